@@ -1,0 +1,218 @@
+#include "framework/app/Engine.h"
+
+#include "framework/scene/CountBase.h"
+#include "framework/scene/EntityManager.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace QLMFramework
+{
+
+bool g_AppHandlesExit = true;
+
+namespace
+{
+
+CEngine* g_pEngine = nullptr;
+
+enum class ELogLevel
+{
+    Info,
+    Warning,
+    Error
+};
+
+// One line per start-up and shutdown step in the core's log.
+void Log(QLMPlatform::CCore* core, ELogLevel level, const std::string& text)
+{
+    if (!core)
+        return;
+    const char* prefix = level == ELogLevel::Info      ? "----HINT: "
+                         : level == ELogLevel::Warning ? "-WARNING: "
+                                                       : "ERORR: ";
+    core->System_Log("%s%s", prefix, text.c_str());
+}
+
+} // namespace
+
+CEngine* GetEngine()
+{
+    return g_pEngine;
+}
+
+CEngine::CEngine()
+{
+    g_pEngine = this;
+}
+
+CEngine::~CEngine()
+{
+    Log(m_pCore, ELogLevel::Info, "StringManager is destroyed.");
+
+    delete m_pEntityManager;
+    m_pEntityManager = nullptr;
+    Log(m_pCore, ELogLevel::Info,
+        "EntityManager is destroyed (" + std::to_string(CCountBase::GetCount()) + ").");
+
+    Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (0).");
+
+    if (m_pCore)
+    {
+        m_pCore->System_Shutdown();
+        Log(m_pCore, ELogLevel::Info, "HGE is destroyed.");
+        m_pCore->Release();
+        m_pCore = nullptr;
+    }
+    if (g_pEngine == this)
+        g_pEngine = nullptr;
+}
+
+bool CEngine::OnFrame(float)
+{
+    return false;
+}
+
+bool CEngine::OnRender()
+{
+    return false;
+}
+
+bool CEngine::OnGfxRestore()
+{
+    return false;
+}
+
+bool CEngine::OnFocusLost()
+{
+    return false;
+}
+
+bool CEngine::OnFocusGain()
+{
+    return false;
+}
+
+bool CEngine::OnExit()
+{
+    return true;
+}
+
+bool CEngine::Init()
+{
+    using namespace QLMPlatform;
+    m_pCore = m_CreateCore ? m_CreateCore() : nullptr;
+    if (!m_pCore)
+        return false;
+    m_pCore->System_SetState(CORE_FRAMEFUNC, OnEngineFrame);
+    m_pCore->System_SetState(CORE_RENDERFUNC, OnEngineRender);
+    m_pCore->System_SetState(CORE_GFXRESTOREFUNC, OnEngineGfxRestore);
+    m_pCore->System_SetState(CORE_FOCUSLOSTFUNC, OnEngineFocusLost);
+    m_pCore->System_SetState(CORE_FOCUSGAINFUNC, OnEngineFocusGain);
+    m_pCore->System_SetState(CORE_EXITFUNC, OnEngineExit);
+
+    // The per-user copy of the settings is made once and then belongs to the player.
+    const std::string iniPath = m_sSaveFolder + m_sIniFile;
+    std::error_code ignored;
+    std::filesystem::copy_file(m_sIniFile, iniPath, std::filesystem::copy_options::skip_existing, ignored);
+    m_pCore->System_SetState(CORE_INIFILE, iniPath);
+    m_pCore->System_SetState(CORE_LOGFILE, m_sSaveFolder + m_sLogFile);
+
+    m_pCore->System_SetState(CORE_ICON, m_nIcon);
+    m_pCore->System_SetState(CORE_TITLE, m_sTitle + " " + m_sVersion);
+    m_pCore->System_SetState(CORE_SCREENWIDTH, static_cast<int>(m_fWidth));
+    m_pCore->System_SetState(CORE_SCREENHEIGHT, static_cast<int>(m_fHeight));
+    m_pCore->System_SetState(CORE_WINDOWED, m_pCore->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
+    m_pCore->System_SetState(CORE_HIDEMOUSE, m_pCore->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
+    m_pCore->System_SetState(CORE_FPS, static_cast<int>(m_fFrameRate));
+    m_pCore->System_SetState(CORE_SHOWSPLASH, false);
+    m_pCore->System_SetState(CORE_USESOUND, false);
+
+    if (!m_pCore->System_Initiate())
+    {
+        Log(m_pCore, ELogLevel::Error, "Error HGE creating.");
+        return false;
+    }
+    Log(m_pCore, ELogLevel::Info, "HGE is created.");
+
+    if (m_sResourceScript.empty())
+        Log(m_pCore, ELogLevel::Warning, "Resource file is not used.");
+
+    m_pEntityManager = new EntityManager();
+    Log(m_pCore, ELogLevel::Info, "EntityManager is created.");
+    return true;
+}
+
+void CEngine::Run()
+{
+    if (!m_pCore)
+        return;
+    m_pCore->Random_Seed(0);
+    m_pCore->System_Start();
+}
+
+bool CEngine::DoFrame()
+{
+    const float dt = m_pCore->Timer_GetDelta() * m_fTimeScale;
+    m_pCore->Input_GetMousePos(&m_fMouseX, &m_fMouseY);
+    m_pEntityManager->Update(dt);
+    OnFrame(dt);
+    return m_bQuit;
+}
+
+bool CEngine::DoRender()
+{
+    m_pCore->Gfx_BeginScene();
+    m_pCore->Gfx_Clear(m_nClearColor);
+    m_pEntityManager->Render();
+    OnRender();
+    m_pCore->Gfx_EndScene();
+    return false;
+}
+
+void CEngine::DrawDebugRect(float x, float y, float width, float height, int rings, std::uint32_t color)
+{
+    for (int i = 0; i < rings; ++i)
+    {
+        const float hw = width / 2 + i, hh = height / 2 + i;
+        const float l = x - hw, r = x + hw, t = y - hh, b = y + hh;
+        m_pCore->Gfx_RenderLine(l - 1, t, r, t, color, 0.5f);
+        m_pCore->Gfx_RenderLine(l, b, r, b, color, 0.5f);
+        m_pCore->Gfx_RenderLine(l, t, l, b, color, 0.5f);
+        m_pCore->Gfx_RenderLine(r, t, r, b, color, 0.5f);
+    }
+}
+
+bool OnEngineFrame()
+{
+    return GetEngine()->DoFrame();
+}
+
+bool OnEngineRender()
+{
+    return GetEngine()->DoRender();
+}
+
+bool OnEngineGfxRestore()
+{
+    return GetEngine()->OnGfxRestore();
+}
+
+bool OnEngineFocusLost()
+{
+    return GetEngine()->OnFocusLost();
+}
+
+bool OnEngineFocusGain()
+{
+    return GetEngine()->OnFocusGain();
+}
+
+bool OnEngineExit()
+{
+    if (!g_AppHandlesExit)
+        return true;
+    return GetEngine()->OnExit();
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,263 @@
+#include "platform/Core.h"
+
+#include "platform/FilePath.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace QLMPlatform
+{
+
+namespace
+{
+CCore* g_pCurrentCore = nullptr;
+}
+
+CCore::CCore()
+{
+    m_Bools[CORE_WINDOWED] = false;
+    m_Bools[CORE_HIDEMOUSE] = true;
+    m_Bools[CORE_USESOUND] = true;
+    m_Bools[CORE_TEXTUREFILTER] = true;
+    m_Ints[CORE_SCREENWIDTH] = 800;
+    m_Ints[CORE_SCREENHEIGHT] = 600;
+    m_Strings[CORE_TITLE] = "QLM Application";
+    g_pCurrentCore = this;
+}
+
+CCore::~CCore()
+{
+    CloseLogFile();
+    if (g_pCurrentCore == this)
+        g_pCurrentCore = nullptr;
+}
+
+CCore* CCore::Acquire()
+{
+    if (g_pCurrentCore)
+        ++g_pCurrentCore->m_nRefCount;
+    return g_pCurrentCore;
+}
+
+void CCore::Release()
+{
+    if (--m_nRefCount == 0)
+        delete this;
+}
+
+void CCore::System_SetState(BoolState state, bool value)
+{
+    if (m_Bools[state] == value)
+        return;
+    m_Bools[state] = value;
+    OnStateChanged(state);
+}
+
+void CCore::System_SetState(FuncState state, CoreCallback value)
+{
+    m_Funcs[state] = value;
+}
+
+void CCore::System_SetState(IntState state, int value)
+{
+    m_Ints[state] = value;
+}
+
+void CCore::System_SetState(StringState state, const std::string& value)
+{
+    m_Strings[state] = value;
+    if (state == CORE_INIFILE)
+        m_Ini.SetPath(value);
+    else if (state == CORE_LOGFILE)
+        OpenLogFile();
+}
+
+bool CCore::System_GetState(BoolState state) const
+{
+    return m_Bools[state];
+}
+
+void CCore::OpenLogFile()
+{
+    CloseLogFile();
+    const std::string& path = m_Strings[CORE_LOGFILE];
+    if (!path.empty())
+        m_pLog = std::fopen(path.c_str(), "w");
+}
+
+void CCore::CloseLogFile()
+{
+    if (m_pLog)
+        std::fclose(m_pLog);
+    m_pLog = nullptr;
+}
+
+void CCore::System_Log(const char* format, ...)
+{
+    if (!m_pLog)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(m_pLog, format, args);
+    va_end(args);
+    std::fputc('\n', m_pLog);
+    // Flushed per line so the log survives a crash.
+    std::fflush(m_pLog);
+}
+
+int CCore::Ini_GetInt(const std::string& section, const std::string& name, int def)
+{
+    return m_Ini.GetInt(section, name, def);
+}
+
+void CCore::Ini_SetInt(const std::string& section, const std::string& name, int value)
+{
+    m_Ini.SetInt(section, name, value);
+}
+
+float CCore::Ini_GetFloat(const std::string& section, const std::string& name, float def)
+{
+    return m_Ini.GetFloat(section, name, def);
+}
+
+void CCore::Ini_SetFloat(const std::string& section, const std::string& name, float value)
+{
+    m_Ini.SetFloat(section, name, value);
+}
+
+std::string CCore::Ini_GetString(const std::string& section, const std::string& name, const std::string& def)
+{
+    auto v = m_Ini.Get(section, name);
+    return (v && !v->empty()) ? *v : def;
+}
+
+void CCore::Random_Seed(int seed)
+{
+    if (seed == 0)
+        seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    m_nRandomSeed = static_cast<std::uint32_t>(seed);
+}
+
+int CCore::Random_Int(int min, int max)
+{
+    if (max <= min)
+        return min;
+    m_nRandomSeed = 214013u * m_nRandomSeed + 2531011u;
+    std::uint32_t mixed = m_nRandomSeed ^ (m_nRandomSeed >> 15);
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
+    return static_cast<int>(min + static_cast<std::int64_t>(mixed % span));
+}
+
+float CCore::Random_Float(float min, float max)
+{
+    if (max <= min)
+        return min;
+    m_nRandomSeed = 214013u * m_nRandomSeed + 2531011u;
+    std::uint32_t mixed = m_nRandomSeed ^ (m_nRandomSeed >> 15);
+    return min + static_cast<float>(mixed / 4294967295.0) * (max - min);
+}
+
+void CCore::Input_GetMousePos(float* x, float* y) const
+{
+    *x = m_Input.GetMouseX();
+    *y = m_Input.GetMouseY();
+}
+
+HTEXTURE CCore::Texture_Load(const std::string& filename)
+{
+    std::uint32_t size = 0;
+    void* data = Resource_Load(filename, &size);
+    if (!data)
+        return 0;
+    HTEXTURE tex = m_Textures.Decode(static_cast<const unsigned char*>(data), size);
+    Resource_Free(data);
+    if (tex)
+        OnTextureLoaded(tex, *m_Textures.Find(tex));
+    return tex;
+}
+
+void CCore::Texture_Free(HTEXTURE tex)
+{
+    if (m_Textures.Free(tex))
+        OnTextureFreed(tex);
+}
+
+int CCore::Texture_GetWidth(HTEXTURE tex, bool original) const
+{
+    const auto* t = m_Textures.Find(tex);
+    return t ? (original ? t->nImageWidth : t->nWidth) : 0;
+}
+
+int CCore::Texture_GetHeight(HTEXTURE tex, bool original) const
+{
+    const auto* t = m_Textures.Find(tex);
+    return t ? (original ? t->nImageHeight : t->nHeight) : 0;
+}
+
+STexelView CCore::Texture_Lock(HTEXTURE tex) const
+{
+    STexelView view;
+    if (const auto* t = m_Textures.Find(tex))
+    {
+        view.pTexels = t->texels.data();
+        view.nPitch = t->nWidth;
+        view.nWidth = t->nImageWidth;
+        view.nHeight = t->nImageHeight;
+    }
+    return view;
+}
+
+void* CCore::Resource_Load(const std::string& filename, std::uint32_t* size)
+{
+    std::ifstream in(ResolvePath(filename), std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > 0xFFFFFFFFu)
+        return nullptr;
+    // One spare zero byte so text resources can be read as C strings.
+    char* data = static_cast<char*>(std::malloc(bytes.size() + 1));
+    if (!data)
+        return nullptr;
+    std::copy(bytes.begin(), bytes.end(), data);
+    data[bytes.size()] = '\0';
+    if (size)
+        *size = static_cast<std::uint32_t>(bytes.size());
+    return data;
+}
+
+void CCore::Resource_Free(void* resource)
+{
+    std::free(resource);
+}
+
+void CCore::OnTextureLoaded(HTEXTURE, const CTextureStore::STexture&) {}
+
+void CCore::OnTextureFreed(HTEXTURE) {}
+
+void CCore::OnStateChanged(BoolState) {}
+
+bool CCore::RunFrame()
+{
+    CoreCallback frame = m_Funcs[CORE_FRAMEFUNC];
+    bool quit = frame && frame();
+    if (!quit)
+    {
+        if (CoreCallback render = m_Funcs[CORE_RENDERFUNC])
+            render();
+    }
+    m_Input.EndFrame();
+    return quit;
+}
+
+bool CCore::AllowExit()
+{
+    CoreCallback exit = m_Funcs[CORE_EXITFUNC];
+    return !exit || exit();
+}
+
+} // namespace QLMPlatform

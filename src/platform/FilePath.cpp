@@ -1,0 +1,95 @@
+#include "platform/FilePath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace QLMPlatform
+{
+
+namespace
+{
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool SameText(const std::string& a, const char* b)
+{
+    std::size_t n = a.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (b[i] == '\0' ||
+            std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return b[n] == '\0';
+}
+
+// The entry of folder dir whose name equals part ignoring case, or empty.
+std::string FindEntry(const std::string& dir, const std::string& part)
+{
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return {};
+    std::string found;
+    while (dirent* e = ::readdir(d))
+    {
+        if (SameText(part, e->d_name))
+        {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace
+
+std::string ResolvePath(const std::string& path)
+{
+    std::string unix = path;
+    std::replace(unix.begin(), unix.end(), '\\', '/');
+    if (unix.empty() || Exists(unix))
+        return unix;
+
+    std::string result;
+    std::size_t pos = 0;
+    if (unix[0] == '/')
+    {
+        result = "/";
+        pos = 1;
+    }
+    while (pos <= unix.size())
+    {
+        std::size_t next = unix.find('/', pos);
+        if (next == std::string::npos)
+            next = unix.size();
+        std::string part = unix.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == "." || part == "..")
+        {
+            if (!part.empty())
+                result += part + "/";
+            continue;
+        }
+        std::string candidate = result + part;
+        if (!Exists(candidate))
+        {
+            std::string entry = FindEntry(result, part);
+            if (entry.empty())
+                return unix;
+            candidate = result + entry;
+        }
+        result = candidate;
+        if (next < unix.size())
+            result += "/";
+    }
+    return result;
+}
+
+} // namespace QLMPlatform

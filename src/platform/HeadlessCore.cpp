@@ -1,0 +1,129 @@
+#include "platform/HeadlessCore.h"
+
+#include <algorithm>
+
+namespace QLMPlatform
+{
+
+bool CHeadlessCore::System_Initiate()
+{
+    m_bInitiated = true;
+    m_Input.SetMouseOver(true);
+    return true;
+}
+
+bool CHeadlessCore::System_Start()
+{
+    if (!m_bInitiated)
+        return false;
+    if (Timer_GetDelta() <= 0.0f)
+        SetDeltaTime(0.01f);
+    m_bCloseRequested = false;
+    while (!m_bCloseRequested && !StepFrame())
+    {
+    }
+    return true;
+}
+
+void CHeadlessCore::System_Shutdown()
+{
+    m_bInitiated = false;
+}
+
+void CHeadlessCore::System_MessageBox(const std::string& text, const std::string& caption)
+{
+    m_Messages.push_back({text, caption});
+}
+
+void CHeadlessCore::System_GetDesktopSize(int* width, int* height) const
+{
+    *width = m_nDesktopWidth;
+    *height = m_nDesktopHeight;
+}
+
+void CHeadlessCore::SetDesktopSize(int width, int height)
+{
+    m_nDesktopWidth = width;
+    m_nDesktopHeight = height;
+}
+
+bool CHeadlessCore::Gfx_BeginScene()
+{
+    m_DrawCalls.clear();
+    return true;
+}
+
+void CHeadlessCore::Gfx_Clear(std::uint32_t color)
+{
+    SDrawCall call;
+    call.kind = SDrawCall::CLEAR;
+    call.color = color;
+    m_DrawCalls.push_back(call);
+}
+
+void CHeadlessCore::Gfx_EndScene() {}
+
+void CHeadlessCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z)
+{
+    SDrawCall call;
+    call.kind = SDrawCall::LINE;
+    call.x1 = x1;
+    call.y1 = y1;
+    call.x2 = x2;
+    call.y2 = y2;
+    call.z = z;
+    call.color = color;
+    m_DrawCalls.push_back(call);
+}
+
+void CHeadlessCore::Gfx_RenderQuad(const SQuad* quad)
+{
+    SDrawCall call;
+    call.kind = SDrawCall::QUAD;
+    call.quad = *quad;
+    m_DrawCalls.push_back(call);
+}
+
+void CHeadlessCore::Gfx_SetClipping(int x, int y, int width, int height)
+{
+    const int sw = System_GetState(CORE_SCREENWIDTH), sh = System_GetState(CORE_SCREENHEIGHT);
+    if (width == 0)
+    {
+        x = y = 0;
+        width = sw;
+        height = sh;
+    }
+    const int left = std::clamp(x, 0, sw), top = std::clamp(y, 0, sh);
+    const int right = std::clamp(x + width, left, sw), bottom = std::clamp(y + height, top, sh);
+    SDrawCall call;
+    call.kind = SDrawCall::CLIP;
+    call.x1 = static_cast<float>(left);
+    call.y1 = static_cast<float>(top);
+    call.x2 = static_cast<float>(right - left);
+    call.y2 = static_cast<float>(bottom - top);
+    m_DrawCalls.push_back(call);
+}
+
+bool CHeadlessCore::StepFrame()
+{
+    return RunFrame();
+}
+
+bool CHeadlessCore::RequestClose()
+{
+    m_bCloseRequested = AllowExit();
+    return m_bCloseRequested;
+}
+
+std::vector<SQuad> CHeadlessCore::GetQuads() const
+{
+    std::vector<SQuad> quads;
+    for (const SDrawCall& call : m_DrawCalls)
+    {
+        if (call.kind == SDrawCall::QUAD)
+            quads.push_back(call.quad);
+    }
+    return quads;
+}
+
+} // namespace QLMPlatform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Core.h"
+
+#include <string>
+#include <vector>
+
+namespace QLMPlatform
+{
+
+// One drawing call as the headless core saw it.
+struct SDrawCall
+{
+    enum Kind
+    {
+        QUAD,
+        LINE,
+        CLIP,
+        CLEAR
+    };
+    Kind kind = QUAD;
+    SQuad quad;                                  // QUAD
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, z = 0; // LINE end points; CLIP x, y, width, height in x1..y2
+    std::uint32_t color = 0;                     // LINE and CLEAR
+};
+
+// A core without a window, for tests and tools. The caller scripts input between frames through
+// Input(), sets each frame's dt and steps frames one at a time; every drawing call of the current
+// picture is recorded in order, and message boxes are kept instead of shown.
+class CHeadlessCore : public CCore
+{
+public:
+    CHeadlessCore() = default;
+
+    bool System_Initiate() override;
+    // Runs frames at the set dt until the frame callback or a close request ends the loop.
+    bool System_Start() override;
+    void System_Shutdown() override;
+    void System_MessageBox(const std::string& text, const std::string& caption) override;
+    void System_GetDesktopSize(int* width, int* height) const override;
+
+    bool Gfx_BeginScene() override;
+    void Gfx_Clear(std::uint32_t color) override;
+    void Gfx_EndScene() override;
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color = 0xFFFFFFFF,
+                        float z = 0.5f) override;
+    void Gfx_RenderQuad(const SQuad* quad) override;
+    void Gfx_SetClipping(int x = 0, int y = 0, int width = 0, int height = 0) override;
+
+    // One pass of the loop: frame callback, render callback, per-frame input cleared. True when
+    // the frame callback ended the loop.
+    bool StepFrame();
+    // The window's close button: asks the exit callback; true when the loop would end.
+    bool RequestClose();
+    void SetFrameDelta(float dt) { SetDeltaTime(dt); }
+    void SetDesktopSize(int width, int height);
+    CInputState& Input() { return m_Input; }
+
+    bool IsInitiated() const { return m_bInitiated; }
+    const std::vector<SDrawCall>& GetDrawCalls() const { return m_DrawCalls; }
+    std::vector<SQuad> GetQuads() const;
+    struct SMessage
+    {
+        std::string text, caption;
+    };
+    const std::vector<SMessage>& GetMessages() const { return m_Messages; }
+
+private:
+    bool m_bInitiated = false;
+    bool m_bCloseRequested = false;
+    std::vector<SDrawCall> m_DrawCalls;
+    std::vector<SMessage> m_Messages;
+    int m_nDesktopWidth = 1280, m_nDesktopHeight = 1024;
+};
+
+} // namespace QLMPlatform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QLMPlatform
+{
+
+// The settings file: sections and keys compared case-insensitively, ';' comments, CRLF or LF.
+// The lines are cached; a set rewrites the file at once and keeps every other line as it was.
+class CIniFile
+{
+public:
+    // An empty path means no file: gets give defaults and sets do nothing.
+    void SetPath(const std::string& path);
+    const std::string& GetPath() const { return m_sPath; }
+
+    // The trimmed value without surrounding quotes, or nothing when the key is missing.
+    std::optional<std::string> Get(const std::string& section, const std::string& key) const;
+    void Set(const std::string& section, const std::string& key, const std::string& value);
+
+    int GetInt(const std::string& section, const std::string& key, int def) const;
+    float GetFloat(const std::string& section, const std::string& key, float def) const;
+    void SetInt(const std::string& section, const std::string& key, int value);
+    void SetFloat(const std::string& section, const std::string& key, float value);
+
+private:
+    void Save() const;
+
+    std::string m_sPath;
+    std::vector<std::string> m_Lines;
+};
+
+// atoi and atof over the classic locale: leading number only, 0 when there is none.
+int ParseLeadingInt(const std::string& text);
+double ParseLeadingFloat(const std::string& text);
+
+} // namespace QLMPlatform

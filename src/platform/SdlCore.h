@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Core.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace QLMPlatform
+{
+
+class CGlRenderer;
+
+// The windowed core: an SDL2 window, its event loop and timing, drawing through OpenGL 3.3 core.
+// The logical picture (800 x 600) fills the window when windowed and is letterboxed full screen.
+class CSdlCore : public CCore
+{
+public:
+    CSdlCore();
+    // Shuts down first when the window is still open.
+    ~CSdlCore() override;
+
+    bool System_Initiate() override;
+    // Returns when the frame callback returns true or a close request is allowed; false without
+    // a window. Focus callbacks and the exit callback are called from inside, between frames.
+    bool System_Start() override;
+    void System_Shutdown() override;
+    void System_MessageBox(const std::string& text, const std::string& caption) override;
+    void System_GetDesktopSize(int* width, int* height) const override;
+
+    bool Gfx_BeginScene() override;
+    void Gfx_Clear(std::uint32_t color) override;
+    void Gfx_EndScene() override;
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z) override;
+    void Gfx_RenderQuad(const SQuad* quad) override;
+    void Gfx_SetClipping(int x, int y, int width, int height) override;
+
+    // 0xFFRRGGBB at a picture coordinate, of what this scene has drawn so far. Call it between
+    // Gfx_BeginScene and Gfx_EndScene: after the swap the back buffer's contents are undefined.
+    std::uint32_t ReadPixel(int x, int y);
+
+protected:
+    void OnTextureLoaded(HTEXTURE tex, const CTextureStore::STexture& texture) override;
+    void OnTextureFreed(HTEXTURE tex) override;
+    // Settings changed while the window is open apply to it at once.
+    void OnStateChanged(BoolState state) override;
+
+private:
+    bool FailInitiate(const char* what);
+    void CloseWindow();
+    // Drains the event queue into the input state. True when a close request was allowed.
+    bool PumpEvents();
+    bool HandleEvent(const SDL_Event& event);
+    void OnKey(int sdlKey, int modifiers, bool down);
+    void OnText(const char* utf8);
+    void PressPendingKey(int chr);
+    void MoveMouseFromWindow(int x, int y);
+    void SetActive(bool active);
+    void ApplyWindowMode();
+
+    SDL_Window* m_pWindow = nullptr;
+    void* m_pGlContext = nullptr;
+    std::unique_ptr<CGlRenderer> m_pRenderer;
+    bool m_bActive = true;
+    // A key that types a character waits for the text event that follows it.
+    int m_nPendingKey = 0;
+};
+
+} // namespace QLMPlatform

@@ -1,0 +1,244 @@
+#include "framework/app/Engine.h"
+
+#include "framework/scene/Entity.h"
+#include "framework/scene/EntityManager.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+using QLMFramework::CEngine;
+using QLMFramework::CEntity;
+using QLMTest::CHeadlessSession;
+
+// Counts its updates and the scaled time it saw; can ask the engine to quit.
+class CProbeEntity : public CEntity
+{
+public:
+    void Update(float dt) override
+    {
+        ++updates;
+        time += dt;
+        mouseX = m_pEngine->m_fMouseX;
+        mouseY = m_pEngine->m_fMouseY;
+        clicked = clicked || m_pEngine->m_pCore->Input_KeyDown(QLMPlatform::KEY_LBUTTON);
+        if (updates == quitAt)
+            m_pEngine->m_bQuit = true;
+    }
+    void Render() override { ++renders; }
+
+    int updates = 0, renders = 0, quitAt = -1;
+    float time = 0.0f, mouseX = 0.0f, mouseY = 0.0f;
+    bool clicked = false;
+};
+
+CProbeEntity* AddProbe(CEngine& engine)
+{
+    auto* probe = new CProbeEntity();
+    engine.m_pEntityManager->AddEntity(probe);
+    return probe;
+}
+
+TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot());
+    AddProbe(session.Engine());
+    session.Step(2);
+    AddProbe(session.Engine()); // still pending at shutdown
+    session.Shutdown();
+    EXPECT_EQ(QLMTest::ReadFile(session.Folder() + "app.log"), "----HINT: HGE is created.\n"
+                                                               "-WARNING: Resource file is not used.\n"
+                                                               "----HINT: EntityManager is created.\n"
+                                                               "----HINT: StringManager is destroyed.\n"
+                                                               "----HINT: EntityManager is destroyed (0).\n"
+                                                               "----HINT: AudioManager is destroyed (0).\n"
+                                                               "----HINT: HGE is destroyed.\n");
+    EXPECT_EQ(QLMFramework::GetEngine(), nullptr);
+}
+
+TEST(EngineTest, ACoreThatCannotStartFailsInitWithAnError)
+{
+    struct CBrokenCore : QLMPlatform::CHeadlessCore
+    {
+        bool System_Initiate() override { return false; }
+    };
+    CHeadlessSession session;
+    EXPECT_FALSE(session.Boot<CEngine>([](CEngine& engine)
+                                       { engine.m_CreateCore = []() { return new CBrokenCore(); }; }));
+    EXPECT_EQ(session.Engine().m_pEntityManager, nullptr);
+    session.Shutdown();
+    const std::string log = QLMTest::ReadFile(session.Folder() + "app.log");
+    EXPECT_EQ(log.rfind("ERORR: Error HGE creating.\n", 0), 0u) << log;
+}
+
+TEST(EngineTest, EntitiesSeeScaledTimeAndTheCoreTimerStaysUnscaled)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot<CEngine>([](CEngine& engine) { engine.m_fTimeScale = 1.55f; }));
+    session.SetDt(0.01f);
+    CProbeEntity* probe = AddProbe(session.Engine());
+    session.Step(); // merged, not yet updated
+    session.Advance(1.0f);
+    EXPECT_EQ(probe->updates, 100);
+    EXPECT_NEAR(probe->time, 1.55f, 1e-3);
+    EXPECT_FLOAT_EQ(session.Core().Timer_GetDelta(), 0.01f);
+}
+
+TEST(EngineTest, TheFrameThatSetsQuitIsTheLastAndIsNotDrawn)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot());
+    CProbeEntity* probe = AddProbe(session.Engine());
+    probe->quitAt = 3;
+    session.Engine().Run();
+    EXPECT_EQ(probe->updates, 3);
+    // Drawn in the frame it arrived and after the first two updates.
+    EXPECT_EQ(probe->renders, 3);
+}
+
+TEST(EngineTest, TheWindowTitleIsTitleBlankVersion)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot<CEngine>(
+        [](CEngine& engine)
+        {
+            engine.m_sTitle = "Velmorin";
+            engine.m_sVersion = "";
+        }));
+    EXPECT_EQ(session.Core().System_GetState(QLMPlatform::CORE_TITLE), "Velmorin ");
+    EXPECT_EQ(session.Core().System_GetState(QLMPlatform::CORE_SCREENWIDTH), 800);
+    EXPECT_EQ(session.Core().System_GetState(QLMPlatform::CORE_FPS), 300);
+    EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_USESOUND));
+}
+
+TEST(EngineTest, ClosingDuringTheBootAsksNoOneAfterwardsTheApplicationDecides)
+{
+    struct CStubbornEngine : CEngine
+    {
+        bool OnExit() override
+        {
+            ++asked;
+            return false;
+        }
+        int asked = 0;
+    };
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot<CStubbornEngine>());
+    auto& engine = static_cast<CStubbornEngine&>(session.Engine());
+
+    QLMFramework::g_AppHandlesExit = false;
+    EXPECT_TRUE(session.Core().RequestClose());
+    EXPECT_EQ(engine.asked, 0);
+
+    QLMFramework::g_AppHandlesExit = true;
+    EXPECT_FALSE(session.Core().RequestClose());
+    EXPECT_EQ(engine.asked, 1);
+}
+
+TEST(EngineTest, TheMouseAndKeysOfAFrameReachTheEntities)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot());
+    CProbeEntity* probe = AddProbe(session.Engine());
+    session.Step();
+    session.MoveMouse(120, 340);
+    session.Step();
+    EXPECT_EQ(probe->mouseX, 120);
+    EXPECT_EQ(probe->mouseY, 340);
+    EXPECT_FALSE(probe->clicked);
+    session.Click(10, 20);
+    EXPECT_TRUE(probe->clicked);
+    EXPECT_EQ(probe->mouseX, 10);
+}
+
+TEST(EngineTest, EveryPictureStartsWithTheClearColour)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot<CEngine>([](CEngine& engine) { engine.m_nClearColor = 0xFF102030; }));
+    session.Step();
+    const auto& calls = session.Core().GetDrawCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].kind, QLMPlatform::SDrawCall::CLEAR);
+    EXPECT_EQ(calls[0].color, 0xFF102030u);
+}
+
+TEST(EngineTest, DebugRectanglesGrowOnePixelARing)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot());
+    session.Core().Gfx_BeginScene();
+    session.Engine().DrawDebugRect(100, 50, 20, 10, 2, 0xFFFF00FF);
+    const auto& calls = session.Core().GetDrawCalls();
+    ASSERT_EQ(calls.size(), 8u);
+    struct Line
+    {
+        float x1, y1, x2, y2;
+    } expected[] = {
+        {89, 45, 110, 45}, {90, 55, 110, 55}, {90, 45, 90, 55}, {110, 45, 110, 55},
+        {88, 44, 111, 44}, {89, 56, 111, 56}, {89, 44, 89, 56}, {111, 44, 111, 56},
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].kind, QLMPlatform::SDrawCall::LINE);
+        EXPECT_EQ(calls[i].x1, expected[i].x1) << i;
+        EXPECT_EQ(calls[i].y1, expected[i].y1) << i;
+        EXPECT_EQ(calls[i].x2, expected[i].x2) << i;
+        EXPECT_EQ(calls[i].y2, expected[i].y2) << i;
+        EXPECT_EQ(calls[i].z, 0.5f);
+        EXPECT_EQ(calls[i].color, 0xFFFF00FFu);
+    }
+}
+
+// Runs the test body inside a temporary working directory.
+class WorkingDirectoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldDir = std::filesystem::current_path();
+        std::filesystem::current_path(m_Work.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(m_OldDir); }
+    QLMTest::CTempFolder m_Work;
+    std::filesystem::path m_OldDir;
+};
+
+TEST_F(WorkingDirectoryTest, TheIniIsCopiedOnceAndThePlayersCopyIsKept)
+{
+    QLMTest::CTempFolder saves;
+    const std::string saveFolder = saves.Path();
+    auto useSaves = [&](CEngine& engine) { engine.m_sSaveFolder = saveFolder; };
+    std::ofstream("app.ini") << "[SYSTEM]\nWindowed=1\nSysCursor=1\n";
+    {
+        CHeadlessSession session;
+        ASSERT_TRUE(session.Boot<CEngine>(useSaves));
+        EXPECT_TRUE(session.Core().System_GetState(QLMPlatform::CORE_WINDOWED));
+        EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_HIDEMOUSE));
+        session.Core().Ini_SetInt("SYSTEM", "Windowed", 0);
+    }
+    std::ofstream("app.ini") << "[SYSTEM]\nWindowed=1\nSysCursor=0\n";
+    {
+        CHeadlessSession session;
+        ASSERT_TRUE(session.Boot<CEngine>(useSaves));
+        EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_WINDOWED));
+        EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_HIDEMOUSE));
+    }
+    EXPECT_EQ(QLMTest::ReadFile("app.ini"), "[SYSTEM]\nWindowed=1\nSysCursor=0\n");
+}
+
+TEST_F(WorkingDirectoryTest, WithoutAnyIniTheGameRunsFullScreenWithItsOwnCursor)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot());
+    EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_WINDOWED));
+    EXPECT_TRUE(session.Core().System_GetState(QLMPlatform::CORE_HIDEMOUSE));
+    EXPECT_FALSE(std::filesystem::exists(session.Folder() + "app.ini"));
+}
+
+} // namespace

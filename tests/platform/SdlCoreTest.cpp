@@ -1,0 +1,490 @@
+#include "platform/SdlCore.h"
+
+#include "platform/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+
+using namespace QLMPlatform;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// A folder of its own under the system's temporary folder, removed with its contents.
+class CScratchFolder
+{
+public:
+    CScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmorin-sdl-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        m_sPath = pattern + "/";
+    }
+    ~CScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_sPath, ignored);
+    }
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+    std::string Path(const std::string& name) const { return m_sPath + name; }
+
+private:
+    std::string m_sPath;
+};
+
+// Uncompressed 32-bit TGA, top row first, which the texture loader recognises by its content.
+void WriteTga(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb)
+{
+    unsigned char header[18] = {};
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<unsigned char>(width);
+    header[14] = static_cast<unsigned char>(height);
+    header[16] = 32;
+    header[17] = 0x28; // rows from the top, 8 alpha bits
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof(header));
+    for (std::uint32_t c : argb)
+    {
+        const char bgra[4] = {static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16),
+                              static_cast<char>(c >> 24)};
+        out.write(bgra, sizeof(bgra));
+    }
+}
+
+// The rasteriser and 8-bit rounding may differ by a step or two from exact arithmetic.
+::testing::AssertionResult ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = static_cast<int>((actual >> shift) & 0xFF),
+                  e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "got 0x" << actual << ", expected 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+SQuad MakeQuad(float x1, float y1, float x2, float y2, HTEXTURE tex, int blend, std::uint32_t color,
+               float u2 = 1.0f, float v2 = 1.0f)
+{
+    SQuad quad;
+    quad.tex = tex;
+    quad.blend = blend;
+    const float xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+    const float us[4] = {0.0f, u2, u2, 0.0f}, vs[4] = {0.0f, 0.0f, v2, v2};
+    for (int i = 0; i < 4; ++i)
+        quad.v[i] = {xs[i], ys[i], 0.5f, color, us[i], vs[i]};
+    return quad;
+}
+
+// Tests run without a display: SDL's offscreen driver renders through EGL and Mesa's software GL.
+class SdlCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_pCore = new CSdlCore;
+        m_pCore->System_SetState(CORE_WINDOWED, true);
+        m_pCore->System_SetState(CORE_HIDEMOUSE, false);
+        // Nearest texels make the probes exact; the filtering test turns it on.
+        m_pCore->System_SetState(CORE_TEXTUREFILTER, false);
+        m_pCore->System_SetState(CORE_LOGFILE, m_Folder.Path("core.log"));
+    }
+    void TearDown() override { m_pCore->Release(); }
+
+    ::testing::AssertionResult Initiate()
+    {
+        if (m_pCore->System_Initiate())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the SDL core did not start; its log says: " << Log();
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(m_Folder.Path("core.log"));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    HTEXTURE LoadTexture(int width, int height, const std::vector<std::uint32_t>& argb)
+    {
+        const std::string path = m_Folder.Path("tex" + std::to_string(++m_nTextures) + ".tga");
+        WriteTga(path, width, height, argb);
+        return m_pCore->Texture_Load(path);
+    }
+
+    CScratchFolder m_Folder;
+    CSdlCore* m_pCore = nullptr;
+    int m_nTextures = 0;
+};
+
+TEST_F(SdlCoreTest, TextureLoadedBeforeInitiateIsPaddedAndDrawnAfterIt)
+{
+    const std::uint32_t green = 0xFF20C040;
+    HTEXTURE tex = LoadTexture(3, 3, std::vector<std::uint32_t>(9, green));
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(m_pCore->Texture_GetWidth(tex), 4);
+    EXPECT_EQ(m_pCore->Texture_GetHeight(tex), 4);
+    EXPECT_EQ(m_pCore->Texture_GetWidth(tex, true), 3);
+    EXPECT_EQ(m_pCore->Texture_GetHeight(tex, true), 3);
+    ASSERT_TRUE(Initiate());
+
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    // The image covers three quarters of the stored texture; the rest is transparent padding.
+    const SQuad image = MakeQuad(100, 100, 160, 160, tex, BLEND_DEFAULT, kWhite, 0.75f, 0.75f);
+    SQuad padding = MakeQuad(300, 100, 340, 140, tex, BLEND_DEFAULT, kWhite);
+    for (SVertex& v : padding.v)
+    {
+        v.tx = v.tx / 4 + 0.75f;
+        v.ty = v.ty / 4 + 0.75f;
+    }
+    m_pCore->Gfx_RenderQuad(&image);
+    m_pCore->Gfx_RenderQuad(&padding);
+    const struct
+    {
+        int x, y;
+        std::uint32_t expected;
+    } probes[] = {
+        {130, 130, green}, {100, 100, green}, {159, 159, green}, {160, 130, kBlack}, {320, 120, kBlack}};
+    for (const auto& p : probes)
+        EXPECT_EQ(m_pCore->ReadPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+    m_pCore->Gfx_EndScene();
+}
+
+TEST_F(SdlCoreTest, BlendModesCombineTexelVertexColourAndBackground)
+{
+    ASSERT_TRUE(Initiate());
+    const struct
+    {
+        const char* name;
+        int blend;
+        std::uint32_t texel; // 0 draws untextured
+        std::uint32_t vertex;
+        int draws;
+        std::uint32_t background;
+        std::uint32_t expected;
+    } cases[] = {
+        {"alpha blend multiplies the colours", 2, 0xFF808080, 0xFF80FF40, 1, 0xFF0000FF, 0xFF408020},
+        {"z write changes nothing", 6, 0xFF808080, 0xFF80FF40, 1, 0xFF0000FF, 0xFF408020},
+        {"vertex alpha mixes with the background", 2, 0xFFFFFFFF, 0x80FF0000, 1, 0xFF0000FF, 0xFF80007F},
+        {"texel alpha mixes with the background", 2, 0x40FFFFFF, 0xFFFFFFFF, 1, kBlack, 0xFF404040},
+        {"colour add adds the vertex colour", 3, 0xFF808080, 0xFFFF0000, 1, kBlack, 0xFFFF8080},
+        {"additive drawn twice adds twice", 0, 0xFF404040, 0xFFFFFFFF, 2, 0xFF101010, 0xFF909090},
+        {"transparent texels are dropped even when adding colour", 3, 0x00808080, 0xFFFF0000, 1, 0xFF0000FF,
+         0xFF0000FF},
+        {"texture 0 draws the vertex colour", 2, 0, 0xFF3366CC, 1, kBlack, 0xFF3366CC},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HTEXTURE tex = c.texel ? LoadTexture(1, 1, {c.texel}) : 0;
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(c.background);
+        const SQuad quad = MakeQuad(200, 200, 300, 260, tex, c.blend, c.vertex);
+        for (int i = 0; i < c.draws; ++i)
+            m_pCore->Gfx_RenderQuad(&quad);
+        EXPECT_TRUE(ColorNear(m_pCore->ReadPixel(250, 230), c.expected));
+        EXPECT_TRUE(ColorNear(m_pCore->ReadPixel(199, 230), c.background));
+        m_pCore->Gfx_EndScene();
+    }
+}
+
+TEST_F(SdlCoreTest, PendingQuadsKeepTheirBlendOrderAndTexture)
+{
+    ASSERT_TRUE(Initiate());
+    const std::uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
+    const HTEXTURE redTex = LoadTexture(1, 1, {red});
+
+    // An additive quad right after an alpha-blended one of the same texture adds to it.
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    const SQuad blended = MakeQuad(100, 100, 200, 200, 0, BLEND_DEFAULT, red);
+    const SQuad added = MakeQuad(100, 100, 200, 200, 0, 0, 0xFF404040);
+    m_pCore->Gfx_RenderQuad(&blended);
+    m_pCore->Gfx_RenderQuad(&added);
+    EXPECT_TRUE(ColorNear(m_pCore->ReadPixel(150, 150), 0xFFFF4040));
+    m_pCore->Gfx_EndScene();
+
+    // A clear covers what was drawn before it.
+    const SQuad under = MakeQuad(100, 100, 200, 200, redTex, BLEND_DEFAULT, kWhite);
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_RenderQuad(&under);
+    m_pCore->Gfx_Clear(blue);
+    EXPECT_EQ(m_pCore->ReadPixel(150, 150), blue);
+    m_pCore->Gfx_EndScene();
+
+    // A texture freed while its quad waits, and a new one loaded in its place, leave that quad red.
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    m_pCore->Gfx_RenderQuad(&under);
+    m_pCore->Texture_Free(redTex);
+    const SQuad beside = MakeQuad(300, 100, 400, 200, LoadTexture(1, 1, {green}), BLEND_DEFAULT, kWhite);
+    m_pCore->Gfx_RenderQuad(&beside);
+    EXPECT_EQ(m_pCore->ReadPixel(150, 150), red);
+    EXPECT_EQ(m_pCore->ReadPixel(350, 150), green);
+    m_pCore->Gfx_EndScene();
+}
+
+TEST_F(SdlCoreTest, ClippingKeepsDrawingInsideTheTrimmedRectangle)
+{
+    ASSERT_TRUE(Initiate());
+    using Points = std::vector<std::pair<int, int>>;
+    const struct
+    {
+        int x, y, width, height;
+        Points inside, outside;
+    } cases[] = {
+        {100, 100, 50, 40, {{100, 100}, {149, 139}}, {{99, 120}, {150, 120}, {120, 99}, {120, 140}}},
+        {-20, -10, 40, 30, {{0, 0}, {19, 19}}, {{20, 5}, {5, 20}}},
+        {780, 590, 100, 100, {{799, 599}, {780, 590}}, {{779, 595}, {790, 589}}},
+        {0, 0, 0, 0, {{0, 0}, {799, 599}, {400, 300}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "clip " << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        // A small rectangle first, so the reset case has something to undo.
+        m_pCore->Gfx_SetClipping(10, 10, 10, 10);
+        m_pCore->Gfx_SetClipping(c.x, c.y, c.width, c.height);
+        const SQuad screen = MakeQuad(-50, -50, 850, 650, 0, BLEND_DEFAULT, kWhite);
+        m_pCore->Gfx_RenderQuad(&screen);
+        for (const auto& [x, y] : c.inside)
+            EXPECT_EQ(m_pCore->ReadPixel(x, y), kWhite) << x << "," << y;
+        for (const auto& [x, y] : c.outside)
+            EXPECT_EQ(m_pCore->ReadPixel(x, y), kBlack) << x << "," << y;
+        m_pCore->Gfx_EndScene();
+    }
+}
+
+TEST_F(SdlCoreTest, LinesColourTheirPixelsAndNotTheirNeighbours)
+{
+    ASSERT_TRUE(Initiate());
+    const std::uint32_t red = 0xFFFF0000;
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    m_pCore->Gfx_RenderLine(100, 200, 300, 200, red, 0.5f);
+    m_pCore->Gfx_RenderLine(500, 100, 500, 300, red, 0.5f);
+    const struct
+    {
+        int x, y;
+        std::uint32_t expected;
+    } probes[] = {
+        {200, 200, red}, {200, 199, kBlack}, {200, 201, kBlack},
+        {500, 200, red}, {499, 200, kBlack}, {501, 200, kBlack},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(m_pCore->ReadPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+    m_pCore->Gfx_EndScene();
+}
+
+TEST_F(SdlCoreTest, TextureFilterStateSwitchesSamplingWhileRunning)
+{
+    ASSERT_TRUE(Initiate());
+    HTEXTURE tex = LoadTexture(2, 1, {kBlack, kWhite});
+    ASSERT_NE(tex, 0u);
+    // Pixel 100 of 200 samples just right of the middle of the two texels.
+    const struct
+    {
+        bool filter;
+        std::uint32_t expected;
+    } cases[] = {{true, 0xFF818181}, {false, kWhite}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.filter ? "linear" : "nearest");
+        m_pCore->System_SetState(CORE_TEXTUREFILTER, c.filter);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        const SQuad quad = MakeQuad(0, 0, 200, 100, tex, BLEND_DEFAULT, kWhite);
+        m_pCore->Gfx_RenderQuad(&quad);
+        EXPECT_TRUE(ColorNear(m_pCore->ReadPixel(100, 50), c.expected, 3));
+        m_pCore->Gfx_EndScene();
+    }
+}
+
+TEST_F(SdlCoreTest, FullScreenSwitchesWhileRunningAndComesBackToAnExactWindow)
+{
+    ASSERT_TRUE(Initiate());
+    using Points = std::vector<std::pair<int, int>>;
+    // Headless drivers keep the GL surface at its first size when the window grows, so full
+    // screen is probed only where the scaled picture stays inside that surface, measured from its
+    // bottom-left corner as GL does.
+    const struct
+    {
+        bool windowed;
+        Points white, black;
+    } cases[] = {
+        {false, {{100, 200}, {199, 299}}, {{99, 250}, {200, 250}, {150, 199}, {150, 300}}},
+        {true,
+         {{100, 200}, {199, 299}, {700, 500}, {799, 599}},
+         {{99, 250}, {200, 250}, {699, 599}, {799, 499}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.windowed ? "windowed" : "full screen");
+        m_pCore->System_SetState(CORE_WINDOWED, c.windowed);
+        EXPECT_EQ(m_pCore->System_GetState(CORE_WINDOWED), c.windowed);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        for (const SQuad& quad : {MakeQuad(100, 200, 200, 300, 0, BLEND_DEFAULT, kWhite),
+                                  MakeQuad(700, 500, 800, 600, 0, BLEND_DEFAULT, kWhite)})
+            m_pCore->Gfx_RenderQuad(&quad);
+        for (const auto& [x, y] : c.white)
+            EXPECT_EQ(m_pCore->ReadPixel(x, y), kWhite) << x << "," << y;
+        for (const auto& [x, y] : c.black)
+            EXPECT_EQ(m_pCore->ReadPixel(x, y), kBlack) << x << "," << y;
+        m_pCore->Gfx_EndScene();
+    }
+}
+
+TEST(FitPictureTest, ScalesToFitAndCentres)
+{
+    const struct
+    {
+        int areaWidth, areaHeight;
+        int x, y, width, height;
+    } cases[] = {
+        {800, 600, 0, 0, 800, 600},      {1024, 768, 0, 0, 1024, 768}, {1920, 1080, 240, 0, 1440, 1080},
+        {1000, 1000, 0, 125, 1000, 750}, {801, 600, 0, 0, 800, 600},   {0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const SPixelRect r = FitPicture(c.areaWidth, c.areaHeight, 800, 600);
+        EXPECT_EQ(r.x, c.x) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(r.y, c.y) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(r.width, c.width) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(r.height, c.height) << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+// Plain function pointers for callbacks: the loop tests keep their counts here.
+CSdlCore* g_pLoopCore = nullptr;
+int g_nFrames = 0;
+int g_nRenders = 0;
+int g_nExitAsks = 0;
+std::vector<float> g_Deltas;
+
+// Frame 3 stalls past the 0.2 s limit, so frame 4 must come with the short stand-in delta.
+bool CountFrameUntilFiveStallingOnThree()
+{
+    g_Deltas.push_back(g_pLoopCore->Timer_GetDelta());
+    if (++g_nFrames == 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return g_nFrames == 5;
+}
+
+bool RenderBlackPicture()
+{
+    ++g_nRenders;
+    if (g_pLoopCore->Gfx_BeginScene())
+    {
+        g_pLoopCore->Gfx_Clear(kBlack);
+        g_pLoopCore->Gfx_EndScene();
+    }
+    return false;
+}
+
+// SDL turns SIGTERM into the same quit request that closing the window makes.
+bool AskToCloseOnFramesOneAndThree()
+{
+    ++g_nFrames;
+    if (g_nFrames == 1 || g_nFrames == 3)
+        std::raise(SIGTERM);
+    return g_nFrames == 50;
+}
+
+bool AllowSecondExit()
+{
+    return ++g_nExitAsks == 2;
+}
+
+class SdlCoreLoopTest : public SdlCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        SdlCoreTest::SetUp();
+        g_pLoopCore = m_pCore;
+        g_nFrames = g_nRenders = g_nExitAsks = 0;
+        g_Deltas.clear();
+    }
+};
+
+TEST_F(SdlCoreLoopTest, FramesRunAtLeastThreeMillisecondsApartAndLongStallsGiveAShortDelta)
+{
+    m_pCore->System_SetState(CORE_FPS, 300);
+    m_pCore->System_SetState(CORE_FRAMEFUNC, CountFrameUntilFiveStallingOnThree);
+    m_pCore->System_SetState(CORE_RENDERFUNC, RenderBlackPicture);
+    ASSERT_TRUE(Initiate());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_pCore->System_Start());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(g_nFrames, 5);
+    // The frame that ends the loop is not drawn.
+    EXPECT_EQ(g_nRenders, 4);
+    ASSERT_EQ(g_Deltas.size(), 5u);
+    double total = 0.0;
+    for (float dt : g_Deltas)
+    {
+        EXPECT_GE(dt, 0.003f);
+        EXPECT_LE(dt, 0.2f);
+        EXPECT_NEAR(dt * 1000.0f, std::round(dt * 1000.0f), 1e-3f) << dt;
+        total += dt;
+    }
+    EXPECT_FLOAT_EQ(g_Deltas[3], 0.003f);
+    // The clock counts whole milliseconds, so it may run up to one ahead of the wall clock.
+    EXPECT_LE(total, seconds + 0.002);
+    EXPECT_GE(seconds, 0.25);
+}
+
+TEST_F(SdlCoreLoopTest, ExitCallbackDecidesWhetherACloseRequestEndsTheLoop)
+{
+    m_pCore->System_SetState(CORE_FPS, 300);
+    m_pCore->System_SetState(CORE_FRAMEFUNC, AskToCloseOnFramesOneAndThree);
+    m_pCore->System_SetState(CORE_EXITFUNC, AllowSecondExit);
+    ASSERT_TRUE(Initiate());
+
+    EXPECT_TRUE(m_pCore->System_Start());
+    EXPECT_EQ(g_nExitAsks, 2);
+    EXPECT_EQ(g_nFrames, 3);
+}
+
+TEST_F(SdlCoreTest, AVideoDriverThatCannotStartFailsInitiateWithALogLine)
+{
+    const std::string driver = std::getenv("SDL_VIDEODRIVER");
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const bool started = m_pCore->System_Initiate();
+    ::setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+
+    EXPECT_FALSE(started);
+    EXPECT_NE(Log().find("Starting SDL video failed"), std::string::npos) << Log();
+    EXPECT_FALSE(m_pCore->System_Start());
+    EXPECT_FALSE(m_pCore->Gfx_BeginScene());
+}
+
+} // namespace

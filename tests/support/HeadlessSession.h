@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/app/Engine.h"
+#include "platform/HeadlessCore.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace QLMTest
+{
+
+// A temporary folder that XDG_DATA_HOME points at while it exists, so nothing touches the real
+// per-user folder. Removed with everything in it.
+class CTempFolder
+{
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    // Ends in '/'.
+    const std::string& Path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+    std::string m_sOldXdg;
+    bool m_bHadXdg = false;
+};
+
+// Runs an engine on the headless core: boot, step frames at a fixed dt, script the mouse and keys,
+// look at what was drawn. Input set between steps is what the next frame sees.
+class CHeadlessSession
+{
+public:
+    CHeadlessSession();
+    ~CHeadlessSession();
+
+    // Constructs the engine (or application), points it at the headless core and the temporary
+    // folder (unless it chose a save folder itself), lets the test adjust it and runs its Init.
+    // Returns Init's result.
+    template <class TEngine = QLMFramework::CEngine>
+    bool Boot(const std::function<void(TEngine&)>& configure = nullptr)
+    {
+        auto* engine = new TEngine();
+        Adopt(engine);
+        if (configure)
+            configure(*engine);
+        // The application's Init hides the engine's, so call it on the full type.
+        return engine->Init();
+    }
+
+    // Steps n frames; true when a frame asked to quit.
+    bool Step(int frames = 1);
+    // Steps whole frames covering the given unscaled seconds.
+    bool Advance(float seconds);
+    void SetDt(float dt);
+    float GetDt() const { return m_fDt; }
+
+    void MoveMouse(float x, float y);
+    void Press(int key, int chr = 0);
+    void Release(int key);
+    // Press in one frame, release in the next.
+    void Tap(int key, int chr = 0);
+    void Click(float x, float y);
+
+    QLMFramework::CEngine& Engine() { return *m_pEngine; }
+    QLMPlatform::CHeadlessCore& Core() { return *m_pCore; }
+    const std::string& Folder() const { return m_Folder.Path(); }
+    // Deletes the engine now (its shutdown runs), keeping the folder for inspection.
+    void Shutdown();
+
+private:
+    void Adopt(QLMFramework::CEngine* engine);
+
+    CTempFolder m_Folder;
+    QLMFramework::CEngine* m_pEngine = nullptr;
+    QLMPlatform::CHeadlessCore* m_pCore = nullptr;
+    float m_fDt = 0.01f;
+};
+
+// Reads a whole file as text; empty when missing.
+std::string ReadFile(const std::string& path);
+
+} // namespace QLMTest
+
+namespace QLMTest
+{
+
+// Writes an uncompressed 32-bit TGA (ARGB texels, top row first) that the texture loader reads.
+void WriteTga(const std::string& path, int width, int height, const std::uint32_t* argb);
+
+} // namespace QLMTest
