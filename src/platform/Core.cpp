@@ -2,6 +2,7 @@
 
 #include "platform/FilePath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
@@ -15,6 +16,16 @@ namespace QLMPlatform
 namespace
 {
 CCore* g_pCurrentCore = nullptr;
+}
+
+SPixelRect TrimClipping(int x, int y, int width, int height, int screenWidth, int screenHeight)
+{
+    if (width == 0)
+        return {0, 0, screenWidth, screenHeight};
+    const int left = std::clamp(x, 0, screenWidth), top = std::clamp(y, 0, screenHeight);
+    const int right = std::clamp(x + width, left, screenWidth),
+              bottom = std::clamp(y + height, top, screenHeight);
+    return {left, top, right - left, bottom - top};
 }
 
 CCore::CCore()

@@ -12,6 +12,15 @@
 namespace QLMPlatform
 {
 
+struct SPixelRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A clipping rectangle as the core takes it: a width of 0 stands for the whole screen, and the
+// rest is trimmed to the screen.
+SPixelRect TrimClipping(int x, int y, int width, int height, int screenWidth, int screenHeight);
+
 // Callbacks the core calls from inside System_Start, on the thread that called it.
 using CoreCallback = bool (*)();
 

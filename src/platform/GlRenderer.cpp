@@ -232,15 +232,7 @@ void CGlRenderer::DrawLine(float x1, float y1, float x2, float y2, std::uint32_t
 void CGlRenderer::SetClipping(int x, int y, int width, int height)
 {
     Flush();
-    if (width == 0)
-    {
-        x = y = 0;
-        width = m_nWidth;
-        height = m_nHeight;
-    }
-    const int left = std::clamp(x, 0, m_nWidth), top = std::clamp(y, 0, m_nHeight);
-    const int right = std::clamp(x + width, left, m_nWidth), bottom = std::clamp(y + height, top, m_nHeight);
-    m_Clip = {left, top, right - left, bottom - top};
+    m_Clip = TrimClipping(x, y, width, height, m_nWidth, m_nHeight);
     ApplyScissor();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Quad.h"
+#include "platform/Core.h"
 #include "platform/TextureStore.h"
 
 #include <cstdint>
@@ -12,10 +12,6 @@ namespace QLMPlatform
 {
 
 // A rectangle in pixels, origin at the top-left.
-struct SPixelRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // Where a picture of the given size sits in an area of another size: as large as fits without
 // changing its shape, centred, the rest left for black bars.

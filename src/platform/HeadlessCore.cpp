@@ -86,21 +86,14 @@ void CHeadlessCore::Gfx_RenderQuad(const SQuad* quad)
 
 void CHeadlessCore::Gfx_SetClipping(int x, int y, int width, int height)
 {
-    const int sw = System_GetState(CORE_SCREENWIDTH), sh = System_GetState(CORE_SCREENHEIGHT);
-    if (width == 0)
-    {
-        x = y = 0;
-        width = sw;
-        height = sh;
-    }
-    const int left = std::clamp(x, 0, sw), top = std::clamp(y, 0, sh);
-    const int right = std::clamp(x + width, left, sw), bottom = std::clamp(y + height, top, sh);
+    const SPixelRect clip = TrimClipping(x, y, width, height, System_GetState(CORE_SCREENWIDTH),
+                                         System_GetState(CORE_SCREENHEIGHT));
     SDrawCall call;
     call.kind = SDrawCall::CLIP;
-    call.x1 = static_cast<float>(left);
-    call.y1 = static_cast<float>(top);
-    call.x2 = static_cast<float>(right - left);
-    call.y2 = static_cast<float>(bottom - top);
+    call.x1 = static_cast<float>(clip.x);
+    call.y1 = static_cast<float>(clip.y);
+    call.x2 = static_cast<float>(clip.width);
+    call.y2 = static_cast<float>(clip.height);
     m_DrawCalls.push_back(call);
 }
 

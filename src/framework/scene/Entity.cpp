@@ -164,20 +164,22 @@ void CEntity::SetPosition(float x, float y)
     OnPositionChanged();
 }
 
+// The parent's rotation and the grandparents' scales are left out on purpose: callers place
+// children of unrotated, singly scaled parents.
+float CEntity::LocalX(float wx)
+{
+    return m_pParent ? (wx - m_pParent->GetWorldX()) / m_pParent->m_fScaleX : wx;
+}
+
+float CEntity::LocalY(float wy)
+{
+    return m_pParent ? (wy - m_pParent->GetWorldY()) / m_pParent->m_fScaleY : wy;
+}
+
 void CEntity::SetWorldPosition(float wx, float wy)
 {
-    if (m_pParent)
-    {
-        // The parent's rotation and the grandparents' scales are left out on purpose: callers
-        // place children of unrotated, singly scaled parents.
-        m_fX = (wx - m_pParent->GetWorldX()) / m_pParent->m_fScaleX;
-        m_fY = (wy - m_pParent->GetWorldY()) / m_pParent->m_fScaleY;
-    }
-    else
-    {
-        m_fX = wx;
-        m_fY = wy;
-    }
+    m_fX = LocalX(wx);
+    m_fY = LocalY(wy);
     OnPositionChanged();
 }
 
@@ -195,13 +197,13 @@ void CEntity::SetY(float y)
 
 void CEntity::SetWorldX(float wx)
 {
-    m_fX = m_pParent ? (wx - m_pParent->GetWorldX()) / m_pParent->m_fScaleX : wx;
+    m_fX = LocalX(wx);
     OnPositionChanged();
 }
 
 void CEntity::SetWorldY(float wy)
 {
-    m_fY = m_pParent ? (wy - m_pParent->GetWorldY()) / m_pParent->m_fScaleY : wy;
+    m_fY = LocalY(wy);
     OnPositionChanged();
 }
 

@@ -89,6 +89,11 @@ public:
     // Puts the entity and its descendants into or out of the render list as their flags say.
     void UpdateRenderRegistration();
 
+private:
+    float LocalX(float wx);
+    float LocalY(float wy);
+
+public:
     float m_fX = 0.0f, m_fY = 0.0f;
     float m_fDepth = 0.0f;
     float m_fLayer = 0.0f; // 0: the parent's layer

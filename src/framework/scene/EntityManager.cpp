@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -52,22 +53,17 @@ EntityManager::EntityManager()
 
 EntityManager::~EntityManager()
 {
+    // Slots are nulled before their entity goes, so a destructor never meets a dangling pointer.
+    auto deleteAll = [](std::vector<CEntity*>& entities)
+    {
+        for (CEntity*& e : entities)
+            delete std::exchange(e, nullptr);
+        entities.clear();
+    };
     m_ScreenStack.clear();
-    for (CEntity*& e : m_Entities)
-    {
-        CEntity* doomed = e;
-        e = nullptr;
-        delete doomed;
-    }
-    m_Entities.clear();
+    deleteAll(m_Entities);
     m_RenderList.clear();
-    for (CEntity*& e : m_Pending)
-    {
-        CEntity* doomed = e;
-        e = nullptr;
-        delete doomed;
-    }
-    m_Pending.clear();
+    deleteAll(m_Pending);
 }
 
 void EntityManager::AddEntity(CEntity* e)
