@@ -1,14 +1,14 @@
-#include "framework/app/Engine.h"
+#include "framework/app/GameApp.h"
+#include "framework/log/CrashReporter.h"
 
 int main()
 {
-    auto* engine = new QLMFramework::CEngine();
-    engine->m_sTitle = "Velmorin";
-    engine->m_sVersion = "";
+    QLMFramework::InstallCrashFilter();
+    auto* app = new QLMFramework::CGameApp();
     // A game that cannot open its window must not look like it ended normally.
-    const bool started = engine->Init();
+    const bool started = app->Init();
     if (started)
-        engine->Run();
-    delete engine;
+        app->Run();
+    delete app;
     return started ? 0 : 1;
 }

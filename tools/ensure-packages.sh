@@ -5,7 +5,7 @@ VELMORIN_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libzip-dev
 )
 
 ensure_packages() {

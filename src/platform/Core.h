@@ -176,4 +176,8 @@ private:
 // Creates the windowed back end over SDL2 and OpenGL; it becomes the current core.
 CCore* CreateSdlCore();
 
+// A notice to the player through the current core; before any core exists, a desktop message box
+// (standard error when there is no display).
+void ShowMessageBox(const std::string& text, const std::string& caption);
+
 } // namespace QLMPlatform

@@ -10,5 +10,7 @@ namespace QLMPlatform
 // goes through here. A path that still cannot be found comes back with its separators turned.
 std::string ResolvePath(const std::string& path);
 
+// Where the user's own files go: $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+std::string GetUserDataFolder();
 
 } // namespace QLMPlatform

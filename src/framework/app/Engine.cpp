@@ -1,5 +1,6 @@
 #include "framework/app/Engine.h"
 
+#include "framework/log/GameLog.h"
 #include "framework/scene/CountBase.h"
 #include "framework/scene/EntityManager.h"
 
@@ -23,15 +24,29 @@ enum class ELogLevel
     Error
 };
 
-// One line per start-up and shutdown step in the core's log.
+// One line per start-up and shutdown step in the core's log, and one row in the HTML log (whose
+// text differs for a few steps).
+void Log(QLMPlatform::CCore* core, ELogLevel level, const std::string& text, const std::string& htmlText)
+{
+    const char* prefix = "----HINT: ";
+    if (level == ELogLevel::Warning)
+        prefix = "-WARNING: ";
+    else if (level == ELogLevel::Error)
+        prefix = "ERORR: ";
+    if (core)
+        core->System_Log("%s%s", prefix, text.c_str());
+    CGameLog& log = GetGameLog();
+    if (level == ELogLevel::Info)
+        log.LogInfo(htmlText);
+    else if (level == ELogLevel::Warning)
+        log.LogWarning(htmlText);
+    else
+        log.LogError(htmlText);
+}
+
 void Log(QLMPlatform::CCore* core, ELogLevel level, const std::string& text)
 {
-    if (!core)
-        return;
-    const char* prefix = level == ELogLevel::Info      ? "----HINT: "
-                         : level == ELogLevel::Warning ? "-WARNING: "
-                                                       : "ERORR: ";
-    core->System_Log("%s%s", prefix, text.c_str());
+    Log(core, level, text, text);
 }
 
 } // namespace
@@ -52,10 +67,11 @@ CEngine::~CEngine()
 
     delete m_pEntityManager;
     m_pEntityManager = nullptr;
-    Log(m_pCore, ELogLevel::Info,
-        "EntityManager is destroyed (" + std::to_string(CCountBase::GetCount()) + ").");
+    const std::string live = std::to_string(CCountBase::GetCount());
+    Log(m_pCore, ELogLevel::Info, "EntityManager is destroyed (" + live + ").",
+        "EntityManager is destroyed: " + live);
 
-    Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (0).");
+    Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (0).", "AudioManager is destroyed: 0");
 
     if (m_pCore)
     {
@@ -117,6 +133,9 @@ bool CEngine::Init()
     std::filesystem::copy_file(m_sIniFile, iniPath, std::filesystem::copy_options::skip_existing, ignored);
     m_pCore->System_SetState(CORE_INIFILE, iniPath);
     m_pCore->System_SetState(CORE_LOGFILE, m_sSaveFolder + m_sLogFile);
+
+    GetGameLog().SetFile(m_sSaveFolder + "Log.html");
+    GetGameLog().WriteHeader();
 
     m_pCore->System_SetState(CORE_ICON, m_nIcon);
     m_pCore->System_SetState(CORE_TITLE, m_sTitle + " " + m_sVersion);

@@ -59,6 +59,12 @@ TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
                                                                "----HINT: EntityManager is destroyed (0).\n"
                                                                "----HINT: AudioManager is destroyed (0).\n"
                                                                "----HINT: HGE is destroyed.\n");
+    const std::string html = QLMTest::ReadFile(session.Folder() + "Log.html");
+    for (const char* row : {"Info:</FONT>\n\t\t</STRONG></FONT>HGE is created.\t</FONT></TD>",
+                            "Warning:</FONT>\n\t\t</STRONG></FONT>Resource file is not used.\t</FONT></TD>",
+                            "Info:</FONT>\n\t\t</STRONG></FONT>EntityManager is destroyed: 0\t</FONT></TD>",
+                            "Info:</FONT>\n\t\t</STRONG></FONT>AudioManager is destroyed: 0\t</FONT></TD>"})
+        EXPECT_NE(html.find(row), std::string::npos) << row;
     EXPECT_EQ(QLMFramework::GetEngine(), nullptr);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/app/Engine.h"
+#include "framework/scene/Listeners.h"
+
+#include <string>
+
+namespace QLMFramework
+{
+
+// The engine set up for this game: title, per-user folder, crash reporter and time scale. Its hooks
+// keep the settings' window mode in step with the window and end the program through Quit.
+class CGameApp : public CEngine, public CQuestionListener
+{
+public:
+    CGameApp();
+    ~CGameApp() override;
+
+    bool Init();
+    bool OnFrame(float dt) override;
+    bool OnRender() override;
+    bool OnFocusLost() override;
+    bool OnFocusGain() override;
+    // Quits without closing at once: the quit flag ends the loop after the current frame.
+    bool OnExit() override;
+    void OnQuestionAnswer(const std::string& question, bool yes) override;
+    // Sets the quit flag and writes the live window mode to the settings.
+    void Quit();
+    // Warns when the desktop is too small on both sides for the windowed game.
+    bool WarnWindowedMode();
+
+    // The per-user folder under the user's data folder, made level by level and probed; on failure
+    // the player is told and the result is empty, meaning the working directory.
+    static std::string BuildSaveFolder(const std::string& relative);
+    // The relative folder (levels separated by backslashes) under the user's data folder, made
+    // level by level; ends in a separator. Empty when there is no user data folder.
+    static std::string MakeShellFolderPath(const std::string& relative);
+
+    int m_nDesktopWidth = 0, m_nDesktopHeight = 0;
+    bool m_bProfilesCorrupted = false;
+};
+
+} // namespace QLMFramework

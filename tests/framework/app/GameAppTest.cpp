@@ -1,0 +1,199 @@
+#include "framework/app/GameApp.h"
+
+#include "framework/util/SaveFolder.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+using QLMFramework::CGameApp;
+using QLMPlatform::CHeadlessCore;
+using QLMTest::CHeadlessSession;
+
+namespace fs = std::filesystem;
+
+TEST(SaveFolderTest, IsMadeLevelByLevelUnderTheUsersDataFolderAndProbed)
+{
+    QLMTest::CTempFolder home;
+    const std::string expected = home.Path() + "QLM Brundt/Tuskvale/";
+    // A probe file left by a crash is replaced and removed.
+    fs::create_directories(expected);
+    std::ofstream(expected + "writetest.dat") << "old";
+
+    EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_FALSE(fs::exists(expected + "writetest.dat"));
+    // Again: the folders exist, nothing changes.
+    EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), expected);
+    EXPECT_EQ(CGameApp::MakeShellFolderPath("One\\Two"), home.Path() + "One/Two/");
+    EXPECT_TRUE(fs::is_directory(home.Path() + "One/Two"));
+}
+
+TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryWithAMessage)
+{
+    QLMTest::CTempFolder home;
+    // A file where the data folder should be: nothing can be made below it, even as root.
+    const std::string blocked = home.Path() + "blocked";
+    std::ofstream(blocked) << "x";
+    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+
+    auto* recorder = new CHeadlessCore();
+    EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), "");
+    ASSERT_EQ(recorder->GetMessages().size(), 1u);
+    EXPECT_EQ(recorder->GetMessages()[0].text, "Unable to find suitable folder to save data");
+    EXPECT_EQ(recorder->GetMessages()[0].caption, "Storage path error");
+    recorder->Release();
+}
+
+TEST(SaveFolderTest, TheProbeFailsInAMissingFolder)
+{
+    QLMTest::CTempFolder home;
+    EXPECT_TRUE(QLMFramework::CanWriteToFolder(home.Path()));
+    EXPECT_FALSE(QLMFramework::CanWriteToFolder(home.Path() + "missing/"));
+    EXPECT_TRUE(fs::is_empty(home.Path()));
+}
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+    CGameApp& Boot(int desktopWidth = 1280, int desktopHeight = 1024)
+    {
+        EXPECT_TRUE(m_Session.Boot<CGameApp>(
+            [=](CGameApp& app)
+            {
+                auto make = app.m_CreateCore;
+                app.m_CreateCore = [=]()
+                {
+                    auto* core = static_cast<CHeadlessCore*>(make());
+                    core->SetDesktopSize(desktopWidth, desktopHeight);
+                    return core;
+                };
+            }));
+        return static_cast<CGameApp&>(m_Session.Engine());
+    }
+    std::string SaveFolder() { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
+
+    CHeadlessSession m_Session;
+};
+
+TEST_F(GameAppTest, StartsWithTheGamesTitleFolderAndTimeScale)
+{
+    CGameApp& app = Boot();
+    EXPECT_EQ(m_Session.Core().System_GetState(QLMPlatform::CORE_TITLE), "Velmorin ");
+    EXPECT_EQ(app.m_sSaveFolder, SaveFolder());
+    EXPECT_EQ(app.m_sResourceScript, "data\\Resource\\main.res");
+    EXPECT_EQ(app.m_nIcon, 101);
+    EXPECT_FLOAT_EQ(app.m_fTimeScale, 1.55f);
+    EXPECT_TRUE(fs::exists(SaveFolder() + "app.log"));
+    // Debugging keys are off after every start.
+    EXPECT_EQ(m_Session.Core().Ini_GetInt("DEBUG", "DebugInfo", 7), 0);
+    EXPECT_EQ(QLMTest::ReadFile(SaveFolder() + "app.ini"), "[DEBUG]\r\nDebugInfo=0\r\n");
+}
+
+TEST_F(GameAppTest, TheSettingsFollowTheLiveWindowMode)
+{
+    Boot();
+    auto& core = m_Session.Core();
+    struct Step
+    {
+        bool live;
+        int expectedIni;
+    } steps[] = {{false, 0}, {true, 1}, {true, 1}, {false, 0}};
+    for (const Step& step : steps)
+    {
+        core.System_SetState(QLMPlatform::CORE_WINDOWED, step.live);
+        m_Session.Step();
+        EXPECT_EQ(core.Ini_GetInt("SYSTEM", "Windowed", -1), step.expectedIni);
+    }
+}
+
+TEST_F(GameAppTest, WindowedModeWarnsOnlyWhenBothDesktopSidesAreTooSmall)
+{
+    struct Case
+    {
+        int width, height;
+        bool windowed;
+        bool warned;
+    } cases[] = {
+        {800, 600, true, true},   {640, 480, true, true},   {1024, 768, true, false},
+        {1280, 600, true, false}, {800, 1024, true, false}, {800, 600, false, false},
+    };
+    CGameApp& app = Boot();
+    auto& core = m_Session.Core();
+    for (const Case& c : cases)
+    {
+        const std::size_t before = core.GetMessages().size();
+        app.m_nDesktopWidth = c.width;
+        app.m_nDesktopHeight = c.height;
+        core.System_SetState(QLMPlatform::CORE_WINDOWED, c.windowed);
+        EXPECT_TRUE(app.WarnWindowedMode());
+        ASSERT_EQ(core.GetMessages().size(), before + (c.warned ? 1 : 0)) << c.width << "x" << c.height;
+        if (c.warned)
+        {
+            EXPECT_EQ(core.GetMessages().back().text, "This resolution does not support windowed mode.");
+            EXPECT_EQ(core.GetMessages().back().caption, "Windowed mode");
+        }
+    }
+}
+
+TEST(GameAppStartTest, AWindowedStartOnASmallDesktopWarns)
+{
+    // The settings copied at the first start ask for a window.
+    const fs::path oldDir = fs::current_path();
+    QLMTest::CTempFolder work;
+    fs::current_path(work.Path());
+    std::ofstream("app.ini") << "[SYSTEM]\nWindowed=1\n[DEBUG]\nDebugInfo=1\n";
+    {
+        CHeadlessSession session;
+        ASSERT_TRUE(session.Boot<CGameApp>(
+            [](CGameApp& app)
+            {
+                auto make = app.m_CreateCore;
+                app.m_CreateCore = [=]()
+                {
+                    auto* core = static_cast<CHeadlessCore*>(make());
+                    core->SetDesktopSize(800, 600);
+                    return core;
+                };
+            }));
+        ASSERT_EQ(session.Core().GetMessages().size(), 1u);
+        EXPECT_EQ(session.Core().GetMessages()[0].caption, "Windowed mode");
+        EXPECT_EQ(session.Core().Ini_GetInt("DEBUG", "DebugInfo", 7), 0);
+    }
+    fs::current_path(oldDir);
+}
+
+TEST_F(GameAppTest, ClosingTheWindowQuitsAfterTheFrameAndKeepsTheWindowMode)
+{
+    CGameApp& app = Boot();
+    m_Session.Core().System_SetState(QLMPlatform::CORE_WINDOWED, true);
+    QLMFramework::g_AppHandlesExit = true;
+    EXPECT_FALSE(m_Session.Core().RequestClose()) << "the application closes, not the core";
+    EXPECT_TRUE(app.m_bQuit);
+    EXPECT_EQ(m_Session.Core().Ini_GetInt("SYSTEM", "Windowed", -1), 1);
+    EXPECT_TRUE(m_Session.Step());
+}
+
+TEST_F(GameAppTest, OnlyAYesToTheExitQuestionQuits)
+{
+    struct Case
+    {
+        const char* question;
+        bool yes;
+        bool quits;
+    } cases[] = {
+        {"Q_EXIT", false, false}, {"Q_QUIT", true, false}, {"q_exit", true, false}, {"Q_EXIT", true, true}};
+    CGameApp& app = Boot();
+    for (const Case& c : cases)
+    {
+        app.OnQuestionAnswer(c.question, c.yes);
+        EXPECT_EQ(app.m_bQuit, c.quits) << c.question << " " << c.yes;
+    }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits until the file holds the text; false after the deadline.
+bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (QLMTest::ReadFile(path).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// The real program, started from its game folder without a display: it makes its per-user folder,
+// copies the settings, writes both logs, and ends cleanly when the system asks it to.
+TEST(GameBinaryTest, StartsHeadlessAndEndsCleanlyWhenAskedToQuit)
+{
+    QLMTest::CTempFolder home;
+    const std::string folder = home.Path() + "QLM Brundt/Tuskvale/";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::chdir(VELMORIN_GAME_DIR) != 0)
+            ::_exit(90);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::execl("./velmorin", "velmorin", static_cast<char*>(nullptr));
+        ::_exit(91);
+    }
+
+    const bool running = WaitForText(folder + "app.log", "EntityManager is created.", 30s);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(running) << QLMTest::ReadFile(folder + "app.log");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string ini = QLMTest::ReadFile(folder + "app.ini");
+    EXPECT_NE(ini.find("[LANGUAGES]"), std::string::npos)
+        << "the per-user copy of the game's settings: " << ini;
+    EXPECT_NE(ini.find("Windowed=1"), std::string::npos) << ini;
+    const std::string log = QLMTest::ReadFile(folder + "app.log");
+    EXPECT_NE(log.find("----HINT: HGE is created."), std::string::npos) << log;
+    EXPECT_NE(log.find("----HINT: EntityManager is destroyed (0)."), std::string::npos) << log;
+    EXPECT_NE(log.find("----HINT: HGE is destroyed."), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(folder + "Log.html"));
+    EXPECT_FALSE(fs::exists(folder + "writetest.dat"));
+}
+
+} // namespace
