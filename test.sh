@@ -9,6 +9,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORIN_SANITIZE=O
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build-asan
 
+# The optimised build that play.sh makes warns differently; keep it compiling too.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+cmake --build build-release --target game
+
 # Tests make their own per-user folders; this only guards against one that forgets.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

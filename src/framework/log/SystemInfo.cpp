@@ -139,7 +139,12 @@ std::string ProcessorText(const std::string& cpuInfo)
     double mhz = 0.0;
     const auto parsed = std::from_chars(clock.data(), clock.data() + clock.size(), mhz);
     if (!clock.empty() && parsed.ec == std::errc())
-        parts.push_back("~" + std::to_string(std::llround(mhz)) + " Mhz");
+    {
+        std::string clockText = "~";
+        clockText += std::to_string(std::llround(mhz));
+        clockText += " Mhz";
+        parts.push_back(clockText);
+    }
     if (parts.empty())
         return UNKNOWN;
     std::string text = parts.front();
