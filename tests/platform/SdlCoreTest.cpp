@@ -1,6 +1,7 @@
 #include "platform/SdlCore.h"
 
 #include "platform/GlRenderer.h"
+#include "support/SdlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,66 +23,10 @@ namespace
 {
 
 using namespace QLMPlatform;
+using QLMTest::ColorNear;
 
 constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-
-// A folder of its own under the system's temporary folder, removed with its contents.
-class CScratchFolder
-{
-public:
-    CScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmorin-sdl-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sPath = pattern + "/";
-    }
-    ~CScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_sPath, ignored);
-    }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-    std::string Path(const std::string& name) const { return m_sPath + name; }
-
-private:
-    std::string m_sPath;
-};
-
-// Uncompressed 32-bit TGA, top row first, which the texture loader recognises by its content.
-void WriteTga(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb)
-{
-    unsigned char header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<unsigned char>(width);
-    header[14] = static_cast<unsigned char>(height);
-    header[16] = 32;
-    header[17] = 0x28; // rows from the top, 8 alpha bits
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    for (std::uint32_t c : argb)
-    {
-        const char bgra[4] = {static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16),
-                              static_cast<char>(c >> 24)};
-        out.write(bgra, sizeof(bgra));
-    }
-}
-
-// The rasteriser and 8-bit rounding may differ by a step or two from exact arithmetic.
-::testing::AssertionResult ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = static_cast<int>((actual >> shift) & 0xFF),
-                  e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "got 0x" << actual << ", expected 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 SQuad MakeQuad(float x1, float y1, float x2, float y2, HTEXTURE tex, int blend, std::uint32_t color,
                float u2 = 1.0f, float v2 = 1.0f)
@@ -96,47 +41,8 @@ SQuad MakeQuad(float x1, float y1, float x2, float y2, HTEXTURE tex, int blend, 
     return quad;
 }
 
-// Tests run without a display: SDL's offscreen driver renders through EGL and Mesa's software GL.
-class SdlCoreTest : public ::testing::Test
+class SdlCoreTest : public QLMTest::CSdlCoreTest
 {
-protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_pCore = new CSdlCore;
-        m_pCore->System_SetState(CORE_WINDOWED, true);
-        m_pCore->System_SetState(CORE_HIDEMOUSE, false);
-        // Nearest texels make the probes exact; the filtering test turns it on.
-        m_pCore->System_SetState(CORE_TEXTUREFILTER, false);
-        m_pCore->System_SetState(CORE_LOGFILE, m_Folder.Path("core.log"));
-    }
-    void TearDown() override { m_pCore->Release(); }
-
-    ::testing::AssertionResult Initiate()
-    {
-        if (m_pCore->System_Initiate())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the SDL core did not start; its log says: " << Log();
-    }
-
-    std::string Log() const
-    {
-        std::ifstream in(m_Folder.Path("core.log"));
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    HTEXTURE LoadTexture(int width, int height, const std::vector<std::uint32_t>& argb)
-    {
-        const std::string path = m_Folder.Path("tex" + std::to_string(++m_nTextures) + ".tga");
-        WriteTga(path, width, height, argb);
-        return m_pCore->Texture_Load(path);
-    }
-
-    CScratchFolder m_Folder;
-    CSdlCore* m_pCore = nullptr;
-    int m_nTextures = 0;
 };
 
 TEST_F(SdlCoreTest, TextureLoadedBeforeInitiateIsPaddedAndDrawnAfterIt)
