@@ -1,0 +1,297 @@
+#include "kit/Animation.h"
+
+#include "platform/HeadlessCore.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::CAnimation;
+using QLMPlatform::CHeadlessCore;
+
+struct STexel
+{
+    float x, y;
+};
+
+class AnimationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pCore = new CHeadlessCore();
+        m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, LogPath());
+    }
+    void TearDown() override { m_pCore->Release(); }
+
+    std::string LogPath() const { return m_Folder.Path() + "core.log"; }
+    int LogLines() const
+    {
+        const std::string log = QLMTest::ReadFile(LogPath());
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    // 256 x 128 texels: powers of two, so the stored size is the image's own.
+    HTEXTURE LoadSheet()
+    {
+        const std::vector<std::uint32_t> texels(256 * 128, 0xFFFFFFFF);
+        QLMTest::WriteTga(m_Folder.Path() + "sheet.tga", 256, 128, texels.data());
+        return m_pCore->Texture_Load(m_Folder.Path() + "sheet.tga");
+    }
+
+    // The texel at the top-left corner of what the animation draws now.
+    STexel FrameOrigin(CAnimation& anim, float texWidth = 256, float texHeight = 128)
+    {
+        m_pCore->Gfx_BeginScene();
+        anim.Render(0, 0);
+        const std::vector<SQuad> quads = m_pCore->GetQuads();
+        EXPECT_EQ(quads.size(), 1u);
+        if (quads.empty())
+            return {-1, -1};
+        return {quads[0].v[0].tx * texWidth, quads[0].v[0].ty * texHeight};
+    }
+
+    QLMTest::CTempFolder m_Folder;
+    CHeadlessCore* m_pCore = nullptr;
+};
+
+TEST_F(AnimationTest, NewAnimationShowsTheFirstFrameAndWaits)
+{
+    const HTEXTURE sheet = LoadSheet();
+    CAnimation anim(sheet, 4, 10, 32, 16, 32, 32);
+    EXPECT_FALSE(anim.IsPlaying());
+    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(anim.GetFrames(), 4);
+    EXPECT_EQ(anim.GetMode(), CAnimation::ANIM_LOOP);
+    EXPECT_FLOAT_EQ(anim.GetSpeed(), 10);
+    const STexel origin = FrameOrigin(anim);
+    EXPECT_EQ(origin.x, 32);
+    EXPECT_EQ(origin.y, 16);
+    anim.Update(1.0f);
+    EXPECT_EQ(anim.GetFrame(), 0);
+}
+
+TEST_F(AnimationTest, ModesRunThroughTheirFrames)
+{
+    // Frame after Play, then after each 0.1 s update at 10 fps (the first only starts the clock).
+    const struct
+    {
+        int mode, frames;
+        std::vector<int> shown;
+        bool playingAtEnd;
+    } cases[] = {
+        {0, 4, {0, 0, 1, 2, 3, 3, 3}, false},      {4, 3, {0, 0, 1, 2, 0, 1, 2, 0}, true},
+        {6, 3, {0, 0, 1, 2, 1, 0, 1, 2, 1}, true}, {2, 3, {0, 0, 1, 2, 1, 0, 0, 0}, false},
+        {1, 3, {2, 2, 1, 0, 0, 0}, false},         {5, 4, {3, 3, 2, 1, 0, 3, 2}, true},
+        {7, 3, {2, 2, 1, 0, 1, 2, 1, 0}, true},    {3, 3, {2, 2, 1, 0, 1, 2, 2, 2}, false},
+    };
+    const HTEXTURE sheet = LoadSheet();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        CAnimation anim(sheet, c.frames, 10, 0, 0, 16, 16);
+        anim.SetMode(c.mode);
+        anim.Play();
+        std::vector<int> shown = {anim.GetFrame()};
+        while (shown.size() < c.shown.size())
+        {
+            anim.Update(0.1f);
+            shown.push_back(anim.GetFrame());
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(anim.IsPlaying(), c.playingAtEnd);
+    }
+}
+
+TEST_F(AnimationTest, FirstUpdateOnlyStartsTheClockAndLargeStepsSkipFrames)
+{
+    CAnimation anim(LoadSheet(), 8, 10, 0, 0, 16, 16);
+    anim.Play();
+    anim.Update(5.0f);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    anim.Update(0.25f);
+    EXPECT_EQ(anim.GetFrame(), 2);
+    // The half frame left over counts towards the next one.
+    anim.Update(0.06f);
+    EXPECT_EQ(anim.GetFrame(), 3);
+    anim.Update(0.5f);
+    EXPECT_EQ(anim.GetFrame(), 0);
+}
+
+TEST_F(AnimationTest, StopHoldsTheFrameAndResumeGoesOnWithoutRewinding)
+{
+    CAnimation anim(LoadSheet(), 5, 10, 0, 0, 16, 16);
+    anim.Play();
+    anim.Update(0.1f);
+    anim.Update(0.2f);
+    ASSERT_EQ(anim.GetFrame(), 2);
+    anim.Stop();
+    anim.Update(1.0f);
+    EXPECT_EQ(anim.GetFrame(), 2);
+    EXPECT_FALSE(anim.IsPlaying());
+    anim.Resume();
+    anim.Update(0.1f);
+    EXPECT_EQ(anim.GetFrame(), 3);
+    // Play rewinds and restarts the clock.
+    anim.Play();
+    EXPECT_EQ(anim.GetFrame(), 0);
+    anim.Update(1.0f);
+    EXPECT_EQ(anim.GetFrame(), 0);
+}
+
+TEST_F(AnimationTest, SetModeRewindsButKeepsThePlayState)
+{
+    CAnimation anim(LoadSheet(), 5, 10, 0, 0, 16, 16);
+    anim.SetFrame(2);
+    anim.SetMode(CAnimation::ANIM_REVERSE | CAnimation::ANIM_LOOP);
+    EXPECT_EQ(anim.GetFrame(), 4);
+    EXPECT_FALSE(anim.IsPlaying());
+
+    anim.Play();
+    anim.Update(0.1f);
+    anim.Update(0.1f);
+    ASSERT_EQ(anim.GetFrame(), 3);
+    anim.SetMode(CAnimation::ANIM_LOOP);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_TRUE(anim.IsPlaying());
+    anim.Update(0.1f);
+    EXPECT_EQ(anim.GetFrame(), 1);
+}
+
+TEST_F(AnimationTest, FramesPastTheImageEdgeContinueOnTheNextRowFromTheLeft)
+{
+    const HTEXTURE sheet = LoadSheet();
+    CAnimation anim(sheet, 7, 10, 128, 32, 64, 32);
+    const STexel expected[] = {{128, 32}, {192, 32}, {0, 64}, {64, 64}, {128, 64}, {192, 64}, {0, 96}};
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        anim.SetFrame(frame);
+        const STexel origin = FrameOrigin(anim);
+        EXPECT_EQ(origin.x, expected[frame].x) << frame;
+        EXPECT_EQ(origin.y, expected[frame].y) << frame;
+    }
+    // The texture rectangle still names the first frame.
+    float x, y, w, h;
+    anim.GetTextureRect(&x, &y, &w, &h);
+    EXPECT_EQ(x, 128);
+    EXPECT_EQ(y, 32);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
+}
+
+TEST_F(AnimationTest, FrameStepIsTheWidthRoundedHalfToEven)
+{
+    const struct
+    {
+        float width, secondFrameX;
+    } cases[] = {{64.5f, 64}, {63.5f, 64}, {62.5f, 62}, {63.4f, 63}, {61.6f, 62}};
+    const HTEXTURE sheet = LoadSheet();
+    for (const auto& c : cases)
+    {
+        CAnimation anim(sheet, 3, 10, 0, 0, c.width, 32);
+        anim.SetFrame(1);
+        EXPECT_EQ(FrameOrigin(anim).x, c.secondFrameX) << c.width;
+    }
+}
+
+TEST_F(AnimationTest, FrameNumbersWrapAround)
+{
+    const struct
+    {
+        int asked, shown;
+    } cases[] = {{-1, 4}, {5, 0}, {7, 2}, {-6, 4}, {-10, 0}, {3, 3}};
+    CAnimation anim(LoadSheet(), 5, 10, 0, 0, 16, 16);
+    for (const auto& c : cases)
+    {
+        anim.SetFrame(c.asked);
+        EXPECT_EQ(anim.GetFrame(), c.shown) << c.asked;
+    }
+}
+
+TEST_F(AnimationTest, FramesKeepTheMirroringButNotMoveTheHotSpot)
+{
+    const HTEXTURE sheet = LoadSheet();
+    CAnimation anim(sheet, 4, 10, 0, 0, 64, 32);
+    anim.SetHotSpot(10, 5);
+    anim.SetFlip(true, false, false);
+    anim.SetFlip(true, false, true);
+    anim.SetFrame(1);
+    // Mirrored in x: corner 0 carries the frame's right edge.
+    const STexel origin = FrameOrigin(anim);
+    EXPECT_EQ(origin.x, 128);
+    EXPECT_EQ(origin.y, 0);
+    float hx, hy;
+    anim.GetHotSpot(&hx, &hy);
+    EXPECT_EQ(hx, 54);
+    EXPECT_EQ(hy, 5);
+}
+
+TEST_F(AnimationTest, CopyCarriesThePlayStateAndRunsOnItsOwn)
+{
+    CAnimation anim(LoadSheet(), 6, 10, 0, 0, 16, 16);
+    anim.SetMode(CAnimation::ANIM_PINGPONG | CAnimation::ANIM_LOOP);
+    anim.Play();
+    anim.Update(0.1f);
+    anim.Update(0.1f);
+    CAnimation copy(anim);
+    EXPECT_TRUE(copy.IsPlaying());
+    EXPECT_EQ(copy.GetFrame(), 1);
+    EXPECT_EQ(copy.GetMode(), CAnimation::ANIM_PINGPONG | CAnimation::ANIM_LOOP);
+    // The copy is past its first update: the next one advances at once.
+    copy.Update(0.1f);
+    EXPECT_EQ(copy.GetFrame(), 2);
+    EXPECT_EQ(anim.GetFrame(), 1);
+    EXPECT_EQ(m_pCore->GetRefCount(), 3);
+}
+
+TEST_F(AnimationTest, ZeroWidthFramesDoNotDivideByZero)
+{
+    CAnimation anim(LoadSheet(), 4, 10, 0, 0, 0.4f, 16);
+    anim.Play();
+    for (int i = 0; i < 5; ++i)
+        anim.Update(0.1f);
+    anim.SetFrame(3);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(LogLines(), 1);
+}
+
+TEST_F(AnimationTest, FramesWiderThanTheImageDoNotDivideByZero)
+{
+    // Without a texture there is no image width to lay frames out in.
+    CAnimation anim(0, 4, 10, 0, 0, 16, 16);
+    anim.SetFrame(2);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    CAnimation wide(LoadSheet(), 4, 10, 0, 0, 300, 16);
+    wide.SetFrame(1);
+    EXPECT_EQ(wide.GetFrame(), 0);
+    EXPECT_EQ(LogLines(), 2);
+}
+
+TEST_F(AnimationTest, NegativeFrameRateDoesNotHangTheUpdate)
+{
+    CAnimation anim(LoadSheet(), 4, -10, 0, 0, 16, 16);
+    anim.Play();
+    anim.Update(0.1f);
+    anim.Update(0.1f);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(LogLines(), 1);
+}
+
+TEST_F(AnimationTest, AnimationWithoutFramesDoesNotDivideByZero)
+{
+    CAnimation anim(LoadSheet(), 0, 10, 0, 0, 16, 16);
+    anim.Play();
+    anim.Update(0.1f);
+    anim.Update(0.1f);
+    anim.SetFrame(-1);
+    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(LogLines(), 1);
+}
+
+} // namespace
