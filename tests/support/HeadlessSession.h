@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "platform/HeadlessCore.h"
+#include "support/NullAudio.h"
 
 #include <cstdint>
 #include <functional>

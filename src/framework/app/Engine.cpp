@@ -3,6 +3,7 @@
 #include "framework/log/GameLog.h"
 #include "framework/scene/CountBase.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
 
 #include <filesystem>
 #include <system_error>
@@ -71,7 +72,11 @@ CEngine::~CEngine()
     Log(m_pCore, ELogLevel::Info, "EntityManager is destroyed (" + live + ").",
         "EntityManager is destroyed: " + live);
 
-    Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (0).", "AudioManager is destroyed: 0");
+    delete m_pAudioManager;
+    m_pAudioManager = nullptr;
+    const std::string tracks = std::to_string(CTrack::GetLiveCount());
+    Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (" + tracks + ").",
+        "AudioManager is destroyed: " + tracks);
 
     if (m_pCore)
     {
@@ -117,7 +122,12 @@ bool CEngine::OnExit()
 bool CEngine::Init()
 {
     using namespace QLMPlatform;
+    m_pAudioManager = new AudioManager(m_OpenAudioDevice);
+    const bool audio = m_pAudioManager->OpenDevice();
     m_pCore = m_CreateCore ? m_CreateCore() : nullptr;
+    // Shown once the core exists, so a headless core records it; the window is not open yet either way.
+    if (!audio)
+        ShowMessageBox("Sound Card not detected. The game will continue without audio.", "Warning");
     if (!m_pCore)
         return false;
     m_pCore->System_SetState(CORE_FRAMEFUNC, OnEngineFrame);
@@ -154,6 +164,16 @@ bool CEngine::Init()
     }
     Log(m_pCore, ELogLevel::Info, "HGE is created.");
 
+    Log(m_pCore, ELogLevel::Info, "AudioManager is created.");
+    if (m_pAudioManager->GetDevice())
+    {
+        m_pAudioManager->SetSoundVolume(m_pCore->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f));
+        m_pAudioManager->SetMusicVolume(m_pCore->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f));
+        Log(m_pCore, ELogLevel::Info, "Audio device is created.");
+    }
+    else
+        Log(m_pCore, ELogLevel::Warning, "Audio device is NOT created.");
+
     if (m_sResourceScript.empty())
         Log(m_pCore, ELogLevel::Warning, "Resource file is not used.");
 
@@ -175,6 +195,7 @@ bool CEngine::DoFrame()
     const float dt = m_pCore->Timer_GetDelta() * m_fTimeScale;
     m_pCore->Input_GetMousePos(&m_fMouseX, &m_fMouseY);
     m_pEntityManager->Update(dt);
+    m_pAudioManager->Update(dt);
     OnFrame(dt);
     return m_bQuit;
 }

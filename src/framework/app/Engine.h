@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AudioDevice.h"
 #include "platform/Core.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 namespace QLMFramework
 {
 
+class AudioManager;
 class EntityManager;
 
 // The one engine of the process: owns the core and the managers, starts the core, runs the frame
@@ -60,9 +62,12 @@ public:
     float m_fTimeScale = 1.0f;
     std::uint32_t m_nClearColor = 0xFF000000;
     EntityManager* m_pEntityManager = nullptr;
+    AudioManager* m_pAudioManager = nullptr;
 
     // Makes the core in Init; the game opens a window, tests and tools pass a headless core.
     std::function<QLMPlatform::CCore*()> m_CreateCore = QLMPlatform::CreateSdlCore;
+    // Opens the audio device in Init; tests pass a loopback device, or none to run silent.
+    std::function<QLMPlatform::AudioDevicePtr()> m_OpenAudioDevice = QLMPlatform::OpenDevice;
 };
 
 CEngine* GetEngine();

@@ -2,6 +2,8 @@
 
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
+#include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +46,23 @@ CProbeEntity* AddProbe(CEngine& engine)
     return probe;
 }
 
+// A device that mixes only when asked, so these tests hear nothing and need no sound card.
+void UseLoopbackAudio(CEngine& engine)
+{
+    engine.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(44100); };
+}
+
 TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
 {
     CHeadlessSession session;
-    ASSERT_TRUE(session.Boot());
+    ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
     AddProbe(session.Engine());
     session.Step(2);
     AddProbe(session.Engine()); // still pending at shutdown
     session.Shutdown();
     EXPECT_EQ(QLMTest::ReadFile(session.Folder() + "app.log"), "----HINT: HGE is created.\n"
+                                                               "----HINT: AudioManager is created.\n"
+                                                               "----HINT: Audio device is created.\n"
                                                                "-WARNING: Resource file is not used.\n"
                                                                "----HINT: EntityManager is created.\n"
                                                                "----HINT: StringManager is destroyed.\n"
@@ -61,11 +71,80 @@ TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
                                                                "----HINT: HGE is destroyed.\n");
     const std::string html = QLMTest::ReadFile(session.Folder() + "Log.html");
     for (const char* row : {"Info:</FONT>\n\t\t</STRONG></FONT>HGE is created.\t</FONT></TD>",
+                            "Info:</FONT>\n\t\t</STRONG></FONT>Audio device is created.\t</FONT></TD>",
                             "Warning:</FONT>\n\t\t</STRONG></FONT>Resource file is not used.\t</FONT></TD>",
                             "Info:</FONT>\n\t\t</STRONG></FONT>EntityManager is destroyed: 0\t</FONT></TD>",
                             "Info:</FONT>\n\t\t</STRONG></FONT>AudioManager is destroyed: 0\t</FONT></TD>"})
         EXPECT_NE(html.find(row), std::string::npos) << row;
     EXPECT_EQ(QLMFramework::GetEngine(), nullptr);
+}
+
+TEST(EngineTest, WithoutASoundCardTheGameSaysSoOnceAndRunsSilent)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(
+        session.Boot<CEngine>([](CEngine& engine) { engine.m_OpenAudioDevice = [] { return nullptr; }; }));
+    const auto& messages = session.Core().GetMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Sound Card not detected. The game will continue without audio.");
+    EXPECT_EQ(messages[0].caption, "Warning");
+    QLMFramework::AudioManager& audio = *session.Engine().m_pAudioManager;
+    EXPECT_TRUE(audio.LoadSound("click", session.Folder() + "missing.wav", 1.0f));
+    audio.PlaySound("click", false);
+    session.Step(3);
+    EXPECT_EQ(messages.size(), 1u);
+    session.Shutdown();
+    const std::string log = QLMTest::ReadFile(session.Folder() + "app.log");
+    EXPECT_NE(log.find("----HINT: HGE is created.\n"
+                       "----HINT: AudioManager is created.\n"
+                       "-WARNING: Audio device is NOT created.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("----HINT: AudioManager is destroyed (0).\n"), std::string::npos) << log;
+    const std::string html = QLMTest::ReadFile(session.Folder() + "Log.html");
+    EXPECT_NE(html.find("Warning:</FONT>\n\t\t</STRONG></FONT>Audio device is NOT created.\t</FONT></TD>"),
+              std::string::npos);
+}
+
+TEST(EngineTest, TheAudioVolumesComeFromTheIni)
+{
+    const struct
+    {
+        const char* ini;
+        float sound, music;
+    } cases[] = {
+        {"", 1.0f, 0.8f},
+        {"[SYSTEM]\nSoundVolume=0.25\nMusicVolume=0.5\n", 0.25f, 0.5f},
+        {"[SYSTEM]\nSoundVolume=3\nMusicVolume=-1\n", 1.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        CHeadlessSession session;
+        std::ofstream(session.Folder() + "app.ini") << c.ini;
+        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+        EXPECT_EQ(session.Engine().m_pAudioManager->GetSoundVolume(), c.sound) << c.ini;
+        EXPECT_EQ(session.Engine().m_pAudioManager->GetMusicVolume(), c.music) << c.ini;
+    }
+}
+
+TEST(EngineTest, EveryFrameFadesTheMusicWithTheScaledTime)
+{
+    CHeadlessSession session;
+    ASSERT_TRUE(session.Boot<CEngine>(
+        [](CEngine& engine)
+        {
+            UseLoopbackAudio(engine);
+            engine.m_fTimeScale = 2.0f;
+        }));
+    const std::string music = session.Folder() + "music.wav";
+    QLMTest::WriteTone(music, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 44100);
+    QLMFramework::AudioManager& audio = *session.Engine().m_pAudioManager;
+    ASSERT_TRUE(audio.LoadMusic("theme", music, 1.0f));
+    audio.PlayMusic("theme", true);
+    session.SetDt(0.01f);
+    session.Advance(0.5f);
+    // One scaled second: 0.001 + 0.2.
+    EXPECT_NEAR(audio.FindMusic("theme")->GetStream()->GetVolume(), 0.201f, 1e-4f);
 }
 
 TEST(EngineTest, ACoreThatCannotStartFailsInitWithAnError)

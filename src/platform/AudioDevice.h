@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace QLMPlatform
+{
+
+// A sound that decodes while it plays. The device's feeder thread calls Feed every few
+// milliseconds, so music keeps playing while the game's frames pause. Feed runs on that thread.
+class CStreamFeeder
+{
+public:
+    virtual void Feed() = 0;
+
+protected:
+    ~CStreamFeeder() = default;
+};
+
+// The process's audio device: one OpenAL device with its context, which is current for the whole
+// process, and the thread that keeps streamed sounds fed. Sounds hold the device, so it outlives them.
+class CAudioDevice
+{
+public:
+    // The OpenAL handles, kept out of this header. Made by OpenDevice and OpenLoopbackDevice.
+    struct SHandles;
+    explicit CAudioDevice(std::unique_ptr<SHandles> handles);
+    CAudioDevice(const CAudioDevice&) = delete;
+    CAudioDevice& operator=(const CAudioDevice&) = delete;
+    // Stops and joins the feeder thread, then closes the context and the device.
+    ~CAudioDevice();
+
+    // Loopback devices only (tests listen through them): mixes the next frames as interleaved
+    // stereo floats, feeding streamed sounds between small slices. False on a real device.
+    bool RenderSamples(float* out, int frames);
+
+    // Streamed sounds register when made and leave before they are destroyed; after RemoveFeeder
+    // returns, the thread no longer calls the feeder.
+    void AddFeeder(CStreamFeeder* feeder);
+    void RemoveFeeder(CStreamFeeder* feeder);
+
+private:
+    void FeedAll();
+    void FeederLoop();
+
+    std::unique_ptr<SHandles> m_pHandles;
+    std::mutex m_FeedersMutex;
+    std::condition_variable m_Wake;
+    std::vector<CStreamFeeder*> m_Feeders;
+    bool m_bStopping = false;
+    std::thread m_Feeder;
+};
+
+using AudioDevicePtr = std::shared_ptr<CAudioDevice>;
+
+// The system's default output device, or the device already open in this process (OpenAL keeps
+// one current context per process, so all sounds share it). Null when no device can be opened.
+AudioDevicePtr OpenDevice();
+
+// A device that mixes only when asked (RenderSamples), at the given rate. Null when another device
+// is open or the OpenAL library lacks loopback support.
+AudioDevicePtr OpenLoopbackDevice(int frequency);
+
+} // namespace QLMPlatform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/AudioDevice.h"
+#include "platform/SampleSource.h"
+
+#include <memory>
+
+namespace QLMPlatform
+{
+
+// A sound ready to play on the device: decoded whole into memory (effects) or decoded while it plays
+// (music). Call it from the game's thread; a streamed sound is fed from the device's thread.
+class COutputStream
+{
+public:
+    virtual ~COutputStream() = default;
+
+    // Does nothing while playing (a playing sound is never restarted). A stopped sound resumes where
+    // it stopped; one that ran to its natural end starts again from the beginning.
+    virtual void Play() = 0;
+    // Pauses and keeps the position.
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() = 0;
+    // Back to the start; a playing sound goes on playing from there.
+    virtual void Reset() = 0;
+    // With repeat on, the sound starts over at its end instead of stopping.
+    virtual void SetRepeat(bool repeat) = 0;
+    // Linear gain, clamped to 0..1. GetVolume returns exactly the value stored, so callers can add
+    // tiny fade steps to it and compare.
+    virtual void SetVolume(float volume) = 0;
+    virtual float GetVolume() const = 0;
+
+protected:
+    // 0..1; anything that is not a number counts as silence.
+    static float ClampVolume(float volume);
+};
+
+using OutputStreamPtr = std::shared_ptr<COutputStream>;
+
+// Makes a sound of a sample source on the device: streamed (decoded while it plays) or decoded into
+// memory at once. Starts stopped at full volume without repeat. Null when the source is not mono or
+// stereo, cannot be decoded, or the device has no voice left.
+OutputStreamPtr OpenSound(const AudioDevicePtr& device, const SampleSourcePtr& source, bool streaming);
+
+} // namespace QLMPlatform
