@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QLMSoundGen
+{
+
+// Interleaved float samples with their rate and channel count.
+struct SAudio
+{
+    int iRate = 0;
+    int iChannels = 0;
+    std::vector<float> Samples;
+
+    std::size_t Frames() const
+    {
+        return iChannels > 0 ? Samples.size() / static_cast<std::size_t>(iChannels) : 0;
+    }
+};
+
+// Encodes to Ogg Vorbis in memory (quality 0..1). libsndfile draws each stream's serial number
+// from the clock, so callers fix it afterwards with SetOggSerial. Empty, with a reason, on failure.
+std::vector<unsigned char> EncodeOggVorbis(const SAudio& audio, double quality, std::string& error);
+
+// Rewrites the stream serial number of every Ogg page and the page's checksum with it. False, and
+// the bytes untouched, when they are not a run of whole Ogg pages.
+bool SetOggSerial(std::vector<unsigned char>& bytes, std::uint32_t serial);
+
+// Decodes any file libsndfile reads (Ogg Vorbis, WAV, ...) from memory into floats.
+bool DecodeAudio(const std::vector<unsigned char>& bytes, SAudio& audio, std::string& error);
+
+} // namespace QLMSoundGen

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Dsp.h"
+#include "MusicComposer.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QLMSoundGen
+{
+
+// The game's 122 named sound effects and its three music tracks: the file each goes to under the
+// data folder and how it is made. The only list of names the generator knows.
+
+enum class ESoundGroup
+{
+    General,
+    MatchThree,
+    MiniGame,
+    Voice
+};
+
+struct SSound
+{
+    std::string sName;
+    ESoundGroup eGroup;
+    std::string sFile; // under the data folder, '/'-separated
+    float fPeakDb;     // level of the loudest sample, dB from full scale
+    std::function<CSignal(CRandom&)> Render;
+};
+
+struct SMusic
+{
+    std::string sName;
+    std::string sFile;
+    SMusicStyle Style;
+};
+
+// Both in the order the game loads them.
+const std::vector<SSound>& GetSounds();
+const std::vector<SMusic>& GetMusic();
+
+// The file stem of a general, match-three or mini-game sound: "_" before every capital that follows
+// a lower-case letter or a digit, all in lower case, except for a dozen names with stems of their own.
+std::string SoundStem(std::string_view name);
+
+} // namespace QLMSoundGen
