@@ -4,6 +4,9 @@
 #include "framework/scene/CountBase.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
+#include "framework/util/StringManager.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
 
 #include <filesystem>
 #include <system_error>
@@ -64,6 +67,8 @@ CEngine::CEngine()
 
 CEngine::~CEngine()
 {
+    delete m_pStringManager;
+    m_pStringManager = nullptr;
     Log(m_pCore, ELogLevel::Info, "StringManager is destroyed.");
 
     delete m_pEntityManager;
@@ -77,6 +82,14 @@ CEngine::~CEngine()
     const std::string tracks = std::to_string(CTrack::GetLiveCount());
     Log(m_pCore, ELogLevel::Info, "AudioManager is destroyed (" + tracks + ").",
         "AudioManager is destroyed: " + tracks);
+
+    if (m_pResourceManager)
+    {
+        m_pResourceManager->Purge(0);
+        delete m_pResourceManager;
+        m_pResourceManager = nullptr;
+        Log(m_pCore, ELogLevel::Info, "ResourceManager is destroyed.");
+    }
 
     if (m_pCore)
     {
@@ -176,9 +189,23 @@ bool CEngine::Init()
 
     if (m_sResourceScript.empty())
         Log(m_pCore, ELogLevel::Warning, "Resource file is not used.");
+    else
+    {
+        m_pResourceManager = new ResourceManager(m_sResourceScript);
+        Log(m_pCore, ELogLevel::Info, "ResourceManager is created. Resource file: " + m_sResourceScript);
+        if (m_pResourceManager->Precache(1))
+            Log(m_pCore, ELogLevel::Info, "Init resource group is loaded.");
+        else
+            Log(m_pCore, ELogLevel::Warning, "Init resource group is NOT loaded.");
+    }
 
     m_pEntityManager = new EntityManager();
     Log(m_pCore, ELogLevel::Info, "EntityManager is created.");
+
+    m_pStringManager = new StringManager();
+    const std::string language = std::to_string(m_pCore->Ini_GetInt("SYSTEM", "Language", 0));
+    m_pStringManager->LoadTable(m_pCore->Ini_GetString("LANGUAGES", language, "data\\Text\\English.txt"));
+    Log(m_pCore, ELogLevel::Info, "StringManager is created.");
     return true;
 }
 
@@ -206,6 +233,13 @@ bool CEngine::DoRender()
     m_pCore->Gfx_Clear(m_nClearColor);
     m_pEntityManager->Render();
     OnRender();
+    // The software cursor stands in for the hidden system cursor while the mouse is over the window.
+    if (m_bSoftwareCursor && m_pResourceManager && m_pCore->System_GetState(QLMPlatform::CORE_HIDEMOUSE) &&
+        m_pCore->Input_IsMouseOver())
+    {
+        if (CSprite* cursor = m_pResourceManager->GetSprite(m_sCursorSprite))
+            cursor->Render(m_fMouseX, m_fMouseY);
+    }
     m_pCore->Gfx_EndScene();
     return false;
 }

@@ -12,6 +12,8 @@ namespace QLMFramework
 
 class AudioManager;
 class EntityManager;
+class ResourceManager;
+class StringManager;
 
 // The one engine of the process: owns the core and the managers, starts the core, runs the frame
 // and render passes from the core's callbacks and tears everything down in a fixed order. The
@@ -61,8 +63,10 @@ public:
     float m_fMouseX = 0.0f, m_fMouseY = 0.0f;
     float m_fTimeScale = 1.0f;
     std::uint32_t m_nClearColor = 0xFF000000;
+    ResourceManager* m_pResourceManager = nullptr; // only when a resource script is set
     EntityManager* m_pEntityManager = nullptr;
     AudioManager* m_pAudioManager = nullptr;
+    StringManager* m_pStringManager = nullptr;
 
     // Makes the core in Init; the game opens a window, tests and tools pass a headless core.
     std::function<QLMPlatform::CCore*()> m_CreateCore = QLMPlatform::CreateSdlCore;

@@ -2,6 +2,7 @@
 
 #include "framework/log/CrashReporter.h"
 #include "framework/util/SaveFolder.h"
+#include "kit/FontRegistry.h"
 #include "platform/FilePath.h"
 
 #include <cstdlib>
@@ -24,7 +25,11 @@ CGameApp::CGameApp()
     InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion);
 }
 
-CGameApp::~CGameApp() = default;
+// The registry's fonts hold core references, so they go while the engine still has its core.
+CGameApp::~CGameApp()
+{
+    GetFontRegistry().Clear();
+}
 
 std::string CGameApp::MakeShellFolderPath(const std::string& relative)
 {

@@ -65,6 +65,7 @@ TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
                                                                "----HINT: Audio device is created.\n"
                                                                "-WARNING: Resource file is not used.\n"
                                                                "----HINT: EntityManager is created.\n"
+                                                               "----HINT: StringManager is created.\n"
                                                                "----HINT: StringManager is destroyed.\n"
                                                                "----HINT: EntityManager is destroyed (0).\n"
                                                                "----HINT: AudioManager is destroyed (0).\n"
