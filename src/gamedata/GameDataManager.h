@@ -1,6 +1,8 @@
 #pragma once
 
+#include "gamedata/DressList.h"
 #include "gamedata/Enums.h"
+#include "gamedata/UniqueObject.h"
 
 #include <cstdint>
 #include <map>
@@ -10,7 +12,18 @@
 namespace QLMFramework
 {
 
+class CEngine;
 class CPlayScreen;
+class CSprite;
+
+// One level of a mini-game's level list: its level file and the place of its mark on the level
+// map.
+struct SLevelEntry
+{
+    std::string m_sPath;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+};
 
 using CodeNameTable = std::map<std::int32_t, std::string>;
 
@@ -42,6 +55,32 @@ public:
     EFamilyRole GetFamilyRoleByName(const std::string& name) const;
     EHint GetHintByName(const std::string& name) const;
 
+    // Loaders of start-up. Each is false when its file cannot be read or parsed; the start-up
+    // sequence does not look. The names and a level list are replaced, the others appended to.
+    bool LoadHumanNames(const std::string& path);
+    bool LoadObjectPrototypes(const std::string& path);
+    bool LoadDressCodes(bool isMan, const std::string& path);
+    static bool ParseDressFile(const std::string& path, std::vector<SDress>& dresses,
+                               std::vector<SDress>& hairs, std::vector<std::uint32_t>& bodyColors);
+    // A file that cannot be read leaves an empty list.
+    bool LoadLevelList(const std::string& path, std::int32_t miniGame);
+
+    // The first prototype in list order with that id or kind, or null.
+    const SUniqueObject* GetPrototypeById(std::int32_t id) const;
+    const SUniqueObject* GetPrototypeByKind(std::int32_t kind) const;
+    // 1 for a mini-game without a list: the single-level games.
+    int GetLevelCount(std::int32_t miniGame) const;
+    // Null without a list or past its end.
+    const SLevelEntry* GetLevelEntry(std::int32_t miniGame, std::uint32_t index) const;
+    // The colour in which the path search's overlay outlines a cell of that kind.
+    static std::uint32_t GetKindColor(std::int32_t kind);
+    static CEngine* GetEngine();
+    // Outlines the sprite's opaque texels (alpha above 100) at the position with one-pixel lines;
+    // a negative horizontal scale mirrors the outline as the sprite is drawn mirrored.
+    static void DrawSpriteOutline(const CSprite& sprite, float x, float y, float hscale, std::uint32_t color);
+    // ASCII digits and letters only: what a typed name may hold.
+    static bool IsAlphanumeric(char c);
+
     // Joined to the per-user folder.
     std::string m_sProfileFileName = "users.xml";
     std::vector<std::string> m_ManNames;
@@ -59,8 +98,18 @@ public:
     // Ends with a path separator; empty for the working directory. Set by the application.
     std::string m_sUserFolder;
 
-    // Body colours (ARGB) of the looks.
+    // In file order: the huts' units first, then the trees', then the totems'. Objects keep
+    // pointers to them, so they are never moved or removed while the program runs.
+    PrototypeList m_Prototypes;
+    // By mini-game identifier (the MAGIC_PLACE codes).
+    std::map<std::int32_t, std::vector<SLevelEntry>> m_LevelLists;
+
+    // The variants of the looks, in file order; body colours are ARGB.
+    std::vector<SDress> m_ManDresses;
+    std::vector<SDress> m_ManHairs;
     std::vector<std::uint32_t> m_ManBodyColors;
+    std::vector<SDress> m_WomanDresses;
+    std::vector<SDress> m_WomanHairs;
     std::vector<std::uint32_t> m_WomanBodyColors;
 };
 
