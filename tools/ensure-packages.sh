@@ -8,6 +8,7 @@ VELMORIN_PACKAGES=(
   libopenal-dev libsndfile1-dev libtinyxml-dev libexpat1-dev
   libgtest-dev libbenchmark-dev libzip-dev
   libfreetype-dev fonts-comic-neue fonts-dejavu-core
+  libcairo2-dev
 )
 
 ensure_packages() {

@@ -1,0 +1,144 @@
+#include "artgen/ArtGenerator.h"
+
+#include "artgen/ParticleRecord.h"
+#include "artgen/ScriptWriter.h"
+#include "artgen/TextureCanvas.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace QLMArtGen
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The stem names the file's script in the game folder.
+bool IsGoodStem(const std::string& stem)
+{
+    if (stem.empty())
+        return false;
+    for (char c : stem)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+class COutput
+{
+public:
+    COutput(const std::string& gameFolder, std::vector<std::string>& errors)
+        : m_Root(gameFolder), m_Errors(errors)
+    {
+    }
+
+    // file is under data/; false with a fault when it cannot be written.
+    template <class F> bool Write(const std::string& file, F&& write)
+    {
+        const fs::path path = m_Root / "data" / file;
+        std::error_code ignored;
+        fs::create_directories(path.parent_path(), ignored);
+        if (!write(path.string()))
+        {
+            m_Errors.push_back(path.string() + ": cannot be written");
+            return false;
+        }
+        m_Written.push_back("data/" + file);
+        return true;
+    }
+
+    bool WriteBytes(const std::string& file, const std::string& bytes)
+    {
+        return Write(file,
+                     [&](const std::string& path)
+                     {
+                         std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                         return static_cast<bool>(out.flush());
+                     });
+    }
+
+    const std::vector<std::string>& Written() const { return m_Written; }
+
+private:
+    fs::path m_Root;
+    std::vector<std::string>& m_Errors;
+    std::vector<std::string> m_Written;
+};
+
+} // namespace
+
+SCatalog ReadManifest(const std::string& artFolder, std::vector<std::string>& errors)
+{
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(artFolder, error))
+        if (item.is_regular_file() && item.path().extension() == ".art")
+            paths.push_back(item.path());
+    if (error)
+        errors.push_back(artFolder + ": " + error.message());
+    std::sort(paths.begin(), paths.end());
+    std::vector<SArtFile> files;
+    for (const fs::path& path : paths)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in)
+        {
+            errors.push_back(path.string() + ": cannot be read");
+            continue;
+        }
+        SArtFile file = ParseArtFile(text.str(), path.string(), errors);
+        if (!IsGoodStem(file.sStem))
+            errors.push_back(path.string() + ": name the file with letters, digits, '_' and '-' only");
+        files.push_back(std::move(file));
+    }
+    return BuildCatalog(std::move(files), errors);
+}
+
+bool GenerateArt(const std::string& artFolder, const std::string& gameFolder,
+                 std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    const SCatalog catalog = ReadManifest(artFolder, errors);
+    if (errors.size() != before)
+        return false;
+    COutput out(gameFolder, errors);
+    bool ok = true;
+    for (const STexturePlan& plan : catalog.Textures)
+    {
+        CTextureCanvas canvas(plan.nWidth, plan.nHeight);
+        canvas.PaintPlan(plan);
+        ok &= out.Write(plan.sFile, [&](const std::string& path) { return canvas.WritePng(path); });
+    }
+    std::vector<std::string> stems;
+    for (const SArtFile& file : catalog.Files)
+    {
+        for (const SArtEntry& e : file.Entries)
+            if (e.eKind == EKind::PARTICLE)
+            {
+                const ParticleRecord record = MakeParticleRecord(e.Particle);
+                ok &= out.WriteBytes(ParticleFileOf(e), std::string(record.begin(), record.end()));
+            }
+        if (!file.Entries.empty())
+        {
+            ok &= out.WriteBytes(ArtScriptFile(file.sStem), WriteArtScript(file));
+            stems.push_back(file.sStem);
+        }
+    }
+    ok &= out.WriteBytes("Resource/main.res", WriteMainScript(stems));
+    if (!ok)
+        return false;
+    std::string list;
+    for (const std::string& file : out.Written())
+        list += file + "\n";
+    return out.WriteBytes(std::string(ART_STAMP).substr(5), list);
+}
+
+} // namespace QLMArtGen

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "artgen/ArtCatalog.h"
+
+#include <cstdint>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace QLMArtGen
+{
+
+// One texture being painted with cairo: the cells of a plan are painted layer by layer, clipped to
+// their own rectangle, and the picture is written as a PNG with straight alpha.
+class CTextureCanvas
+{
+public:
+    CTextureCanvas(int width, int height);
+    ~CTextureCanvas();
+    CTextureCanvas(const CTextureCanvas&) = delete;
+    CTextureCanvas& operator=(const CTextureCanvas&) = delete;
+
+    // Paints every cell of the plan; the canvas has the plan's size.
+    void PaintPlan(const STexturePlan& plan);
+    void PaintCell(const SCell& cell);
+    bool WritePng(const std::string& path) const;
+    // Straight (not premultiplied) ARGB; transparent outside the picture.
+    std::uint32_t Texel(int x, int y) const;
+
+private:
+    cairo_surface_t* m_pSurface = nullptr;
+    int m_nWidth = 0, m_nHeight = 0;
+};
+
+// cairo and fontconfig keep their font caches for the life of the process. Call once when done
+// drawing (no canvas may be used afterwards), so leak checks see only real leaks.
+void ReleaseFontCaches();
+
+} // namespace QLMArtGen
