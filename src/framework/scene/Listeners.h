@@ -5,19 +5,73 @@
 namespace QLMFramework
 {
 
-// Listener interfaces are extra bases of the screens and objects that own widgets or ask questions;
-// one listener tells its widgets apart by name. Every operation has an empty default.
+// Listener interfaces are extra bases of the screens and objects that own widgets, timers or ask
+// questions; one listener tells its widgets apart by name (timers by id). Every operation has an
+// empty default. Widgets hold their listener as a plain reference and never delete it.
+
+class CButtonListener
+{
+public:
+    // On the press, not the release.
+    virtual void OnButtonPress(const std::string& /*name*/) {}
+    // A widget that took the left press reports its release.
+    virtual void OnButtonRelease(const std::string& /*name*/) {}
+    virtual void OnButtonOver(const std::string& /*name*/) {}
+    virtual void OnButtonOut(const std::string& /*name*/) {}
+
+protected:
+    ~CButtonListener() = default;
+};
+
+class CTimerListener
+{
+public:
+    // The timer's clock passed the time of one of its events; at most one event a frame.
+    virtual void OnTimer(int /*timerId*/, int /*eventId*/) {}
+
+protected:
+    ~CTimerListener() = default;
+};
 
 class CQuestionListener
 {
 public:
     // A hook that no widget calls.
-    virtual void OnQuestion(const std::string&, int) {}
+    virtual void OnQuestion(const std::string& /*name*/, int /*value*/) {}
     // The answer to a question window, by the question's name.
-    virtual void OnQuestionAnswer(const std::string&, bool) {}
+    virtual void OnQuestionAnswer(const std::string& /*question*/, bool /*yes*/) {}
 
 protected:
     ~CQuestionListener() = default;
+};
+
+class CListboxListener
+{
+public:
+    // A left press in a list box.
+    virtual void OnListboxSelect(const std::string& /*listName*/, const std::string& /*value*/) {}
+
+protected:
+    ~CListboxListener() = default;
+};
+
+class CSliderListener
+{
+public:
+    // The value runs from 0 to 1.
+    virtual void OnSliderChange(const std::string& /*sliderName*/, float /*value*/) {}
+
+protected:
+    ~CSliderListener() = default;
+};
+
+class CCheckBoxListener
+{
+public:
+    virtual void OnCheckBoxChange(const std::string& /*boxName*/, bool /*checked*/) {}
+
+protected:
+    ~CCheckBoxListener() = default;
 };
 
 } // namespace QLMFramework
