@@ -36,6 +36,11 @@ public:
 
     // In screen coordinates.
     void SetRect(float x, float y, float width, float height);
+    // The hit rectangle centred on the current world position; creators call it after placing.
+    void SetRectCentered(float width, float height)
+    {
+        SetRect(GetWorldX() - width / 2, GetWorldY() - height / 2, width, height);
+    }
 
     // Every live GUI entity, in construction order.
     static const std::vector<CGUIEntity*>& GetAll() { return s_All; }

@@ -280,6 +280,17 @@ TEST_F(GUIEntityTest, RectangleSetBeforeThePositionIsCentredOnIt)
     EXPECT_EQ(widget.m_Rect.y2, 310);
 }
 
+TEST_F(GUIEntityTest, RectangleCentredAfterPlacingSurroundsThePosition)
+{
+    CGUIEntity widget;
+    widget.SetPosition(400, 300);
+    widget.SetRectCentered(100, 20);
+    EXPECT_EQ(widget.m_Rect.x1, 350);
+    EXPECT_EQ(widget.m_Rect.y1, 290);
+    EXPECT_EQ(widget.m_Rect.x2, 450);
+    EXPECT_EQ(widget.m_Rect.y2, 310);
+}
+
 TEST_F(GUIEntityTest, ChildWidgetsRectangleFollowsItsMovingParent)
 {
     QLMFramework::CEntity parent;
