@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gamedata/AtomicFileWriter.h"
 #include "gamedata/DressList.h"
 #include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,9 @@ struct SLevelEntry
 using CodeNameTable = std::map<std::int32_t, std::string>;
 
 // The one process-wide holder of the game's data: the six code tables with their lookups, the
-// lists read at start-up, the per-user folder and the running game. The tables are filled by the
-// constructor and never change; the lists and the folder are filled by start-up.
+// lists read at start-up, the players' profiles, the per-user folder and the running game. The
+// tables are filled by the constructor and never change; the lists and the folder are filled by
+// start-up.
 class GameDataManager
 {
 public:
@@ -81,6 +85,44 @@ public:
     // ASCII digits and letters only: what a typed name may hold.
     static bool IsAlphanumeric(char c);
 
+    // The profile file and the profile list. Names are compared whole and case-sensitively; an
+    // operation by name acts on the first profile of that name.
+    //
+    // Appends the profiles of "users.xml" in the per-user folder; true only when the file loads,
+    // holds its checksum and the checksum matches. A file too big to be a profile file or one
+    // that cannot be parsed gives no profile; too many profiles or an over-long name count as a
+    // wrong checksum. The profiles read stay in the list in every case: dropping them is the
+    // caller's decision.
+    bool LoadUsers();
+    // Writes the whole file from the list, atomically. A file that LoadUsers found damaged is
+    // first kept beside it as "users.xml.bad". False, with a log line, when either write fails;
+    // the old file is then untouched.
+    bool SaveUsers();
+    // Appends a new profile with the first free save slot; it is neither made active nor
+    // written. False, with nothing changed, for a name already taken or too long, when every
+    // slot is taken or the list is full.
+    bool CreateProfile(const std::string& name, const SHumanLook& look);
+    // Neither the saved game nor the file is touched. When the active profile goes, the first
+    // remaining one becomes active.
+    bool DeleteProfile(const std::string& name);
+    void ClearProfiles();
+    // The first profile whose active flag is set, or null; references stay valid until the
+    // profile is deleted.
+    SPlayerProfile* GetActiveProfile();
+    const SPlayerProfile* GetActiveProfile() const;
+    // False, with every flag unchanged, when no profile has that name.
+    bool SetActiveProfile(const std::string& name);
+    bool HasProfiles() const { return !m_Profiles.empty(); }
+    int GetProfileCount() const { return static_cast<int>(m_Profiles.size()); }
+    // True when the last LoadUsers found a file that it could not use.
+    bool IsProfileFileDamaged() const { return m_bProfileFileDamaged; }
+    // The file path: the per-user folder joined with the profile file name.
+    std::string GetProfileFilePath() const { return m_sUserFolder + m_sProfileFileName; }
+
+    // Bounds on a profile file, which is untrusted input; the game itself stays far below them.
+    static constexpr std::size_t kMaxProfileFileSize = 1024 * 1024;
+    static constexpr int kMaxProfiles = 64;
+
     // Joined to the per-user folder.
     std::string m_sProfileFileName = "users.xml";
     std::vector<std::string> m_ManNames;
@@ -92,6 +134,11 @@ public:
     const CodeNameTable ToolNames;
     const CodeNameTable FamilyRoleNames;
     const CodeNameTable HintNames;
+
+    // In file order, then in order of creation.
+    std::vector<std::unique_ptr<SPlayerProfile>> m_Profiles;
+    // Writes the profile file; a test puts in one that fails.
+    std::unique_ptr<CAtomicFileWriter> m_pProfileWriter = std::make_unique<CAtomicFileWriter>();
 
     // The running game, not owned; it registers and unregisters itself. Null while none runs.
     CPlayScreen* m_pGameController = nullptr;
@@ -111,6 +158,11 @@ public:
     std::vector<SDress> m_WomanDresses;
     std::vector<SDress> m_WomanHairs;
     std::vector<std::uint32_t> m_WomanBodyColors;
+
+private:
+    bool KeepDamagedProfileFile();
+
+    bool m_bProfileFileDamaged = false;
 };
 
 // The one manager of the process; valid from its first use until the process exits.

@@ -1,0 +1,201 @@
+// The players' profiles of GameDataManager: the list operations and the file "users.xml".
+
+#include "gamedata/GameDataManager.h"
+
+#include "framework/xml/XmlChecksum.h"
+#include "gamedata/DataReading.h"
+#include "platform/FilePath.h"
+
+#include <sys/stat.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+const char* const kRootElement = "Main";
+const char* const kListElement = "AllUsers";
+const char* const kProfileElement = "player";
+const char* const kDamagedSuffix = ".bad";
+
+} // namespace
+
+bool GameDataManager::LoadUsers()
+{
+    m_bProfileFileDamaged = false;
+    const std::string path = QLMPlatform::ResolvePath(GetProfileFilePath());
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        // No file is the first start; one that exists but cannot be read must not be replaced.
+        if (errno == ENOENT)
+            return false;
+        LogDataProblem("ERROR: Can't read the profile file (" + path + "): " + std::strerror(errno));
+        m_bProfileFileDamaged = true;
+        return false;
+    }
+    struct stat status = {};
+    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0 ||
+        static_cast<std::uintmax_t>(status.st_size) > kMaxProfileFileSize)
+    {
+        std::fclose(file);
+        LogDataProblem("ERROR: The profile file is too big (" + path + ")");
+        m_bProfileFileDamaged = true;
+        return false;
+    }
+    TiXmlDocument document;
+    const bool parsed = document.LoadFile(file);
+    std::fclose(file);
+    if (!parsed)
+    {
+        LogDataProblem("ERROR: Can't parse the profile file (" + path + "): " + document.ErrorDesc());
+        m_bProfileFileDamaged = true;
+        return false;
+    }
+
+    bool sound = true;
+    const TiXmlElement* root = document.FirstChildElement(kRootElement);
+    const TiXmlElement* list = root ? root->FirstChildElement(kListElement) : nullptr;
+    // The walk starts only at a first child that is an element: a comment first leaves it unread.
+    const TiXmlNode* first = list ? list->FirstChild() : nullptr;
+    for (const TiXmlElement* element = first ? first->ToElement() : nullptr; element;
+         element = element->NextSiblingElement())
+    {
+        if (element->ValueStr() != kProfileElement)
+            continue;
+        if (GetProfileCount() >= kMaxProfiles)
+        {
+            LogDataProblem("ERROR: Too many profiles in the profile file (" + path + ")");
+            sound = false;
+            break;
+        }
+        auto profile = std::make_unique<SPlayerProfile>();
+        sound = profile->LoadFromXml(*element) && sound;
+        m_Profiles.push_back(std::move(profile));
+    }
+    if (!root || !CheckXmlByteSum(*root, kListElement))
+    {
+        LogDataProblem("ERROR: The profile file's checksum is missing or wrong (" + path + ")");
+        sound = false;
+    }
+    m_bProfileFileDamaged = !sound;
+    return sound;
+}
+
+bool GameDataManager::SaveUsers()
+{
+    if (m_bProfileFileDamaged && !KeepDamagedProfileFile())
+        return false;
+    TiXmlDocument built;
+    built.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement* list = built.InsertEndChild(TiXmlElement(kRootElement))
+                             ->InsertEndChild(TiXmlElement(kListElement))
+                             ->ToElement();
+    for (const auto& profile : m_Profiles)
+        profile->SaveToXml(*list->InsertEndChild(TiXmlElement(kProfileElement))->ToElement());
+
+    // The reader sums the element as it parses it, and parsing condenses white space in texts
+    // (a correction " bone"): summed as built, such a file would read back as damaged.
+    TiXmlPrinter printer;
+    built.Accept(&printer);
+    TiXmlDocument document;
+    document.Parse(printer.CStr());
+    TiXmlElement* root = document.FirstChildElement(kRootElement);
+    const TiXmlElement* parsedList = root ? root->FirstChildElement(kListElement) : nullptr;
+    if (!parsedList)
+    {
+        LogDataProblem(std::string("ERROR: Can't read back the profiles to write: ") + document.ErrorDesc());
+        return false;
+    }
+    AppendXmlByteSum(*root, *parsedList);
+    TiXmlPrinter output;
+    document.Accept(&output);
+    return m_pProfileWriter->Write(GetProfileFilePath(), output.Str());
+}
+
+// Moved aside rather than copied: a rename cannot leave half a copy, and the new file takes the
+// name a moment later.
+bool GameDataManager::KeepDamagedProfileFile()
+{
+    const std::string path = QLMPlatform::ResolvePath(GetProfileFilePath());
+    const std::string kept = path + kDamagedSuffix;
+    if (std::rename(path.c_str(), kept.c_str()) != 0 && errno != ENOENT)
+    {
+        LogDataProblem("ERROR: Can't keep the damaged profile file as (" + kept +
+                       "): " + std::strerror(errno));
+        return false;
+    }
+    m_bProfileFileDamaged = false;
+    return true;
+}
+
+bool GameDataManager::CreateProfile(const std::string& name, const SHumanLook& look)
+{
+    if (name.size() > SPlayerProfile::kMaxNameLength || GetProfileCount() >= kMaxProfiles)
+        return false;
+    const auto hasName = [&](const auto& profile) { return profile->GetName() == name; };
+    if (std::any_of(m_Profiles.begin(), m_Profiles.end(), hasName))
+        return false;
+    for (int slot = 1; slot <= SPlayerProfile::kSaveSlotCount; ++slot)
+    {
+        const std::string saveFile = SPlayerProfile::SlotSaveFileName(slot);
+        const auto takesSlot = [&](const auto& profile) { return profile->GetSaveFileName() == saveFile; };
+        if (std::any_of(m_Profiles.begin(), m_Profiles.end(), takesSlot))
+            continue;
+        auto profile = std::make_unique<SPlayerProfile>(name, saveFile);
+        profile->SetLook(look);
+        m_Profiles.push_back(std::move(profile));
+        return true;
+    }
+    return false;
+}
+
+bool GameDataManager::DeleteProfile(const std::string& name)
+{
+    const auto it = std::find_if(m_Profiles.begin(), m_Profiles.end(),
+                                 [&](const auto& profile) { return profile->GetName() == name; });
+    if (it == m_Profiles.end())
+        return false;
+    m_Profiles.erase(it);
+    if (!GetActiveProfile() && !m_Profiles.empty())
+        m_Profiles.front()->SetActive(true);
+    return true;
+}
+
+void GameDataManager::ClearProfiles()
+{
+    m_Profiles.clear();
+}
+
+SPlayerProfile* GameDataManager::GetActiveProfile()
+{
+    const auto it = std::find_if(m_Profiles.begin(), m_Profiles.end(),
+                                 [](const auto& profile) { return profile->IsActive(); });
+    return it == m_Profiles.end() ? nullptr : it->get();
+}
+
+const SPlayerProfile* GameDataManager::GetActiveProfile() const
+{
+    return const_cast<GameDataManager*>(this)->GetActiveProfile();
+}
+
+bool GameDataManager::SetActiveProfile(const std::string& name)
+{
+    const auto it = std::find_if(m_Profiles.begin(), m_Profiles.end(),
+                                 [&](const auto& profile) { return profile->GetName() == name; });
+    if (it == m_Profiles.end())
+        return false;
+    for (const auto& profile : m_Profiles)
+        profile->SetActive(false);
+    (*it)->SetActive(true);
+    return true;
+}
+
+} // namespace QLMFramework

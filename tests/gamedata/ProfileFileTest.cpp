@@ -1,0 +1,628 @@
+#include "gamedata/GameDataManager.h"
+
+#include "DataFileFixture.h"
+#include "ScriptedFileWriter.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::GameDataManager;
+using QLMFramework::GetGameDataManager;
+using QLMFramework::SHumanLook;
+using QLMFramework::SPlayerProfile;
+using QLMTest::ReadFile;
+
+// The byte sum as the game's checksum counts it, done here without the game's code.
+int SignedByteSum(const std::string& bytes)
+{
+    unsigned sum = 0;
+    for (const char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    sum %= 256;
+    return sum > 127 ? static_cast<int>(sum) - 256 : static_cast<int>(sum);
+}
+
+// The "AllUsers" element of a file whose "Main" children stand at the start of their lines: there
+// its text is exactly what TinyXML prints for the element alone.
+std::string AllUsersText(const std::string& file)
+{
+    const std::string::size_type begin = file.find("<AllUsers");
+    std::string::size_type end = file.find("</AllUsers>\n");
+    end = end == std::string::npos ? file.find("<AllUsers />\n") + 13 : end + 12;
+    return file.substr(begin, end - begin);
+}
+
+std::string UsersFile(const std::string& players, const std::string& crc)
+{
+    return "<?xml version=\"1.0\" ?>\n<Main>\n<AllUsers>\n" + players + "</AllUsers>\n" + crc + "</Main>\n";
+}
+
+// A file with the sum of its players written in, as a careful hand would.
+std::string SummedUsersFile(const std::string& players)
+{
+    const std::string file = UsersFile(players, "");
+    return UsersFile(players, "<crc>" + std::to_string(SignedByteSum(AllUsersText(file))) + "</crc>\n");
+}
+
+std::string Player(const std::string& name, const std::string& saveFile, const std::string& inside = "")
+{
+    if (inside.empty())
+        return "    <player name=\"" + name + "\" save_file=\"" + saveFile + "\" />\n";
+    return "    <player name=\"" + name + "\" save_file=\"" + saveFile + "\">\n" + inside + "    </player>\n";
+}
+
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names;
+    for (const auto& profile : GetGameDataManager().m_Profiles)
+        names.push_back(profile->GetName());
+    return names;
+}
+
+std::vector<std::string> SaveFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& profile : GetGameDataManager().m_Profiles)
+        files.push_back(profile->GetSaveFileName());
+    return files;
+}
+
+// The process's manager pointed at a fresh per-user folder with no profile; everything is put
+// back afterwards.
+class ProfileFileTest : public QLMTest::CDataFileTest
+{
+protected:
+    void SetUp() override
+    {
+        CDataFileTest::SetUp();
+        m_sSavedFolder = Manager().m_sUserFolder;
+        Manager().m_sUserFolder = m_Folder.Path();
+        Manager().ClearProfiles();
+        // Nothing there yet: this also forgets a damaged file of an earlier test.
+        Manager().LoadUsers();
+    }
+    void TearDown() override
+    {
+        Manager().ClearProfiles();
+        Manager().m_sUserFolder = m_sSavedFolder;
+        Manager().m_pProfileWriter = std::make_unique<QLMFramework::CAtomicFileWriter>();
+        CDataFileTest::TearDown();
+    }
+    static GameDataManager& Manager() { return GetGameDataManager(); }
+    std::string UsersPath() const { return Path("users.xml"); }
+    // What the start-up does with the file: profiles of a refused file are dropped.
+    bool StartUp()
+    {
+        Manager().ClearProfiles();
+        const bool loaded = Manager().LoadUsers();
+        m_bToldCorrupted = !loaded && Manager().GetProfileCount() != 0;
+        if (!loaded)
+            Manager().ClearProfiles();
+        return loaded;
+    }
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("core", 0) != 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string m_sSavedFolder;
+    bool m_bToldCorrupted = false;
+};
+
+TEST_F(ProfileFileTest, FirstStartHasNoFileNoProfileAndNothingToTell)
+{
+    EXPECT_FALSE(StartUp());
+    EXPECT_FALSE(m_bToldCorrupted);
+    EXPECT_FALSE(Manager().IsProfileFileDamaged());
+    EXPECT_FALSE(Manager().HasProfiles());
+    EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+    EXPECT_EQ(CoreLog(), "");
+}
+
+TEST_F(ProfileFileTest, EmptyListWritesAnEmptyAllUsersWithItsSum)
+{
+    EXPECT_TRUE(Manager().SaveUsers());
+    const std::string file = ReadFile(UsersPath());
+    EXPECT_EQ(file, "<?xml version=\"1.0\" ?>\n<Main>\n    <AllUsers />\n    <crc>" +
+                        std::to_string(SignedByteSum("<AllUsers />\n")) + "</crc>\n</Main>\n");
+    EXPECT_TRUE(StartUp());
+    EXPECT_EQ(Manager().GetProfileCount(), 0);
+}
+
+TEST_F(ProfileFileTest, ProfilesAreWrittenAndReadBackFieldForField)
+{
+    SHumanLook look;
+    look.m_bSex = true;
+    look.m_nFace = 4;
+    look.m_Dress = {3, 0xFF102030, "x"};
+    ASSERT_TRUE(Manager().CreateProfile("Ann", look));
+    ASSERT_TRUE(Manager().CreateProfile("Bob", SHumanLook()));
+    ASSERT_TRUE(Manager().SetActiveProfile("Bob"));
+    SPlayerProfile& ann = *Manager().m_Profiles[0];
+    ann.SetTask(4);
+    ann.SetHasSave(true);
+    ann.AddExperience(99);
+    ann.SetTotem(2);
+    ann.use_hint = false;
+    ann.win = true;
+    ann.SetShowTask(true);
+    ann.m_Options.m_fSoundVolume = 0.4f;
+    ann.m_Options.m_nWindowed = 1;
+    ann.m_Cargo.AddStones(6);
+    ann.SetBuildPermission(QLMFramework::OVEN_BASIS_1, true);
+    ann.SetToolOwned(QLMFramework::TOOLS_MOLOT, true);
+    ann.GetLevelProgress(640)->level_cur = 5;
+    ann.GetLevelProgress(640)->RemoveHint(QLMFramework::HINT_LEVELS_COMPLETE_SPROUT);
+    ASSERT_TRUE(Manager().SaveUsers());
+
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"1.xml", "2.xml"}));
+    EXPECT_EQ(Manager().GetActiveProfile(), Manager().m_Profiles[1].get());
+    const SPlayerProfile& read = *Manager().m_Profiles[0];
+    EXPECT_EQ(read.GetSaveFile(), m_Folder.Path() + "1.xml");
+    EXPECT_EQ(read.GetTask(), 4);
+    EXPECT_TRUE(read.HasSave());
+    EXPECT_FALSE(read.IsActive());
+    EXPECT_EQ(read.GetExperience(), 99);
+    EXPECT_EQ(read.GetTotem(), 2);
+    EXPECT_FALSE(read.use_hint);
+    EXPECT_TRUE(read.win);
+    EXPECT_TRUE(read.IsShowTask());
+    EXPECT_FLOAT_EQ(read.m_Options.m_fSoundVolume, 0.4f);
+    EXPECT_EQ(read.m_Options.m_nWindowed, 1);
+    EXPECT_EQ(read.m_Cargo.GetStones(), 6);
+    EXPECT_TRUE(read.m_Look.m_bSex);
+    EXPECT_EQ(read.m_Look.m_nFace, 4);
+    EXPECT_EQ(read.m_Look.m_Dress, look.m_Dress);
+    EXPECT_TRUE(read.IsBuildPermitted(QLMFramework::OVEN_BASIS_1));
+    EXPECT_FALSE(read.IsBuildPermitted(QLMFramework::MILL_BASIS_1));
+    EXPECT_TRUE(read.HasTool(QLMFramework::TOOLS_MOLOT));
+    EXPECT_EQ(read.GetLevelProgress(640)->level_cur, 5);
+    EXPECT_TRUE(read.GetLevelProgress(640)->VecHint.empty());
+
+    // The stored sum is the byte sum of the list as printed alone.
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(UsersPath().c_str()));
+    const TiXmlElement* root = document.FirstChildElement("Main");
+    TiXmlPrinter printer;
+    root->FirstChildElement("AllUsers")->Accept(&printer);
+    EXPECT_EQ(std::stoi(root->FirstChildElement("crc")->GetText()), SignedByteSum(printer.Str()));
+    EXPECT_EQ(root->FirstChildElement()->NextSiblingElement()->ValueStr(), "crc");
+}
+
+TEST_F(ProfileFileTest, HandWrittenFileLoads)
+{
+    const std::string fixture =
+        ReadFile(std::filesystem::path(__FILE__).parent_path() / "fixtures/users.xml");
+    ASSERT_NE(fixture, "");
+    const std::string::size_type crc = fixture.find("<crc>") + 5;
+    EXPECT_EQ(std::stoi(fixture.substr(crc)), SignedByteSum(AllUsersText(fixture)));
+    Write("users.xml", fixture);
+
+    ASSERT_TRUE(StartUp());
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Manager().GetActiveProfile(), Manager().m_Profiles[1].get());
+    const SPlayerProfile& ann = *Manager().m_Profiles[0];
+    EXPECT_EQ(ann.GetSaveFile(), m_Folder.Path() + "2.xml");
+    EXPECT_EQ(ann.GetMapPath(), m_Folder.Path() + "2.xml");
+    EXPECT_EQ(ann.GetTask(), 3);
+    EXPECT_EQ(ann.GetExperience(), 120);
+    EXPECT_EQ(ann.GetTotem(), 2);
+    EXPECT_FALSE(ann.use_hint);
+    EXPECT_TRUE(ann.IsShowTask());
+    EXPECT_FLOAT_EQ(ann.m_Options.m_fMusicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(ann.m_Options.m_fSoundVolume, 0.25f);
+    EXPECT_EQ(ann.m_Options.m_nWindowed, 1);
+    EXPECT_EQ(ann.m_Cargo.GetWood(), 40);
+    EXPECT_EQ(ann.m_Cargo.GetSkins(), 2);
+    EXPECT_FLOAT_EQ(ann.m_Cargo.GetBananas(), 5.5f);
+    EXPECT_EQ(ann.m_Cargo.GetGrass(), 4);
+    EXPECT_TRUE(ann.m_Cargo.GetWantEat().at(QLMFramework::WANT_EAT_FISH));
+    EXPECT_TRUE(ann.m_Look.m_bSex);
+    EXPECT_EQ(ann.m_Look.m_nBodyColor, 0xFFC08060u);
+    EXPECT_EQ(ann.m_Look.m_Dress, (QLMFramework::SDress{2, 0xFF102030, ""}));
+    EXPECT_EQ(ann.m_Look.m_Hair, (QLMFramework::SDress{3, 0xFF1E1914, "bone"}));
+    EXPECT_EQ(ann.m_Look.m_nFace, 5);
+    EXPECT_TRUE(ann.IsBuildPermitted(QLMFramework::HUT_1));
+    EXPECT_TRUE(ann.IsBuildPermitted(QLMFramework::SWING));
+    EXPECT_FALSE(ann.IsBuildPermitted(QLMFramework::WELL_BASIS_1));
+    EXPECT_TRUE(ann.HasTool(QLMFramework::TOOLS_AX));
+    EXPECT_TRUE(ann.HasTool(QLMFramework::TOOLS_LASSO));
+    EXPECT_FALSE(ann.HasTool(QLMFramework::TOOLS_PICK));
+    const QLMFramework::SLevelProgress& match3 = *ann.GetLevelProgress(61);
+    EXPECT_EQ(match3.level_cur, 4);
+    EXPECT_TRUE(match3.open);
+    EXPECT_FALSE(match3.hint);
+    EXPECT_EQ(match3.VecHint, std::vector<QLMFramework::EHint>{QLMFramework::HINT_MATCH3_CHAIN});
+    EXPECT_EQ(ann.GetLevelProgress(690)->level_cur, 2);
+    EXPECT_TRUE(ann.GetLevelProgress(690)->complete);
+    const SPlayerProfile& bob = *Manager().m_Profiles[1];
+    EXPECT_EQ(bob.GetSaveFileName(), "reserv.xml");
+    EXPECT_EQ(bob.GetExperience(), 0);
+    EXPECT_EQ(bob.GetLevelProgress(61)->VecHint.size(), 5u);
+}
+
+TEST_F(ProfileFileTest, StoredSumCountsOnlyItsLowEightBits)
+{
+    // A name that brings the list's byte sum to 200, which a signed byte holds as -56.
+    std::string players;
+    for (char first = 'A'; first <= 'z' && players.empty(); ++first)
+    {
+        for (char second = 'A'; second <= 'z' && players.empty(); ++second)
+        {
+            const std::string candidate = Player(std::string{first, second}, "reserv.xml");
+            if (SignedByteSum(AllUsersText(UsersFile(candidate, ""))) == -56)
+                players = candidate;
+        }
+    }
+    ASSERT_NE(players, "");
+    struct SCase
+    {
+        const char* crc;
+        bool loads;
+    };
+    const SCase cases[] = {
+        {"-56", true},  {"200", true}, {"456", true}, {" -56", true},
+        {"-55", false}, {"56", false}, {"0", false},
+    };
+    for (const SCase& c : cases)
+    {
+        Write("users.xml", UsersFile(players, std::string("<crc>") + c.crc + "</crc>\n"));
+        EXPECT_EQ(StartUp(), c.loads) << c.crc;
+    }
+}
+
+TEST_F(ProfileFileTest, DamagedFileIsRefusedKeptBesideAndReplaced)
+{
+    const std::string twoPlayers = Player("Ann", "1.xml") + Player("Bob", "2.xml");
+    const std::string good = SummedUsersFile(twoPlayers);
+    const std::string::size_type crcAt = good.find("<crc>");
+    std::string tooManyPlayers;
+    for (int i = 0; i <= GameDataManager::kMaxProfiles; ++i)
+        tooManyPlayers += Player("P" + std::to_string(i), "reserv.xml");
+    struct SCase
+    {
+        const char* what;
+        std::string file;
+        bool told;
+    };
+    const SCase cases[] = {
+        {"a wrong sum", UsersFile(twoPlayers, "<crc>1</crc>\n"), true},
+        {"no sum", UsersFile(twoPlayers, ""), true},
+        {"an empty sum", UsersFile(twoPlayers, "<crc></crc>\n"), true},
+        {"a sum that is no number", UsersFile(twoPlayers, "<crc>x</crc>\n"), true},
+        {"a truncated file", good.substr(0, crcAt + 3), false},
+        {"text that is not XML", "these are not the profiles you are looking for", false},
+        {"an empty file", "", false},
+        {"no Main element", "<?xml version=\"1.0\" ?>\n<Other><AllUsers /></Other>\n", false},
+        {"a sum but no list", "<Main><crc>0</crc></Main>\n", false},
+        {"too big a file",
+         "<!--" + std::string(GameDataManager::kMaxProfileFileSize, ' ') + "-->" +
+             good.substr(good.find("<Main>")),
+         false},
+        {"too many profiles", SummedUsersFile(tooManyPlayers), true},
+        {"an over-long name", SummedUsersFile(Player(std::string(65, 'n'), "1.xml")), true},
+    };
+    for (const SCase& c : cases)
+    {
+        RestartLog();
+        std::filesystem::remove(Path("users.xml.bad"));
+        Write("users.xml", c.file);
+        EXPECT_FALSE(StartUp()) << c.what;
+        EXPECT_EQ(m_bToldCorrupted, c.told) << c.what;
+        EXPECT_TRUE(Manager().IsProfileFileDamaged()) << c.what;
+        EXPECT_NE(CoreLog(), "") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Path("users.xml.bad"))) << c.what;
+
+        ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook())) << c.what;
+        ASSERT_TRUE(Manager().SaveUsers()) << c.what;
+        EXPECT_EQ(ReadFile(Path("users.xml.bad")), c.file) << c.what;
+        EXPECT_TRUE(StartUp()) << c.what;
+        EXPECT_EQ(Names(), std::vector<std::string>{"New"}) << c.what;
+        // Only a file found damaged is kept; the good one is replaced as usual.
+        std::filesystem::remove(Path("users.xml.bad"));
+        EXPECT_TRUE(Manager().SaveUsers()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Path("users.xml.bad"))) << c.what;
+    }
+}
+
+TEST_F(ProfileFileTest, ListIsWalkedFromAnElementFirstChildOnly)
+{
+    struct SCase
+    {
+        const char* what;
+        std::string players;
+        std::vector<std::string> names;
+    };
+    const SCase cases[] = {
+        {"others between the players",
+         Player("Ann", "1.xml") + "    <!-- between -->\n    <guest name=\"X\" />\n" + Player("Bob", "2.xml"),
+         {"Ann", "Bob"}},
+        {"a comment first", "    <!-- first -->\n" + Player("Ann", "1.xml") + Player("Bob", "2.xml"), {}},
+        {"the same name twice", Player("Ann", "1.xml") + Player("Ann", "2.xml"), {"Ann", "Ann"}},
+    };
+    for (const SCase& c : cases)
+    {
+        Write("users.xml", SummedUsersFile(c.players));
+        EXPECT_TRUE(StartUp()) << c.what;
+        EXPECT_EQ(Names(), c.names) << c.what;
+    }
+}
+
+TEST_F(ProfileFileTest, SaveFileOutsideTheGamesOwnNamesIsNoSavedGame)
+{
+    const std::string inside = "        <save>1</save>\n";
+    Write("users.xml",
+          SummedUsersFile(Player("Ann", "/home/other/1.xml", inside) +
+                          Player("Bob", "..\\..\\etc\\passwd", inside) + Player("Cy", "3.xml", inside)));
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"reserv.xml", "reserv.xml", "3.xml"}));
+    EXPECT_FALSE(Manager().m_Profiles[0]->HasSave());
+    EXPECT_FALSE(Manager().m_Profiles[1]->HasSave());
+    EXPECT_TRUE(Manager().m_Profiles[2]->HasSave());
+    EXPECT_EQ(Manager().m_Profiles[0]->GetMapPath(), "data\\Map\\island_1.xml");
+    ASSERT_TRUE(Manager().SaveUsers());
+    EXPECT_EQ(ReadFile(UsersPath()).find("passwd"), std::string::npos);
+}
+
+TEST_F(ProfileFileTest, CorrectionWithSpacesDoesNotBreakTheChecksum)
+{
+    SHumanLook look;
+    look.m_Hair.m_sCorrection = "  bone  and   flower ";
+    ASSERT_TRUE(Manager().CreateProfile("Ann", look));
+    ASSERT_TRUE(Manager().SaveUsers());
+    ASSERT_TRUE(StartUp());
+    ASSERT_EQ(Names(), std::vector<std::string>{"Ann"});
+    // Reading condenses the spaces; the file still counts as sound.
+    EXPECT_EQ(Manager().m_Profiles[0]->m_Look.m_Hair.m_sCorrection, "bone and flower");
+}
+
+TEST_F(ProfileFileTest, NamesWithMarkupAndFormatSignsSurviveTheFile)
+{
+    const std::string names[] = {"a&b", "<x>", "q\"'", "%s%n%d"};
+    for (const std::string& name : names)
+        Manager().m_Profiles.push_back(std::make_unique<SPlayerProfile>(name, "reserv.xml"));
+    ASSERT_TRUE(Manager().SaveUsers());
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a&b", "<x>", "q\"'", "%s%n%d"}));
+}
+
+TEST_F(ProfileFileTest, NewProfileTakesTheFirstFreeSlot)
+{
+    Write("users.xml", SummedUsersFile(Player("A", "1.xml") + Player("B", "2.xml") + Player("C", "4.xml") +
+                                       Player("R", "reserv.xml") + Player("O", "/elsewhere/3.xml")));
+    ASSERT_TRUE(StartUp());
+    ASSERT_TRUE(Manager().CreateProfile("D", SHumanLook()));
+    EXPECT_EQ(Manager().m_Profiles.back()->GetSaveFileName(), "3.xml");
+    EXPECT_EQ(Manager().m_Profiles.back()->GetSaveFile(), m_Folder.Path() + "3.xml");
+    ASSERT_TRUE(Manager().CreateProfile("E", SHumanLook()));
+    ASSERT_TRUE(Manager().CreateProfile("F", SHumanLook()));
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"1.xml", "2.xml", "4.xml", "reserv.xml", "reserv.xml",
+                                                     "3.xml", "5.xml", "6.xml"}));
+    // Eight profiles, yet only now are all six slots taken.
+    EXPECT_FALSE(Manager().CreateProfile("G", SHumanLook()));
+    EXPECT_EQ(Manager().GetProfileCount(), 8);
+    ASSERT_TRUE(Manager().DeleteProfile("B"));
+    ASSERT_TRUE(Manager().CreateProfile("G", SHumanLook()));
+    EXPECT_EQ(Manager().m_Profiles.back()->GetSaveFileName(), "2.xml");
+}
+
+TEST_F(ProfileFileTest, CreateProfileRules)
+{
+    SHumanLook look;
+    look.m_nFace = 9;
+    look.m_nBodyColor = 0xFF123456;
+    ASSERT_TRUE(Manager().CreateProfile("Ann", look));
+    const SPlayerProfile& ann = *Manager().m_Profiles[0];
+    EXPECT_FALSE(ann.IsActive());
+    EXPECT_FALSE(ann.HasSave());
+    EXPECT_EQ(ann.m_Look.m_nFace, 9);
+    EXPECT_EQ(ann.m_Look.m_nBodyColor, 0xFF123456u);
+    EXPECT_EQ(ann.GetExperience(), 0);
+    EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+    // Creating writes nothing.
+    EXPECT_FALSE(std::filesystem::exists(UsersPath()));
+
+    struct SCase
+    {
+        std::string name;
+        bool created;
+    };
+    const SCase cases[] = {
+        {"Ann", false},
+        {"ann", true},
+        {"ANN", true},
+        {std::string(SPlayerProfile::kMaxNameLength, 'x'), true},
+        {std::string(SPlayerProfile::kMaxNameLength + 1, 'y'), false},
+    };
+    for (const SCase& c : cases)
+    {
+        const int before = Manager().GetProfileCount();
+        EXPECT_EQ(Manager().CreateProfile(c.name, SHumanLook()), c.created) << c.name;
+        EXPECT_EQ(Manager().GetProfileCount(), before + (c.created ? 1 : 0)) << c.name;
+    }
+}
+
+TEST_F(ProfileFileTest, ListNeverGrowsPastItsBound)
+{
+    for (int i = 0; i < GameDataManager::kMaxProfiles; ++i)
+        Manager().m_Profiles.push_back(
+            std::make_unique<SPlayerProfile>("P" + std::to_string(i), "reserv.xml"));
+    EXPECT_FALSE(Manager().CreateProfile("One more", SHumanLook()));
+    ASSERT_TRUE(Manager().SaveUsers());
+    EXPECT_TRUE(StartUp());
+    EXPECT_EQ(Manager().GetProfileCount(), GameDataManager::kMaxProfiles);
+}
+
+TEST_F(ProfileFileTest, DeletingMovesTheActiveFlagOnlyWhenItGoes)
+{
+    struct SCase
+    {
+        const char* what;
+        std::string deleted;
+        bool found;
+        std::vector<std::string> left;
+        const char* active;
+    };
+    const SCase cases[] = {
+        {"the active one", "B", true, {"A", "C", "B"}, "A"},
+        {"an inactive one", "C", true, {"A", "B", "B"}, "B"},
+        {"an unknown one", "Z", false, {"A", "B", "C", "B"}, "B"},
+    };
+    for (const SCase& c : cases)
+    {
+        Manager().ClearProfiles();
+        for (const char* name : {"A", "B", "C", "B"})
+            ASSERT_TRUE(
+                Manager().m_Profiles.emplace_back(std::make_unique<SPlayerProfile>(name, "reserv.xml")));
+        ASSERT_TRUE(Manager().SetActiveProfile("B"));
+        EXPECT_EQ(Manager().DeleteProfile(c.deleted), c.found) << c.what;
+        EXPECT_EQ(Names(), c.left) << c.what;
+        ASSERT_NE(Manager().GetActiveProfile(), nullptr) << c.what;
+        EXPECT_EQ(Manager().GetActiveProfile()->GetName(), c.active) << c.what;
+    }
+    Manager().ClearProfiles();
+    ASSERT_TRUE(Manager().CreateProfile("Last", SHumanLook()));
+    ASSERT_TRUE(Manager().SetActiveProfile("Last"));
+    EXPECT_TRUE(Manager().DeleteProfile("Last"));
+    EXPECT_FALSE(Manager().HasProfiles());
+    EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+}
+
+TEST_F(ProfileFileTest, OnlyOneProfileIsActiveAfterChoosing)
+{
+    const std::string active = "        <active>1</active>\n";
+    Write("users.xml", SummedUsersFile(Player("A", "1.xml") + Player("B", "2.xml", active) +
+                                       Player("C", "3.xml", active) + Player("B", "4.xml")));
+    ASSERT_TRUE(StartUp());
+    // A file may bring several: the first counts.
+    EXPECT_EQ(Manager().GetActiveProfile(), Manager().m_Profiles[1].get());
+    EXPECT_TRUE(Manager().m_Profiles[2]->IsActive());
+
+    EXPECT_FALSE(Manager().SetActiveProfile("b"));
+    EXPECT_TRUE(Manager().m_Profiles[1]->IsActive());
+    EXPECT_TRUE(Manager().m_Profiles[2]->IsActive());
+
+    EXPECT_TRUE(Manager().SetActiveProfile("C"));
+    std::vector<bool> flags;
+    for (const auto& profile : Manager().m_Profiles)
+        flags.push_back(profile->IsActive());
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, true, false}));
+    EXPECT_TRUE(Manager().SetActiveProfile("B"));
+    EXPECT_EQ(Manager().GetActiveProfile(), Manager().m_Profiles[1].get());
+    EXPECT_FALSE(Manager().m_Profiles[3]->IsActive());
+}
+
+TEST_F(ProfileFileTest, FailedSaveIsReportedAndKeepsThePreviousFile)
+{
+    ASSERT_TRUE(Manager().CreateProfile("Old", SHumanLook()));
+    ASSERT_TRUE(Manager().SaveUsers());
+    const std::string previous = ReadFile(UsersPath());
+    ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
+    Manager().m_pProfileWriter = std::make_unique<QLMTest::CScriptedFileWriter>(
+        QLMTest::CScriptedFileWriter::FAULT_DISK_FULL_AFTER_PART);
+    EXPECT_FALSE(Manager().SaveUsers());
+    EXPECT_NE(CoreLog().find("ERROR: Can't write file"), std::string::npos);
+    EXPECT_EQ(ReadFile(UsersPath()), previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"users.xml"});
+    // The list is unchanged and the next save tries again.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Old", "New"}));
+    Manager().m_pProfileWriter = std::make_unique<QLMFramework::CAtomicFileWriter>();
+    EXPECT_TRUE(Manager().SaveUsers());
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Old", "New"}));
+}
+
+// Writes half of the file, tells the test and waits to be killed.
+class CStallingWriter : public QLMFramework::CAtomicFileWriter
+{
+public:
+    explicit CStallingWriter(int notify) : m_nNotify(notify) {}
+
+protected:
+    ssize_t WriteSome(int fd, const char* data, std::size_t size) override
+    {
+        CAtomicFileWriter::WriteSome(fd, data, size / 2);
+        const char ready = 1;
+        if (::write(m_nNotify, &ready, 1) != 1)
+            ::_exit(2);
+        for (;;)
+            ::pause();
+    }
+
+private:
+    int m_nNotify;
+};
+
+TEST_F(ProfileFileTest, KilledWhileWritingLeavesThePreviousFile)
+{
+    ASSERT_TRUE(Manager().CreateProfile("Old", SHumanLook()));
+    ASSERT_TRUE(Manager().SaveUsers());
+    const std::string previous = ReadFile(UsersPath());
+    ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        Manager().m_pProfileWriter = std::make_unique<CStallingWriter>(channel[1]);
+        Manager().SaveUsers();
+        ::_exit(3);
+    }
+    ::close(channel[1]);
+    char ready = 0;
+    const bool halfWritten = ::read(channel[0], &ready, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(channel[0]);
+    ASSERT_TRUE(halfWritten);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(ReadFile(UsersPath()), previous);
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(Names(), std::vector<std::string>{"Old"});
+    // The half-written file lies beside under a temporary name only.
+    const std::vector<std::string> entries = FolderEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "users.xml");
+    EXPECT_EQ(entries[1].rfind("users.xml.", 0), 0u);
+}
+
+TEST_F(ProfileFileTest, DamagedFileThatCannotBeKeptIsNotOverwritten)
+{
+    Write("users.xml", UsersFile(Player("Ann", "1.xml"), "<crc>1</crc>\n"));
+    EXPECT_FALSE(StartUp());
+    // A folder in the way of the kept copy.
+    std::filesystem::create_directories(Path("users.xml.bad/inside"));
+    ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
+    EXPECT_FALSE(Manager().SaveUsers());
+    EXPECT_EQ(ReadFile(UsersPath()), UsersFile(Player("Ann", "1.xml"), "<crc>1</crc>\n"));
+    EXPECT_NE(CoreLog().find("Can't keep the damaged profile file"), std::string::npos) << CoreLog();
+}
+
+} // namespace
