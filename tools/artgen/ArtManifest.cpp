@@ -554,6 +554,12 @@ void CFileReader::CheckEntry()
     {
         if (op.eLabel == SDrawOp::LABEL_FRAME && e.eKind != EKind::ANIMATION)
             Fail(op.Pos, "label=frame belongs to animations");
+        if (op.bHasTurn && e.eKind != EKind::ANIMATION)
+            Fail(op.Pos, "turn belongs to animations");
+        if (op.nLastFrame >= 0 && e.eKind != EKind::ANIMATION)
+            Fail(op.Pos, "frames belongs to animations");
+        else if (op.nLastFrame >= e.nFrames)
+            Fail(op.Pos, "frames names a frame the animation does not have");
         const bool buttonState = op.eOnly == EState::REST || op.eOnly == EState::HOVER;
         const bool boxState = op.eOnly == EState::OFF || op.eOnly == EState::ON;
         if ((buttonState && e.eLayout != ELayout::BUTTON) || (boxState && e.eLayout != ELayout::CHECKBOX))

@@ -48,7 +48,16 @@ enum class EShape
     ELLIPSE,
     STAR,
     POLYGON,
+    PATH,
     TEXT
+};
+
+// One piece of a path: 'M' moves, 'L' draws a line, 'Q' and 'C' draw a quadratic and a cubic curve,
+// 'Z' closes the figure. Points holds x and y in turn: the control points first, the end point last.
+struct SPathStep
+{
+    char cCommand = 'M';
+    std::vector<double> Points;
 };
 
 // Which state of a two-state texture a layer is painted in.
@@ -68,10 +77,11 @@ struct SDrawOp
     EShape eShape = EShape::RECT;
     bool bHasBox = false; // without a box the shape fills the whole cell
     double fX = 0.0, fY = 0.0, fW = 0.0, fH = 0.0;
-    double fRadius = 4.0;       // roundrect corners
-    int nTips = 5;              // star
-    double fInner = 0.45;       // star: inner radius as a share of the outer
-    std::vector<double> Points; // polygon, x and y in turn
+    double fRadius = 4.0;        // roundrect corners
+    int nTips = 5;               // star
+    double fInner = 0.45;        // star: inner radius as a share of the outer
+    std::vector<double> Points;  // polygon, x and y in turn
+    std::vector<SPathStep> Path; // path, its pieces in order
     SPaint Fill;
     bool bHasOutline = false;
     SColour Outline;
@@ -79,6 +89,12 @@ struct SDrawOp
     double fAngle = 0.0;               // degrees, about the box centre
     double fSpin = 0.0;                // degrees added per animation frame
     double fMoveX = 0.0, fMoveY = 0.0; // pixels added per animation frame
+    // The frames of an animation the layer is painted in; -1 as the last runs to the end.
+    int nFirstFrame = 0, nLastFrame = -1;
+    // A layer on a figure that turns about a vertical axis through its box centre: it shows at
+    // fTurnAngle degrees round from the front and turns a further full circle over the frames.
+    bool bHasTurn = false;
+    double fTurnAngle = 0.0, fTurnRadius = 0.0;
     EState eOnly = EState::ANY;
     enum ELabel
     {

@@ -18,11 +18,13 @@ struct SShapeName
 
 const SShapeName kShapes[] = {
     {"rect", EShape::RECT}, {"roundrect", EShape::ROUNDRECT}, {"ellipse", EShape::ELLIPSE},
-    {"star", EShape::STAR}, {"polygon", EShape::POLYGON},     {"text", EShape::TEXT},
+    {"star", EShape::STAR}, {"polygon", EShape::POLYGON},     {"path", EShape::PATH},
+    {"text", EShape::TEXT},
 };
 
 // Settings every shape takes; the rest belong to one shape each.
-const std::set<std::string> kCommon = {"box", "fill", "outline", "line", "angle", "spin", "move", "only"};
+const std::set<std::string> kCommon = {"box",  "fill", "outline", "line",   "angle",
+                                       "spin", "move", "only",    "frames", "turn"};
 
 bool Belongs(const std::string& key, EShape shape)
 {
@@ -36,6 +38,8 @@ bool Belongs(const std::string& key, EShape shape)
         return key == "tips" || key == "inner";
     case EShape::POLYGON:
         return key == "points";
+    case EShape::PATH:
+        return key == "d";
     case EShape::TEXT:
         return key == "label" || key == "font";
     default:
@@ -70,6 +74,64 @@ std::string ReadLabel(const std::string& v, SDrawOp& op)
         op.sText = v;
     }
     return v.empty() ? "expected name, frame or some words" : std::string();
+}
+
+// How many x,y points each path command takes.
+int PointsOf(char command)
+{
+    switch (command)
+    {
+    case 'M':
+    case 'L':
+        return 1;
+    case 'Q':
+        return 2;
+    case 'C':
+        return 3;
+    case 'Z':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// "M x,y L x,y Q x,y x,y C x,y x,y x,y Z ...": absolute points, a command before each piece.
+bool ReadPath(const std::string& v, std::vector<SPathStep>& path)
+{
+    std::vector<std::string> words;
+    SplitWords(v, words);
+    path.clear();
+    std::size_t i = 0;
+    while (i < words.size())
+    {
+        const int count = words[i].size() == 1 ? PointsOf(words[i][0]) : -1;
+        if (count < 0 || i + static_cast<std::size_t>(count) >= words.size())
+            return false;
+        SPathStep step;
+        step.cCommand = words[i][0];
+        for (int k = 1; k <= count; ++k)
+        {
+            std::vector<double> xy;
+            if (!ReadNumbers(words[i + k], 2, xy))
+                return false;
+            step.Points.insert(step.Points.end(), xy.begin(), xy.end());
+        }
+        path.push_back(step);
+        i += count + 1;
+    }
+    // A figure starts where a move puts the pen.
+    return !path.empty() && path[0].cCommand == 'M';
+}
+
+std::string ReadFrames(const std::string& v, SDrawOp& op)
+{
+    SRange range;
+    if (!ReadRange(v, range) || range.fMin < 0.0 || range.fMin != static_cast<int>(range.fMin) ||
+        range.fMax != static_cast<int>(range.fMax))
+        return "expected a frame number or first..last, from 0";
+    op.nFirstFrame = static_cast<int>(range.fMin);
+    op.nLastFrame = static_cast<int>(range.fMax);
+    return {};
 }
 
 // One key=value of a draw line.
@@ -113,6 +175,15 @@ std::string ReadSetting(const std::string& key, const std::string& v, SDrawOp& o
     }
     if (key == "only")
         return ReadOnly(v, op.eOnly);
+    if (key == "frames")
+        return ReadFrames(v, op);
+    if (key == "turn")
+    {
+        op.bHasTurn = ReadNumbers(v, 2, n) && n[1] >= 0.0;
+        op.fTurnAngle = op.bHasTurn ? n[0] : 0.0;
+        op.fTurnRadius = op.bHasTurn ? n[1] : 0.0;
+        return op.bHasTurn ? std::string() : "expected degrees, radius of 0 or more";
+    }
     if (key == "radius")
         return ReadNumber(v, op.fRadius) && op.fRadius >= 0.0 ? std::string()
                                                               : "expected a radius of 0 or more";
@@ -127,6 +198,9 @@ std::string ReadSetting(const std::string& key, const std::string& v, SDrawOp& o
         return ReadNumbers(v, 0, op.Points) && op.Points.size() >= 6 && op.Points.size() % 2 == 0
                    ? std::string()
                    : "expected three or more x, y pairs";
+    if (key == "d")
+        return ReadPath(v, op.Path) ? std::string()
+                                    : "expected M x,y first, then L x,y, Q x,y x,y, C x,y x,y x,y or Z";
     if (key == "label")
         return ReadLabel(v, op);
     if (key == "font")
@@ -142,7 +216,7 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
     if (!SplitWords(value, words))
         return "a double quote is left open";
     if (words.empty())
-        return "expected a shape: rect, roundrect, ellipse, star, polygon or text";
+        return "expected a shape: rect, roundrect, ellipse, star, polygon, path or text";
     bool known = false;
     for (const SShapeName& shape : kShapes)
         if (words[0] == shape.sName)
@@ -151,7 +225,8 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
             known = true;
         }
     if (!known)
-        return "unknown shape '" + words[0] + "': expected rect, roundrect, ellipse, star, polygon or text";
+        return "unknown shape '" + words[0] +
+               "': expected rect, roundrect, ellipse, star, polygon, path or text";
     std::set<std::string> seen;
     for (std::size_t i = 1; i < words.size(); ++i)
     {
@@ -169,6 +244,8 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
     }
     if (op.eShape == EShape::POLYGON && op.Points.empty())
         return "a polygon needs points";
+    if (op.eShape == EShape::PATH && op.Path.empty())
+        return "a path needs d";
     if (op.eShape == EShape::TEXT)
     {
         if (!seen.count("label"))

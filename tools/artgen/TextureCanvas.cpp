@@ -18,6 +18,8 @@ constexpr double PI = std::numbers::pi;
 constexpr const char* LABEL_FACE = "DejaVu Sans";
 // How much lighter a button looks under the mouse.
 constexpr double HOVER_LIGHT = 0.35;
+// A turning layer narrower than this, seen edge-on, is not painted.
+constexpr double MIN_TURN_WIDTH = 0.05;
 
 double Radians(double degrees)
 {
@@ -126,6 +128,37 @@ void TracePath(cairo_t* cr, const SDrawOp& op, const SBox& box, const std::strin
             cairo_line_to(cr, op.Points[i], op.Points[i + 1]);
         cairo_close_path(cr);
         break;
+    case EShape::PATH:
+        for (const SPathStep& step : op.Path)
+        {
+            const std::vector<double>& p = step.Points;
+            switch (step.cCommand)
+            {
+            case 'M':
+                cairo_move_to(cr, p[0], p[1]);
+                break;
+            case 'L':
+                cairo_line_to(cr, p[0], p[1]);
+                break;
+            case 'Q':
+            {
+                // cairo draws cubics only; a quadratic is the cubic two thirds of the way to its control.
+                double x0 = 0.0, y0 = 0.0;
+                cairo_get_current_point(cr, &x0, &y0);
+                cairo_curve_to(cr, x0 + 2.0 / 3.0 * (p[0] - x0), y0 + 2.0 / 3.0 * (p[1] - y0),
+                               p[2] + 2.0 / 3.0 * (p[0] - p[2]), p[3] + 2.0 / 3.0 * (p[1] - p[3]), p[2],
+                               p[3]);
+                break;
+            }
+            case 'C':
+                cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
+                break;
+            default:
+                cairo_close_path(cr);
+                break;
+            }
+        }
+        break;
     case EShape::TEXT:
     {
         cairo_select_font_face(cr, LABEL_FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -140,12 +173,30 @@ void TracePath(cairo_t* cr, const SDrawOp& op, const SBox& box, const std::strin
     }
 }
 
+bool ShowsInFrame(const SDrawOp& op, int frame)
+{
+    return frame >= op.nFirstFrame && (op.nLastFrame < 0 || frame <= op.nLastFrame);
+}
+
 void DrawLayer(cairo_t* cr, const SDrawOp& op, const SCell& cell, int width, int height)
 {
     const SBox box = op.bHasBox ? SBox{op.fX, op.fY, op.fW, op.fH}
                                 : SBox{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+    // Seen from the front, a layer on a turning figure slides sideways and narrows towards the
+    // figure's edge, and is hidden while it is on the far side.
+    double turnShift = 0.0, turnWidth = 1.0;
+    if (op.bHasTurn)
+    {
+        const double turned = Radians(op.fTurnAngle + 360.0 * cell.nFrame / cell.pEntry->nFrames);
+        turnShift = op.fTurnRadius * std::sin(turned);
+        turnWidth = std::cos(turned);
+        if (turnWidth < MIN_TURN_WIDTH)
+            return;
+    }
     cairo_save(cr);
-    cairo_translate(cr, box.CentreX() + op.fMoveX * cell.nFrame, box.CentreY() + op.fMoveY * cell.nFrame);
+    cairo_translate(cr, box.CentreX() + op.fMoveX * cell.nFrame + turnShift,
+                    box.CentreY() + op.fMoveY * cell.nFrame);
+    cairo_scale(cr, turnWidth, 1.0);
     cairo_rotate(cr, Radians(op.fAngle + op.fSpin * cell.nFrame));
     cairo_translate(cr, -box.CentreX(), -box.CentreY());
     cairo_new_path(cr);
@@ -160,6 +211,8 @@ void DrawLayer(cairo_t* cr, const SDrawOp& op, const SCell& cell, int width, int
         SetColour(cr, op.Outline);
         cairo_set_line_width(cr, op.fLine);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        // Only open paths have ends; rounded ones make strokes read as ropes, stalks and hair.
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke_preserve(cr);
     }
     cairo_new_path(cr);
@@ -218,7 +271,7 @@ void CTextureCanvas::PaintCell(const SCell& cell)
     cairo_rectangle(cr, 0.0, 0.0, entry.nWidth, entry.nHeight);
     cairo_clip(cr);
     for (const SDrawOp& op : entry.Draws)
-        if (op.eOnly == EState::ANY || op.eOnly == cell.eState)
+        if ((op.eOnly == EState::ANY || op.eOnly == cell.eState) && ShowsInFrame(op, cell.nFrame))
             DrawLayer(cr, op, cell, entry.nWidth, entry.nHeight);
     if (cell.eState == EState::HOVER)
     {

@@ -42,6 +42,7 @@ animation Walk
     draw    = ellipse box=2,4,36,50 fill=radial:FFFFFFFF..00FFFFFF outline=80102030 line=1.5 spin=45 move=1,-2
     draw    = text label=frame font=14
     draw    = text label="two words" fill=vertical:FFFFFF..000000
+    draw    = path d="M 1,2 L 3,4 Q 5,6 7,8 C 9,10 11,12 13,14 Z" outline=000000 frames=2..5 turn=-30,12.5
 
 texture Button
     group  = 2
@@ -107,7 +108,7 @@ TEST(ArtManifestTest, GoodEntriesReadIntoTheirFields)
     EXPECT_EQ(walk->nColumns, 4);
     EXPECT_EQ(walk->fHotX, 20.0);
     EXPECT_EQ(walk->fHotY, 58.0);
-    ASSERT_EQ(walk->Draws.size(), 3u);
+    ASSERT_EQ(walk->Draws.size(), 4u);
     const SDrawOp& body = walk->Draws[0];
     EXPECT_EQ(body.eShape, EShape::ELLIPSE);
     EXPECT_TRUE(body.bHasBox);
@@ -124,6 +125,23 @@ TEST(ArtManifestTest, GoodEntriesReadIntoTheirFields)
     EXPECT_EQ(walk->Draws[1].Fill.From, (SColour{0.0, 0.0, 0.0, 1.0})) << "text is black unless told";
     EXPECT_EQ(walk->Draws[2].eLabel, SDrawOp::LABEL_TEXT);
     EXPECT_EQ(walk->Draws[2].sText, "two words");
+    const SDrawOp& path = walk->Draws[3];
+    EXPECT_EQ(path.eShape, EShape::PATH);
+    ASSERT_EQ(path.Path.size(), 5u);
+    const std::string commands = {path.Path[0].cCommand, path.Path[1].cCommand, path.Path[2].cCommand,
+                                  path.Path[3].cCommand, path.Path[4].cCommand};
+    EXPECT_EQ(commands, "MLQCZ");
+    EXPECT_EQ(path.Path[0].Points, (std::vector<double>{1, 2}));
+    EXPECT_EQ(path.Path[2].Points, (std::vector<double>{5, 6, 7, 8}));
+    EXPECT_EQ(path.Path[3].Points, (std::vector<double>{9, 10, 11, 12, 13, 14}));
+    EXPECT_TRUE(path.Path[4].Points.empty());
+    EXPECT_EQ(path.nFirstFrame, 2);
+    EXPECT_EQ(path.nLastFrame, 5);
+    EXPECT_TRUE(path.bHasTurn);
+    EXPECT_EQ(path.fTurnAngle, -30.0);
+    EXPECT_EQ(path.fTurnRadius, 12.5);
+    EXPECT_EQ(body.nLastFrame, -1) << "every frame unless told";
+    EXPECT_FALSE(body.bHasTurn);
 
     const SArtEntry* button = Find(file, "Button");
     ASSERT_NE(button, nullptr);
@@ -211,6 +229,28 @@ const SBadCase kBadCases[] = {
     {"sprite S\n    group = 1\n    size = 4x4\n    draw = rect tips=5 fill=FFFFFF\n", 4,
      "'tips' is no setting of rect"},
     {"sprite S\n    group = 1\n    size = 4x4\n    draw = rect\n", 4, "nothing to see"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = path fill=FFFFFF\n", 4, "a path needs d"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = path d=\"L 1,1 L 2,2\" fill=FFFFFF\n", 4,
+     "d: expected M x,y first"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = path d=\"M 1,1 C 2,2 3,3\" fill=FFFFFF\n", 4,
+     "d: expected M x,y first"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = path d=\"M 1,1 A 2,2\" fill=FFFFFF\n", 4,
+     "d: expected M x,y first"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = path d=\"M 1 L 2,2\" fill=FFFFFF\n", 4,
+     "d: expected M x,y first"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = rect fill=FFFFFF frames=0\n", 4,
+     "frames belongs to animations"},
+    {"animation A\n    group = 1\n    size = 4x4\n    frames = 2\n    fps = 8\n    draw = rect fill=FFFFFF "
+     "frames=1..2\n",
+     6, "a frame the animation does not have"},
+    {"animation A\n    group = 1\n    size = 4x4\n    frames = 2\n    fps = 8\n    draw = rect fill=FFFFFF "
+     "frames=0.5\n",
+     6, "frames: expected a frame number"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    draw = rect fill=FFFFFF turn=10,5\n", 4,
+     "turn belongs to animations"},
+    {"animation A\n    group = 1\n    size = 4x4\n    frames = 2\n    fps = 8\n    draw = rect fill=FFFFFF "
+     "turn=10,-5\n",
+     6, "turn: expected degrees, radius"},
     {"sprite S\n    group = 1\n    size = 4x4\n    draw = text font=12\n", 4, "text needs a label"},
     {"sprite S\n    group = 1\n    size = 4x4\n    draw = text label=\"open\n", 4, "quote is left open"},
     {"sprite S\n    group = 1\n    size = 4x4\n    draw = text label=frame\n", 4,

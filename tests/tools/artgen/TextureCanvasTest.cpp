@@ -158,6 +158,87 @@ TEST_F(TextureCanvasTest, AnimationFramesChangeAndStayInsideTheirCell)
     EXPECT_EQ(Alpha(Texel(21, 16)), 0u);
 }
 
+TEST_F(TextureCanvasTest, PathsFollowTheirLinesAndCurves)
+{
+    struct SCase
+    {
+        const char* draw;
+        std::vector<std::pair<int, int>> inside, outside;
+    };
+    const SCase cases[] = {
+        // A square drawn with lines, and two figures in one path.
+        {"path d=\"M 4,4 L 12,4 L 12,12 L 4,12 Z M 20,20 L 28,20 L 28,28 Z\" fill=FF2040",
+         {{5, 5}, {11, 11}, {27, 21}},
+         {{14, 8}, {21, 27}, {2, 2}}},
+        // A cubic arch over the base line bulges up to three quarters of its control height.
+        {"path d=\"M 2,30 C 2,2 30,2 30,30 Z\" fill=FF2040", {{16, 12}, {6, 26}}, {{16, 6}, {2, 2}}},
+        // A quadratic reaches half its control height.
+        {"path d=\"M 0,30 Q 16,2 32,30 Z\" fill=FF2040", {{16, 18}}, {{16, 13}, {2, 20}}},
+        // An open path with only an outline is a stroke with round ends.
+        {"path d=\"M 8,16 L 24,16\" outline=FF2040 line=4",
+         {{16, 15}, {16, 17}, {7, 16}},
+         {{16, 20}, {4, 16}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.draw);
+        Paint(std::string("sprite S\n    group = 1\n    size = 32x32\n    draw = ") + c.draw + "\n");
+        for (const auto& [x, y] : c.inside)
+            EXPECT_EQ(Texel(x, y), 0xFFFF2040u) << x << "," << y;
+        for (const auto& [x, y] : c.outside)
+            EXPECT_EQ(Alpha(Texel(x, y)), 0u) << x << "," << y;
+    }
+}
+
+TEST_F(TextureCanvasTest, ALayerGivenFramesIsPaintedOnlyInThem)
+{
+    Paint("animation A\n    group = 1\n    size = 10x10\n    frames = 4\n    fps = 1\n"
+          "    draw = rect fill=0000FF\n"
+          "    draw = rect box=2,2,6,6 fill=FF0000 frames=1..2\n"
+          "    draw = rect box=4,4,2,2 fill=00FF00 frames=3\n");
+    const std::uint32_t expected[] = {0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u};
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_EQ(Texel(frame * 10 + 5, 5), expected[frame]) << frame;
+    EXPECT_EQ(Texel(35, 3), 0xFF0000FFu) << "frame 3 has no red square";
+}
+
+TEST_F(TextureCanvasTest, ATurningLayerGoesRoundItsAxisAndHidesBehindIt)
+{
+    // Eight frames, an eighth of a turn each; an 8-pixel mark on a radius of 10 about x = 20.
+    Paint("animation Spin\n    group = 1\n    size = 40x20\n    frames = 8\n    fps = 8\n"
+          "    draw = rect box=16,8,8,4 fill=FFFFFF turn=0,10\n");
+    struct SCase
+    {
+        int frame;
+        double centreX; // where the mark's middle lies; unused while it is hidden
+        int width;      // how many pixels of its row it covers
+    };
+    const SCase cases[] = {
+        {0, 20.0, 8},  // facing the viewer
+        {1, 27.07, 6}, // 10 x sin 45 to the right, narrowed to 8 x cos 45
+        {2, 0.0, 0},   // edge-on
+        {4, 0.0, 0},   // behind
+        {7, 12.93, 6}, // coming round from the other side
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        const int left = (c.frame % 8) * 40;
+        int covered = 0, sum = 0;
+        for (int x = 0; x < 40; ++x)
+            if (Alpha(Texel(left + x, 10)) > 128)
+            {
+                ++covered;
+                sum += x;
+            }
+        EXPECT_EQ(covered, c.width);
+        if (covered > 0)
+        {
+            EXPECT_NEAR(static_cast<double>(sum) / covered + 0.5, c.centreX, 0.6);
+        }
+    }
+}
+
 TEST_F(TextureCanvasTest, LabelsDrawTheFrameNumberAndTheName)
 {
     Paint("animation Count\n    group = 1\n    size = 24x24\n    frames = 2\n    fps = 5\n"

@@ -1,0 +1,191 @@
+#include "artgen/ArtGenerator.h"
+
+#include "gamedata/GameDataManager.h"
+#include "platform/HeadlessCore.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+
+using namespace QLMArtGen;
+using QLMFramework::GameDataManager;
+using QLMFramework::SDress;
+using QLMFramework::SUniqueObject;
+
+const std::string kData = VELMORIN_DATA_DIR;
+
+// The groups the loading screen loads that no window purges: art that several screens hold, or
+// that placed objects keep for the whole game, lives in one of these.
+const std::set<int> kLastingGroups = {101, 102, 103, 104, 105, 114, 118, 120, 121, 122, 137,
+                                      138, 139, 140, 156, 157, 158, 167, 168, 177, 179, 180,
+                                      181, 182, 183, 184, 185, 207, 208, 209, 210};
+
+// The shipped manifest next to the game data it has to match, read with the game's own readers.
+class ObjectArtTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pCore = new QLMPlatform::CHeadlessCore();
+        m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, m_Folder.Path() + "core.log");
+        std::vector<std::string> errors;
+        m_Catalog = ReadManifest(ARTGEN_MANIFEST, errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        for (const SArtFile& file : m_Catalog.Files)
+            for (const SArtEntry& e : file.Entries)
+                if (e.eKind == EKind::SPRITE || e.eKind == EKind::ANIMATION)
+                    m_Pictures[e.sName] = &e;
+        for (const char* map : {"map_hut", "map_tree", "map_totem"})
+            ASSERT_TRUE(m_Data.LoadObjectPrototypes(kData + "/Map/" + map + ".xml")) << map;
+        ASSERT_TRUE(m_Data.LoadDressCodes(true, kData + "/Dress/dress_man.xml"));
+        ASSERT_TRUE(m_Data.LoadDressCodes(false, kData + "/Dress/dress_woman.xml"));
+        ASSERT_TRUE(m_Data.LoadLevelList(kData + "/Location/brick.xml", 690));
+    }
+    void TearDown() override { m_pCore->Release(); }
+
+    const SArtEntry* Picture(const std::string& name) const
+    {
+        const auto it = m_Pictures.find(name);
+        return it == m_Pictures.end() ? nullptr : it->second;
+    }
+
+    QLMTest::CTempFolder m_Folder;
+    QLMPlatform::CHeadlessCore* m_pCore = nullptr;
+    SCatalog m_Catalog;
+    std::map<std::string, const SArtEntry*> m_Pictures;
+    GameDataManager m_Data;
+};
+
+TEST_F(ObjectArtTest, EveryPrototypePictureIsATextureOfItsOwnWithThePrototypesHotSpot)
+{
+    int checked = 0;
+    for (const auto& prototype : m_Data.m_Prototypes)
+    {
+        if (prototype->m_sTexture.empty())
+            continue;
+        SCOPED_TRACE(prototype->m_sTexture);
+        const SArtEntry* e = Picture(prototype->m_sTexture);
+        ASSERT_NE(e, nullptr) << "no sprite of that name";
+        ++checked;
+        // The game cuts the prototype's rectangle from the top-left of the sprite's texture.
+        EXPECT_EQ(e->eKind, EKind::SPRITE);
+        EXPECT_TRUE(e->bHasSize) << "a texture of its own";
+        EXPECT_EQ(e->nWidth, static_cast<int>(prototype->m_TextureRect.x2));
+        EXPECT_EQ(e->nHeight, static_cast<int>(prototype->m_TextureRect.y2));
+        EXPECT_EQ(e->fHotX, prototype->m_fHotX);
+        EXPECT_EQ(e->fHotY, prototype->m_fHotY);
+        EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+    }
+    EXPECT_GE(checked, 60);
+    const SArtEntry* roof = Picture("Hut_Depot_Eat_Basis_2_Roof");
+    ASSERT_NE(roof, nullptr);
+    const SArtEntry* stage = Picture("Hut_Depot_Eat_Basis_2");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(roof->nWidth, stage->nWidth);
+    EXPECT_EQ(roof->nHeight, stage->nHeight);
+    EXPECT_EQ(roof->fHotX, stage->fHotX);
+    EXPECT_EQ(roof->fHotY, stage->fHotY);
+}
+
+TEST_F(ObjectArtTest, EveryObjectStandsOnItsAnchorRowAndIsClearAtItsCorners)
+{
+    for (const auto& prototype : m_Data.m_Prototypes)
+    {
+        const SArtEntry* e = Picture(prototype->m_sTexture);
+        if (!e || prototype->m_Field.empty())
+            continue;
+        SCOPED_TRACE(e->sName);
+        const HTEXTURE tex =
+            m_pCore->Texture_Load(std::string(ARTGEN_SHIPPED_FOLDER) + "/data/" + TextureFileOf(*e));
+        ASSERT_NE(tex, 0u);
+        const QLMPlatform::STexelView texels = m_pCore->Texture_Lock(tex);
+        auto alpha = [&](int x, int y) { return texels.Texel(x, y) >> 24; };
+        // Hit tests count a texel above 100 as solid: the ground the object stands on, the row of
+        // cells through its anchor, has some; the corners of the picture have none.
+        const int columns = static_cast<int>(prototype->m_Field.size());
+        const int left =
+            static_cast<int>(prototype->m_fHotX) - 20 * static_cast<int>(prototype->FindAnchorCell().x);
+        const int top = static_cast<int>(prototype->m_fHotY);
+        int solid = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + 20 * columns; ++x)
+                solid += alpha(x, y) > 100;
+        EXPECT_GE(solid, 40) << "solid texels on the anchor row";
+        const int right = e->nWidth - 1, bottom = e->nHeight - 1;
+        for (const auto& [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
+            EXPECT_EQ(alpha(x, y), 0u) << x << "," << y;
+        m_pCore->Texture_Free(tex);
+    }
+}
+
+TEST_F(ObjectArtTest, EveryLookOfTheDressFilesHasItsFigureParts)
+{
+    struct SSex
+    {
+        const char* word;
+        const std::vector<SDress>& dresses;
+        const std::vector<SDress>& hairs;
+    };
+    const SSex sexes[] = {{"Man", m_Data.m_ManDresses, m_Data.m_ManHairs},
+                          {"Woman", m_Data.m_WomanDresses, m_Data.m_WomanHairs}};
+    std::set<std::string> names;
+    for (const SSex& sex : sexes)
+    {
+        ASSERT_FALSE(sex.dresses.empty());
+        ASSERT_FALSE(sex.hairs.empty());
+        for (const SDress& dress : sex.dresses)
+            names.insert(std::string(sex.word) + "Dress_" + std::to_string(dress.m_nType) + "_Interface");
+        for (const SDress& hair : sex.hairs)
+        {
+            names.insert(std::string(sex.word) + "HairFront_" + std::to_string(hair.m_nType) + "_Interface");
+            names.insert(std::string(sex.word) + "HairBack_" + std::to_string(hair.m_nType) + "_Interface");
+            if (hair.m_sCorrection == "bone")
+                names.insert("ManHairBone_0_Interface");
+            if (hair.m_sCorrection == "flower")
+                names.insert("WomanHairFlower_2_Interface");
+        }
+    }
+    EXPECT_EQ(names.size(), 20u) << "three dresses and three hairs a sex, and both ornaments";
+    // The parts of one figure are laid over each other frame by frame.
+    const SArtEntry* first = Picture(*names.begin());
+    ASSERT_NE(first, nullptr);
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        const SArtEntry* e = Picture(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->eKind, EKind::ANIMATION);
+        EXPECT_EQ(e->nFrames, first->nFrames);
+        EXPECT_EQ(e->nWidth, first->nWidth);
+        EXPECT_EQ(e->nHeight, first->nHeight);
+        EXPECT_EQ(e->fHotX, first->fHotX);
+        EXPECT_EQ(e->fHotY, first->fHotY);
+        EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+    }
+}
+
+TEST_F(ObjectArtTest, EveryBricksLevelHasAPictureThatRevealsItselfOnce)
+{
+    const int levels = m_Data.GetLevelCount(690);
+    ASSERT_EQ(levels, 12);
+    for (int level = 1; level <= levels; ++level)
+    {
+        SCOPED_TRACE(level);
+        const SArtEntry* e = Picture("Brick_Icon_" + std::to_string(level));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->eKind, EKind::ANIMATION);
+        // A finished level's icon starts two frames on: it needs a third frame, and must stop there.
+        EXPECT_GE(e->nFrames, 3);
+        EXPECT_EQ(e->nMode & 4, 0) << "no loop";
+        // The bricks start screen's own group, which it acquires and releases.
+        EXPECT_EQ(e->nGroup, 345);
+    }
+}
+
+} // namespace
