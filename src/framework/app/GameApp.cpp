@@ -1,17 +1,89 @@
 #include "framework/app/GameApp.h"
 
+#include "campaign/TaskManager.h"
+#include "framework/app/StartupSounds.h"
 #include "framework/log/CrashReporter.h"
+#include "framework/log/GameLog.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
 #include "framework/util/SaveFolder.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "platform/FilePath.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+#include <utility>
 
 namespace QLMFramework
 {
+
+namespace
+{
+
+constexpr float kVolume = 0.999f;
+
+struct SFontRow
+{
+    const char* pName;
+    const char* pFile;
+    float fTracking;
+    float fSpacing;
+};
+
+constexpr SFontRow kFonts[] = {
+    {"Zombi_0", "data\\Font\\zombi_0.fnt", -8.0f, -0.7f},
+    {"Zombi_1", "data\\Font\\zombi_1.fnt", -17.0f, -0.5f},
+    {"Small", "data\\Font\\small.fnt", -8.0f, -0.7f},
+    {"History", "data\\Font\\history.fnt", -9.0f, -0.5f},
+};
+
+struct SMusicRow
+{
+    const char* pName;
+    const char* pFile;
+};
+
+constexpr SMusicRow kMusic[] = {
+    {"Music1", "data\\Music\\music_1.ogg"},
+    {"Music2", "data\\Music\\music_2.ogg"},
+    {"Music3", "data\\Music\\music_3.ogg"},
+};
+
+struct SLevelListRow
+{
+    const char* pFile;
+    std::int32_t nMiniGame;
+};
+
+constexpr SLevelListRow kLevelLists[] = {
+    {"data\\Location\\replace.xml", 61},
+    {"data\\Location\\puzzle.xml", 62},
+    {"data\\Location\\sprout.xml", 640},
+    {"data\\Location\\brick.xml", 690},
+};
+
+// A missing list or sound would otherwise only show much later as an empty island or a silent
+// click, so each one is an error row in the player's log; the start goes on without it.
+void ReportMissing(QLMPlatform::CCore* core, const std::string& what)
+{
+    const std::string text = what + " is NOT loaded.";
+    core->System_Log("ERORR: %s", text.c_str());
+    GetGameLog().LogError(text);
+}
+
+void ReportLoaded(QLMPlatform::CCore* core, const std::string& what)
+{
+    core->System_Log("----HINT: %s", what.c_str());
+    GetGameLog().LogInfo(what);
+}
+
+} // namespace
 
 CGameApp::CGameApp()
 {
@@ -20,6 +92,7 @@ CGameApp::CGameApp()
     m_sResourceScript = "data\\Resource\\main.res";
     m_nIcon = 101;
     m_sSaveFolder = BuildSaveFolder("QLM Brundt\\Tuskvale\\");
+    GetGameDataManager().m_sUserFolder = m_sSaveFolder;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_fTimeScale = 1.55f;
     InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion);
@@ -68,8 +141,114 @@ bool CGameApp::Init()
         return false;
     m_pCore->System_GetDesktopSize(&m_nDesktopWidth, &m_nDesktopHeight);
     WarnWindowedMode();
+    LoadDataLists();
+    const int fonts = LoadFonts();
+    const int music = LoadMusic();
+    const int sounds = LoadSounds();
+    ReportLoaded(m_pCore, "Fonts: " + std::to_string(fonts) + ", music tracks: " + std::to_string(music) +
+                              ", sounds: " + std::to_string(sounds) + ".");
+    // Added, not pushed: the boot screens are not modal.
+    m_pEntityManager->AddEntity(new CTidewellScreen(""));
     m_pCore->Ini_SetInt("DEBUG", "DebugInfo", 0);
     return true;
+}
+
+// Later steps and screens rely on the earlier lists, so the order is fixed.
+void CGameApp::LoadDataLists()
+{
+    const std::string taskList = "data\\Task\\locations_task.xml";
+    if (!GetTaskManager().LoadLocations(taskList))
+        ReportMissing(m_pCore, "Task list " + taskList);
+
+    GameDataManager& data = GetGameDataManager();
+    const std::string names = "data\\Text\\name.xml";
+    if (!data.LoadHumanNames(names))
+        ReportMissing(m_pCore, "Name list " + names);
+    for (const char* file : {"data\\Map\\map_hut.xml", "data\\Map\\map_tree.xml", "data\\Map\\map_totem.xml"})
+    {
+        if (!data.LoadObjectPrototypes(file))
+            ReportMissing(m_pCore, std::string("Object descriptions ") + file);
+    }
+    for (const auto& [isMan, file] :
+         {std::pair{true, "data\\Dress\\dress_man.xml"}, std::pair{false, "data\\Dress\\dress_woman.xml"}})
+    {
+        if (!data.LoadDressCodes(isMan, file))
+            ReportMissing(m_pCore, std::string("Dress list ") + file);
+    }
+    LoadProfiles();
+    for (const SLevelListRow& row : kLevelLists)
+    {
+        if (!data.LoadLevelList(row.pFile, row.nMiniGame))
+            ReportMissing(m_pCore, std::string("Level list ") + row.pFile);
+    }
+}
+
+// No profile file is simply the first start. A file that was there but could not be used is
+// dropped whole, and the main menu tells the player, also when not a single profile could be read
+// from it: otherwise a truncated file would lose every player's progress without a word.
+void CGameApp::LoadProfiles()
+{
+    GameDataManager& data = GetGameDataManager();
+    if (data.LoadUsers())
+        return;
+    if (data.GetProfileCount() != 0 || data.IsProfileFileDamaged())
+    {
+        m_bProfilesCorrupted = true;
+        ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
+    }
+    data.ClearProfiles();
+}
+
+// A font file that cannot be read still registers a font, an empty one: only its glyphs tell.
+int CGameApp::LoadFonts()
+{
+    int loaded = 0;
+    CFontRegistry& registry = GetFontRegistry();
+    for (const SFontRow& row : kFonts)
+    {
+        registry.AddFont(row.pName, row.pFile);
+        CFont* font = registry.GetFont(row.pName);
+        font->SetTracking(row.fTracking);
+        font->SetSpacing(row.fSpacing);
+        if (font->GetHeight() > 0.0f)
+            ++loaded;
+        else
+            ReportMissing(m_pCore, std::string("Font ") + row.pName + " from " + row.pFile);
+    }
+    return loaded;
+}
+
+int CGameApp::LoadMusic()
+{
+    int loaded = 0;
+    for (const SMusicRow& row : kMusic)
+    {
+        if (m_pAudioManager->LoadMusic(row.pName, row.pFile, kVolume))
+            ++loaded;
+        else
+            ReportMissing(m_pCore, std::string("Music ") + row.pName + " from " + row.pFile);
+    }
+    return loaded;
+}
+
+int CGameApp::LoadSounds()
+{
+    int loaded = 0;
+    for (const SStartupSound& sound : GetStartupSounds())
+    {
+        if (LoadSound(sound.sName, sound.sBasePath))
+            ++loaded;
+        else
+            ReportMissing(m_pCore, "Sound " + sound.sName + " from " + sound.sBasePath + " (.ogg, .wav)");
+    }
+    return loaded;
+}
+
+bool CGameApp::LoadSound(const std::string& name, const std::string& basePath)
+{
+    if (m_pAudioManager->LoadSound(name, basePath + ".ogg", kVolume))
+        return true;
+    return m_pAudioManager->LoadSound(name, basePath + ".wav", kVolume);
 }
 
 bool CGameApp::OnFrame(float)

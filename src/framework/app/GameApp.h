@@ -8,15 +8,21 @@
 namespace QLMFramework
 {
 
-// The engine set up for this game: title, per-user folder, crash reporter and time scale. Its hooks
-// keep the settings' window mode in step with the window and end the program through Quit.
+// The engine set up for this game: title, per-user folder, crash reporter and time scale. Its start-up
+// loads everything the game finds by name for the whole run and shows the first boot screen; its
+// hooks keep the settings' window mode in step with the window and end the program through Quit.
 class CGameApp : public CEngine, public CQuestionListener
 {
 public:
     CGameApp();
     ~CGameApp() override;
 
+    // The engine's start-up, then the game's lists, fonts, music and sounds, then the first boot
+    // screen. False only when the engine cannot start. A list, font or sound that cannot be loaded
+    // is an error row in the log, and the start goes on without it.
     bool Init();
+    // Registers the sound from its ".ogg" file, or from its ".wav" file when that one fails.
+    bool LoadSound(const std::string& name, const std::string& basePath);
     bool OnFrame(float dt) override;
     bool OnRender() override;
     bool OnFocusLost() override;
@@ -38,6 +44,14 @@ public:
 
     int m_nDesktopWidth = 0, m_nDesktopHeight = 0;
     bool m_bProfilesCorrupted = false;
+
+private:
+    // The steps of Init; the loaders of fonts, music and sounds return how many were registered.
+    void LoadDataLists();
+    void LoadProfiles();
+    int LoadFonts();
+    int LoadMusic();
+    int LoadSounds();
 };
 
 } // namespace QLMFramework

@@ -66,4 +66,40 @@ TEST(GameBinaryTest, StartsHeadlessAndEndsCleanlyWhenAskedToQuit)
     EXPECT_FALSE(fs::exists(folder + "writetest.dat"));
 }
 
+// On the content the tools generated, start-up finds every list, font, track and sound.
+TEST(GameBinaryTest, BootsOnTheGeneratedContentWithNoErrorOrWarning)
+{
+    QLMTest::CTempFolder home;
+    const std::string folder = home.Path() + "QLM Brundt/Tuskvale/";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::chdir(VELMORIN_GAME_DIR) != 0)
+            ::_exit(90);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        ::execl("./velmorin", "velmorin", static_cast<char*>(nullptr));
+        ::_exit(91);
+    }
+
+    const bool started = WaitForText(folder + "app.log", "----HINT: Fonts: ", 30s);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(started) << QLMTest::ReadFile(folder + "app.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string log = QLMTest::ReadFile(folder + "app.log");
+    EXPECT_NE(log.find("----HINT: Audio device is created.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("----HINT: Fonts: 4, music tracks: 3, sounds: 122.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERORR"), std::string::npos) << log;
+    const std::string html = QLMTest::ReadFile(folder + "Log.html");
+    EXPECT_NE(html.find("Info:</FONT>\n\t\t</STRONG></FONT>Fonts: 4, music tracks: 3, sounds: 122.\t"),
+              std::string::npos);
+    EXPECT_EQ(html.find("Error:</FONT>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("Warning:</FONT>"), std::string::npos) << html;
+}
+
 } // namespace

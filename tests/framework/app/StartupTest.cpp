@@ -1,0 +1,341 @@
+#include "framework/app/GameApp.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "kit/Font.h"
+#include "kit/FontRegistry.h"
+#include "platform/SoundFixture.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::CGameApp;
+using QLMFramework::GetFontRegistry;
+using QLMTest::CHeadlessSession;
+
+namespace fs = std::filesystem;
+
+constexpr char kErrorRow[] = "Error:</FONT>\n\t\t</STRONG></FONT>";
+constexpr char kInfoRow[] = "Info:</FONT>\n\t\t</STRONG></FONT>";
+
+// The application starts inside the session's folder, which doubles as its game folder; each test
+// writes only the data it needs there.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldCwd = fs::current_path();
+        fs::current_path(m_Session.Folder());
+    }
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        QLMFramework::g_AppHandlesExit = true;
+        fs::current_path(m_OldCwd);
+    }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static void WriteSound(const std::string& path)
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 500);
+    }
+    CGameApp& Boot(bool withSoundCard = true)
+    {
+        EXPECT_TRUE(m_Session.Boot<CGameApp>(
+            [=](CGameApp& app)
+            {
+                if (!withSoundCard)
+                    app.m_OpenAudioDevice = [] { return nullptr; };
+            }));
+        return static_cast<CGameApp&>(m_Session.Engine());
+    }
+    std::string Html() const
+    {
+        return QLMTest::ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/Log.html");
+    }
+    bool HasRow(const char* label, const std::string& text) const
+    {
+        return Html().find(label + text + "\t</FONT></TD>") != std::string::npos;
+    }
+    static int CountOf(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    CHeadlessSession m_Session;
+    fs::path m_OldCwd;
+};
+
+TEST_F(StartupTest, WithNoDataAtAllTheStartGoesOnAndEveryMissingPieceIsAnErrorRow)
+{
+    CGameApp& app = Boot();
+    for (const char* row : {
+             "Task list data\\Task\\locations_task.xml is NOT loaded.",
+             "Name list data\\Text\\name.xml is NOT loaded.",
+             "Object descriptions data\\Map\\map_hut.xml is NOT loaded.",
+             "Object descriptions data\\Map\\map_tree.xml is NOT loaded.",
+             "Object descriptions data\\Map\\map_totem.xml is NOT loaded.",
+             "Dress list data\\Dress\\dress_man.xml is NOT loaded.",
+             "Dress list data\\Dress\\dress_woman.xml is NOT loaded.",
+             "Level list data\\Location\\replace.xml is NOT loaded.",
+             "Level list data\\Location\\puzzle.xml is NOT loaded.",
+             "Level list data\\Location\\sprout.xml is NOT loaded.",
+             "Level list data\\Location\\brick.xml is NOT loaded.",
+             "Font Zombi_0 from data\\Font\\zombi_0.fnt is NOT loaded.",
+             "Font History from data\\Font\\history.fnt is NOT loaded.",
+             "Music Music1 from data\\Music\\music_1.ogg is NOT loaded.",
+             "Music Music3 from data\\Music\\music_3.ogg is NOT loaded.",
+             "Sound ClickInWater from data\\Music\\Sound\\click_in_water (.ogg, .wav) is NOT loaded.",
+             "Sound Woman_5_go_2 from data\\Music\\Sound\\human\\woman_5\\w_5_out_2 (.ogg, .wav) is NOT "
+             "loaded.",
+         })
+        EXPECT_TRUE(HasRow(kErrorRow, row)) << row;
+    const std::string html = Html();
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Font ")), 4);
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Music ")), 3);
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Sound ")), 122);
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 0, sounds: 0."));
+    // The failed fonts are still registered, empty, with their tracking and spacing.
+    ASSERT_NE(GetFontRegistry().GetFont("Small"), nullptr);
+    EXPECT_EQ(GetFontRegistry().GetFont("Small")->GetHeight(), 0.0f);
+    EXPECT_EQ(app.m_pEntityManager->GetPendingCount(), 1u);
+    EXPECT_EQ(m_Session.Core().Ini_GetInt("DEBUG", "DebugInfo", 7), 0);
+}
+
+TEST_F(StartupTest, FontsAreRegisteredWithTheirTrackingAndSpacing)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+        float tracking, spacing;
+    } fonts[] = {
+        {"Zombi_0", "data/Font/zombi_0.fnt", -8.0f, -0.7f},
+        {"Zombi_1", "data/Font/zombi_1.fnt", -17.0f, -0.5f},
+        {"Small", "data/Font/small.fnt", -8.0f, -0.7f},
+        {"History", "data/Font/history.fnt", -9.0f, -0.5f},
+    };
+    const std::vector<std::uint32_t> white(16 * 16, 0xFFFFFFFF);
+    fs::create_directories("data/Font");
+    QLMTest::WriteTga("data/Font/glyphs.tga", 16, 16, white.data());
+    for (const auto& font : fonts)
+        Write(font.file, "[HGEFONT]\nBitmap=glyphs.tga\nChar=\"A\",0,0,8,12,0,0\n");
+    Boot();
+    for (const auto& font : fonts)
+    {
+        const QLMFramework::CFont* registered = GetFontRegistry().GetFont(font.name);
+        ASSERT_NE(registered, nullptr) << font.name;
+        EXPECT_EQ(registered->GetHeight(), 12.0f) << font.name;
+        EXPECT_EQ(registered->GetTracking(), font.tracking) << font.name;
+        EXPECT_EQ(registered->GetSpacing(), font.spacing) << font.name;
+    }
+    EXPECT_EQ(CountOf(Html(), kErrorRow + std::string("Font ")), 0);
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 4, music tracks: 0, sounds: 0."));
+}
+
+TEST_F(StartupTest, ASoundIsTakenFromItsOggFileOrElseFromItsWavFile)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> files; // garbage in a file that ends in ".bad"
+        bool registered;
+    } cases[] = {
+        {"Chop_1", {"data/Music/Sound/chop_1.ogg"}, true},
+        {"Chop_2", {"data/Music/Sound/chop_2.wav"}, true},
+        {"Drink", {"data/Music/Sound/drink.ogg.bad", "data/Music/Sound/drink.wav"}, true},
+        {"ItemSlct", {"data/Music/Sound/match3/item_select.wav"}, true},
+        {"Man_2_go_1", {"data/Music/Sound/human/man_2/m_2_out.ogg"}, true},
+        {"Death", {"data/Music/Sound/death.ogg.bad", "data/Music/Sound/death.wav.bad"}, false},
+        {"Alarm", {"data/Music/Sound/alarm.mp3"}, false},
+    };
+    for (const auto& c : cases)
+        for (const std::string file : c.files)
+        {
+            if (file.ends_with(".bad"))
+                Write(file.substr(0, file.size() - 4), "not a sound at all\n");
+            else
+                WriteSound(file);
+        }
+    CGameApp& app = Boot();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(app.m_pAudioManager->FindSound(c.name) != nullptr, c.registered) << c.name;
+        const std::string row = std::string("Sound ") + c.name + " from ";
+        EXPECT_EQ(Html().find(kErrorRow + row) == std::string::npos, c.registered) << c.name;
+    }
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 0, sounds: 5."));
+}
+
+TEST_F(StartupTest, TheMusicTracksAreRegisteredByName)
+{
+    for (const char* file : {"data/Music/music_1.ogg", "data/Music/music_3.ogg"})
+        WriteSound(file);
+    CGameApp& app = Boot();
+    EXPECT_NE(app.m_pAudioManager->FindMusic("Music1"), nullptr);
+    EXPECT_EQ(app.m_pAudioManager->FindMusic("Music2"), nullptr);
+    EXPECT_NE(app.m_pAudioManager->FindMusic("Music3"), nullptr);
+    EXPECT_TRUE(HasRow(kErrorRow, "Music Music2 from data\\Music\\music_2.ogg is NOT loaded."));
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 2, sounds: 0."));
+}
+
+TEST_F(StartupTest, WithoutASoundCardEverySoundAndTrackCountsAsLoaded)
+{
+    Boot(false);
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 3, sounds: 122."));
+    const std::string html = Html();
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Sound ")), 0);
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Music ")), 0);
+}
+
+TEST_F(StartupTest, TheListsAreReadFromTheirFiles)
+{
+    Write("data/Task/locations_task.xml",
+          "<locations><task>data\\Task\\first.xml</task><task>data\\Task\\second.xml</task></locations>");
+    Write("data/Text/name.xml", "<Name><man>Ugor</man><woman>Ayla</woman><woman>Mira</woman></Name>");
+    Write("data/Location/sprout.xml", "<Location><level><path>data\\Location\\Sprout\\a.xml</path><x>5</x>"
+                                      "<y>6</y></level><level><path>b.xml</path></level></Location>");
+    Boot();
+    const std::vector<std::string>& tasks = QLMFramework::GetTaskManager().GetTaskPaths();
+    ASSERT_GE(tasks.size(), 2u);
+    EXPECT_EQ(tasks[tasks.size() - 2], "data\\Task\\first.xml");
+    EXPECT_EQ(tasks.back(), "data\\Task\\second.xml");
+    const QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    EXPECT_EQ(data.m_ManNames, std::vector<std::string>{"Ugor"});
+    EXPECT_EQ(data.m_WomanNames, (std::vector<std::string>{"Ayla", "Mira"}));
+    EXPECT_EQ(data.GetLevelCount(640), 2);
+    ASSERT_NE(data.GetLevelEntry(640, 0), nullptr);
+    EXPECT_EQ(data.GetLevelEntry(640, 0)->m_sPath, "data\\Location\\Sprout\\a.xml");
+    const std::string html = Html();
+    for (const char* loaded : {"Task list ", "Name list ", "data\\Location\\sprout.xml"})
+        EXPECT_EQ(html.find(loaded), std::string::npos) << loaded;
+    EXPECT_NE(html.find("Level list data\\Location\\brick.xml is NOT loaded."), std::string::npos);
+}
+
+TEST_F(StartupTest, TheFirstBootScreenWaitsForTheFirstFrameAndIsDrawnInTheFirstPicture)
+{
+    CGameApp& app = Boot();
+    QLMFramework::EntityManager& entities = *app.m_pEntityManager;
+    EXPECT_TRUE(entities.GetEntities().empty());
+    EXPECT_EQ(entities.GetPendingCount(), 1u);
+    EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
+
+    m_Session.Step();
+    ASSERT_EQ(entities.GetEntities().size(), 1u);
+    const auto* screen = dynamic_cast<QLMFramework::CTidewellScreen*>(entities.GetEntities()[0]);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), "");
+    EXPECT_TRUE(entities.GetScreenStack().empty());
+    // Taken in after the frame's update: not yet updated, yet drawn.
+    EXPECT_EQ(screen->GetTimeShown(), 0.0f);
+    ASSERT_EQ(m_Session.Core().GetQuads().size(), 1u);
+    EXPECT_EQ(m_Session.Core().GetQuads()[0].v[2].x, 800.0f);
+    EXPECT_EQ(m_Session.Core().GetQuads()[0].v[2].y, 600.0f);
+}
+
+TEST_F(StartupTest, ClosingTheWindowDuringTheFirstLogoEndsAtOnceAndAfterItGoesThroughTheApplication)
+{
+    CGameApp& app = Boot();
+    m_Session.Step();
+    EXPECT_TRUE(m_Session.Core().RequestClose()) << "the core closes at once";
+    EXPECT_FALSE(app.m_bQuit);
+
+    // The logo's 3.5 s are counted in scaled time.
+    m_Session.Advance(3.5f / app.m_fTimeScale + 0.1f);
+    EXPECT_FALSE(m_Session.Core().RequestClose()) << "the application closes, not the core";
+    EXPECT_TRUE(app.m_bQuit);
+}
+
+// Profile files are written by the game itself into the session's per-user folder before the start.
+class StartupProfilesTest : public StartupTest
+{
+protected:
+    std::string UserFolder() const { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
+    void WriteProfiles(const std::vector<std::string>& names)
+    {
+        fs::create_directories(UserFolder());
+        QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+        data.m_sUserFolder = UserFolder();
+        for (const std::string& name : names)
+            ASSERT_TRUE(data.CreateProfile(name, QLMFramework::SHumanLook()));
+        ASSERT_TRUE(data.SaveUsers());
+        data.ClearProfiles();
+    }
+    // Changes the file without mending its checksum.
+    void Replace(const std::string& from, const std::string& to)
+    {
+        std::string text = QLMTest::ReadFile(UserFolder() + "users.xml");
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, from.size(), to);
+        Write(UserFolder() + "users.xml", text);
+    }
+    void TearDown() override
+    {
+        QLMFramework::GetGameDataManager().ClearProfiles();
+        StartupTest::TearDown();
+    }
+};
+
+TEST_F(StartupProfilesTest, TheProfilesOfASoundFileAreKeptInTheUsersFolder)
+{
+    WriteProfiles({"Ayla", "Ugor"});
+    CGameApp& app = Boot();
+    const QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    EXPECT_EQ(data.m_sUserFolder, app.m_sSaveFolder);
+    EXPECT_EQ(data.GetProfileCount(), 2);
+    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    EXPECT_EQ(Html().find("Profile file"), std::string::npos);
+}
+
+TEST_F(StartupProfilesTest, WithoutAProfileFileThereIsNoProfileAndNothingToReport)
+{
+    CGameApp& app = Boot();
+    EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
+    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    EXPECT_EQ(Html().find("Profile file"), std::string::npos);
+}
+
+TEST_F(StartupProfilesTest, ADamagedFileWithTwoProfilesIsDroppedAndFlagged)
+{
+    WriteProfiles({"Ayla", "Ugor"});
+    Replace("Ugor", "Ugar");
+    CGameApp& app = Boot();
+    EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
+    EXPECT_TRUE(app.m_bProfilesCorrupted);
+    EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + UserFolder() + "users.xml is NOT loaded."));
+}
+
+TEST_F(StartupProfilesTest, AProfileFileThatCannotBeParsedIsFlaggedNotDroppedSilently)
+{
+    WriteProfiles({"Ayla"});
+    const std::string text = QLMTest::ReadFile(UserFolder() + "users.xml");
+    Write(UserFolder() + "users.xml", text.substr(0, text.size() / 2));
+    CGameApp& app = Boot();
+    EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
+    EXPECT_TRUE(app.m_bProfilesCorrupted);
+    EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + UserFolder() + "users.xml is NOT loaded."));
+}
+
+} // namespace
