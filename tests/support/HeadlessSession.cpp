@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace QLMTest
 {
@@ -122,6 +123,19 @@ std::string ReadFile(const std::string& path)
 
 namespace QLMTest
 {
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteWhiteTexture(const std::string& path, int width, int height)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
+    WriteTga(path, width, height, texels.data());
+}
 
 void WriteTga(const std::string& path, int width, int height, const std::uint32_t* argb)
 {

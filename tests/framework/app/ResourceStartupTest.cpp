@@ -35,22 +35,24 @@ protected:
     {
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
-        Write("data/Resource/main.res",
-              "; start-up resources\n"
-              "Include \"data\\Resource\\sprites.res\"\n"
-              "Font Main { filename = \"data\\Font\\main.fnt\" resgroup = 1 }\n"
-              "Sound Click { filename = \"data\\Music\\click.wav\" resgroup = 1 }\n");
-        Write("data/Resource/sprites.res",
-              "Texture Ui { filename = \"data\\Texture\\ui.tga\" resgroup = 1 }\n"
-              "Sprite Cursor { texture = Ui rect = 0, 0, 16, 16 hotspot = 2, 3 resgroup = 1 }\n"
-              "Animation Wave { texture = Ui rect = 0, 0, 8, 8 frames = 4 fps = 10 resgroup = 1 }\n"
-              "Sprite Later { texture = \"data\\Texture\\later.tga\" rect = 0, 0, 8, 8 resgroup = 2 }\n");
-        WriteTexture("data/Texture/ui.tga", 32, 16);
-        WriteTexture("data/Texture/later.tga", 8, 8);
-        WriteTexture("data/Font/font.tga", 16, 16);
-        Write("data/Font/main.fnt", "[HGEFONT]\nBitmap=font.tga\nChar=\"A\",0,0,8,8,0,0\n");
-        Write("data/Text/English.txt", "[HGESTRINGTABLE]\nQ_EXIT=\"Leave the island?\"\n");
-        Write("data/Text/Deutsch.txt", "[HGESTRINGTABLE]\nQ_EXIT=\"Die Insel verlassen?\"\n");
+        QLMTest::WriteTextFile("data/Resource/main.res",
+                               "; start-up resources\n"
+                               "Include \"data\\Resource\\sprites.res\"\n"
+                               "Font Main { filename = \"data\\Font\\main.fnt\" resgroup = 1 }\n"
+                               "Sound Click { filename = \"data\\Music\\click.wav\" resgroup = 1 }\n");
+        QLMTest::WriteTextFile(
+            "data/Resource/sprites.res",
+            "Texture Ui { filename = \"data\\Texture\\ui.tga\" resgroup = 1 }\n"
+            "Sprite Cursor { texture = Ui rect = 0, 0, 16, 16 hotspot = 2, 3 resgroup = 1 }\n"
+            "Animation Wave { texture = Ui rect = 0, 0, 8, 8 frames = 4 fps = 10 resgroup = 1 }\n"
+            "Sprite Later { texture = \"data\\Texture\\later.tga\" rect = 0, 0, 8, 8 resgroup = 2 }\n");
+        QLMTest::WriteWhiteTexture("data/Texture/ui.tga", 32, 16);
+        QLMTest::WriteWhiteTexture("data/Texture/later.tga", 8, 8);
+        QLMTest::WriteWhiteTexture("data/Font/font.tga", 16, 16);
+        QLMTest::WriteTextFile("data/Font/main.fnt", "[HGEFONT]\nBitmap=font.tga\nChar=\"A\",0,0,8,8,0,0\n");
+        QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nQ_EXIT=\"Leave the island?\"\n");
+        QLMTest::WriteTextFile("data/Text/Deutsch.txt",
+                               "[HGESTRINGTABLE]\nQ_EXIT=\"Die Insel verlassen?\"\n");
     }
     void TearDown() override
     {
@@ -58,17 +60,6 @@ protected:
         fs::current_path(m_OldCwd);
     }
 
-    static void Write(const std::string& path, const std::string& text)
-    {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static void WriteTexture(const std::string& path, int width, int height)
-    {
-        fs::create_directories(fs::path(path).parent_path());
-        const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width * height), 0xFFFFFFFF);
-        QLMTest::WriteTga(path, width, height, texels.data());
-    }
     bool Boot(const std::string& script = kScript)
     {
         return m_Session.Boot<CEngine>(
@@ -182,7 +173,7 @@ TEST_F(ResourceStartupTest, CursorIsDrawnOnlyForAHiddenSystemCursorOverTheWindow
 
 TEST_F(ResourceStartupTest, WithoutTheCursorSpriteOrAScriptNothingIsDrawnAndNothingFails)
 {
-    Write("data/Resource/empty.res", "");
+    QLMTest::WriteTextFile("data/Resource/empty.res", "");
     for (const char* script : {"data\\Resource\\empty.res", ""})
     {
         ASSERT_TRUE(Boot(script));
@@ -196,8 +187,9 @@ TEST_F(ResourceStartupTest, WithoutTheCursorSpriteOrAScriptNothingIsDrawnAndNoth
 
 TEST_F(ResourceStartupTest, FailingStartGroupIsAWarningAndStartGoesOn)
 {
-    Write("data/Resource/broken.res", "Texture Gone { filename = \"data\\Texture\\gone.tga\" resgroup = 1 }\n"
-                                      "Sprite Cursor { texture = \"data\\Texture\\ui.tga\" resgroup = 1 }\n");
+    QLMTest::WriteTextFile("data/Resource/broken.res",
+                           "Texture Gone { filename = \"data\\Texture\\gone.tga\" resgroup = 1 }\n"
+                           "Sprite Cursor { texture = \"data\\Texture\\ui.tga\" resgroup = 1 }\n");
     ASSERT_TRUE(Boot("data\\Resource\\broken.res"));
     EXPECT_TRUE(IsMade(RES_SPRITE, "Cursor"));
     m_Session.Shutdown();

@@ -57,16 +57,17 @@ protected:
     {
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
-        Write("data/Resource/main.res",
-              "Texture Buttons { filename = \"data\\Texture\\buttons.tga\" }\n"
-              "Sprite ButtonWhite { texture = Buttons rect = 16, 8, 200, 100 }\n"
-              "Sprite Flat { texture = Buttons rect = 0, 0, 40, 0 }\n"
-              "Sprite IconLock { texture = Buttons rect = 0, 0, 20, 30 }\n"
-              "Sprite Star { texture = Buttons rect = 0, 0, 40, 20 hotspot = 20, 10 }\n");
-        WriteTexture("data/Texture/buttons.tga", 256, 128);
-        WriteTexture("data/Font/zombi_0.tga", 16, 16);
-        Write("data/Font/zombi_0.fnt", "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
-        Write("data/Text/English.txt", "[HGESTRINGTABLE]\nOK=\"Ok\"\nPERCENT=\"50%s\"\n");
+        QLMTest::WriteTextFile("data/Resource/main.res",
+                               "Texture Buttons { filename = \"data\\Texture\\buttons.tga\" }\n"
+                               "Sprite ButtonWhite { texture = Buttons rect = 16, 8, 200, 100 }\n"
+                               "Sprite Flat { texture = Buttons rect = 0, 0, 40, 0 }\n"
+                               "Sprite IconLock { texture = Buttons rect = 0, 0, 20, 30 }\n"
+                               "Sprite Star { texture = Buttons rect = 0, 0, 40, 20 hotspot = 20, 10 }\n");
+        QLMTest::WriteWhiteTexture("data/Texture/buttons.tga", 256, 128);
+        QLMTest::WriteWhiteTexture("data/Font/zombi_0.tga", 16, 16);
+        QLMTest::WriteTextFile("data/Font/zombi_0.fnt",
+                               "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
+        QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nOK=\"Ok\"\nPERCENT=\"50%s\"\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>(
             [](CEngine& engine)
             {
@@ -82,18 +83,6 @@ protected:
         m_Session.Shutdown();
         GetFontRegistry().Clear();
         fs::current_path(m_OldCwd);
-    }
-
-    static void Write(const std::string& path, const std::string& text)
-    {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static void WriteTexture(const std::string& path, int width, int height)
-    {
-        fs::create_directories(fs::path(path).parent_path());
-        const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width * height), 0xFFFFFFFF);
-        QLMTest::WriteTga(path, width, height, texels.data());
     }
 
     ResourceManager& Resources() { return *m_Session.Engine().m_pResourceManager; }
