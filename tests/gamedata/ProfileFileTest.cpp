@@ -213,8 +213,7 @@ TEST_F(ProfileFileTest, ProfilesAreWrittenAndReadBackFieldForField)
 
 TEST_F(ProfileFileTest, HandWrittenFileLoads)
 {
-    const std::string fixture =
-        ReadFile(std::filesystem::path(__FILE__).parent_path() / "fixtures/users.xml");
+    const std::string fixture = ReadFile(std::string(VELMORIN_TEST_FIXTURES) + "/users.xml");
     ASSERT_NE(fixture, "");
     const std::string::size_type crc = fixture.find("<crc>") + 5;
     EXPECT_EQ(std::stoi(fixture.substr(crc)), SignedByteSum(AllUsersText(fixture)));
