@@ -3,8 +3,11 @@
 #include "EffectRecipes.h"
 #include "VoiceSynth.h"
 
-#include <cctype>
+#include "framework/app/StartupSounds.h"
+
+#include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace QLMSoundGen
@@ -88,27 +91,6 @@ constexpr SEffectRow kMiniGame[] = {
     {"BrickSelect", &Recipes::BrickSelect, -8.0f},
 };
 
-struct SStemException
-{
-    const char* pName;
-    const char* pStem;
-};
-
-constexpr SStemException kStemExceptions[] = {
-    {"OnFinal", "OnFinal"},
-    {"Eat_Man", "eat_man_1"},
-    {"Eat_Woman", "eat_woman_1"},
-    {"ItemSlct", "item_select"},
-    {"ItemMism", "item_mismatch"},
-    {"ItemDes", "item_dead"},
-    {"FldOpen", "field_open"},
-    {"FldClose", "field_close"},
-    {"ChestOpn", "chest_open"},
-    {"StoneDes", "stone_dead"},
-    {"BrickNoCombi", "brick_no_combination"},
-    {"BrickYesCombi", "brick_yes_combination"},
-};
-
 // Each speaker's six lines: the name's ending, the file's ending, what is said.
 struct SVoiceRow
 {
@@ -128,20 +110,30 @@ constexpr SVoiceRow kVoiceLines[] = {
 
 constexpr float kVoicePeakDb = -4.0f;
 
-void AddEffects(std::vector<SSound>& sounds, ESoundGroup group, const char* folder, const SEffectRow* begin,
+// The file the game looks for first: its start-up base path under the data folder, as ".ogg".
+std::string FileOf(const std::string& name)
+{
+    for (const QLMFramework::SStartupSound& sound : QLMFramework::GetStartupSounds())
+    {
+        if (sound.sName != name)
+            continue;
+        std::string file = sound.sBasePath.substr(std::string_view("data\\").size()) + ".ogg";
+        std::replace(file.begin(), file.end(), '\\', '/');
+        return file;
+    }
+    throw std::logic_error("sound " + name + " is not one the game loads");
+}
+
+void AddEffects(std::vector<SSound>& sounds, ESoundGroup group, const SEffectRow* begin,
                 const SEffectRow* end)
 {
     for (const SEffectRow* row = begin; row != end; ++row)
-        sounds.push_back({row->pName, group,
-                          std::string("Music/Sound/") + folder + SoundStem(row->pName) + ".ogg", row->fPeakDb,
-                          row->pRecipe});
+        sounds.push_back({row->pName, group, FileOf(row->pName), row->fPeakDb, row->pRecipe});
 }
 
 void AddVoices(std::vector<SSound>& sounds, bool female)
 {
     const std::string who = female ? "Woman_" : "Man_";
-    const std::string folder = female ? "woman_" : "man_";
-    const std::string prefix = female ? "w_" : "m_";
     for (int n = 1; n <= 5; ++n)
     {
         const std::string number = std::to_string(n);
@@ -149,44 +141,23 @@ void AddVoices(std::vector<SSound>& sounds, bool female)
         for (const SVoiceRow& line : kVoiceLines)
         {
             const EVoiceLine kind = line.eLine;
-            sounds.push_back(
-                {who + number + "_" + line.pName, ESoundGroup::Voice,
-                 "Music/Sound/human/" + folder + number + "/" + prefix + number + "_" + line.pFile + ".ogg",
-                 kVoicePeakDb, [speaker, kind](CRandom& rng) { return SpeakLine(speaker, kind, rng); }});
+            const std::string name = who + number + "_" + line.pName;
+            sounds.push_back({name, ESoundGroup::Voice, FileOf(name), kVoicePeakDb,
+                              [speaker, kind](CRandom& rng) { return SpeakLine(speaker, kind, rng); }});
         }
     }
 }
 
 } // namespace
 
-std::string SoundStem(std::string_view name)
-{
-    for (const SStemException& exception : kStemExceptions)
-        if (name == exception.pName)
-            return exception.pStem;
-    std::string stem;
-    for (std::size_t i = 0; i < name.size(); ++i)
-    {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (i > 0 && std::isupper(c))
-        {
-            const auto before = static_cast<unsigned char>(name[i - 1]);
-            if (std::islower(before) || std::isdigit(before))
-                stem += '_';
-        }
-        stem += static_cast<char>(std::tolower(c));
-    }
-    return stem;
-}
-
 const std::vector<SSound>& GetSounds()
 {
     static const std::vector<SSound> sounds = []
     {
         std::vector<SSound> list;
-        AddEffects(list, ESoundGroup::General, "", std::begin(kGeneral), std::end(kGeneral));
-        AddEffects(list, ESoundGroup::MatchThree, "match3/", std::begin(kMatchThree), std::end(kMatchThree));
-        AddEffects(list, ESoundGroup::MiniGame, "mini_game/", std::begin(kMiniGame), std::end(kMiniGame));
+        AddEffects(list, ESoundGroup::General, std::begin(kGeneral), std::end(kGeneral));
+        AddEffects(list, ESoundGroup::MatchThree, std::begin(kMatchThree), std::end(kMatchThree));
+        AddEffects(list, ESoundGroup::MiniGame, std::begin(kMiniGame), std::end(kMiniGame));
         AddVoices(list, false);
         AddVoices(list, true);
         return list;

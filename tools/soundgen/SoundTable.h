@@ -42,8 +42,4 @@ struct SMusic
 const std::vector<SSound>& GetSounds();
 const std::vector<SMusic>& GetMusic();
 
-// The file stem of a general, match-three or mini-game sound: "_" before every capital that follows
-// a lower-case letter or a digit, all in lower case, except for a dozen names with stems of their own.
-std::string SoundStem(std::string_view name);
-
 } // namespace QLMSoundGen

@@ -1,5 +1,7 @@
 #include "soundgen/SoundTable.h"
 
+#include "framework/app/StartupSounds.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -182,7 +184,7 @@ TEST(SoundTableTest, StemRuleSplitsAfterLowerCaseAndDigitsOnly)
         {"BrickYesCombi", "brick_yes_combination"},
     };
     for (const auto& [name, stem] : cases)
-        EXPECT_EQ(SoundStem(name), stem) << name;
+        EXPECT_EQ(QLMFramework::StartupSoundStem(name), stem) << name;
 }
 
 TEST(SoundTableTest, ThreeMusicTracksGoToTheMusicFolder)
