@@ -1,6 +1,7 @@
 #include "framework/scene/AnimationEffector.h"
 
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/NoticeCounter.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,7 @@ namespace
 using QLMFramework::CAnimationEffector;
 using QLMFramework::CEntity;
 
-// Counts the notices the tracks must send.
-class CTarget : public CEntity
-{
-public:
-    void OnPositionChanged() override
-    {
-        ++moves;
-        CEntity::OnPositionChanged();
-    }
-    void OnScaleChanged() override
-    {
-        ++scalings;
-        CEntity::OnScaleChanged();
-    }
-    int moves = 0;
-    int scalings = 0;
-};
+using CTarget = QLMTest::CNoticeCounter;
 
 class AnimationEffectorTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "framework/scene/Effectors.h"
 
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/NoticeCounter.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,7 @@ using QLMFramework::CGlowEffector;
 using QLMFramework::CShakeEffector;
 using QLMFramework::CTMovEffector;
 
-// Counts the notices an effector must send after moving or scaling it.
-class CTarget : public CEntity
-{
-public:
-    void OnPositionChanged() override
-    {
-        ++moves;
-        CEntity::OnPositionChanged();
-    }
-    void OnScaleChanged() override
-    {
-        ++scalings;
-        CEntity::OnScaleChanged();
-    }
-    int moves = 0;
-    int scalings = 0;
-};
+using CTarget = QLMTest::CNoticeCounter;
 
 class EffectorsTest : public ::testing::Test
 {
