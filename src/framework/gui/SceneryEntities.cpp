@@ -1,0 +1,139 @@
+#include "framework/gui/SceneryEntities.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+constexpr float SCREEN_WIDTH = 800.0f;
+constexpr float SCROLL_DISTANCE = 1600.0f;
+constexpr float SCROLL_TIME = 160.0f;
+
+// White with the alpha byte of a world alpha, truncated and kept within the byte.
+std::uint32_t WhiteAt(float alpha)
+{
+    return (static_cast<std::uint32_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f)) << 24) | 0x00FFFFFFu;
+}
+
+CSprite* ResourceSprite(const CEntity& entity, const std::string& name)
+{
+    ResourceManager* resources = entity.m_pEngine ? entity.m_pEngine->m_pResourceManager : nullptr;
+    return resources ? resources->GetSprite(name) : nullptr;
+}
+
+EntityManager* ManagerOf(const CEntity& entity)
+{
+    return entity.m_pEngine ? entity.m_pEngine->m_pEntityManager : nullptr;
+}
+
+// An effector is a child that others may kill and the manager then deletes, so it is touched only
+// while it is still a living child.
+void KillEffector(CEntity& parent, CEntity*& effector)
+{
+    if (effector && !effector->m_bDead &&
+        std::find(parent.m_Children.begin(), parent.m_Children.end(), effector) != parent.m_Children.end())
+        effector->Kill();
+    effector = nullptr;
+}
+
+// A looping key-frame effector on the parent with two or three keys of one track, handed to the
+// manager; null when there is no manager to own it.
+CEntity* StartLoop(CEntity& parent, int track, std::initializer_list<SEffectorKey> keys)
+{
+    EntityManager* manager = ManagerOf(parent);
+    if (!manager)
+        return nullptr;
+    auto* effector = new CAnimationEffector();
+    effector->m_nMode = CAnimationEffector::MODE_LOOP;
+    effector->SetParent(&parent);
+    for (const SEffectorKey& key : keys)
+        effector->AddKey(track, key.m_fTime, key.m_fValue);
+    effector->Start();
+    manager->AddEntity(effector);
+    return effector;
+}
+
+} // namespace
+
+// The side comes from the C library's generator, the rest from the core's.
+CCloudsEntity::CCloudsEntity()
+{
+    QLMPlatform::CCore* core = QLMPlatform::CCore::Acquire();
+    if (!core)
+        return;
+    const float away = core->Random_Float(0.0f, SCREEN_WIDTH);
+    m_fX = (std::rand() % 2 != 0) ? -away : SCREEN_WIDTH + away;
+    m_fY = 0.0f;
+    OnPositionChanged();
+    SetDepth(core->Random_Float(0.01f, 0.05f));
+    SetScale(core->Random_Float(0.8f, 1.2f));
+    SetAlpha(core->Random_Float(0.5f, 1.0f));
+    core->Release();
+}
+
+CCloudsEntity::~CCloudsEntity() = default;
+
+CDynamicWaterEntity::CDynamicWaterEntity() : m_pSprite(ResourceSprite(*this, "DynamicWater")) {}
+
+CDynamicWaterEntity::~CDynamicWaterEntity() = default;
+
+void CDynamicWaterEntity::Render()
+{
+    if (!m_pSprite)
+        return;
+    const float x = GetWorldX(), y = GetWorldY();
+    m_pSprite->SetColor(WhiteAt(GetWorldAlpha()));
+    m_pSprite->RenderEx(x, y, 0.0f, 1.0f, 1.0f);
+    m_pSprite->RenderEx(x + SCREEN_WIDTH, y, 0.0f, -1.0f, 1.0f);
+    m_pSprite->RenderEx(x - SCREEN_WIDTH, y, 0.0f, -1.0f, 1.0f);
+    m_pSprite->RenderEx(x - 2.0f * SCREEN_WIDTH, y, 0.0f, 1.0f, 1.0f);
+}
+
+void CDynamicWaterEntity::StartScroll()
+{
+    KillEffector(*this, m_pScrollEffector);
+    m_pScrollEffector =
+        StartLoop(*this, CAnimationEffector::TRACK_X, {{0.0f, 0.0f}, {SCROLL_TIME, SCROLL_DISTANCE}});
+}
+
+CTwigEntity::CTwigEntity(float startAngle, float swing, float period)
+    : m_fSwing(swing), m_fPeriod(period), m_pSprite(ResourceSprite(*this, "TwigMenu"))
+{
+    StartSway(startAngle);
+    m_bUpdatable = false;
+}
+
+CTwigEntity::~CTwigEntity() = default;
+
+void CTwigEntity::Render()
+{
+    // The sprite reads a vertical scale of 0 as "same as horizontal", which would pop a twig
+    // squeezed to nothing back to full height.
+    const float scaleY = GetWorldScaleY();
+    if (!m_pSprite || scaleY == 0.0f)
+        return;
+    m_pSprite->SetColor(WhiteAt(GetWorldAlpha()));
+    m_pSprite->RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), scaleY);
+}
+
+void CTwigEntity::StartSway(float startAngle)
+{
+    KillEffector(*this, m_pSwayEffector);
+    m_pSwayEffector =
+        StartLoop(*this, CAnimationEffector::TRACK_ANGLE,
+                  {{0.0f, startAngle}, {m_fPeriod / 2, startAngle + m_fSwing}, {m_fPeriod, startAngle}});
+}
+
+} // namespace QLMFramework
