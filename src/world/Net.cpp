@@ -4,7 +4,9 @@
 #include "platform/Core.h"
 #include "world/TerrainEntity.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 namespace QLMFramework
@@ -24,9 +26,6 @@ constexpr std::array<SOffset, 8> kNeighbourOffsets{
     {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
 
 constexpr float kNetLayer = 15.0f;
-
-// Bit n set when node type n takes part in the wave's step.
-constexpr unsigned kOpenOrGoal = (1u << SNetNode::OPEN) | (1u << SNetNode::GOAL);
 
 // Only the search's own names and numbers go in, so the line always fits.
 __attribute__((format(printf, 1, 2))) void LogLine(const char* format, ...)
@@ -53,28 +52,57 @@ void CNet::Resize()
     m_nHeight = m_pWorld->GetRows();
     m_nStride = m_nWidth + 2;
     const std::size_t count = static_cast<std::size_t>(m_nStride) * (m_nHeight + 2);
-    // The frame around the grid stays blocked and unvisited for good.
-    m_Nodes.assign(count, SNetNode{SNetNode::BLOCKED, -1, 0, 0});
-    for (int y = -1; y <= m_nHeight; ++y)
+    // The frame around the grid stays blocked for good; inside, every node is open until a search.
+    m_Marks.assign(count, BLOCKED_MARK);
+    m_Nodes.assign(count, SNetNode{});
+    for (int y = 0; y < m_nHeight; ++y)
     {
-        for (int x = -1; x <= m_nWidth; ++x)
+        for (int x = 0; x < m_nWidth; ++x)
         {
-            SNetNode& node = m_Nodes[IndexOf(x, y)];
-            node.x = x;
-            node.y = y;
-            if (IsInside(x, y))
-                node.type = SNetNode::OPEN;
+            const std::size_t index = IndexOf(x, y);
+            m_Marks[index] = OPEN_MARK;
+            m_Nodes[index].x = x;
+            m_Nodes[index].y = y;
         }
     }
-    for (std::size_t i = 0; i < kNeighbourOffsets.size(); ++i)
-        m_NeighbourSteps[i] = kNeighbourOffsets[i].dy * m_nStride + kNeighbourOffsets[i].dx;
-    // Every cell at most once: the start, then only nodes that were open.
-    m_Wave.assign(static_cast<std::size_t>(m_nWidth) * m_nHeight, 0);
+    // Every cell at most once, and the start once more when it is its own goal, plus the one spare
+    // entry the wave always writes past its end. Made afresh, so a smaller grid gives memory back.
+    m_Wave = std::vector<std::int32_t>(static_cast<std::size_t>(m_nWidth) * m_nHeight + 2, 0);
+    m_nStart = count;
+    m_nGoal = count;
+    m_nStartDistance = -1;
+    m_nGoalDistance = -1;
+}
+
+std::int32_t CNet::DistanceAt(std::size_t index) const
+{
+    if (index == m_nGoal)
+        return m_nGoalDistance;
+    if (index == m_nStart)
+        return m_nStartDistance;
+    // The other marks below zero carry no distance.
+    return std::max(m_Marks[index], -1);
+}
+
+SNetNode& CNet::Materialise(std::size_t index) const
+{
+    SNetNode& node = m_Nodes[index];
+    const std::int32_t mark = m_Marks[index];
+    if (index == m_nGoal)
+        node.type = SNetNode::GOAL;
+    else if (index == m_nStart)
+        node.type = SNetNode::START;
+    else if (mark >= 0 || mark == REACHED_MARK)
+        node.type = SNetNode::REACHED;
+    else
+        node.type = mark == OPEN_MARK ? SNetNode::OPEN : SNetNode::BLOCKED;
+    node.distance = DistanceAt(index);
+    return node;
 }
 
 const SNetNode* CNet::GetNode(int x, int y) const
 {
-    return IsInside(x, y) ? &m_Nodes[IndexOf(x, y)] : nullptr;
+    return IsInside(x, y) ? &Materialise(IndexOf(x, y)) : nullptr;
 }
 
 bool CNet::AcceptEnds(int sx, int sy, int gx, int gy, const char* search) const
@@ -95,17 +123,15 @@ bool CNet::AcceptEnds(int sx, int sy, int gx, int gy, const char* search) const
 
 void CNet::ResetForPerson()
 {
-    // Row by row, as the cells are stored; the order is not observable, since every node is
-    // rewritten from its own cell alone.
+    // Row by row, as the cells are stored; the order is not observable, since every mark is
+    // rewritten from its own cell alone. The width is read once, so the loop runs in vector steps.
+    const int width = m_nWidth;
     for (int y = 0; y < m_nHeight; ++y)
     {
         const STerrainCell* cells = &m_pWorld->m_CellGrid.At(0, static_cast<std::uint32_t>(y));
-        SNetNode* nodes = &m_Nodes[IndexOf(0, y)];
-        for (int x = 0; x < m_nWidth; ++x)
-        {
-            nodes[x].type = CTerrainEntity::IsKindFree(cells[x].kind) ? SNetNode::OPEN : SNetNode::BLOCKED;
-            nodes[x].distance = -1;
-        }
+        std::int32_t* marks = &m_Marks[IndexOf(0, y)];
+        for (int x = 0; x < width; ++x)
+            marks[x] = CTerrainEntity::IsKindFree(cells[x].kind) ? OPEN_MARK : BLOCKED_MARK;
     }
 }
 
@@ -114,11 +140,7 @@ void CNet::ResetForDino()
     for (int y = 0; y < m_nHeight; ++y)
     {
         for (int x = 0; x < m_nWidth; ++x)
-        {
-            SNetNode& node = m_Nodes[IndexOf(x, y)];
-            node.type = m_pWorld->IsBlockFree(x, y) ? SNetNode::OPEN : SNetNode::BLOCKED;
-            node.distance = -1;
-        }
+            m_Marks[IndexOf(x, y)] = m_pWorld->IsBlockFree(x, y) ? OPEN_MARK : BLOCKED_MARK;
     }
 }
 
@@ -130,67 +152,74 @@ void CNet::ExpandNeighbours(int x, int y, SNeighbourList& list)
         const int nx = x + offset.dx;
         const int ny = y + offset.dy;
         if (IsInside(nx, ny))
-            list.nodes[static_cast<std::size_t>(list.count++)] = &m_Nodes[IndexOf(nx, ny)];
+            list.nodes[static_cast<std::size_t>(list.count++)] = &Materialise(IndexOf(nx, ny));
     }
 }
 
 template <bool withDistances> bool CNet::RunWave(int sx, int sy, int gx, int gy)
 {
-    const std::int32_t startIndex = static_cast<std::int32_t>(IndexOf(sx, sy));
-    SNetNode* nodes = m_Nodes.data();
-    nodes[startIndex].type = SNetNode::START;
-    if constexpr (withDistances)
-        nodes[startIndex].distance = 0;
-    // Set after the start, so a start that is its own goal is the goal.
-    nodes[IndexOf(gx, gy)].type = SNetNode::GOAL;
+    m_nStart = IndexOf(sx, sy);
+    m_nGoal = IndexOf(gx, gy);
+    m_nStartDistance = withDistances ? 0 : -1;
+    std::int32_t* marks = m_Marks.data();
+    marks[m_nStart] = REACHED_MARK;
+    // The goal counts as open whatever its cell: the wave takes it like any open node, and the
+    // change of its mark tells that it was seen. Set after the start, so a start that is its own
+    // goal is the goal.
+    marks[m_nGoal] = OPEN_MARK;
+    const std::int32_t* const goal = marks + m_nGoal;
 
-    // Every node enters the wave at most once (open turns to reached), so the wave never outgrows
-    // its list and this ends. The blocked frame spares the bounds tests: its nodes are never open
-    // and never the goal.
+    // Every node enters the wave at most once (open turns to reached), the start a second time only
+    // as its own goal, so the wave never outgrows its list and this ends. The blocked frame spares
+    // the bounds tests: its marks are never open.
     std::int32_t* wave = m_Wave.data();
-    // A local copy: the node stores could alias the member array and force a reload per step.
-    const std::array<std::int32_t, 8> steps = m_NeighbourSteps;
+    const std::ptrdiff_t stride = m_nStride;
     std::size_t size = 0;
-    wave[size++] = startIndex;
+    wave[size++] = static_cast<std::int32_t>(m_nStart);
+    // The list holds the nodes by rising distance: one step further each time the cursor passes
+    // the last node of the distance before.
+    std::size_t levelEnd = size;
+    std::int32_t next = 1;
     for (std::size_t cursor = 0; cursor < size; ++cursor)
     {
-        const std::int32_t current = wave[cursor];
-        const std::int32_t next = nodes[current].distance + 1;
-        bool found = false;
-        for (const std::int32_t step : steps)
+        if (cursor == levelEnd)
         {
-            SNetNode& neighbour = nodes[current + step];
-            // Most neighbours are reached or blocked already: one rarely taken branch for the
-            // two types that need work.
-            if ((kOpenOrGoal >> neighbour.type) & 1u)
-            {
-                if constexpr (withDistances)
-                    neighbour.distance = next;
-                if (neighbour.type == SNetNode::GOAL)
-                    found = true;
-                else
-                {
-                    neighbour.type = SNetNode::REACHED;
-                    wave[size++] = current + step;
-                }
-            }
+            levelEnd = size;
+            ++next;
         }
-        if (found)
+        const std::ptrdiff_t current = wave[cursor];
+        // Without branches: whether a neighbour is open is a coin toss at the wave's edge, and a
+        // missed guess costs more than writing back every mark and one wave entry past the end.
+        for (const SOffset& offset : kNeighbourOffsets)
+        {
+            const std::ptrdiff_t index = current + offset.dy * stride + offset.dx;
+            const std::int32_t mark = marks[index];
+            const bool open = mark == OPEN_MARK;
+            marks[index] = open ? (withDistances ? next : std::int32_t{REACHED_MARK}) : mark;
+            wave[size] = static_cast<std::int32_t>(index);
+            size += open;
+        }
+        // The whole neighbour list is handled even after the goal was seen.
+        if (*goal != OPEN_MARK)
+        {
+            m_nGoalDistance = withDistances ? next : -1;
             return true;
+        }
     }
+    m_nGoalDistance = m_nGoal == m_nStart ? m_nStartDistance : -1;
     return false;
 }
 
 bool CNet::StepBack(int& x, int& y, std::int32_t distance)
 {
-    ExpandNeighbours(x, y, m_Neighbours);
-    for (int i = 0; i < m_Neighbours.count; ++i)
+    for (const SOffset& offset : kNeighbourOffsets)
     {
-        const SNetNode& neighbour = *m_Neighbours.nodes[static_cast<std::size_t>(i)];
-        if (neighbour.distance == distance)
+        const int nx = x + offset.dx;
+        const int ny = y + offset.dy;
+        if (IsInside(nx, ny) && DistanceAt(IndexOf(nx, ny)) == distance)
         {
-            x = neighbour.x;
-            y = neighbour.y;
+            x = nx;
+            y = ny;
             return true;
         }
     }
@@ -199,7 +228,7 @@ bool CNet::StepBack(int& x, int& y, std::int32_t distance)
 
 bool CNet::WalkBack(int gx, int gy, SRoute& route)
 {
-    std::int32_t t = m_Nodes[IndexOf(gx, gy)].distance;
+    std::int32_t t = m_nGoalDistance;
     const bool goalFree = m_pWorld->IsCellFree(gx, gy);
     const std::int32_t length = goalFree ? t : t - 1;
     // A route cut short would lead nowhere near the goal, so the whole search is refused.

@@ -1,8 +1,16 @@
 #include "world/TerrainEntity.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/ResourceManager.h"
+#include "world/AmbientSound.h"
 #include "world/Net.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace QLMFramework
 {
@@ -10,34 +18,83 @@ namespace QLMFramework
 namespace
 {
 
-constexpr int kCellSize = 20;
+struct STileLayout
+{
+    const char* sprite;
+    float x;
+    float y;
+};
+
+// 1024 x 1024 pictures drawn from their top-left corners, three columns by two rows.
+constexpr STileLayout kTileLayout[] = {
+    {"BG_Island__1", 0.0f, 0.0f},    {"BG_Island__2", 1024.0f, 0.0f},    {"BG_Island__3", 2048.0f, 0.0f},
+    {"BG_Island__4", 0.0f, 1024.0f}, {"BG_Island__5", 1024.0f, 1024.0f}, {"BG_Island__6", 2048.0f, 1024.0f},
+};
+
+constexpr float kGlideSpeed = 400.0f; // pixels a second
+const char* const kForcedGlideName = "forcibly";
+
+EntityManager* ManagerOf(const CEntity& entity)
+{
+    return entity.m_pEngine ? entity.m_pEngine->m_pEntityManager : nullptr;
+}
+
+// The offset that brings the island point to the middle of the screen, before clamping.
+CVector CentredOffset(const CEngine& engine, const CVector& point)
+{
+    return CVector(engine.m_fWidth / 2.0f - point.x, engine.m_fHeight / 2.0f - point.y);
+}
 
 } // namespace
 
 CTerrainEntity::CTerrainEntity()
 {
+    m_pProfile = GetGameDataManager().GetActiveProfile();
+
+    // A missing picture leaves its tile without a sprite, which the drawing has to skip.
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    m_Tiles.reserve(std::size(kTileLayout));
+    for (const STileLayout& layout : kTileLayout)
+        m_Tiles.push_back({resources ? resources->GetSprite(layout.sprite) : nullptr, layout.x, layout.y});
+
     auto net = std::make_unique<CNet>(this);
     net->SetParent(this);
     m_pNet = net.get();
-    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
-    if (manager)
+    if (EntityManager* manager = ManagerOf(*this))
         manager->AddEntity(net.release());
     else
         m_pUnmanagedNet = std::move(net);
 }
 
-CTerrainEntity::~CTerrainEntity() = default;
+// The tile sprites belong to the resource manager; the vector only drops the records.
+CTerrainEntity::~CTerrainEntity()
+{
+    if (m_pDragController)
+        m_pDragController->Kill();
+    ClearAmbientSounds();
+}
+
+void CTerrainEntity::Update(float /*dt*/)
+{
+    if (m_pGlideEffector && m_pGlideEffector->m_bPaused)
+        StopGlide();
+    UpdateAmbientSounds();
+}
 
 void CTerrainEntity::ResizeGrids(int width, int height)
 {
     // A negative size would wrap to a huge unsigned one.
     const int columns = width > 0 ? width / kCellSize : 0;
     const int rows = height > 0 ? height / kCellSize : 0;
+    m_ObjectGrid.Resize(static_cast<std::uint32_t>(columns), static_cast<std::uint32_t>(rows));
     m_CellGrid.Resize(static_cast<std::uint32_t>(columns), static_cast<std::uint32_t>(rows));
     for (int y = 0; y < rows; ++y)
     {
         for (int x = 0; x < columns; ++x)
+        {
+            m_ObjectGrid.At(x, y) = nullptr;
             m_CellGrid.At(x, y).kind = NONE;
+        }
     }
     m_pNet->Resize();
 }
@@ -47,39 +104,101 @@ bool CTerrainEntity::IsCellInside(int i, int j) const
     return i >= 0 && j >= 0 && i < GetColumns() && j < GetRows();
 }
 
-void CTerrainEntity::SetBlockKind(int x, int y, std::int32_t kind)
+CObject* CTerrainEntity::GetObjectAt(int i, int j) const
 {
-    for (int j = y - 1; j <= y + 1; ++j)
+    if (!IsCellInside(i, j))
+        return nullptr;
+    return m_ObjectGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+}
+
+CVector CTerrainEntity::GetMouseCell() const
+{
+    const float size = static_cast<float>(kCellSize);
+    return CVector(std::trunc((m_pEngine->m_fMouseX - m_fX) / size),
+                   std::trunc((m_pEngine->m_fMouseY - m_fY) / size));
+}
+
+void CTerrainEntity::StoreMouseCell(CVector& cell) const
+{
+    cell = GetMouseCell();
+}
+
+void CTerrainEntity::GetMouseCellInt(int& i, int& j) const
+{
+    const CVector cell = GetMouseCell();
+    i = static_cast<int>(cell.x);
+    j = static_cast<int>(cell.y);
+}
+
+void CTerrainEntity::ClampScrollOffset(CVector& offset)
+{
+    offset.x = std::max(std::min(offset.x, 0.0f), kMinScrollX);
+    offset.y = std::max(std::min(offset.y, 0.0f), kMinScrollY);
+}
+
+void CTerrainEntity::ScrollBy(const CVector& delta)
+{
+    SetScrollOffset(CVector(m_fX + delta.x, m_fY + delta.y));
+}
+
+void CTerrainEntity::SetScrollOffset(const CVector& offset)
+{
+    CVector clamped = offset;
+    ClampScrollOffset(clamped);
+    m_fX = clamped.x;
+    m_fY = clamped.y;
+    OnPositionChanged();
+}
+
+void CTerrainEntity::CenterViewOn(const CVector& point)
+{
+    SetScrollOffset(CentredOffset(*m_pEngine, point));
+}
+
+bool CTerrainEntity::GlideViewTo(const CVector& point, bool forced)
+{
+    if (m_pGlideEffector && !forced)
+        return false;
+    // Without a manager nobody would run the effector or delete it, and it would block every
+    // later glide.
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return false;
+
+    CVector target = CentredOffset(*m_pEngine, point);
+    ClampScrollOffset(target);
+    const CVector from(m_fX, m_fY);
+    const float duration = (target - from).GetLength() / kGlideSpeed;
+
+    // A glide takes the view away from a drag in progress.
+    if (m_pDragController)
     {
-        for (int i = x - 1; i <= x + 1; ++i)
-        {
-            if (IsCellInside(i, j))
-                m_CellGrid.At(i, j).kind = kind;
-        }
+        m_pDragController->Kill();
+        m_pDragController = nullptr;
     }
-}
+    StopGlide();
 
-bool CTerrainEntity::IsCellFree(int x, int y) const
-{
-    return IsCellInside(x, y) && IsCellKindFree(x, y);
-}
-
-bool CTerrainEntity::IsCellKindFree(int x, int y) const
-{
-    return IsKindFree(m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind);
-}
-
-bool CTerrainEntity::IsBlockFree(int x, int y) const
-{
-    for (int j = y - 1; j <= y + 1; ++j)
-    {
-        for (int i = x - 1; i <= x + 1; ++i)
-        {
-            if (!IsCellFree(i, j))
-                return false;
-        }
-    }
+    auto* glide = new CAnimationEffector();
+    glide->m_nMode = 0;
+    glide->SetParent(this);
+    if (forced)
+        glide->SetName(kForcedGlideName);
+    glide->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
+    glide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
+    glide->AddKey(CAnimationEffector::TRACK_X, duration, target.x);
+    glide->AddKey(CAnimationEffector::TRACK_Y, duration, target.y);
+    glide->Start();
+    manager->AddEntity(glide);
+    m_pGlideEffector = glide;
     return true;
+}
+
+void CTerrainEntity::StopGlide()
+{
+    if (!m_pGlideEffector)
+        return;
+    m_pGlideEffector->Kill();
+    m_pGlideEffector = nullptr;
 }
 
 } // namespace QLMFramework

@@ -19,56 +19,6 @@ using QLMFramework::CVector;
 using QLMFramework::SRoute;
 using QLMFramework::SRoutePoint;
 
-// Where a map puts its walker and its target.
-struct SMapEnds
-{
-    CVector start;
-    CVector goal;
-};
-
-std::int32_t KindOf(char c)
-{
-    switch (c)
-    {
-    case '#':
-    case 'g':
-        return QLMFramework::IMPASSABILITY;
-    case '~':
-        return QLMFramework::DEEP_WATER;
-    case 'p':
-        return QLMFramework::PASSABILITY;
-    case 'd':
-        return QLMFramework::DINO;
-    default:
-        return QLMFramework::NONE;
-    }
-}
-
-// Lays the lines out as the island: '.' nothing, 'p' passable, '#' blocked, '~' deep water,
-// 'd' the dinosaur's mark, 'D' start, 'G' goal, 'g' goal on a blocked cell, 'S' start and goal.
-SMapEnds BuildIsland(QLMFramework::CTerrainEntity& world, const std::vector<std::string>& lines)
-{
-    const int rows = static_cast<int>(lines.size());
-    const int columns = static_cast<int>(lines.front().size());
-    world.ResizeGrids(columns * 20, rows * 20);
-    SMapEnds ends;
-    for (int y = 0; y < rows; ++y)
-    {
-        for (int x = 0; x < columns; ++x)
-        {
-            const char c = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            world.m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind =
-                KindOf(c);
-            const CVector cell(static_cast<float>(x), static_cast<float>(y));
-            if (c == 'D' || c == 'S')
-                ends.start = cell;
-            if (c == 'G' || c == 'g' || c == 'S')
-                ends.goal = cell;
-        }
-    }
-    return ends;
-}
-
 std::vector<SRoutePoint> PointsOf(const SRoute& route)
 {
     std::vector<SRoutePoint> points;
@@ -129,7 +79,7 @@ TEST_F(NetTest, FindPathWalksTheWaveBackFromTheGoal)
     for (const SPathCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const SMapEnds ends = BuildIsland(*m_pWorld, c.map);
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, c.map);
         m_Route.AddPoint(7, 7);
         EXPECT_EQ(Net().FindPath(ends.start, ends.goal, m_Route), c.found);
         EXPECT_EQ(Describe(PointsOf(m_Route)), Describe(c.route));
@@ -153,7 +103,7 @@ TEST_F(NetTest, AmongEqualPathsTheBackWalkTakesTheFirstNeighbourInOrder)
     for (const SPathCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const SMapEnds ends = BuildIsland(*m_pWorld, c.map);
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, c.map);
         EXPECT_EQ(Net().FindPath(ends.start, ends.goal, m_Route), c.found);
         EXPECT_EQ(Describe(PointsOf(m_Route)), Describe(c.route));
     }
@@ -161,7 +111,7 @@ TEST_F(NetTest, AmongEqualPathsTheBackWalkTakesTheFirstNeighbourInOrder)
 
 TEST_F(NetTest, ExpandNeighboursListsInGridCellsInTheFixedOrder)
 {
-    BuildIsland(*m_pWorld, {"...", "...", "..."});
+    QLMTest::BuildIsland(*m_pWorld, {"...", "...", "..."});
     struct SCase
     {
         int x, y;
@@ -185,7 +135,7 @@ TEST_F(NetTest, ExpandNeighboursListsInGridCellsInTheFixedOrder)
 
 TEST_F(NetTest, TheWaveWritesStepCountsAndStepBackFollowsThem)
 {
-    const SMapEnds ends = BuildIsland(*m_pWorld, {"D#G", "..."});
+    const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, {"D#G", "..."});
     ASSERT_TRUE(Net().FindPath(ends.start, ends.goal, m_Route));
     EXPECT_EQ(Net().GetNode(0, 0)->distance, 0);
     EXPECT_EQ(Net().GetNode(1, 1)->distance, 1);
@@ -200,17 +150,125 @@ TEST_F(NetTest, TheWaveWritesStepCountsAndStepBackFollowsThem)
     EXPECT_EQ(y, 1);
 }
 
+TEST_F(NetTest, NodesAfterASearchReadAsIfTheWholeGridHadBeenReset)
+{
+    using QLMFramework::SNetNode;
+    struct SNodeCase
+    {
+        int x, y;
+        std::int32_t type;
+        std::int32_t distance;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> map;
+        bool withDistances; // FindPath, else IsReachable
+        std::vector<SNodeCase> nodes;
+    } const cases[] = {
+        {"the wave stops after the start's list; farther open cells stay untouched",
+         {"DG.#.", "....."},
+         true,
+         {{0, 0, SNetNode::START, 0},
+          {1, 0, SNetNode::GOAL, 1},
+          {0, 1, SNetNode::REACHED, 1},
+          {1, 1, SNetNode::REACHED, 1},
+          {2, 0, SNetNode::OPEN, -1},
+          {2, 1, SNetNode::OPEN, -1},
+          {3, 0, SNetNode::BLOCKED, -1},
+          {4, 1, SNetNode::OPEN, -1}}},
+        {"reachability writes no distances",
+         {"DG.#.", "....."},
+         false,
+         {{0, 0, SNetNode::START, -1},
+          {1, 0, SNetNode::GOAL, -1},
+          {0, 1, SNetNode::REACHED, -1},
+          {2, 0, SNetNode::OPEN, -1},
+          {3, 0, SNetNode::BLOCKED, -1}}},
+        {"a start that is its own goal and never seen keeps the start's distance",
+         {"#S#", "###"},
+         true,
+         {{1, 0, SNetNode::GOAL, 0}, {0, 0, SNetNode::BLOCKED, -1}}},
+        {"a blocked goal reached through the wave",
+         {"D.g", "###"},
+         true,
+         {{2, 0, SNetNode::GOAL, 2}, {1, 0, SNetNode::REACHED, 1}, {1, 1, SNetNode::BLOCKED, -1}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, c.map);
+        if (c.withDistances)
+            Net().FindPath(ends.start, ends.goal, m_Route);
+        else
+            Net().IsReachable(ends.start, ends.goal);
+        for (const SNodeCase& n : c.nodes)
+        {
+            const SNetNode* node = Net().GetNode(n.x, n.y);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->type, n.type) << "node (" << n.x << ", " << n.y << ")";
+            EXPECT_EQ(node->distance, n.distance) << "node (" << n.x << ", " << n.y << ")";
+            EXPECT_EQ(node->x, n.x);
+            EXPECT_EQ(node->y, n.y);
+        }
+    }
+}
+
+TEST_F(NetTest, ACellChangedBetweenTwoSearchesIsSeenByTheSecond)
+{
+    const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, {"D#G", "..."});
+    struct SStep
+    {
+        const char* name;
+        std::uint32_t x, y;
+        std::int32_t kind;
+        bool found;
+        std::vector<SRoutePoint> route;
+    } const steps[] = {
+        {"the way below stays open", 0, 1, QLMFramework::PASSABILITY, true, {{2, 0}, {1, 1}}},
+        {"a stone closes it", 1, 1, QLMFramework::STONE, false, {}},
+        {"the wall cell cleared opens the straight way", 1, 0, QLMFramework::NONE, true, {{2, 0}, {1, 0}}},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        m_pWorld->m_CellGrid.At(step.x, step.y).kind = step.kind;
+        EXPECT_EQ(Net().FindPath(ends.start, ends.goal, m_Route), step.found);
+        EXPECT_EQ(Describe(PointsOf(m_Route)), Describe(step.route));
+        EXPECT_EQ(Net().IsReachable(ends.start, ends.goal), step.found);
+    }
+    EXPECT_EQ(Net().GetNode(1, 1)->type, QLMFramework::SNetNode::BLOCKED);
+}
+
+TEST_F(NetTest, ATwoCellIslandFillsTheWaveListWithoutRunningPastIt)
+{
+    // Every cell enters the list, the start twice when it is its own goal.
+    const SPathCase cases[] = {
+        {"start equal to goal goes out and back", {"S."}, true, {{0, 0}, {1, 0}}},
+        {"the goal beside the start", {"DG"}, true, {{1, 0}}},
+        {"a blocked goal beside the start", {"Dg"}, true, {}},
+    };
+    for (const SPathCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, c.map);
+        EXPECT_EQ(Net().FindPath(ends.start, ends.goal, m_Route), c.found);
+        EXPECT_EQ(Describe(PointsOf(m_Route)), Describe(c.route));
+        EXPECT_EQ(Net().IsReachable(ends.start, ends.goal), c.found);
+    }
+}
+
 TEST_F(NetTest, ReachabilityWithStartEqualToGoalNeedsAnOpenNeighbour)
 {
-    const SMapEnds closed = BuildIsland(*m_pWorld, {"###", "#S#", "###"});
+    const QLMTest::SMapEnds closed = QLMTest::BuildIsland(*m_pWorld, {"###", "#S#", "###"});
     EXPECT_FALSE(Net().IsReachable(closed.start, closed.goal));
-    const SMapEnds open = BuildIsland(*m_pWorld, {"###", "#S#", "##."});
+    const QLMTest::SMapEnds open = QLMTest::BuildIsland(*m_pWorld, {"###", "#S#", "##."});
     EXPECT_TRUE(Net().IsReachable(open.start, open.goal));
 }
 
 TEST_F(NetTest, CellsOutsideTheIslandAreRefusedWithOneLogLine)
 {
-    BuildIsland(*m_pWorld, {"...", "..."});
+    QLMTest::BuildIsland(*m_pWorld, {"...", "..."});
     EXPECT_FALSE(Net().FindPath(CVector(-1, 0), CVector(1, 1), m_Route));
     EXPECT_EQ(m_Route.GetCount(), 0);
     EXPECT_FALSE(Net().FindPathForDino(CVector(0, 0), CVector(3, 0), m_Route));
@@ -222,7 +280,7 @@ TEST_F(NetTest, CellsOutsideTheIslandAreRefusedWithOneLogLine)
 
 TEST_F(NetTest, AGridResizedBehindTheNetsBackIsNotSearched)
 {
-    BuildIsland(*m_pWorld, {"D.G"});
+    QLMTest::BuildIsland(*m_pWorld, {"D.G"});
     m_pWorld->m_CellGrid.Resize(2, 1);
     EXPECT_FALSE(Net().FindPath(CVector(0, 0), CVector(1, 0), m_Route));
     EXPECT_EQ(Log(), "FindPath: the net was not resized with the island; search refused\n");
@@ -248,7 +306,7 @@ TEST_F(NetTest, ARouteLongerThanItsThousandPointsIsRefusedNotOverrun)
         std::string line(static_cast<std::size_t>(c.corridor), '.');
         line.front() = 'D';
         line.back() = c.blockedGoal ? 'g' : 'G';
-        const SMapEnds ends = BuildIsland(*m_pWorld, {line});
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, {line});
         EXPECT_EQ(Net().FindPath(ends.start, ends.goal, m_Route), c.found);
         EXPECT_EQ(m_Route.GetCount(), c.count);
         if (c.found)
@@ -284,7 +342,7 @@ TEST_F(NetTest, TheDinosaurWalksWhereItsWholeBlockFits)
     for (const SPathCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const SMapEnds ends = BuildIsland(*m_pWorld, c.map);
+        const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, c.map);
         EXPECT_EQ(Net().FindPathForDino(ends.start, ends.goal, m_Route), c.found);
         EXPECT_EQ(Describe(PointsOf(m_Route)), Describe(c.route));
     }
@@ -292,14 +350,14 @@ TEST_F(NetTest, TheDinosaurWalksWhereItsWholeBlockFits)
 
 TEST_F(NetTest, TheDinosaursSearchLeavesItsBlockMarkedAndPeopleWalkAroundIt)
 {
-    const SMapEnds ends = BuildIsland(*m_pWorld, {"p.....", "p#....", ".pD...", "......"});
+    const QLMTest::SMapEnds ends = QLMTest::BuildIsland(*m_pWorld, {"p.....", "p#....", ".pD...", "......"});
     Net().FindPathForDino(ends.start, CVector(3, 1), m_Route);
     const char* const expected[] = {"p.....", "pddd..", ".ddd..", ".ddd.."};
     for (std::uint32_t y = 0; y < 4; ++y)
     {
         for (std::uint32_t x = 0; x < 6; ++x)
         {
-            const std::int32_t kind = KindOf(expected[y][x]);
+            const std::int32_t kind = QLMTest::KindOf(expected[y][x]);
             EXPECT_EQ(m_pWorld->m_CellGrid.At(x, y).kind, kind) << "cell (" << x << ", " << y << ")";
         }
     }

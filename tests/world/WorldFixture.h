@@ -1,15 +1,68 @@
 #pragma once
 
 #include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
 #include "support/HeadlessSession.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QLMTest
 {
+
+// Where a map puts its walker and its target.
+struct SMapEnds
+{
+    QLMFramework::CVector start;
+    QLMFramework::CVector goal;
+};
+
+inline std::int32_t KindOf(char c)
+{
+    switch (c)
+    {
+    case '#':
+    case 'g':
+        return QLMFramework::IMPASSABILITY;
+    case '~':
+        return QLMFramework::DEEP_WATER;
+    case 'p':
+        return QLMFramework::PASSABILITY;
+    case 'd':
+        return QLMFramework::DINO;
+    default:
+        return QLMFramework::NONE;
+    }
+}
+
+// Lays the lines out as the island: '.' nothing, 'p' passable, '#' blocked, '~' deep water,
+// 'd' the dinosaur's mark, 'D' start, 'G' goal, 'g' goal on a blocked cell, 'S' start and goal.
+inline SMapEnds BuildIsland(QLMFramework::CTerrainEntity& world, const std::vector<std::string>& lines)
+{
+    const int rows = static_cast<int>(lines.size());
+    const int columns = static_cast<int>(lines.front().size());
+    world.ResizeGrids(columns * 20, rows * 20);
+    SMapEnds ends;
+    for (int y = 0; y < rows; ++y)
+    {
+        for (int x = 0; x < columns; ++x)
+        {
+            const char c = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            world.m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind =
+                KindOf(c);
+            const QLMFramework::CVector cell(static_cast<float>(x), static_cast<float>(y));
+            if (c == 'D' || c == 'S')
+                ends.start = cell;
+            if (c == 'G' || c == 'g' || c == 'S')
+                ends.goal = cell;
+        }
+    }
+    return ends;
+}
 
 // A booted headless engine holding one island world, with the core's log in the temporary folder.
 class CWorldFixture : public ::testing::Test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "objects/Object.h"
+
+#include <cstdint>
+
+namespace QLMFramework
+{
+
+// The camp fire.
+class CCampEntity : public CObject
+{
+public:
+    using CObject::CObject;
+
+    // Not 0 while the fire burns.
+    std::int32_t m_nFire = 0;
+};
+
+// The bridge and its stages.
+class CBridgeEntity : public CObject
+{
+public:
+    using CObject::CObject;
+};
+
+// The shipyard.
+class CShipyardEntity : public CObject
+{
+public:
+    using CObject::CObject;
+};
+
+} // namespace QLMFramework

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "framework/scene/Entity.h"
+#include "framework/scene/Listeners.h"
+#include "gamedata/Enums.h"
+#include "kit/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace QLMFramework
+{
+
+class CSoundTrack;
+class CSprite;
+class CTerrainEntity;
+struct SCargo;
+struct SUniqueObject;
+
+// Everything that stands on the island's cell grid: buildings and their construction sites,
+// plants, tools, skins, precious stones and most animals. Its parent is the island world, so its
+// position is in island pixels and scrolls with the view.
+class CObject : public CEntity, public CTimerListener, public CQuestionListener
+{
+public:
+    // No prototype and no sprite: the kinds that set themselves up (tools, skins, ferns, ...).
+    CObject();
+    // A plain object of the prototype's kind with a copy of the prototype's sprite, on layer 10.
+    CObject(const SUniqueObject* prototype, float depth, const CVector& position);
+    // Takes the object out of its world's sound emitters.
+    ~CObject() override;
+
+    // Registers the ambient track with the world in every frame, so the sound starts again each
+    // time it has ended.
+    void Update(float dt) override;
+    void Render() override;
+
+    virtual void SetCell(const CVector& cell);
+    virtual void SetSelected(bool selected);
+    virtual bool IsMouseOver();
+    // The flash that acknowledges an order.
+    virtual void StartBlink();
+    // The prototype's kind; NONE without a prototype.
+    virtual std::int32_t GetKind();
+    // Writes "i", "j" and "id" on the object's element of the island document.
+    virtual bool SaveToXml(TiXmlElement& element);
+    virtual bool LoadFromXml(const TiXmlElement& element);
+    virtual void AskDelete();
+
+    // Turns the object into a construction site building toward the prototype of that kind.
+    void StartConstruction(std::int32_t kind);
+    bool IsUnderConstruction() const { return m_nConstructionKind != NONE; }
+
+    CVector& GetCellRef() { return m_Cell; }
+    // The storage the object gives; null without a prototype.
+    const SCargo* GetResourceCargo() const;
+    void ReleaseSprite();
+    // Stops the track held before; null leaves the object silent.
+    void SetAmbientTrack(CSoundTrack* track);
+    // Stops the sound and forgets the track; the audio manager keeps it.
+    void ReleaseAmbientTrack();
+    // A copy of the named sprite of the resource script; none when the script has no such sprite.
+    void SetSpriteByName(const std::string& name);
+
+    std::unique_ptr<CSprite> m_pSprite;
+    std::int32_t m_nUniqueId = 0;
+    const SUniqueObject* m_pPrototype = nullptr;
+    // Whole numbers: column and row of the anchor cell.
+    CVector m_Cell{0.0f, 0.0f};
+    // The footprint's gathering cells, where people stand to work at the object; the world fills
+    // them when it places the object.
+    std::vector<CVector> m_ApproachCells;
+    std::int32_t m_nResGroup = -1;
+    // The world that holds the object; set by the world that creates or places it.
+    CTerrainEntity* m_pTerrain = nullptr;
+    // Played at the object's place; the audio manager's. A mill that stops grinding clears it
+    // without stopping the sound, which then plays to its end.
+    CSoundTrack* m_pAmbientTrack = nullptr;
+    bool m_bSelected = false;
+    // The kind the construction site builds toward; NONE for a finished object.
+    std::int32_t m_nConstructionKind = NONE;
+};
+
+} // namespace QLMFramework

@@ -1,0 +1,11 @@
+#include "objects/Palm.h"
+
+namespace QLMFramework
+{
+
+CGrassEntity::CGrassEntity()
+{
+    SetSpriteByName("Fern");
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "objects/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace QLMFramework
+{
+
+// A hidden precious stone: a part of a totem's picture that the tribe finds and carries home.
+class CPuzzlePartEntity : public CObject
+{
+public:
+    CPuzzlePartEntity();
+
+    // Not hidden, neither found nor taken, and lying at the cell.
+    bool IsAvailableAt(const CVector& cell) const;
+    bool IsTaken() const { return m_bTaken; }
+    const CVector& GetCenter() const { return m_Center; }
+    const std::string& GetTextureName() const { return m_sTextureName; }
+    // Fires once when the part's clock reaches the event time.
+    void StartShowTimer(float eventTime, float elapsed);
+
+    std::string m_sTextureName;
+    bool m_bFound = false;
+    bool m_bTaken = false;
+    std::int32_t m_nTotem = 0;
+    CVector m_Center{0.0f, 0.0f};
+    // The reveal's schedule, seconds; negative while none is set.
+    float m_fShowEventTime = -1.0f;
+    float m_fShowElapsed = 0.0f;
+};
+
+} // namespace QLMFramework

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "objects/Object.h"
+
+namespace QLMFramework
+{
+
+// The lasso post inside the stable, where the tribe sets a decoy for the dinosaurs.
+class CLassoEntity : public CObject
+{
+public:
+    using CObject::CObject;
+
+    bool HasDecoy() const { return m_bDecoy; }
+
+    bool m_bDecoy = false;
+};
+
+// The nest inside the stable, where a dinosaur lays its eggs.
+class CNestEntity : public CObject
+{
+public:
+    using CObject::CObject;
+
+    bool HasEggs() const { return m_nEggs != 0; }
+
+    int m_nEggs = 0;
+};
+
+// The stable where the tribe gets eggs from the dinosaurs; it holds its lasso and nest.
+class CStableEntity : public CObject
+{
+public:
+    using CObject::CObject;
+
+    // None until the stable makes them.
+    CLassoEntity* GetLasso() const { return m_pLasso; }
+    CNestEntity* GetNest() const { return m_pNest; }
+
+    CLassoEntity* m_pLasso = nullptr;
+    CNestEntity* m_pNest = nullptr;
+};
+
+} // namespace QLMFramework

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "framework/scene/Entity.h"
+#include "gamedata/FamilyMember.h"
+#include "gamedata/HumanCommand.h"
+#include "gamedata/HumanLook.h"
+#include "kit/Geometry.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QLMFramework
+{
+
+class CNet;
+class CSoundTrack;
+
+// Hunger, thirst, vivacity and tiredness, each from 0 (worst) to 7 (full).
+struct StructNeeds
+{
+    static constexpr float kFull = 7.0f;
+
+    void SetHunger(float value);
+    void SetThirst(float value);
+    void SetVivacity(float value);
+    void SetTiredness(float value);
+    void Fill();
+
+    float m_fHunger = kFull;
+    float m_fThirst = kFull;
+    float m_fVivacity = kFull;
+    float m_fTiredness = kFull;
+};
+
+// Which of the five voice packages a person speaks with.
+struct SHumanMusic
+{
+    static constexpr std::int32_t kPackages = 5;
+
+    // Packages run from 1 to 5; others are refused and logged.
+    void SetPackage(bool male, std::int32_t package);
+
+    bool m_bMale = false;
+    std::int32_t m_nPackage = 1;
+};
+
+// What a person does for the tribe.
+struct StructProfession
+{
+    bool IsShaman() const { return m_bShaman; }
+    void SetShaman(bool shaman) { m_bShaman = shaman; }
+
+    bool m_bShaman = false;
+};
+
+// The person's relatives, by id.
+struct StructFamily
+{
+    void AddMember(const SFamilyMember& member) { m_Members.push_back(member); }
+    // The first member with that id.
+    void RemoveMember(std::int32_t id);
+    void Clear() { m_Members.clear(); }
+
+    std::vector<SFamilyMember> m_Members;
+};
+
+// One person of the tribe, walking on the island's search grid.
+class CHumanEntity : public CEntity
+{
+public:
+    CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, float age, bool hidden,
+                 const CVector& cell, const std::string& name);
+    // Takes the person out of its world's sound emitters.
+    ~CHumanEntity() override;
+
+    // Registers the person as the emitter of the track with its world, so the sound is heard at the
+    // person. Nothing without a track or a world.
+    void PlayPositionalSound(CSoundTrack* track);
+
+    std::int32_t GetId() const { return m_nId; }
+    float GetAge() const { return m_fAge; }
+    bool IsMale() const { return m_Look.m_bSex; }
+    bool IsSelected() const { return m_bSelected; }
+    const std::string& GetName() const { return m_sName; }
+    const CVector& GetCell() const { return m_Cell; }
+
+    void SetSelected(bool selected) { m_bSelected = selected; }
+    void SetAge(float age) { m_fAge = age; }
+    void SetLifeSpan(float age) { m_fLifeSpan = age; }
+    void SetLook(const SHumanLook& look) { m_Look = look; }
+    void SetName(const std::string& name) { m_sName = name; }
+    // Lower people draw in front, like objects.
+    void UpdateDepth();
+    // Records the two as husband and wife.
+    void PairWith(CHumanEntity& other, bool kiss);
+
+    // |dx| + |dy| to the cell, summed as reals and cut toward zero.
+    int GetCellDistance(const CVector& cell) const;
+
+    // Add mode 1 (the player's order) replaces the queue; add mode 0 (an urgent need) goes first.
+    bool AddCommand(std::unique_ptr<SHumanCommand> command);
+    void ClearCommands() { m_Commands.clear(); }
+    const std::deque<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
+
+    CNet* m_pNet;
+    std::int32_t m_nId;
+    SHumanLook m_Look;
+    float m_fAge;
+    // The age of death.
+    float m_fLifeSpan = 0.0f;
+    // Inside a building.
+    bool m_bHidden;
+    bool m_bSelected = false;
+    // Whole numbers: column and row.
+    CVector m_Cell;
+    std::string m_sName;
+    // 0 to 7.
+    std::int32_t m_nDirection = 0;
+    StructNeeds m_Needs;
+    StructProfession m_Profession;
+    StructFamily m_Family;
+    SHumanMusic m_Music;
+
+private:
+    std::deque<std::unique_ptr<SHumanCommand>> m_Commands;
+};
+
+} // namespace QLMFramework
