@@ -1,8 +1,14 @@
 #include "frontend/TidewellScreen.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "world/TerrainEntity.h"
 
 #include <cstdint>
 
@@ -11,6 +17,8 @@ namespace QLMFramework
 
 namespace
 {
+
+const char* const kFirstPlayerName = "Player";
 
 std::uint32_t WhiteWithAlpha(float alpha)
 {
@@ -47,6 +55,34 @@ void CTidewellScreen::Update(float dt)
     g_AppHandlesExit = true;
     if (m_pEngine && m_pEngine->m_pCore)
         m_pEngine->m_pCore->System_SetState(QLMPlatform::CORE_DONTSUSPEND, false);
+    StartGame();
+    Close();
+}
+
+// Without a player list to choose from, the active profile plays, else the first one, else a new
+// one. A new game queues the tutorial's hints as the main menu does.
+void CTidewellScreen::StartGame()
+{
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    GameDataManager& data = GetGameDataManager();
+    if (!data.GetActiveProfile())
+    {
+        if (!data.HasProfiles())
+            data.CreateProfile(kFirstPlayerName, SHumanLook());
+        if (data.HasProfiles())
+            data.SetActiveProfile(data.m_Profiles.front()->GetName());
+    }
+    const SPlayerProfile* profile = data.GetActiveProfile();
+    if (!profile)
+        return;
+    const bool newGame = !profile->HasSave();
+    auto* controller = new CPlayScreen();
+    controller->OpenTerrainScreen();
+    manager->AddEntity(controller);
+    if (CTerrainEntity* world = data.GetTerrain(); world && newGame)
+        world->ResetPendingHints();
 }
 
 void CTidewellScreen::Render()

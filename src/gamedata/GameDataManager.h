@@ -17,6 +17,8 @@ namespace QLMFramework
 
 class CEngine;
 class CPlayScreen;
+class CTerrainEntity;
+class CTerrainScreen;
 class CSprite;
 
 // One level of a mini-game's level list: its level file and the place of its mark on the level
@@ -139,6 +141,11 @@ public:
     std::vector<std::unique_ptr<SPlayerProfile>> m_Profiles;
     // Writes the profile file; a test puts in one that fails.
     std::unique_ptr<CAtomicFileWriter> m_pProfileWriter = std::make_unique<CAtomicFileWriter>();
+
+    // The running game's island screen and world, or null; the island's code defines them, since
+    // it knows the controller and the screen.
+    CTerrainScreen* GetTerrainScreen() const;
+    CTerrainEntity* GetTerrain() const;
 
     // The running game, not owned; it registers and unregisters itself. Null while none runs.
     CPlayScreen* m_pGameController = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "gamedata/HumanCommand.h"
 #include "kit/Geometry.h"
 #include "objects/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TiXmlElement;
@@ -24,13 +26,20 @@ public:
 
     // Lower dinosaurs draw in front, like objects.
     void UpdateDepth();
-    // "x", "y" (its cell) and "type".
+    // The dinosaur does one thing at a time: the command replaces the whole queue.
+    void SetCommand(std::unique_ptr<SHumanCommand> command);
+    const std::vector<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
+    // "x", "y" (its cell), "type" and the queue as "commands".
     virtual bool SaveToXml(TiXmlElement& element);
+    // Reads the queue; the world has read the cell and type. False for a damaged command.
     virtual bool LoadFromXml(const TiXmlElement& element);
 
     CNet* m_pNet;
     CVector m_Cell;
     std::int32_t m_nType;
+
+private:
+    std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
 };
 
 // A gopher popping up between the gopher points.
@@ -38,6 +47,13 @@ class CGopherEntity : public CObject
 {
 public:
     explicit CGopherEntity(const CVector& cell);
+
+    // The facing is the horizontal scale: 1 or -1.
+    void SetFacing(float facing);
+    // Appends its own "gopher" to the document's "Gopher" element.
+    bool SaveToXml(TiXmlElement& gophers) override;
+    // From its "gopher" element; false for a cell outside the grid or a facing other than 1 or -1.
+    bool LoadFromXml(const TiXmlElement& element) override;
 };
 
 // The gopher points: the cells between which every gopher moves, each listed once. The list is
@@ -47,11 +63,16 @@ const std::vector<CVector>& GetGopherSpawnPoints();
 // A world being cleared or reloaded starts without points.
 void ClearGopherSpawnPoints();
 
-// A pterodactyl flying over the island.
+// A pterodactyl flying over the island. Its cell is the target of its flight, which may lie beyond
+// the island's edge.
 class CPterodactylEntity : public CObject
 {
 public:
     CPterodactylEntity();
+
+    // Appends its own "ptero" to the document's "Pterodactyl" element.
+    bool SaveToXml(TiXmlElement& pterodactyls) override;
+    bool LoadFromXml(const TiXmlElement& element) override;
 };
 
 // A wave rolling onto the shore.
@@ -62,6 +83,10 @@ public:
 
     // The point lies in its picture's box; a wave without a picture contains nothing.
     bool ContainsPoint(const CVector& point);
+    // Appends its own "wave" with its world position to the document's "Wave" element.
+    bool SaveToXml(TiXmlElement& waves);
+    // Moves the wave to the saved world position.
+    bool LoadFromXml(const TiXmlElement& element);
 };
 
 } // namespace QLMFramework

@@ -39,6 +39,11 @@ class CKinderGartenEntity : public CObject
 {
 public:
     using CObject::CObject;
+
+    bool ContainsCell(const CVector& cell) const;
+
+    // The ground where the children play.
+    std::vector<CVector> m_Cells;
 };
 
 // The children's swing.

@@ -3,12 +3,17 @@
 #include "framework/app/Engine.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
+#include "gamedata/DataReading.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "world/TerrainEntity.h"
 
 #include <tinyxml.h>
+
+#include <cmath>
 
 namespace QLMFramework
 {
@@ -17,6 +22,31 @@ namespace
 {
 
 constexpr float kObjectLayer = 10.0f;
+const char* const kBuildElement = "build_obj";
+// Far beyond any position, size, age or amount of an island; keeps float-to-int conversions
+// defined.
+constexpr float kMaxDocumentNumber = 1.0e6f;
+
+bool IsSaneAmount(float value)
+{
+    return std::isfinite(value) && value >= 0.0f && value <= kMaxDocumentNumber;
+}
+
+// A record the construction code can run on: it divides by the work and the stage count and
+// replaces the site by the prototype the record names.
+bool IsSoundBuildProgress(const SBuildProgress& record)
+{
+    const float amounts[] = {record.Building, record.MaxWood, record.MaxStones, record.MaxSkines,
+                             record.Wood,     record.Stones,  record.Skines};
+    for (const float amount : amounts)
+    {
+        if (!IsSaneAmount(amount))
+            return false;
+    }
+    return IsSaneAmount(record.MaxBuilding) && record.MaxBuilding > 0.0f && record.MaxState >= 1 &&
+           record.CurrState >= 0 && record.CurrState < record.MaxState &&
+           GetGameDataManager().GetPrototypeById(record.id) != nullptr;
+}
 
 CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
 {
@@ -107,14 +137,23 @@ std::int32_t CObject::GetKind()
 
 bool CObject::SaveToXml(TiXmlElement& element)
 {
-    element.SetAttribute("i", IntToString(static_cast<int>(m_Cell.x)));
-    element.SetAttribute("j", IntToString(static_cast<int>(m_Cell.y)));
+    element.SetAttribute("i", IntToString(CutToInt(m_Cell.x)));
+    element.SetAttribute("j", IntToString(CutToInt(m_Cell.y)));
     element.SetAttribute("id", IntToString(m_nUniqueId));
+    if (m_pBuildProgress)
+        m_pBuildProgress->SaveToXml(*element.InsertEndChild(TiXmlElement(kBuildElement))->ToElement());
     return true;
 }
 
-bool CObject::LoadFromXml(const TiXmlElement& /*element*/)
+bool CObject::LoadFromXml(const TiXmlElement& element)
 {
+    const TiXmlElement* saved = element.FirstChildElement(kBuildElement);
+    if (!saved)
+        return true;
+    auto record = std::make_unique<SBuildProgress>();
+    if (!record->LoadFromXml(*saved) || !IsSoundBuildProgress(*record))
+        return false;
+    m_pBuildProgress = std::move(record);
     return true;
 }
 
@@ -122,7 +161,16 @@ void CObject::AskDelete() {}
 
 void CObject::StartConstruction(std::int32_t kind)
 {
-    m_nConstructionKind = kind;
+    const SUniqueObject* target = GetGameDataManager().GetPrototypeByKind(kind);
+    if (!target)
+        return;
+    m_pBuildProgress = std::make_unique<SBuildProgress>();
+    m_pBuildProgress->InitFromPrototype(*target);
+}
+
+bool CObject::CanBeDestroyed() const
+{
+    return m_pPrototype && m_pTerrain && m_pTerrain->CanRemoveObjectAt(m_Cell);
 }
 
 const SCargo* CObject::GetResourceCargo() const
@@ -153,6 +201,51 @@ void CObject::SetSpriteByName(const std::string& name)
 {
     const CSprite* named = FindScriptSprite(m_pEngine, name);
     m_pSprite = named ? std::make_unique<CSprite>(*named) : nullptr;
+}
+
+bool ReadDocumentFloat(const TiXmlElement& element, const char* name, float& value)
+{
+    const char* text = element.Attribute(name);
+    if (!text)
+        return false;
+    const float read = StringToFloat(text);
+    if (!std::isfinite(read) || std::fabs(read) > kMaxDocumentNumber)
+        return false;
+    value = read;
+    return true;
+}
+
+bool ReadDocumentInt(const TiXmlElement& element, const char* name, std::int32_t& value)
+{
+    const char* text = element.Attribute(name);
+    if (!text)
+        return false;
+    value = StringToInt(text);
+    return true;
+}
+
+bool IsDocumentGridCell(const CTerrainEntity* world, const CVector& cell)
+{
+    return world && cell.x == std::trunc(cell.x) && cell.y == std::trunc(cell.y) &&
+           world->IsCellInside(CutToInt(cell.x), CutToInt(cell.y));
+}
+
+bool ReadDocumentCommand(const TiXmlElement& element, SHumanCommand& command)
+{
+    const char* const coordinates[] = {"pos_x", "pos_y", "cell_x", "cell_y", "approach_x", "approach_y"};
+    for (const char* name : coordinates)
+    {
+        float value = 0.0f;
+        if (!ReadDocumentFloat(element, name, value))
+            return false;
+    }
+    std::int32_t state = 0;
+    std::int32_t queueing = 0;
+    if (!ReadDocumentInt(element, "HumanState", state) || !ReadDocumentInt(element, "State", queueing) ||
+        GetGameDataManager().GetHumanStateName(state).empty())
+        return false;
+    command.LoadFromXml(element);
+    return true;
 }
 
 } // namespace QLMFramework

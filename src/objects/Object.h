@@ -2,6 +2,7 @@
 
 #include "framework/scene/Entity.h"
 #include "framework/scene/Listeners.h"
+#include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "kit/Geometry.h"
 
@@ -19,6 +20,7 @@ class CSoundTrack;
 class CSprite;
 class CTerrainEntity;
 struct SCargo;
+struct SHumanCommand;
 struct SUniqueObject;
 
 // Everything that stands on the island's cell grid: buildings and their construction sites,
@@ -46,14 +48,22 @@ public:
     virtual void StartBlink();
     // The prototype's kind; NONE without a prototype.
     virtual std::int32_t GetKind();
-    // Writes "i", "j" and "id" on the object's element of the island document.
+    // Writes "i", "j" and "id" on the object's element of the island document, and the
+    // construction record as "build_obj" while there is one.
     virtual bool SaveToXml(TiXmlElement& element);
+    // Takes the construction record of a "build_obj" child; false when that record is damaged.
     virtual bool LoadFromXml(const TiXmlElement& element);
     virtual void AskDelete();
 
-    // Turns the object into a construction site building toward the prototype of that kind.
+    // Turns the object into a construction site building toward the prototype of that kind;
+    // nothing happens when no prototype has that kind.
     void StartConstruction(std::int32_t kind);
-    bool IsUnderConstruction() const { return m_nConstructionKind != NONE; }
+    bool IsUnderConstruction() const { return m_pBuildProgress != nullptr; }
+    // Whether the player may pull the object down: never without a prototype or a world; else the
+    // world's removal rule decides.
+    bool CanBeDestroyed() const;
+    // Shows that building this is not permitted yet.
+    void ShowNoBuildMark() { m_bNoBuildMark = true; }
 
     CVector& GetCellRef() { return m_Cell; }
     // The storage the object gives; null without a prototype.
@@ -81,8 +91,20 @@ public:
     // without stopping the sound, which then plays to its end.
     CSoundTrack* m_pAmbientTrack = nullptr;
     bool m_bSelected = false;
-    // The kind the construction site builds toward; NONE for a finished object.
-    std::int32_t m_nConstructionKind = NONE;
+    // The work toward the next stage while the object is a construction site; none when finished.
+    std::unique_ptr<SBuildProgress> m_pBuildProgress;
+    bool m_bNoBuildMark = false;
 };
+
+// Reading the island document, which may be damaged or edited by hand: every item checks what it
+// takes before using it, and a false answer makes the whole document count as damaged.
+
+// False when the attribute is missing or holds no number a sane island could hold.
+bool ReadDocumentFloat(const TiXmlElement& element, const char* name, float& value);
+bool ReadDocumentInt(const TiXmlElement& element, const char* name, std::int32_t& value);
+// Whole numbers naming a cell of the world's grid; false without a world.
+bool IsDocumentGridCell(const CTerrainEntity* world, const CVector& cell);
+// All eight attributes present, a state the game knows and coordinates within reason.
+bool ReadDocumentCommand(const TiXmlElement& element, SHumanCommand& command);
 
 } // namespace QLMFramework

@@ -23,8 +23,11 @@ public:
     using CObject::CObject;
 
     bool HasEggs() const { return m_nEggs != 0; }
+    // Where the eggs are taken.
+    const CVector& GetEggCell() const { return m_EggCell; }
 
     int m_nEggs = 0;
+    CVector m_EggCell{0.0f, 0.0f};
 };
 
 // The stable where the tribe gets eggs from the dinosaurs; it holds its lasso and nest.

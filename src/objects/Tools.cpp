@@ -1,9 +1,18 @@
 #include "objects/Tools.h"
 
+#include "framework/util/Conversions.h"
+#include "gamedata/DataReading.h"
+#include "gamedata/GameDataManager.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldRandom.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace QLMFramework
 {
@@ -14,12 +23,108 @@ namespace
 constexpr int kSkinsTries = 49;
 constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
 const CVector kOffIsland(-100.0f, -100.0f);
+// Far more places than an island offers one tool.
+constexpr std::size_t kMaxSpawnPositions = 4096;
+
+// By ETool code; the axe stands in for any other code.
+const char* const kToolSprites[] = {"ToolsAxMini",  "ToolsBasketMini", "ToolsPickMini", "ToolsLanceMini",
+                                    "ToolsBagMini", "ToolsMolotMini",  "ToolsLassoMini"};
+
+const char* TextOf(const TiXmlElement* element)
+{
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? text : "";
+}
+
+bool ReadCell(const TiXmlElement& element, CVector& cell)
+{
+    return ReadDocumentFloat(element, "x", cell.x) && ReadDocumentFloat(element, "y", cell.y);
+}
 
 } // namespace
 
 CToolsEntity::CToolsEntity(std::int32_t tool) : m_nTool(tool)
 {
+    SetToolKind(tool);
     m_bHidden = true;
+}
+
+void CToolsEntity::SetToolKind(std::int32_t tool)
+{
+    m_nTool = tool;
+    const bool listed = tool >= 0 && tool < static_cast<std::int32_t>(std::size(kToolSprites));
+    SetSpriteByName(kToolSprites[listed ? tool : 0]);
+}
+
+void CToolsEntity::SetCell(const CVector& cell)
+{
+    CObject::SetCell(cell);
+    SetPosition(cell.x * kCellSize + kCellSize / 2.0f, cell.y * kCellSize + kCellSize / 2.0f);
+    OnPositionChanged();
+}
+
+void CToolsEntity::AddSpawnPosition(const CVector& cell)
+{
+    if (std::find(m_SpawnPositions.begin(), m_SpawnPositions.end(), cell) == m_SpawnPositions.end())
+        m_SpawnPositions.push_back(cell);
+}
+
+void CToolsEntity::ShowAtCell(const CVector& cell)
+{
+    SetCell(cell);
+    m_bHidden = false;
+    UpdateRenderRegistration();
+}
+
+// A tool that was never shown keeps a cell of no meaning; it is written all the same.
+bool CToolsEntity::SaveToXml(TiXmlElement& element)
+{
+    TiXmlElement name("Tools");
+    name.InsertEndChild(TiXmlText(GetGameDataManager().GetToolName(m_nTool).c_str()));
+    element.InsertEndChild(name);
+    TiXmlElement* cell = element.InsertEndChild(TiXmlElement("Pos"))->ToElement();
+    cell->SetAttribute("x", FloatToString(m_Cell.x));
+    cell->SetAttribute("y", FloatToString(m_Cell.y));
+    TiXmlElement* positions = element.InsertEndChild(TiXmlElement("VecPositionTools"))->ToElement();
+    for (const CVector& position : m_SpawnPositions)
+    {
+        TiXmlElement* saved = positions->InsertEndChild(TiXmlElement("pos"))->ToElement();
+        saved->SetAttribute("x", FloatToString(position.x));
+        saved->SetAttribute("y", FloatToString(position.y));
+    }
+    TiXmlElement shown("Show");
+    shown.InsertEndChild(TiXmlText(BoolToString(!m_bHidden).c_str()));
+    element.InsertEndChild(shown);
+    return true;
+}
+
+bool CToolsEntity::LoadFromXml(const TiXmlElement& element)
+{
+    if (const TiXmlElement* name = element.FirstChildElement("Tools"))
+        SetToolKind(GetGameDataManager().GetToolByName(TextOf(name)));
+    CVector cell(0.0f, 0.0f);
+    if (const TiXmlElement* saved = element.FirstChildElement("Pos"); saved && !ReadCell(*saved, cell))
+        return false;
+    if (const TiXmlElement* positions = element.FirstChildElement("VecPositionTools"))
+    {
+        for (const TiXmlElement* saved = positions->FirstChildElement("pos"); saved;
+             saved = saved->NextSiblingElement("pos"))
+        {
+            CVector position;
+            if (m_SpawnPositions.size() >= kMaxSpawnPositions || !ReadCell(*saved, position) ||
+                !IsDocumentGridCell(m_pTerrain, position))
+                return false;
+            AddSpawnPosition(position);
+        }
+    }
+    const TiXmlElement* shown = element.FirstChildElement("Show");
+    if (shown && StringToBool(TextOf(shown)))
+    {
+        if (!IsDocumentGridCell(m_pTerrain, cell))
+            return false;
+        ShowAtCell(cell);
+    }
+    return true;
 }
 
 CSkinesEntity::CSkinesEntity()
@@ -56,6 +161,23 @@ void CSkinesEntity::RelocateRandomly()
         break;
     }
     PlaceAtCell(chosen);
+}
+
+bool CSkinesEntity::SaveToXml(TiXmlElement& skins)
+{
+    TiXmlElement* element = skins.InsertEndChild(TiXmlElement("skin"))->ToElement();
+    element->SetAttribute("x", IntToString(CutToInt(m_Cell.x)));
+    element->SetAttribute("y", IntToString(CutToInt(m_Cell.y)));
+    return true;
+}
+
+bool CSkinesEntity::LoadFromXml(const TiXmlElement& element)
+{
+    CVector cell;
+    if (!ReadCell(element, cell) || (cell != kOffIsland && !IsDocumentGridCell(m_pTerrain, cell)))
+        return false;
+    PlaceAtCell(cell);
+    return true;
 }
 
 } // namespace QLMFramework

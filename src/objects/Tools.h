@@ -4,6 +4,7 @@
 #include "objects/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -16,9 +17,22 @@ public:
 
     std::int32_t GetKind() override { return TOOLS_OBJECT; }
     std::int32_t GetToolKind() const { return m_nTool; }
+    // Also takes the tool's picture; codes outside the tool table draw as the axe.
+    void SetToolKind(std::int32_t tool);
+    // Tools lie in the middle of their cell.
+    void SetCell(const CVector& cell) override;
+    // A cell already listed is not listed twice.
+    void AddSpawnPosition(const CVector& cell);
+    void ShowAtCell(const CVector& cell);
+    // Fills the world's "tools" element.
+    bool SaveToXml(TiXmlElement& element) override;
+    // False for a spawn position outside the grid or a shown tool whose cell lies outside it.
+    bool LoadFromXml(const TiXmlElement& element) override;
 
     // The ETool code.
     std::int32_t m_nTool;
+    // The cells where the tool may appear.
+    std::vector<CVector> m_SpawnPositions;
 };
 
 // A pile of skins somewhere on the island.
@@ -34,6 +48,10 @@ public:
     // Moves the pile to a random cell out of view that the shaman can walk to; after 49 misses it
     // goes off the island to (-100, -100). Nothing without a world or a shaman.
     void RelocateRandomly();
+    // Appends its own "skin" to the document's "Skines" element.
+    bool SaveToXml(TiXmlElement& skins) override;
+    // False for a cell that is neither on the grid nor the place off the island.
+    bool LoadFromXml(const TiXmlElement& element) override;
 };
 
 } // namespace QLMFramework

@@ -1,18 +1,48 @@
 #include "tribe/HumanEntity.h"
 
+#include "framework/app/Engine.h"
+#include "framework/gui/BodyRotatedEntity.h"
+#include "framework/util/Conversions.h"
 #include "gamedata/DataReading.h"
+#include "kit/Animation.h"
+#include "kit/ResourceManager.h"
+#include "objects/Object.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <utility>
+
+#include <tinyxml.h>
 
 namespace QLMFramework
 {
 
 namespace
 {
+
+// The figure's frames are 140 x 340 with the hot spot at (-200, 30); its axis is x 70 and its
+// feet stand at y 335. Sixteen frames make one turn, two per facing.
+constexpr float kFigureScale = 0.3f;
+constexpr float kFigureHotX = -200.0f;
+constexpr float kFigureHotY = 30.0f;
+constexpr float kFigureAxisX = 70.0f;
+constexpr float kFigureFeetY = 335.0f;
+// The feet below the person's position (its cell anchor).
+constexpr float kFeetBelowAnchor = 50.0f;
+constexpr int kFramesPerFacing = 2;
+constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
+
+const char* const kNeedsElement = "needs";
+const char* const kProfessionElement = "proffesion";
+const char* const kFamilyElement = "family";
+const char* const kMemberElement = "member";
+const char* const kIllElement = "ill";
+// Far more relatives than a life on the island gathers.
+constexpr std::size_t kMaxFamilyMembers = 256;
 
 float ClampNeed(float value)
 {
@@ -69,6 +99,9 @@ CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, f
                            const CVector& cell, const std::string& name)
     : m_pNet(net), m_nId(id), m_Look(look), m_fAge(age), m_bHidden(hidden), m_Cell(cell), m_sName(name)
 {
+    // The body hangs from a point two cells above its cell; the feet stand on the cell.
+    SetPosition(cell.x * 20.0f + 10.0f, (cell.y - 2.0f) * 20.0f);
+    OnPositionChanged();
 }
 
 // Positional sounds --------------------------------------------------------------------------------
@@ -99,6 +132,40 @@ void CHumanEntity::PairWith(CHumanEntity& other, bool /*kiss*/)
     other.m_Family.AddMember({other.IsMale() ? WIFE : HUSBAND, GetId()});
 }
 
+void CHumanEntity::Render()
+{
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    if (!resources)
+        return;
+    const float x = GetWorldX() - (kFigureAxisX - kFigureHotX) * kFigureScale;
+    const float y = GetWorldY() + kFeetBelowAnchor - (kFigureFeetY - kFigureHotY) * kFigureScale;
+    const int frame = m_nDirection * kFramesPerFacing;
+    const std::uint32_t alpha = static_cast<std::uint32_t>(GetWorldAlpha() * 255.0f) << 24;
+    const auto draw = [&](const std::string& name, std::uint32_t color)
+    {
+        if (CAnimation* part = resources->GetAnimation(name))
+        {
+            part->SetFrame(frame);
+            part->SetColor(alpha | (color & 0x00FFFFFFu));
+            part->RenderEx(x, y, 0.0f, kFigureScale, kFigureScale);
+        }
+    };
+    const std::string& correction = m_Look.m_Hair.m_sCorrection;
+    const bool bald = correction == "without";
+    // Back to front, as the figure's parts are layered.
+    if (!bald)
+        draw(CBodyRotatedEntity::GetHairBackName(m_Look), m_Look.m_Hair.m_nColor);
+    draw(CBodyRotatedEntity::GetFaceName(m_Look), m_Look.m_nBodyColor);
+    draw(CBodyRotatedEntity::GetBodyName(m_Look), m_Look.m_nBodyColor);
+    draw(CBodyRotatedEntity::GetDressName(m_Look), m_Look.m_Dress.m_nColor);
+    if (!bald)
+        draw(CBodyRotatedEntity::GetHairFrontName(m_Look), m_Look.m_Hair.m_nColor);
+    if (correction == "bone")
+        draw("ManHairBone_0_Interface", kUntinted);
+    else if (correction == "flower")
+        draw("WomanHairFlower_2_Interface", kUntinted);
+}
+
 int CHumanEntity::GetCellDistance(const CVector& cell) const
 {
     return static_cast<int>(std::fabs(m_Cell.x - cell.x) + std::fabs(m_Cell.y - cell.y));
@@ -115,6 +182,171 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
         m_Commands.clear();
         m_Commands.push_back(std::move(command));
     }
+    return true;
+}
+
+void CHumanEntity::CancelJointCommands()
+{
+    std::erase_if(m_Commands, [](const std::unique_ptr<SHumanCommand>& command)
+                  { return command->partnerId.has_value(); });
+}
+
+std::int32_t CHumanEntity::FindNeedCommand() const
+{
+    for (const auto& command : m_Commands)
+    {
+        if (command->state == 0)
+            return command->humanState;
+    }
+    return NONE_STATE;
+}
+
+bool CHumanEntity::HasCommand(std::int32_t state) const
+{
+    return std::any_of(m_Commands.begin(), m_Commands.end(),
+                       [state](const auto& command) { return command->humanState == state; });
+}
+
+bool CHumanEntity::HasCommandCellAt(const CVector& cell) const
+{
+    return std::any_of(m_Commands.begin(), m_Commands.end(),
+                       [&cell](const auto& command)
+                       { return command->cell.x == cell.x && command->cell.y == cell.y; });
+}
+
+bool CHumanEntity::HasCommandApproachAt(const CVector& cell) const
+{
+    return std::any_of(m_Commands.begin(), m_Commands.end(),
+                       [&cell](const auto& command)
+                       { return command->approach.x == cell.x && command->approach.y == cell.y; });
+}
+
+// Needs go to the front of the queue, once: the person's own choice of place comes with the
+// tribe's behaviour; until then (-1, -1) stands for it.
+void CHumanEntity::QueueNeed(std::int32_t state, const CVector& cell)
+{
+    if (!HasCommand(state))
+        AddCommand(std::make_unique<SHumanCommand>(0, state, cell));
+}
+
+void CHumanEntity::QueueEat(const CVector* cell)
+{
+    QueueNeed(EAT_STATE, cell ? *cell : CVector(-1.0f, -1.0f));
+}
+
+void CHumanEntity::QueueDrink(const CVector* cell)
+{
+    QueueNeed(DRINK_STATE, cell ? *cell : CVector(-1.0f, -1.0f));
+}
+
+void CHumanEntity::QueueSleep(const CVector& cell)
+{
+    QueueNeed(SLEEPING_STATE, cell);
+}
+
+void CHumanEntity::QueueIntercourse(const std::int32_t* partnerId)
+{
+    if (HasCommand(INTERCOURSE_STATE))
+        return;
+    std::optional<std::int32_t> partner;
+    if (partnerId)
+        partner = *partnerId;
+    AddCommand(std::make_unique<SHumanCommand>(0, INTERCOURSE_STATE, partner));
+}
+
+void CHumanEntity::WalkToKindergarten()
+{
+    AddCommand(std::make_unique<SHumanCommand>(1, WALK_KINDERGARTEN_STATE, CVector(-1.0f, -1.0f)));
+}
+
+bool CHumanEntity::IsMouseOver()
+{
+    if (!m_pEngine)
+        return false;
+    const float x = m_pEngine->m_fMouseX - GetWorldX();
+    const float y = m_pEngine->m_fMouseY - GetWorldY();
+    return x >= m_BodyBox.x1 && x < m_BodyBox.x2 && y >= m_BodyBox.y1 && y < m_BodyBox.y2;
+}
+
+void CHumanEntity::ShowIdea(const std::string& sprite, float seconds)
+{
+    m_sIdea = sprite;
+    m_fIdeaTime = seconds;
+}
+
+// The voices come with the tribe's sounds.
+void CHumanEntity::PlayGoVoice() {}
+
+void CHumanEntity::SetDirection(std::int32_t direction)
+{
+    if (direction < 0 || direction > 7)
+    {
+        LogDataProblem("Facing " + std::to_string(direction) + " does not exist; the person keeps its own");
+        return;
+    }
+    m_nDirection = direction;
+}
+
+bool CHumanEntity::SaveToXml(TiXmlElement& element) const
+{
+    TiXmlElement* needs = element.InsertEndChild(TiXmlElement(kNeedsElement))->ToElement();
+    needs->SetAttribute("Hunger", FloatToString(m_Needs.m_fHunger));
+    needs->SetAttribute("Thirst", FloatToString(m_Needs.m_fThirst));
+    needs->SetAttribute("Vivacity", FloatToString(m_Needs.m_fVivacity));
+    needs->SetAttribute("Tiredness", FloatToString(m_Needs.m_fTiredness));
+    element.InsertEndChild(TiXmlElement(kProfessionElement))
+        ->ToElement()
+        ->SetAttribute("Shaman", BoolToString(m_Profession.IsShaman()));
+    TiXmlElement* family = element.InsertEndChild(TiXmlElement(kFamilyElement))->ToElement();
+    for (const SFamilyMember& member : m_Family.m_Members)
+        member.SaveToXml(*family->InsertEndChild(TiXmlElement(kMemberElement))->ToElement());
+    TiXmlElement ill(kIllElement);
+    ill.InsertEndChild(TiXmlText(BoolToString(m_bIll).c_str()));
+    element.InsertEndChild(ill);
+    element.SetAttribute("Music", IntToString(m_Music.m_nPackage));
+    return true;
+}
+
+// A missing record leaves its part of the person as it is.
+bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
+{
+    if (const TiXmlElement* needs = element.FirstChildElement(kNeedsElement))
+    {
+        const std::pair<const char*, void (StructNeeds::*)(float)> setters[] = {
+            {"Hunger", &StructNeeds::SetHunger},
+            {"Thirst", &StructNeeds::SetThirst},
+            {"Vivacity", &StructNeeds::SetVivacity},
+            {"Tiredness", &StructNeeds::SetTiredness}};
+        for (const auto& [name, set] : setters)
+        {
+            if (!needs->Attribute(name))
+                continue;
+            float value = 0.0f;
+            if (!ReadDocumentFloat(*needs, name, value))
+                return false;
+            (m_Needs.*set)(value);
+        }
+    }
+    if (const TiXmlElement* profession = element.FirstChildElement(kProfessionElement))
+    {
+        if (const char* shaman = profession->Attribute("Shaman"))
+            m_Profession.SetShaman(StringToInt(shaman) != 0);
+    }
+    if (const TiXmlElement* family = element.FirstChildElement(kFamilyElement))
+    {
+        for (const TiXmlElement* saved = family->FirstChildElement(kMemberElement); saved;
+             saved = saved->NextSiblingElement(kMemberElement))
+        {
+            if (m_Family.m_Members.size() >= kMaxFamilyMembers)
+                return false;
+            SFamilyMember member;
+            member.LoadFromXml(*saved);
+            m_Family.AddMember(member);
+        }
+    }
+    const TiXmlElement* ill = element.FirstChildElement(kIllElement);
+    if (ill && ill->GetText())
+        m_bIll = StringToBool(ill->GetText());
     return true;
 }
 

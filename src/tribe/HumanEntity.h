@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+
 namespace QLMFramework
 {
 
@@ -76,6 +78,10 @@ public:
     // Takes the person out of its world's sound emitters.
     ~CHumanEntity() override;
 
+    // Until the tribe's own body animations come, a person is drawn as its figure from the
+    // windows, small, facing its direction, feet on its cell.
+    void Render() override;
+
     // Registers the person as the emitter of the track with its world, so the sound is heard at the
     // person. Nothing without a track or a world.
     void PlayPositionalSound(CSoundTrack* track);
@@ -103,6 +109,36 @@ public:
     // Add mode 1 (the player's order) replaces the queue; add mode 0 (an urgent need) goes first.
     bool AddCommand(std::unique_ptr<SHumanCommand> command);
     void ClearCommands() { m_Commands.clear(); }
+    // Drops the commands shared with a partner.
+    void CancelJointCommands();
+    // The state of the first urgent-need command; NONE_STATE without one.
+    std::int32_t FindNeedCommand() const;
+    bool HasCommand(std::int32_t state) const;
+    bool HasCommandCellAt(const CVector& cell) const;
+    bool HasCommandApproachAt(const CVector& cell) const;
+
+    // The player's orders that the person carries out in its own way: at the place of that cell,
+    // or (without one) at the place the person chooses.
+    void QueueEat(const CVector* cell);
+    void QueueDrink(const CVector* cell);
+    void QueueSleep(const CVector& cell);
+    // With the partner's id, or with a partner the person finds.
+    void QueueIntercourse(const std::int32_t* partnerId);
+    void WalkToKindergarten();
+
+    // The mouse lies on the person's body.
+    bool IsMouseOver();
+    bool IsIll() const { return m_bIll; }
+    // Shows the idea bubble for that long, replacing the current one.
+    void ShowIdea(const std::string& sprite, float seconds);
+    void PlayGoVoice();
+    void RestartIdleTimer() { m_fIdleTime = 0.0f; }
+    // 0 to 7; other values are refused.
+    void SetDirection(std::int32_t direction);
+
+    // Writes "Music" on the person's element of the island document.
+    virtual bool SaveToXml(TiXmlElement& element) const;
+    virtual bool LoadFromXml(const TiXmlElement& element);
     const std::deque<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
 
     CNet* m_pNet;
@@ -119,12 +155,21 @@ public:
     std::string m_sName;
     // 0 to 7.
     std::int32_t m_nDirection = 0;
+    bool m_bIll = false;
+    // The idea bubble shown and the seconds it has left.
+    std::string m_sIdea;
+    float m_fIdeaTime = 0.0f;
+    float m_fIdleTime = 0.0f;
+    // The body's box around the person's position, until the body is drawn from its animation.
+    CRect m_BodyBox{-15.0f, -45.0f, 15.0f, 50.0f};
     StructNeeds m_Needs;
     StructProfession m_Profession;
     StructFamily m_Family;
     SHumanMusic m_Music;
 
 private:
+    void QueueNeed(std::int32_t state, const CVector& cell);
+
     std::deque<std::unique_ptr<SHumanCommand>> m_Commands;
 };
 

@@ -1,18 +1,275 @@
 #include "ui/HintGlobalScreen.h"
 
+#include "framework/app/Engine.h"
+#include "framework/gui/BestTextEntity.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/scene/VisualEntities.h"
+#include "framework/util/StringManager.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/Font.h"
+#include "kit/FontRegistry.h"
+#include "kit/ResourceManager.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <algorithm>
+
 namespace QLMFramework
 {
+
+namespace
+{
+
+constexpr float kGlideSpeed = 400.0f; // pixels a second
+constexpr float kTextScale = 0.85f;
+constexpr float kFooterScale = 0.8f;
+constexpr float kTextBoxWidth = 280.0f;
+constexpr float kTextBoxHeight = 100.0f;
+constexpr float kRegionWidth = 300.0f;
+constexpr float kRegionHeight = 140.0f;
+const CVector kBackgroundPosition(0.0f, -140.0f);
+const CVector kFooterPosition(0.0f, 40.0f);
+const CVector kDefaultPointerPosition(0.0f, 50.0f);
+// The arrow squeezes to 90 % of its height and back every 1.4 seconds.
+constexpr float kPulseHalfPeriod = 0.7f;
+constexpr float kPulseLow = 0.9f;
+
+void Manage(CEntity& entity)
+{
+    if (EntityManager* manager = ManagerOf(entity))
+        manager->AddEntity(&entity);
+}
+
+// The island screen's button that ends the tutorial (a child of the game controller); it shows
+// while a hint window is open.
+CEntity* FindSkipTutorialButton()
+{
+    CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    return screen ? screen->GetSkipTutorialButton() : nullptr;
+}
+
+} // namespace
 
 int CHintGlobalScreen::s_nOpenCount = 0;
 
 CHintGlobalScreen::CHintGlobalScreen()
 {
+    m_pBackground = new CSpriteEntity();
+    if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
+        m_pBackground->UseSprite(resources->GetSprite("HintBG"));
+    m_pBackground->SetParent(this);
+    m_pBackground->SetPosition(kBackgroundPosition.x, kBackgroundPosition.y);
+    m_pBackground->SetDepth(-10.0f);
+    Manage(*m_pBackground);
+
+    m_pRegion = new CMyButtonEntity("region", this);
+    m_pRegion->SetParent(m_pBackground);
+    m_pRegion->SetDepth(1.0f);
+    m_pRegion->SetRectCentered(kRegionWidth, kRegionHeight);
+    Manage(*m_pRegion);
+
+    ShowPointer(kDefaultPointerPosition, 0.0f);
+    SetAlpha(0.0f);
+
     ++s_nOpenCount;
+    if (CEntity* skip = FindSkipTutorialButton())
+        skip->ShowAndResume();
 }
 
 CHintGlobalScreen::~CHintGlobalScreen()
 {
     --s_nOpenCount;
+    // The view stays wherever the glide had taken it.
+    m_pGlide.reset();
+    // Parts not yet deleted in this sweep must not outlive the window.
+    for (CEntity* child : m_Children)
+        child->Kill();
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
+    if (CTerrainEntity* world = GetTerrain())
+    {
+        world->RemovePendingHint(m_nHintId);
+        std::erase(world->m_OpenHints, this);
+    }
+    if (CEntity* skip = FindSkipTutorialButton())
+        skip->HideAndPause();
+}
+
+CTerrainEntity* CHintGlobalScreen::GetTerrain()
+{
+    return GetGameDataManager().GetTerrain();
+}
+
+void CHintGlobalScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (m_pGlide)
+        UpdateGlide(dt);
+    if (!IsClickToContinue() || GetWorldAlpha() != 1.0f || !m_pEngine || !m_pEngine->m_pCore)
+        return;
+    const QLMPlatform::CCore& core = *m_pEngine->m_pCore;
+    if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) || core.Input_KeyDown(QLMPlatform::KEY_RBUTTON))
+        Close();
+}
+
+void CHintGlobalScreen::UpdateGlide(float dt)
+{
+    // Checked every frame while it matters: a target deleted meanwhile would leave a dangling
+    // pointer, and its address could even be reused by a newcomer.
+    if (m_pTarget && !IsTargetAlive())
+        m_pTarget = nullptr;
+    const float progress = m_pGlide->m_fDuration > 0.0f ? m_pGlide->m_fTime / m_pGlide->m_fDuration : 1.0f;
+    // A glide whose world has gone would never end, and the window would never show.
+    if (progress < 1.0f && m_pGlide->m_pParent)
+    {
+        m_pGlide->Update(dt);
+        return;
+    }
+    m_pGlide.reset();
+    FadeIn();
+    if (m_pTarget)
+        AttachToTarget();
+}
+
+void CHintGlobalScreen::AttachToTarget()
+{
+    const float x = GetWorldX(), y = GetWorldY();
+    SetParent(m_pTarget);
+    SetWorldPosition(x, y);
+}
+
+// Only entities the manager has taken in count: one deleted in this frame's sweep is gone from
+// its list, and a newcomer that took its address is still pending.
+bool CHintGlobalScreen::IsTargetAlive() const
+{
+    const EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return false;
+    const std::vector<CEntity*>& entities = manager->GetEntities();
+    const auto found = std::find(entities.begin(), entities.end(), m_pTarget);
+    return found != entities.end() && (*found)->IsAlive();
+}
+
+void CHintGlobalScreen::OnActivate()
+{
+    if (!m_bClosing)
+        Resume();
+}
+
+void CHintGlobalScreen::OnDeactivate()
+{
+    if (!m_bClosing)
+        Pause();
+}
+
+template <class T> void CHintGlobalScreen::DropPart(T*& part, CEntity* parent)
+{
+    if (!part)
+        return;
+    if (parent &&
+        std::find(parent->m_Children.begin(), parent->m_Children.end(), part) != parent->m_Children.end())
+        part->Kill();
+    part = nullptr;
+}
+
+CBestTextEntity* CHintGlobalScreen::MakeText(const std::string& key, float x, float y, float depth,
+                                             float scale)
+{
+    auto* text = new CBestTextEntity();
+    text->SetParent(m_pBackground);
+    text->SetPosition(x, y);
+    text->SetDepth(depth);
+    text->SetScale(scale);
+    text->m_pFont = GetFontRegistry().GetFont("History");
+    if (m_pEngine && m_pEngine->m_pStringManager)
+        text->SetText(m_pEngine->m_pStringManager->GetText(key));
+    Manage(*text);
+    return text;
+}
+
+void CHintGlobalScreen::SetText(const std::string& key, const CVector& position, float /*scale*/)
+{
+    DropPart(m_pText, m_pBackground);
+    m_pText = MakeText(key, position.x, position.y, 1.0f, kTextScale);
+    m_pText->SetBox(kTextBoxWidth, kTextBoxHeight);
+    m_pText->m_nAlign = TEXT_CENTER | TEXT_MIDDLE;
+}
+
+void CHintGlobalScreen::SetClickToContinue(bool clickToContinue)
+{
+    DropPart(m_pFooter, m_pBackground);
+    if (clickToContinue)
+        m_pFooter = MakeText("CLICK_TO_CONTINUE", kFooterPosition.x, kFooterPosition.y, 1.1f, kFooterScale);
+}
+
+void CHintGlobalScreen::SetWindowPosition(const CVector& point)
+{
+    SetPosition(point.x, point.y);
+    FadeIn();
+}
+
+void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offsetY)
+{
+    m_pGlide.reset();
+    const float width = m_pEngine ? m_pEngine->m_fWidth : 800.0f;
+    const float height = m_pEngine ? m_pEngine->m_fHeight : 600.0f;
+    SetPosition(width / 2.0f + offsetX, height / 2.0f + offsetY);
+
+    CTerrainEntity* world = GetTerrain();
+    if (!world)
+    {
+        // Nothing to glide: show at once rather than stay invisible for good.
+        FadeIn();
+        return;
+    }
+    CVector target(width / 2.0f - point.x, height / 2.0f - point.y);
+    CTerrainEntity::ClampScrollOffset(target);
+    const CVector from(world->m_fX, world->m_fY);
+    const float duration = (target - from).GetLength() / kGlideSpeed;
+
+    m_pGlide = std::make_unique<CAnimationEffector>();
+    m_pGlide->m_nMode = CAnimationEffector::MODE_ONCE;
+    m_pGlide->SetParent(world);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_X, duration, target.x);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, duration, target.y);
+    m_pGlide->Start();
+}
+
+void CHintGlobalScreen::ShowPointer(const CVector& position, float angle)
+{
+    DropPart(m_pPointer, m_pBackground);
+    m_pPointer = new CSpriteEntity();
+    if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
+        m_pPointer->UseSprite(resources->GetSprite("HintPointer"));
+    m_pPointer->SetParent(m_pBackground);
+    m_pPointer->SetPosition(position.x, position.y);
+    m_pPointer->SetDepth(-5.0f);
+    m_pPointer->SetAngle(angle);
+    Manage(*m_pPointer);
+
+    auto* pulse = new CAnimationEffector();
+    pulse->m_nMode = CAnimationEffector::MODE_LOOP;
+    pulse->SetParent(m_pPointer);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, 1.0f);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, 1.0f);
+    pulse->Start();
+    Manage(*pulse);
+}
+
+void CHintGlobalScreen::HidePointer()
+{
+    DropPart(m_pPointer, m_pBackground);
+}
+
+void CHintGlobalScreen::Remove()
+{
+    Kill();
 }
 
 } // namespace QLMFramework

@@ -1,30 +1,98 @@
 #pragma once
 
+#include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "gamedata/Enums.h"
+#include "kit/Geometry.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace QLMFramework
 {
 
-// The tutorial's hint window. While any is open, clicks on the island and several of the island
-// screen's buttons wait.
-class CHintGlobalScreen : public CScreenEntity
+class CAnimationEffector;
+class CBestTextEntity;
+class CMyButtonEntity;
+class CSpriteEntity;
+class CTerrainEntity;
+
+// The tutorial's hint window: a picture with a text, a pulsing arrow and, for some hints, a line
+// asking for a click. While any is open, clicks on the island and several of the island screen's
+// buttons wait. Its parts are children handed to the entity manager; the window draws nothing itself.
+class CHintGlobalScreen : public CScreenEntity, public CButtonListener
 {
 public:
+    // Invisible (alpha 0) until FocusOn's glide ends or SetWindowPosition places it.
     CHintGlobalScreen();
+    // Also drops the hint from the world's pending list, so it is not offered again, and from its
+    // open hint list.
     ~CHintGlobalScreen() override;
 
-    // Hint windows open right now.
+    // Hint windows alive right now, closing ones included.
     static int GetOpenCount() { return s_nOpenCount; }
+    // The running game's island world, or null.
+    static CTerrainEntity* GetTerrain();
 
-    // An EHint code.
-    std::int32_t m_nHintId = -1;
-    // The entity the window attaches to once it has glided in, or none.
+    // Fades, drives the glide, attaches to the target once the glide is over and, in
+    // click-to-continue mode at full opacity, closes on a mouse press.
+    void Update(float dt) override;
+    // The parts draw themselves.
+    void Render() override {}
+    // Leave a closing window alone: its fade-out must finish.
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // The string table's text of the key at that point of the picture; a missing key shows
+    // nothing. The scale argument is not used: every hint text has the same size.
+    void SetText(const std::string& key, const CVector& position, float scale);
+    // With true the footer "CLICK_TO_CONTINUE" shows and a press closes the window.
+    void SetClickToContinue(bool clickToContinue);
+    bool IsClickToContinue() const { return m_pFooter != nullptr; }
+    // Screen pixels, at once; the window starts fading in.
+    void SetWindowPosition(const CVector& point);
+    // Glides the island until the island point is at the screen centre (400 pixels a second) and
+    // puts the window at the centre plus the offset; it shows once the glide is over.
+    void FocusOn(const CVector& point, float offsetX, float offsetY);
+    // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians).
+    void ShowPointer(const CVector& position, float angle);
+    void HidePointer();
+    // Gone at once, without a fade: for a window that never showed.
+    virtual void Remove();
+
+    CSpriteEntity* GetBackground() const { return m_pBackground; }
+    CSpriteEntity* GetPointer() const { return m_pPointer; }
+    CBestTextEntity* GetTextEntity() const { return m_pText; }
+    CBestTextEntity* GetFooter() const { return m_pFooter; }
+    CMyButtonEntity* GetRegion() const { return m_pRegion; }
+    CAnimationEffector* GetGlide() const { return m_pGlide.get(); }
+
+    // An EHint code, set by whoever opens the window.
+    std::int32_t m_nHintId = HINT_NONE;
+    // The entity the window attaches to once it has glided in, or none. Not owned: a target that
+    // dies before then is forgotten.
     CEntity* m_pTarget = nullptr;
 
 private:
+    void UpdateGlide(float dt);
+    // Keeps the window's place on the screen; from then on it moves with the target.
+    void AttachToTarget();
+    bool IsTargetAlive() const;
+    // Kills the part when it is still a child of the parent, and forgets it.
+    template <class T> static void DropPart(T*& part, CEntity* parent);
+    CBestTextEntity* MakeText(const std::string& key, float x, float y, float depth, float scale);
+
     static int s_nOpenCount;
+
+    CSpriteEntity* m_pBackground = nullptr;
+    CSpriteEntity* m_pPointer = nullptr;
+    CBestTextEntity* m_pText = nullptr;
+    CBestTextEntity* m_pFooter = nullptr;
+    // Swallows clicks on the window, so they do not reach the island below.
+    CMyButtonEntity* m_pRegion = nullptr;
+    // A child of the island world that the window runs itself; the entity manager never sees it.
+    std::unique_ptr<CAnimationEffector> m_pGlide;
 };
 
 } // namespace QLMFramework

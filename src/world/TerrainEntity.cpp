@@ -3,10 +3,13 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "world/AmbientSound.h"
+#include "world/ChooseRegionEntity.h"
 #include "world/Net.h"
+#include "world/WaterEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +37,6 @@ constexpr STileLayout kTileLayout[] = {
 constexpr float kGlideSpeed = 400.0f; // pixels a second
 const char* const kForcedGlideName = "forcibly";
 
-EntityManager* ManagerOf(const CEntity& entity)
-{
-    return entity.m_pEngine ? entity.m_pEngine->m_pEntityManager : nullptr;
-}
-
 // The offset that brings the island point to the middle of the screen, before clamping.
 CVector CentredOffset(const CEngine& engine, const CVector& point)
 {
@@ -64,6 +62,14 @@ CTerrainEntity::CTerrainEntity()
         manager->AddEntity(net.release());
     else
         m_pUnmanagedNet = std::move(net);
+
+    // Without a manager nothing would run the watcher, nor delete it.
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        auto* water = new CSystemWaterEntity(this);
+        water->SetParent(this);
+        manager->AddEntity(water);
+    }
 }
 
 // The tile sprites belong to the resource manager; the vector only drops the records.
@@ -72,13 +78,6 @@ CTerrainEntity::~CTerrainEntity()
     if (m_pDragController)
         m_pDragController->Kill();
     ClearAmbientSounds();
-}
-
-void CTerrainEntity::Update(float /*dt*/)
-{
-    if (m_pGlideEffector && m_pGlideEffector->m_bPaused)
-        StopGlide();
-    UpdateAmbientSounds();
 }
 
 void CTerrainEntity::ResizeGrids(int width, int height)

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+
 namespace QLMFramework
 {
 
 class CAmbientSound;
 class CAnimationEffector;
+class CChooseRegionEntity;
 class CDinoEntity;
 class CGopherEntity;
 class CGrassEntity;
@@ -68,8 +71,66 @@ public:
     CTerrainEntity();
     ~CTerrainEntity() override;
 
-    // Drops a view glide that has run to its end.
+    // Frame update and player input -------------------------------------------------------------
+    // Clicks become selections and orders; also runs the task's test, the sounds and the tutorial.
     void Update(float dt) override;
+    // Whether a left click may act on the island now.
+    bool IsWorldClickable();
+    // Refines a click target by the loose items under the mouse; false only when nothing was hit
+    // and the mouse cell lies outside the grid.
+    bool PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target);
+    // Every selected person gets the order for what lies under the mouse.
+    void OrderSelectedHumans(float dt);
+    void HandleRightClick(float dt);
+    bool CanDeselect();
+    // The developer mode's keys, while the ini's DEBUG/DebugInfo is not 0.
+    void HandleDebugKeys(float dt);
+
+    // Drawing, activation and reset ---------------------------------------------------------------
+    // The background tiles that overlap the screen; everything else draws itself.
+    void Render() override;
+    // Also ends a drag, freezes people and loose items and stops the sounds.
+    void Pause() override;
+    void Resume() override;
+    // Empties the island before an island is loaded into it; the grids keep their size.
+    void ClearWorld();
+
+    // The island document ---------------------------------------------------------------------------
+    // Writes the world, then the profile file; false (and logged) when the island could not be
+    // written.
+    bool SaveToFile(const std::string& path);
+    // Clears the world and loads the document; false for a file that cannot be read, is damaged or
+    // fails its checksum. The world keeps what was loaded before the failure.
+    bool LoadFromFile(const std::string& path);
+    void WriteMapLine(TiXmlElement& map, int firstRow, int lastRow, int column, std::int32_t kind);
+    // The free cells directly left or right of deep water: the fishing places.
+    void CollectShoreCells();
+
+    // Hints and the tutorial ----------------------------------------------------------------------
+    bool IsHintPending(std::int32_t id) const;
+    void RemovePendingHint(std::int32_t id);
+    // Appends the tutorial's hints for a new game.
+    void ResetPendingHints();
+    // Opens the hint window and glides the view to the focus point; null when it may not open.
+    CHintGlobalScreen* ShowHint(std::int32_t id, const std::string& textKey, const CVector& textOffset,
+                                bool clickToContinue, float scale, const CVector& focus,
+                                const CVector& windowOffset);
+    // Opens the hint window at a screen position with its arrow; the view does not move.
+    CHintGlobalScreen* ShowHintWithPointer(std::int32_t id, const std::string& textKey,
+                                           const CVector& textOffset, bool clickToContinue, float scale,
+                                           const CVector& windowPosition, const CVector& arrowPosition,
+                                           float arrowAngle);
+    bool CloseHint(std::int32_t id);
+    // The first window of the open hint list.
+    CHintGlobalScreen* GetCurrentHint() const;
+    // Whether a drag may scroll the view in this frame.
+    bool IsInputAllowed() const;
+    bool IsToolsHintDone() const;
+    // Whether the tribe owns the tools the work on that kind needs; otherwise the person shows
+    // what is missing.
+    bool CheckToolsForWork(CHumanEntity& person, std::int32_t kind, CObject* object);
+    // The tutorial step, once a frame.
+    void UpdateTutorialHints(float dt);
 
     static bool IsKindFree(std::int32_t kind) { return kind == PASSABILITY || kind == NONE; }
 
@@ -209,7 +270,7 @@ public:
     // The profile active when the world was made; the world always serves it.
     SPlayerProfile* m_pProfile = nullptr;
     // The view-scrolling controller of the current left press.
-    CEntity* m_pDragController = nullptr;
+    CChooseRegionEntity* m_pDragController = nullptr;
     // Needs fall only once the first finished hut stands.
     bool m_bHutBuilt = false;
     // The building the player is placing; set and cleared by the placement itself.

@@ -14,7 +14,9 @@
 #include "objects/PreciousStone.h"
 #include "objects/Stable.h"
 #include "objects/Tools.h"
+#include "ui/StatusObjectEntity.h"
 #include "world/Net.h"
+#include "world/TerrainScreen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -279,6 +281,13 @@ bool CTerrainEntity::RemoveObjectAt(const CVector& cell)
         return false;
     if (const SCargo* resources = object->GetResourceCargo())
         m_StorageCapacity.Subtract(*resources);
+    // The info window and its destroy button must not outlive the object they offer.
+    if (CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen())
+    {
+        const CStatusObjectEntity* info = screen->GetObjectInfo();
+        if (info && info->GetObject() == object)
+            screen->CloseObjectInfo();
+    }
     for (std::uint32_t j = 0; j < m_CellGrid.m_nHeight; ++j)
     {
         for (std::uint32_t i = 0; i < m_CellGrid.m_nWidth; ++i)

@@ -1,5 +1,6 @@
 #include "world/TerrainEntity.h"
 
+#include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
@@ -333,6 +334,9 @@ TEST_F(TerrainObjectsTest, StagesStartBuildingTowardTheNextStageOnlyWhenAsked)
                            {HUT_1_BASIS_1, false, NONE},
                            {PALM_1_EMPTY, true, NONE}};
     QLMTest::BuildIsland(*m_pWorld, OpenIsland(10, 5));
+    // The stages built toward must exist as prototypes.
+    for (const std::int32_t kind : {HUT_1_BASIS_2, HUT_1})
+        m_Prototypes.OfKind(kind);
     int column = 1;
     for (const SCase& c : cases)
     {
@@ -340,7 +344,9 @@ TEST_F(TerrainObjectsTest, StagesStartBuildingTowardTheNextStageOnlyWhenAsked)
                                                 CVector(static_cast<float>(column++), 2.0f), c.start);
 
         ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->m_nConstructionKind, c.building) << c.kind << " " << c.start;
+        const std::int32_t target = object->IsUnderConstruction() ? object->m_pBuildProgress->id : NONE;
+        EXPECT_EQ(target, c.building == NONE ? NONE : m_Prototypes.OfKind(c.building))
+            << c.kind << " " << c.start;
     }
 }
 
@@ -489,6 +495,7 @@ TEST_F(TerrainObjectsTest, ReplacingAShamanHutStageSwapsTheStagesStorage)
     QLMTest::BuildIsland(*m_pWorld, OpenIsland(10, 10));
     const std::int32_t first = m_Prototypes.Add(HUT_SHAMAN_BASIS_1, {"TT", "XG"}, Cargo(5, 2, 1));
     const std::int32_t second = m_Prototypes.Add(HUT_SHAMAN_BASIS_2, {"TT", "XG"}, Cargo(9, 4, 3));
+    const std::int32_t finished = m_Prototypes.OfKind(HUT_SHAMAN);
     const CVector cell(5.0f, 5.0f);
 
     CObject* stage = m_pWorld->PlaceObject(first, cell, true);
@@ -502,7 +509,8 @@ TEST_F(TerrainObjectsTest, ReplacingAShamanHutStageSwapsTheStagesStorage)
 
     ExpectCargo(m_pWorld->m_StorageCapacity, 9, 4, 3);
     EXPECT_EQ(m_pWorld->m_Objects, std::vector<CObject*>{next});
-    EXPECT_EQ(next->m_nConstructionKind, HUT_SHAMAN);
+    ASSERT_TRUE(next->IsUnderConstruction());
+    EXPECT_EQ(next->m_pBuildProgress->id, finished);
     EXPECT_EQ(Cell(5, 5).owner, next);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Object.h"
+#include "world/ChooseRegionEntity.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,7 @@ TEST_F(TerrainViewTest, OnlyAForcedGlideReplacesARunningOne)
     m_Session.Step(51);
     CAnimationEffector* first = m_pWorld->GetGlideEffector();
     ASSERT_NE(first, nullptr);
-    CEntity* drag = AddChild(new CEntity());
+    auto* drag = AddChild(new QLMFramework::CChooseRegionEntity(m_pWorld));
     m_pWorld->m_pDragController = drag;
     const CVector midway = Offset();
 
@@ -354,7 +355,7 @@ TEST_F(TerrainTilesTest, SixTilesTakeTheManagersSpritesAndOutliveNoneOfThem)
         EXPECT_EQ(tile.y, c.y) << c.sprite;
     }
 
-    auto* drag = new CEntity();
+    auto* drag = new QLMFramework::CChooseRegionEntity(world);
     m_Session.Engine().m_pEntityManager->AddEntity(drag);
     drag->SetParent(world);
     world->m_pDragController = drag;

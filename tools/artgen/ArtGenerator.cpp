@@ -2,6 +2,7 @@
 
 #include "artgen/ParticleRecord.h"
 #include "artgen/ScriptWriter.h"
+#include "artgen/TerrainMap.h"
 #include "artgen/TextureCanvas.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ SCatalog ReadManifest(const std::string& artFolder, std::vector<std::string>& er
             errors.push_back(path.string() + ": name the file with letters, digits, '_' and '-' only");
         files.push_back(std::move(file));
     }
+    AttachTerrainMaps(files, errors);
     return BuildCatalog(std::move(files), errors);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace QLMArtGen
 {
+
+class CTerrainMap;
 
 // One .art file read into entries: what each resource is called, where it lives and how it is
 // drawn. The format is described in data/art/README.art. Reading checks each line on its own;
@@ -49,7 +52,8 @@ enum class EShape
     STAR,
     POLYGON,
     PATH,
-    TEXT
+    TEXT,
+    TERRAIN // a region of a terrain map, painted texel by texel
 };
 
 // One piece of a path: 'M' moves, 'L' draws a line, 'Q' and 'C' draw a quadratic and a cubic curve,
@@ -105,6 +109,12 @@ struct SDrawOp
     ELabel eLabel = LABEL_TEXT;
     std::string sText;
     double fFont = 12.0;
+    // Terrain: the map file as written (relative to the .art file), the island pixel that lands on
+    // the box's top-left, the seed of its texture, and the map once read.
+    std::string sMap;
+    int nOriginX = 0, nOriginY = 0;
+    int nSeed = 1;
+    std::shared_ptr<const CTerrainMap> pTerrain;
 };
 
 enum class EKind

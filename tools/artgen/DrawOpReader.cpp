@@ -19,7 +19,7 @@ struct SShapeName
 const SShapeName kShapes[] = {
     {"rect", EShape::RECT}, {"roundrect", EShape::ROUNDRECT}, {"ellipse", EShape::ELLIPSE},
     {"star", EShape::STAR}, {"polygon", EShape::POLYGON},     {"path", EShape::PATH},
-    {"text", EShape::TEXT},
+    {"text", EShape::TEXT}, {"terrain", EShape::TERRAIN},
 };
 
 // Settings every shape takes; the rest belong to one shape each.
@@ -28,6 +28,9 @@ const std::set<std::string> kCommon = {"box",  "fill", "outline", "line",   "ang
 
 bool Belongs(const std::string& key, EShape shape)
 {
+    // Terrain is painted texel by texel where its box lies: it neither turns, moves nor takes paint.
+    if (shape == EShape::TERRAIN)
+        return key == "box" || key == "map" || key == "origin" || key == "seed";
     if (kCommon.count(key))
         return true;
     switch (shape)
@@ -205,6 +208,21 @@ std::string ReadSetting(const std::string& key, const std::string& v, SDrawOp& o
         return ReadLabel(v, op);
     if (key == "font")
         return ReadNumber(v, op.fFont) && op.fFont > 0.0 ? std::string() : "expected a pixel size above 0";
+    if (key == "map")
+    {
+        op.sMap = v;
+        return v.empty() ? "expected the path of a terrain map" : std::string();
+    }
+    if (key == "origin")
+    {
+        const bool whole =
+            ReadNumbers(v, 2, n) && n[0] == static_cast<int>(n[0]) && n[1] == static_cast<int>(n[1]);
+        op.nOriginX = whole ? static_cast<int>(n[0]) : 0;
+        op.nOriginY = whole ? static_cast<int>(n[1]) : 0;
+        return whole ? std::string() : "expected x, y in whole island pixels";
+    }
+    if (key == "seed")
+        return ReadInt(v, op.nSeed) && op.nSeed >= 0 ? std::string() : "expected a seed of 0 or more";
     return "unknown setting";
 }
 
@@ -216,7 +234,7 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
     if (!SplitWords(value, words))
         return "a double quote is left open";
     if (words.empty())
-        return "expected a shape: rect, roundrect, ellipse, star, polygon, path or text";
+        return "expected a shape: rect, roundrect, ellipse, star, polygon, path, text or terrain";
     bool known = false;
     for (const SShapeName& shape : kShapes)
         if (words[0] == shape.sName)
@@ -226,7 +244,7 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
         }
     if (!known)
         return "unknown shape '" + words[0] +
-               "': expected rect, roundrect, ellipse, star, polygon, path or text";
+               "': expected rect, roundrect, ellipse, star, polygon, path, text or terrain";
     std::set<std::string> seen;
     for (std::size_t i = 1; i < words.size(); ++i)
     {
@@ -246,6 +264,8 @@ std::string ReadDrawOp(const std::string& value, SDrawOp& op)
         return "a polygon needs points";
     if (op.eShape == EShape::PATH && op.Path.empty())
         return "a path needs d";
+    if (op.eShape == EShape::TERRAIN)
+        return op.sMap.empty() ? "terrain needs a map" : std::string();
     if (op.eShape == EShape::TEXT)
     {
         if (!seen.count("label"))

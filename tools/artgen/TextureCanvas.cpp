@@ -1,5 +1,7 @@
 #include "artgen/TextureCanvas.h"
 
+#include "artgen/TerrainPainter.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -170,6 +172,8 @@ void TracePath(cairo_t* cr, const SDrawOp& op, const SBox& box, const std::strin
         cairo_text_path(cr, label.c_str());
         break;
     }
+    case EShape::TERRAIN: // painted texel by texel, never traced
+        break;
     }
 }
 
@@ -271,8 +275,14 @@ void CTextureCanvas::PaintCell(const SCell& cell)
     cairo_rectangle(cr, 0.0, 0.0, entry.nWidth, entry.nHeight);
     cairo_clip(cr);
     for (const SDrawOp& op : entry.Draws)
-        if ((op.eOnly == EState::ANY || op.eOnly == cell.eState) && ShowsInFrame(op, cell.nFrame))
+    {
+        if ((op.eOnly != EState::ANY && op.eOnly != cell.eState) || !ShowsInFrame(op, cell.nFrame))
+            continue;
+        if (op.eShape == EShape::TERRAIN)
+            PaintTerrain(cell, op);
+        else
             DrawLayer(cr, op, cell, entry.nWidth, entry.nHeight);
+    }
     if (cell.eState == EState::HOVER)
     {
         // Lightens only what is painted: the alpha stays as it was.
@@ -283,6 +293,31 @@ void CTextureCanvas::PaintCell(const SCell& cell)
     else if (cell.eState == EState::ON)
         DrawTick(cr, entry.nWidth, entry.nHeight);
     cairo_destroy(cr);
+}
+
+void CTextureCanvas::PaintTerrain(const SCell& cell, const SDrawOp& op)
+{
+    if (!op.pTerrain)
+        return;
+    const SArtEntry& entry = *cell.pEntry;
+    const int boxX = cell.nX + (op.bHasBox ? static_cast<int>(std::lround(op.fX)) : 0);
+    const int boxY = cell.nY + (op.bHasBox ? static_cast<int>(std::lround(op.fY)) : 0);
+    const int boxW = op.bHasBox ? static_cast<int>(std::lround(op.fW)) : entry.nWidth;
+    const int boxH = op.bHasBox ? static_cast<int>(std::lround(op.fH)) : entry.nHeight;
+    const int left = std::max({boxX, cell.nX, 0});
+    const int top = std::max({boxY, cell.nY, 0});
+    const int right = std::min({boxX + boxW, cell.nX + entry.nWidth, m_nWidth});
+    const int bottom = std::min({boxY + boxH, cell.nY + entry.nHeight, m_nHeight});
+    if (left >= right || top >= bottom)
+        return;
+    // Terrain is opaque, so its straight texels are already the premultiplied ones cairo keeps.
+    cairo_surface_flush(m_pSurface);
+    const int stride = cairo_image_surface_get_stride(m_pSurface) / 4;
+    auto* texels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m_pSurface));
+    const CTerrainPainter painter(*op.pTerrain, op.nSeed);
+    painter.Paint(op.nOriginX + left - boxX, op.nOriginY + top - boxY, right - left, bottom - top,
+                  texels + static_cast<std::size_t>(top) * stride + left, stride);
+    cairo_surface_mark_dirty(m_pSurface);
 }
 
 bool CTextureCanvas::WritePng(const std::string& path) const

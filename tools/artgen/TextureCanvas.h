@@ -28,6 +28,9 @@ public:
     std::uint32_t Texel(int x, int y) const;
 
 private:
+    // A terrain layer is written texel by texel, inside the cell and its box.
+    void PaintTerrain(const SCell& cell, const SDrawOp& op);
+
     cairo_surface_t* m_pSurface = nullptr;
     int m_nWidth = 0, m_nHeight = 0;
 };

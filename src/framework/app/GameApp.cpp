@@ -7,6 +7,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/SaveFolder.h"
+#include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
@@ -288,10 +289,20 @@ void CGameApp::OnQuestionAnswer(const std::string& question, bool yes)
         Quit();
 }
 
+// A running game is saved on the way out, and the profile file is written even when no island is
+// open (in a mini-game), so that what was won there is not lost.
 void CGameApp::Quit()
 {
     m_bQuit = true;
     m_pCore->Ini_SetInt("SYSTEM", "Windowed", m_pCore->System_GetState(QLMPlatform::CORE_WINDOWED) ? 1 : 0);
+    GameDataManager& data = GetGameDataManager();
+    if (SPlayerProfile* profile = data.GetActiveProfile())
+        profile->m_Options.LoadFromIni();
+    if (CPlayScreen* controller = data.m_pGameController)
+    {
+        controller->SaveAndCloseTerrainScreen();
+        data.SaveUsers();
+    }
 }
 
 bool CGameApp::WarnWindowedMode()

@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/StringManager.h"
@@ -32,16 +33,6 @@ constexpr float LOCK_SCALE = 0.7f;
 std::uint32_t AlphaOf(float alpha)
 {
     return static_cast<std::uint32_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f)) << 24;
-}
-
-ResourceManager* ResourcesOf(const CEntity& entity)
-{
-    return entity.m_pEngine ? entity.m_pEngine->m_pResourceManager : nullptr;
-}
-
-EntityManager* ManagerOf(const CEntity& entity)
-{
-    return entity.m_pEngine ? entity.m_pEngine->m_pEntityManager : nullptr;
 }
 
 void Log(const std::string& text)

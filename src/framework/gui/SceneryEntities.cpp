@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 
@@ -31,11 +32,6 @@ CSprite* ResourceSprite(const CEntity& entity, const std::string& name)
 {
     ResourceManager* resources = entity.m_pEngine ? entity.m_pEngine->m_pResourceManager : nullptr;
     return resources ? resources->GetSprite(name) : nullptr;
-}
-
-EntityManager* ManagerOf(const CEntity& entity)
-{
-    return entity.m_pEngine ? entity.m_pEngine->m_pEntityManager : nullptr;
 }
 
 // An effector is a child that others may kill and the manager then deletes, so it is touched only

@@ -1,6 +1,7 @@
 #include "framework/scene/VisualEntities.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/EntityServices.h"
 #include "kit/Animation.h"
 #include "kit/ParticleSystem.h"
 #include "kit/ResourceManager.h"
@@ -36,11 +37,6 @@ void DrawAt(CEntity& entity, CSprite& sprite, std::uint32_t color)
     sprite.SetColor(ScaleAlpha(color, entity.GetWorldAlpha()));
     sprite.RenderEx(entity.GetWorldX(), entity.GetWorldY(), entity.GetWorldAngle(), entity.GetWorldScaleX(),
                     scaleY);
-}
-
-ResourceManager* ResourcesOf(const CEntity& entity)
-{
-    return entity.m_pEngine ? entity.m_pEngine->m_pResourceManager : nullptr;
 }
 
 // An engine without a resource script has no manager: its names give no texture, so the

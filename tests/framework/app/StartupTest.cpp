@@ -45,6 +45,8 @@ protected:
     {
         m_Session.Shutdown();
         QLMFramework::g_AppHandlesExit = true;
+        // A run past the first logo starts a game and may leave a profile in the shared game data.
+        QLMFramework::GetGameDataManager().ClearProfiles();
         fs::current_path(m_OldCwd);
     }
     static void Write(const std::string& path, const std::string& text)

@@ -2,14 +2,22 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "support/HeadlessSession.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -17,6 +25,11 @@ namespace
 
 using QLMFramework::CTidewellScreen;
 using QLMPlatform::CORE_DONTSUSPEND;
+
+QLMFramework::GameDataManager& Data()
+{
+    return QLMFramework::GetGameDataManager();
+}
 
 namespace fs = std::filesystem;
 
@@ -36,6 +49,8 @@ protected:
             << "Sprite TidewellLogo { texture = \"data\\Resource\\logo.tga\" rect = 0, 0, 64, 32 "
                "hotspot = 32, 16 resgroup = 1 }\n";
         QLMFramework::g_AppHandlesExit = true;
+        Data().ClearProfiles();
+        Data().m_sUserFolder = m_Session.Folder();
         m_Session.SetDt(0.125f);
         ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
             [](QLMFramework::CEngine& engine)
@@ -47,6 +62,7 @@ protected:
     void TearDown() override
     {
         m_Session.Shutdown();
+        Data().ClearProfiles();
         QLMFramework::g_AppHandlesExit = true;
         fs::current_path(m_OldCwd);
     }
@@ -57,6 +73,31 @@ protected:
         return screen;
     }
     bool DontSuspend() { return m_Session.Core().System_GetState(CORE_DONTSUSPEND); }
+    bool IsListed(const QLMFramework::CEntity* entity)
+    {
+        const auto& entities = m_Session.Engine().m_pEntityManager->GetEntities();
+        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+    }
+    // Shows the logo until its time is up and it has handed over; the island it opened, or null.
+    QLMFramework::CTerrainScreen* ShowToTheEnd()
+    {
+        Show();
+        m_Session.Step(30);
+        return Data().GetTerrainScreen();
+    }
+    // Takes the game the logo started away again.
+    void EndGame()
+    {
+        QLMFramework::CPlayScreen* controller = Data().m_pGameController;
+        ASSERT_NE(controller, nullptr);
+        if (QLMFramework::CTerrainScreen* island = controller->m_pTerrainScreen)
+        {
+            m_Session.Engine().m_pEntityManager->RemoveScreen(island);
+            island->Kill();
+        }
+        controller->Kill();
+        m_Session.Step(2);
+    }
 
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
@@ -119,7 +160,7 @@ TEST_F(TidewellScreenTest, DrawsAWhiteBackdropAndTheLogoInTheMiddleWithItsAlpha)
     }
 }
 
-TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsTheWindowsExitAndFocusGoBackToTheGame)
+TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItHandsOverStartsTheGameAndFadesOut)
 {
     CTidewellScreen* screen = Show();
     m_Session.Step(); // taken in
@@ -127,14 +168,85 @@ TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsTheWindowsExitAndFocusGoBack
     EXPECT_EQ(screen->GetTimeShown(), 3.5f);
     EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
     EXPECT_TRUE(DontSuspend());
+    EXPECT_EQ(Data().m_pGameController, nullptr);
 
     m_Session.Step();
     EXPECT_TRUE(QLMFramework::g_AppHandlesExit);
     EXPECT_FALSE(DontSuspend());
-    // Nothing follows yet: the logo stays.
-    m_Session.Step(8);
-    EXPECT_TRUE(screen->IsAlive());
-    EXPECT_EQ(m_Session.Core().GetQuads().size(), 2u);
+    EXPECT_TRUE(screen->m_bClosing);
+    ASSERT_NE(Data().m_pGameController, nullptr);
+    const QLMFramework::CTerrainScreen* island = Data().GetTerrainScreen();
+    ASSERT_NE(island, nullptr);
+    EXPECT_EQ(island->GetName(), "terrain");
+    EXPECT_EQ(island->m_fLayer, 30.0f);
+    // Half a second of fading, then the logo is gone and the island stays.
+    m_Session.Step(5);
+    EXPECT_FALSE(IsListed(screen));
+    EXPECT_TRUE(IsListed(island));
+    EXPECT_TRUE(IsListed(Data().m_pGameController));
+}
+
+TEST_F(TidewellScreenTest, TheActiveProfilePlaysElseTheFirstElseANewOneNamedPlayer)
+{
+    const struct
+    {
+        std::vector<std::string> profiles;
+        const char* active;
+        const char* player;
+    } cases[] = {
+        {{}, nullptr, "Player"},
+        {{"Bo", "Cy"}, nullptr, "Bo"},
+        {{"Bo", "Cy"}, "Cy", "Cy"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.player);
+        Data().ClearProfiles();
+        for (const std::string& name : c.profiles)
+        {
+            ASSERT_TRUE(Data().CreateProfile(name, QLMFramework::SHumanLook()));
+        }
+        if (c.active)
+        {
+            ASSERT_TRUE(Data().SetActiveProfile(c.active));
+        }
+
+        ASSERT_NE(ShowToTheEnd(), nullptr);
+
+        const QLMFramework::SPlayerProfile* profile = Data().GetActiveProfile();
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->GetName(), c.player);
+        EXPECT_EQ(Data().GetProfileCount(), std::max<int>(1, static_cast<int>(c.profiles.size())));
+        EndGame();
+    }
+}
+
+// The test folder holds no island: every load fails, and the world keeps only the hints the
+// logo queued.
+TEST_F(TidewellScreenTest, ANewGameQueuesTheTutorialsHintsAndAContinuedOneDoesNot)
+{
+    const struct
+    {
+        bool hasSave;
+        std::size_t hints;
+    } cases[] = {
+        {false, 49},
+        {true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hasSave);
+        Data().ClearProfiles();
+        ASSERT_TRUE(Data().CreateProfile("Ann", QLMFramework::SHumanLook()));
+        ASSERT_TRUE(Data().SetActiveProfile("Ann"));
+        Data().GetActiveProfile()->SetHasSave(c.hasSave);
+
+        const QLMFramework::CTerrainScreen* island = ShowToTheEnd();
+
+        ASSERT_NE(island, nullptr);
+        EXPECT_EQ(island->m_pWorld->m_PendingHints.size(), c.hints);
+        EndGame();
+    }
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/scene/ScreenEntity.h"
+
+namespace QLMFramework
+{
+
+class CTerrainScreen;
+
+// The controller of one campaign game: it registers itself with the game data while it exists and
+// opens, saves and closes the island screen of the active profile. It never draws or updates.
+class CPlayScreen : public CScreenEntity
+{
+public:
+    CPlayScreen();
+    ~CPlayScreen() override;
+
+    // Opens the island screen (layer 30) on the active profile's saved game, or on the starting
+    // island for a new game. A saved game that cannot be read is kept as "<save>.bad" and the game
+    // starts anew. Nothing while an island screen is open or no profile is active.
+    void OpenTerrainScreen();
+    // Writes the island into the active profile's save file, then closes the island screen and
+    // takes it off the screen stack. The profile counts as having a saved game only once the
+    // write succeeded. Nothing without an island screen or an active profile.
+    void SaveAndCloseTerrainScreen();
+
+    // The island screen clears this when it goes away.
+    CTerrainScreen* m_pTerrainScreen = nullptr;
+};
+
+} // namespace QLMFramework

@@ -1,0 +1,136 @@
+#include "ui/InfoHumanScreen.h"
+
+#include "framework/app/Engine.h"
+#include "kit/Font.h"
+#include "kit/Sprite.h"
+#include "tribe/HumanEntity.h"
+#include "ui/WindowSupport.h"
+
+#include <algorithm>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+struct SNeedRow
+{
+    const char* pLabelKey;
+    CVector label;
+    CVector bar;
+    float StructNeeds::*pValue;
+};
+
+const SNeedRow kNeeds[] = {
+    {"TEXT_HUNGER", {397.0f, 516.0f}, {358.0f, 530.0f}, &StructNeeds::m_fHunger},
+    {"TEXT_THIRST", {397.0f, 538.0f}, {358.0f, 551.0f}, &StructNeeds::m_fThirst},
+    {"TEXT_VIVACITY", {484.0f, 516.0f}, {446.0f, 530.0f}, &StructNeeds::m_fVivacity},
+    {"TEXT_TIREDNESS", {484.0f, 538.0f}, {446.0f, 551.0f}, &StructNeeds::m_fTiredness},
+};
+
+constexpr float kLabelScale = 0.8f;
+constexpr float kNameScale = 1.2f;
+constexpr float kNameMaxWidth = 120.0f;
+constexpr float kNameLeft = 361.0f, kNameTop = 497.0f, kNameWidth = 150.0f, kNameHeight = 30.0f;
+const CVector kMarkPoint{240.0f, 480.0f};
+const CVector kSecondMarkPoint{252.0f, 496.0f};
+constexpr float kSecondMarkScale = 0.5f;
+constexpr float kBarInset = 5.0f;
+// The clip is cut to the screen anyway; the bound keeps a wild value within an int.
+constexpr float kMaxClipWidth = 4096.0f;
+
+} // namespace
+
+CInfoHumanScreen::CInfoHumanScreen(const CHumanEntity& person) : m_nHumanId(person.GetId())
+{
+    SetAlpha(0.2f);
+    FadeIn();
+}
+
+CInfoHumanScreen::~CInfoHumanScreen() = default;
+
+void CInfoHumanScreen::Render()
+{
+    const CHumanEntity* person = FindGameHuman(m_nHumanId);
+    if (!person)
+        return;
+    const float alpha = GetWorldAlpha();
+    if (CFont* small = GetWindowFont("Small"))
+    {
+        for (const SNeedRow& row : kNeeds)
+            PrintText(*small, row.label.x, row.label.y, TEXT_CENTER, kLabelScale, ColorWithAlpha(alpha),
+                      GetWindowText(row.pLabelKey));
+    }
+    for (const SNeedRow& row : kNeeds)
+        DrawNeedBar(row.bar, person->m_Needs.*row.pValue, StructNeeds::kFull, alpha);
+    RenderName(person->GetName(), alpha);
+    DrawHumanMarks(*person, kMarkPoint, kSecondMarkPoint, alpha);
+}
+
+// Long names shrink to the name's room; the shared font gets its scale and spacing back.
+void CInfoHumanScreen::RenderName(const std::string& name, float alpha)
+{
+    CFont* font = GetWindowFont("Zombi_1");
+    if (!font)
+        return;
+    font->SetScale(kNameScale);
+    const float width = font->GetStringWidth(name);
+    if (width > kNameMaxWidth)
+        font->SetScale(kNameScale * kNameMaxWidth / width);
+    const float spacing = font->GetSpacing();
+    font->SetSpacing(1.0f);
+    font->SetColor(ColorWithAlpha(alpha));
+    font->RenderInBox(kNameLeft, kNameTop, kNameWidth, kNameHeight, TEXT_CENTER | TEXT_MIDDLE, name);
+    font->SetSpacing(spacing);
+    font->SetScale(1.0f);
+}
+
+void DrawHumanMarks(const CHumanEntity& person, const CVector& point, const CVector& secondPoint, float alpha)
+{
+    const bool shaman = person.m_Profession.IsShaman();
+    const bool ill = person.IsIll();
+    CSprite* first = GetWindowSprite(shaman ? "SmileShaman" : "SmileIll");
+    if (!first || (!shaman && !ill))
+        return;
+    first->SetColor(ColorWithAlpha(alpha));
+    first->Render(point.x, point.y);
+    if (!shaman || !ill)
+        return;
+    if (CSprite* second = GetWindowSprite("SmileIll"))
+    {
+        second->SetColor(ColorWithAlpha(alpha));
+        second->RenderEx(secondPoint.x, secondPoint.y, 0.0f, kSecondMarkScale, kSecondMarkScale);
+    }
+}
+
+void DrawNeedBar(const CVector& point, float value, float maximum, float alpha)
+{
+    CSprite* plate = GetWindowSprite("InterfaceBoneBasis");
+    CSprite* fill = GetWindowSprite("InterfaceBoneMaska");
+    const std::uint32_t color = ColorWithAlpha(alpha);
+    if (plate)
+    {
+        plate->SetColor(color);
+        plate->Render(point.x, point.y);
+    }
+    if (!fill || !(maximum > 0.0f))
+        return;
+    const float width = fill->GetWidth() * value / maximum;
+    // Also false for a value that is not a number.
+    if (!(width >= 1.0f))
+        return;
+    CEngine* engine = GetEngine();
+    QLMPlatform::CCore* core = engine ? engine->m_pCore : nullptr;
+    if (!core)
+        return;
+    const float left = point.x + kBarInset, top = point.y + kBarInset;
+    core->Gfx_SetClipping(static_cast<int>(left), static_cast<int>(top),
+                          static_cast<int>(std::min(width, kMaxClipWidth)),
+                          static_cast<int>(fill->GetHeight()));
+    fill->SetColor(color);
+    fill->Render(left, top);
+    core->Gfx_SetClipping();
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,173 @@
+#include "ui/PanelScreen.h"
+
+#include "gamedata/Cargo.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/Font.h"
+#include "kit/Sprite.h"
+#include "objects/PreciousStone.h"
+#include "ui/StatusHumanEntity.h"
+#include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
+
+#include <string>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+using StockGetter = float (*)(const SCargo&);
+
+// One counter: its tooltip, its hover area round the anchor and where its number goes. The
+// precious stones have no stock getter: their tooltip is plain and their number a pair.
+struct SCounterRow
+{
+    const char* pTextKey;
+    CVector anchor;
+    float fWidth, fHeight;
+    CVector number;
+    StockGetter pStock;
+};
+
+const SCounterRow kCounters[] = {
+    {"TEXT_GASIPAES", {41, 510}, 16, 16, {81, 501}, [](const SCargo& c) { return c.GetBananas(); }},
+    {"TEXT_COCO", {41, 538}, 16, 16, {81, 528}, [](const SCargo& c) { return c.GetCoco(); }},
+    {"TEXT_FISH", {41, 565}, 16, 16, {81, 552}, [](const SCargo& c) { return c.GetFish(); }},
+    {"TEXT_EGGS", {138, 511}, 16, 16, {177, 501}, [](const SCargo& c) { return c.GetEggs(); }},
+    {"TEXT_BREAD", {138, 538}, 18, 16, {177, 528}, [](const SCargo& c) { return c.GetBake(); }},
+    {"TEXT_GRASS",
+     {138, 565},
+     18,
+     16,
+     {177, 552},
+     [](const SCargo& c) { return static_cast<float>(c.GetGrass()); }},
+    {"TEXT_STONES",
+     {605, 517},
+     18,
+     18,
+     {645, 507},
+     [](const SCargo& c) { return static_cast<float>(c.GetStones()); }},
+    {"TEXT_WOOD",
+     {605, 552},
+     18,
+     18,
+     {645, 540},
+     [](const SCargo& c) { return static_cast<float>(c.GetWood()); }},
+    {"TEXT_DIAMOND", {702, 518}, 16, 14, {742, 507}, nullptr},
+    {"TEXT_SKINES_2",
+     {703, 551},
+     18,
+     18,
+     {742, 540},
+     [](const SCargo& c) { return static_cast<float>(c.GetSkins()); }},
+};
+
+const CVector kPanelPoint{400.0f, 535.0f};
+constexpr float kCounterDepth = 0.0001f;
+constexpr float kStatusLineDepth = -1.0f;
+constexpr std::uint32_t kFullColor = 0x004AF049u;
+constexpr float kFullAlpha = 215.0f;
+const CVector kPeopleLabel{400.0f, 562.0f};
+const CVector kPeople{427.0f, 562.0f};
+const CVector kScoreLabel{498.0f, 562.0f};
+const CVector kScore{530.0f, 562.0f};
+
+} // namespace
+
+CPanelScreen::CPanelScreen(CTerrainEntity* world)
+    : m_pWorld(world), m_pProfile(GetGameDataManager().GetActiveProfile())
+{
+    SetWorldPosition(kPanelPoint.x, kPanelPoint.y);
+    for (const SCounterRow& row : kCounters)
+        AddCounter(row.anchor, row.fWidth, row.fHeight, row.pTextKey,
+                   row.pStock ? CounterFunction(row.pStock) : CounterFunction());
+    m_pStatusLine = new CStatusHumanEntity();
+    m_pStatusLine->SetParent(this);
+    m_pStatusLine->SetDepth(kStatusLineDepth);
+    AddWindowEntity(m_pStatusLine);
+}
+
+// The hover areas and the status line are children and die with the panel.
+CPanelScreen::~CPanelScreen() = default;
+
+// The right and bottom edges lie a whole width and height past the anchor, the left and top
+// half of them before it: the areas reach further right and down than left and up.
+void CPanelScreen::AddCounter(const CVector& anchor, float width, float height, const std::string& textKey,
+                              CounterFunction counter)
+{
+    auto* area = new CPanelSmileEntity(anchor.x - width / 2, anchor.y - height / 2, anchor.x + width,
+                                       anchor.y + height);
+    area->SetParent(this);
+    area->SetWorldPosition(anchor.x, anchor.y);
+    area->SetDepth(kCounterDepth);
+    const std::string text = GetWindowText(textKey);
+    if (counter)
+        area->SetDetailCallback(text, std::move(counter));
+    else
+        area->SetDetailText(text);
+    AddWindowEntity(area);
+}
+
+CStatusHumanEntity* CPanelScreen::GetStatusLine() const
+{
+    return IsLiveDescendant(*this, m_pStatusLine) ? m_pStatusLine : nullptr;
+}
+
+void CPanelScreen::CountPreciousStones(int& total, int& found) const
+{
+    total = 0;
+    found = 0;
+    if (!m_pWorld || !m_pProfile)
+        return;
+    for (const CPuzzlePartEntity* stone : m_pWorld->m_PuzzleParts)
+    {
+        if (!stone || stone->m_nTotem != m_pProfile->GetTotem())
+            continue;
+        ++total;
+        if (stone->m_bFound)
+            ++found;
+    }
+}
+
+void CPanelScreen::Render()
+{
+    const float alpha = GetWorldAlpha();
+    if (CSprite* panel = GetWindowSprite("PanelInfo"))
+    {
+        panel->SetColor(ColorWithAlpha(alpha));
+        panel->Render(kPanelPoint.x, kPanelPoint.y);
+    }
+    CFont* font = GetWindowFont("Small");
+    if (!m_pWorld || !m_pProfile || !font)
+        return;
+    int total = 0, found = 0;
+    CountPreciousStones(total, found);
+    const std::uint32_t white = ColorWithAlpha(alpha);
+    PrintText(*font, kPeopleLabel.x, kPeopleLabel.y, TEXT_RIGHT, 1.0f, white, GetWindowText("TEXT_PEOPLES"));
+    PrintText(*font, kScoreLabel.x, kScoreLabel.y, TEXT_RIGHT, 1.0f, white, GetWindowText("TEXT_SCORE"));
+    PrintText(*font, kPeople.x, kPeople.y, TEXT_CENTER, 1.0f, white,
+              std::to_string(m_pWorld->m_Humans.size()));
+    PrintText(*font, kScore.x, kScore.y, TEXT_CENTER, 1.0f, white,
+              std::to_string(m_pProfile->GetExperience()));
+    for (const SCounterRow& row : kCounters)
+    {
+        if (!row.pStock)
+        {
+            PrintText(*font, row.number.x, row.number.y, TEXT_CENTER, 1.0f, white,
+                      std::to_string(found) + "/" + std::to_string(total));
+            continue;
+        }
+        const float stock = row.pStock(m_pProfile->m_Cargo);
+        DrawCounter(*font, row.number, stock, stock >= row.pStock(m_pWorld->m_StorageCapacity), alpha);
+    }
+}
+
+void CPanelScreen::DrawCounter(CFont& font, const CVector& point, float value, bool full, float alpha)
+{
+    const std::uint32_t color = full ? ColorWithAlpha(alpha, kFullColor, kFullAlpha) : ColorWithAlpha(alpha);
+    PrintText(font, point.x, point.y, TEXT_CENTER, 1.0f, color, std::to_string(TruncToInt(value)));
+    font.SetColor(ColorWithAlpha(alpha));
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/scene/Entity.h"
+#include "kit/Geometry.h"
+
+#include <functional>
+#include <string>
+
+namespace QLMFramework
+{
+
+class CSprite;
+class CTerrainEntity;
+class SCargo;
+
+// A stock amount read from a stock record: the counters of the resource panel.
+using CounterFunction = std::function<float(const SCargo&)>;
+
+// The tooltip of a hover area: a fixed text, or a text with a live line of the active profile's
+// stock against the world's storage capacity. It starts invisible; its hover area fades it.
+class CPanelDetailEntity : public CEntity
+{
+public:
+    // The text is already translated.
+    explicit CPanelDetailEntity(const std::string& text);
+    ~CPanelDetailEntity() override;
+
+    // Background, text and, with a counter, "stock/capacity" beside the entity's position.
+    void Render() override;
+
+    // The resource manager's sprite, or null for none.
+    void SetSprite(CSprite* sprite) { m_pSprite = sprite; }
+    void SetCallback(CounterFunction counter) { m_Counter = std::move(counter); }
+    // The world of the running game, or null.
+    static CTerrainEntity* GetTerrain();
+
+private:
+    std::string m_sText;
+    CSprite* m_pSprite = nullptr;
+    CounterFunction m_Counter;
+};
+
+// An invisible hover area over a screen rectangle: while the mouse is inside, its tooltip fades
+// in (0.5 s), and out again when the mouse leaves, reversing smoothly from wherever it is.
+class CPanelSmileEntity : public CEntity
+{
+public:
+    // Screen pixels; the right and bottom edges are outside. The area draws nothing itself.
+    CPanelSmileEntity(float left, float top, float right, float bottom);
+    // The tooltip is a child and dies with the area.
+    ~CPanelSmileEntity() override;
+
+    // The hover test against the rectangle as given: it does not move with the entity.
+    void Update(float dt) override;
+
+    // Replaces the tooltip by a plain one with the text (already translated).
+    void SetDetailText(const std::string& text);
+    // Replaces the tooltip by one with the text and a live stock line.
+    void SetDetailCallback(const std::string& text, CounterFunction counter);
+    // Moves the tooltip's alpha 2 units a second toward 1 inside or 0 outside.
+    void FadeDetail(bool inside, float dt);
+
+    // The current tooltip, or null.
+    CPanelDetailEntity* GetDetail() const;
+
+private:
+    CPanelDetailEntity* ReplaceDetail(const std::string& text, const std::string& background);
+
+    CPanelDetailEntity* m_pDetail = nullptr; // a child
+    CRect m_HoverRect;
+};
+
+} // namespace QLMFramework

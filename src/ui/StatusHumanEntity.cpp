@@ -1,0 +1,113 @@
+#include "ui/StatusHumanEntity.h"
+
+#include "framework/scene/AnimationEffector.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/Font.h"
+#include "kit/Sprite.h"
+#include "tribe/HumanEntity.h"
+#include "ui/WindowSupport.h"
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+constexpr float kPlateX = 4.0f;
+constexpr float kSlideDistance = 24.0f;
+constexpr float kSlideTime = 0.7f;
+constexpr float kTextAlpha = 155.0f;
+constexpr float kTextScale = 0.62f;
+constexpr float kTextRise = 4.0f;
+// The person's own choice of idle remark comes with its idle life; until then it is the first.
+constexpr const char* kIdleTextKey = "NOTNING_STATE_1";
+
+} // namespace
+
+CStatusHumanEntity::CStatusHumanEntity()
+{
+    SetPosition(kPlateX, kHiddenY);
+    OnPositionChanged();
+}
+
+// The slide effector is a child and dies with the plate.
+CStatusHumanEntity::~CStatusHumanEntity() = default;
+
+void CStatusHumanEntity::Update(float)
+{
+    if (m_pSlide && !IsLiveDescendant(*this, m_pSlide))
+        m_pSlide = nullptr;
+    if (m_pSlide)
+    {
+        // A play-once effector pauses itself at its last key.
+        if (m_pSlide->m_bPaused || m_pSlide->IsWorldPaused())
+        {
+            m_pSlide->Kill();
+            m_pSlide = nullptr;
+        }
+        return;
+    }
+    if (m_HumanId && m_fY == kHiddenY)
+        SlideUp();
+    if (!m_HumanId && m_fY == kShownY)
+        SlideDown();
+}
+
+void CStatusHumanEntity::Render()
+{
+    const float x = GetWorldX(), y = GetWorldY(), alpha = GetWorldAlpha();
+    if (CSprite* plate = GetWindowSprite("PanelStatus"))
+    {
+        plate->SetColor(ColorWithAlpha(alpha));
+        plate->Render(x, y);
+    }
+    if (!m_HumanId)
+        return;
+    if (CFont* font = GetWindowFont("Zombi_0"))
+        PrintText(*font, x, y - kTextRise, TEXT_CENTER, kTextScale,
+                  ColorWithAlpha(alpha, 0x00FFFFFFu, kTextAlpha), GetActionText());
+}
+
+void CStatusHumanEntity::SetHuman(const CHumanEntity* person)
+{
+    if (person)
+        m_HumanId = person->GetId();
+    else
+        m_HumanId.reset();
+}
+
+std::string CStatusHumanEntity::GetActionText() const
+{
+    const CHumanEntity* person = m_HumanId ? FindGameHuman(*m_HumanId) : nullptr;
+    if (!person)
+        return {};
+    const auto& commands = person->GetCommands();
+    if (commands.empty())
+        return GetWindowText(kIdleTextKey);
+    const std::string key = GetGameDataManager().GetHumanStateName(commands.front()->humanState);
+    return key.empty() ? std::string() : GetWindowText(key);
+}
+
+void CStatusHumanEntity::SlideUp()
+{
+    Slide(-kSlideDistance);
+}
+
+void CStatusHumanEntity::SlideDown()
+{
+    Slide(kSlideDistance);
+}
+
+void CStatusHumanEntity::Slide(float offset)
+{
+    auto* slide = new CAnimationEffector();
+    slide->SetParent(this);
+    slide->m_nMode = 0;
+    slide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, m_fY);
+    slide->AddKey(CAnimationEffector::TRACK_Y, kSlideTime, m_fY + offset);
+    slide->Start();
+    m_pSlide = slide;
+    AddWindowEntity(slide);
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QLMFramework
+{
+
+class CButtonListener;
+class CEntity;
+class CFont;
+class CHumanEntity;
+class CMyButtonEntity;
+class CSprite;
+class CTerrainEntity;
+
+// What the in-game windows share: colours, fonts, texts and sprites by name, sounds, their push
+// buttons, and the way they reach the running game's world and people.
+
+// The alpha byte is trunc(alpha x factor), kept within the byte.
+std::uint32_t ColorWithAlpha(float alpha, std::uint32_t rgb = 0x00FFFFFFu, float factor = 255.0f);
+
+// Cut toward zero; amounts read from files may be anything, so the result stays within an int
+// (and is 0 for a value that is not a number).
+int TruncToInt(float value);
+
+// The registry's font, or null.
+CFont* GetWindowFont(const std::string& name);
+// The string table's text, or an empty text for a missing key or table.
+std::string GetWindowText(const std::string& key);
+// The resource manager's sprite, or null.
+CSprite* GetWindowSprite(const std::string& name);
+// Not looping; nothing while the game runs silent.
+void PlayWindowSound(const std::string& name);
+// The windows' own music, faded in.
+void PlayWindowMusic();
+
+// Draws a text in a shared font at that scale and colour, then puts the scale back to 1.
+void PrintText(CFont& font, float x, float y, int align, float scale, std::uint32_t color,
+               std::string_view text);
+
+// The world of the running game, or null while none runs.
+CTerrainEntity* GetGameWorld();
+// The running game's person with that id, or null. Windows hold ids, never people: a person can
+// die while a window shows it.
+CHumanEntity* FindGameHuman(std::int32_t id);
+
+// True while the entity is still a living descendant of the root. Held children may have been
+// killed and deleted by others, so a window checks before it touches one; the candidate is never
+// dereferenced unless it is found in the tree.
+bool IsLiveDescendant(const CEntity& root, const CEntity* entity);
+
+// Hands the entity to the entity manager, which owns it from then on. Windows only open inside a
+// running engine.
+void AddWindowEntity(CEntity* entity);
+
+// A push button of a window, as the windows' tables describe them.
+struct SWindowButton
+{
+    const char* pName;
+    float x, y; // relative to the parent
+    float fDepth;
+    const char* pSprite;
+    const char* pCaptionKey; // empty for none
+    std::uint32_t nColor;
+    float fHitWidth, fHitHeight;
+    float fScaleX = 1.0f, fScaleY = 1.0f;
+    float fCaptionScale = 1.0f;
+    float fCaptionX = 0.0f, fCaptionY = 0.0f;
+    std::vector<int> Hotkeys = {};
+};
+
+// Creates the button as the parent's child, places it, gives it its hit rectangle and hands it to
+// the entity manager.
+CMyButtonEntity* AddWindowButton(const SWindowButton& look, CButtonListener* listener, CEntity& parent);
+
+} // namespace QLMFramework

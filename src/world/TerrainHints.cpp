@@ -1,0 +1,635 @@
+#include "world/TerrainEntity.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/util/StringManager.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Object.h"
+#include "objects/Pterodactyl.h"
+#include "objects/Tools.h"
+#include "objects/Totem.h"
+#include "tribe/HumanEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "world/Net.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// A focus point this far right could not come to the screen centre: the view stops at the
+// island's edge, 3072 pixels less half the 800-pixel screen.
+constexpr float kFocusLimitX = 2672.0f;
+constexpr float kPlainHintLayer = 24.0f;
+constexpr float kPointerHintLayer = 35.0f;
+constexpr float kToolIdeaSeconds = 5.0f;
+constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
+
+// The hints a new game teaches, in the order the player meets them.
+constexpr std::int32_t kTutorialHints[] = {
+    HINT_TOTEM_1_RETURN_TO_GAME,
+    HINT_FAST_LEFT_BUTTON,
+    HINT_FAST_RIGHT_BUTTON,
+    HINT_FAST_HUMAN_PANEL,
+    HINT_FAST_NEXT_HUMAN_BTTN,
+    HINT_FAST_NEXT_HUMAN_QUICKLY,
+    HINT_FAST_OWN_NEEDS,
+    HINT_FAST_INFORMATION_BUTTON,
+    HINT_FAST_SHAMAN_SYMBOL,
+    HINT_FAST_ILL_SYMBOL,
+    HINT_NEST_GOLD,
+    HINT_BTTN_SCORE,
+    HINT_FAST_RESOURCE_PANEL,
+    HINT_FAST_ENOUGH_RESOURCE,
+    HINT_FAST_MAGIC_FLOWER,
+    HINT_FAST_KINDER_GROWTH,
+    HINT_FAST_YOUTH_GROWTH,
+    HINT_FAST_BTTN_BUILD,
+    HINT_FAST_BUILD_SWING,
+    HINT_FAST_BTTN_MAP,
+    HINT_FAST_BTTN_TOOL,
+    HINT_BTTN_TASK,
+    HINT_FAST_BTTN_DUSTBIN,
+    HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
+    HINT_FAST_RENAME_HUMAN,
+    HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK,
+    HINT_FAST_TOOL_SCREEN,
+    HINT_FAST_NEW_TASK_SCREEN,
+    HINT_FAST_CERTAIN_MATERAIL,
+    HINT_FAST_SHAMAN_HUT,
+    HINT_FAST_BASKET,
+    HINT_FAST_FRUIT_TREE,
+    HINT_FAST_COCONUT_TREE,
+    HINT_FAST_SELECT_ANOTHER_HUMAN,
+    HINT_FAST_SHAMAN_HUT_HELP,
+    HINT_FAST_DESELECT_HUMAN,
+    HINT_FAST_LOOK_AROUND,
+    HINT_FAST_HOLD_LEFT_CLICK,
+    HINT_FAST_EDGE_SCREEN,
+    HINT_FAST_MOVE_AROUND,
+    HINT_FAST_MAP_QUICKLY_MOVE,
+    HINT_FAST_MAP_QUICKLY_GO,
+    HINT_FAST_HAVE_FUN,
+    HINT_FAST_NO_BUILD,
+    HINT_FAST_NO_TOOLS,
+    HINT_FAST_NO_INTERCOURSE,
+    HINT_FAST_SELECT_SWING,
+    HINT_FAST_DELETE_SWING,
+    HINT_FAST_SKILLS,
+};
+
+// While one of these is the world's current hint the view stays free to drag: the player has to
+// move about to act on it.
+constexpr std::int32_t kDragHints[] = {
+    HINT_FAST_BASKET,          HINT_FAST_FRUIT_TREE, HINT_FAST_COCONUT_TREE,
+    HINT_FAST_HOLD_LEFT_CLICK, HINT_FAST_TOTEM_1,    HINT_FAST_WATER_TOWER,
+};
+
+// A tool a job needs, and the idea bubble of a person who finds it missing.
+struct SToolNeed
+{
+    std::int32_t tool;
+    const char* idea;
+};
+
+constexpr SToolNeed kChopNeeds[] = {{TOOLS_AX, "IdeasNoToolsAx"}, {TOOLS_BASKET, "IdeasNoToolsBasket"}};
+constexpr SToolNeed kBasketNeeds[] = {{TOOLS_BASKET, "IdeasNoToolsBasket"}};
+constexpr SToolNeed kHammerNeeds[] = {{TOOLS_MOLOT, "IdeasNoToolsMolot"}};
+constexpr SToolNeed kLassoNeeds[] = {{TOOLS_LASSO, "IdeasNoToolsLasso"}};
+constexpr SToolNeed kBagNeeds[] = {{TOOLS_BAG, "IdeasNoToolsBag"}};
+constexpr SToolNeed kStoneNeeds[] = {{TOOLS_PICK, "IdeasNoToolsPick"}, {TOOLS_BASKET, "IdeasNoToolsBasket"}};
+constexpr SToolNeed kFishingNeeds[] = {{TOOLS_BASKET, "IdeasNoToolsBasket"},
+                                       {TOOLS_LANCE, "IdeasNoToolsLance"}};
+
+// In the order they are checked; the first one missing is the one the person thinks of.
+std::span<const SToolNeed> ToolsNeededFor(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case PALM_1_EMPTY:
+    case PALM_2_EMPTY:
+    case PALM_3_EMPTY:
+        return kChopNeeds;
+    case PALM_1_BANAN:
+    case PALM_1_COCO:
+    case PALM_2_BANAN:
+    case PALM_2_COCO:
+    case PALM_3_BANAN:
+    case PALM_3_COCO:
+    case SKINS:
+        return kBasketNeeds;
+    // The first stages, the shaman hut's second and, of the third totem, only its second.
+    case HUT_1_BASIS_1:
+    case HUT_2_BASIS_1:
+    case HUT_3_BASIS_1:
+    case HUT_SHAMAN_BASIS_1:
+    case HUT_SHAMAN_BASIS_2:
+    case HUT_DEPOT_EAT_BASIS_1:
+    case HUT_DEPOT_WOOD_BASIS_1:
+    case WELL_BASIS_1:
+    case KINDER_GARTEN_BASIS_1:
+    case STABLE_BASIS_1:
+    case GARTEN_BASIS_1:
+    case MILL_BASIS_1:
+    case OVEN_BASIS_1:
+    case BRIDGE_BASIS_1:
+    case TOTEM_1_BASIS_1:
+    case TOTEM_2_BASIS_1:
+    case TOTEM_3_BASIS_2:
+    case SHIPYARD_BASIS_1:
+    case WATER_TOWER_BASIS_1:
+        return kHammerNeeds;
+    case STABLE:
+    case STABLE_NEST:
+    case STABLE_LASSO:
+        return kLassoNeeds;
+    case GARTEN:
+        return kBagNeeds;
+    case STONE:
+        return kStoneNeeds;
+    case DEEP_WATER:
+        return kFishingNeeds;
+    default:
+        return {};
+    }
+}
+
+CVector CellToPixels(const CVector& cell)
+{
+    return cell * kCellSize;
+}
+
+// One hint window at a time, and only for a running game's island.
+bool MayOpenHint(const CTerrainEntity& world, std::int32_t id)
+{
+    return GetGameDataManager().GetTerrainScreen() && ManagerOf(world) &&
+           CHintGlobalScreen::GetOpenCount() == 0 && world.IsHintPending(id) && world.m_pProfile &&
+           world.m_pProfile->use_hint;
+}
+
+// A window the player clicks away closes itself; the others the world closes when their lesson is
+// learnt.
+CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::int32_t id,
+                         bool clickToContinue)
+{
+    window->m_nHintId = id;
+    ManagerOf(world)->AddEntity(window);
+    if (clickToContinue)
+        window->SetClickToContinue(true);
+    else
+        world.m_OpenHints.push_back(window);
+    return window;
+}
+
+// What a row of the tutorial found: where the view goes and what the window then follows.
+struct SHintSubject
+{
+    CVector focus{0.0f, 0.0f};
+    CEntity* target = nullptr;
+};
+
+// What the tutorial step looks up once a frame.
+struct STutorialState
+{
+    CTerrainEntity& world;
+    const SPlayerProfile& profile;
+    CHumanEntity* shaman;
+    // The shaman hut's second construction stage.
+    CObject* hutStage;
+};
+
+bool Subject(CObject* object, SHintSubject& subject)
+{
+    if (!object)
+        return false;
+    subject.focus = CellToPixels(object->m_Cell);
+    subject.target = object;
+    return true;
+}
+
+bool Subject(CHumanEntity* person, SHintSubject& subject)
+{
+    if (!person)
+        return false;
+    subject.focus = CellToPixels(person->GetCell());
+    subject.target = person;
+    return true;
+}
+
+bool Pending(const STutorialState& state, std::int32_t id)
+{
+    return state.world.IsHintPending(id);
+}
+
+// Tools count once revealed; the tools object has no appearance effect of its own to wait for.
+bool ShownTools(const STutorialState& state, std::int32_t tool, SHintSubject& subject)
+{
+    CToolsEntity* tools = state.world.FindToolsById(tool);
+    return tools && !tools->IsWorldHidden() && Subject(tools, subject);
+}
+
+// The conditions of the tutorial's rows, besides their own hint being pending.
+using RowCondition = bool (*)(STutorialState&, SHintSubject&);
+
+// Takes the event from the queue, as the first hint waits for the player to touch the mouse.
+bool MouseMovedAndShamanLives(STutorialState& state, SHintSubject& subject)
+{
+    QLMPlatform::CCore* core = state.world.m_pEngine ? state.world.m_pEngine->m_pCore : nullptr;
+    QLMPlatform::SInputEvent event;
+    return core && core->Input_GetEvent(&event) && event.type == QLMPlatform::INPUT_MOUSEMOVE &&
+           Subject(state.shaman, subject);
+}
+
+bool HammerShown(STutorialState& state, SHintSubject& subject)
+{
+    return ShownTools(state, TOOLS_MOLOT, subject);
+}
+
+template <std::int32_t previous> bool After(STutorialState& state, SHintSubject&)
+{
+    return !Pending(state, previous);
+}
+
+bool ShamanLives(STutorialState& state, SHintSubject& subject)
+{
+    return Subject(state.shaman, subject);
+}
+
+bool HammerTaken(STutorialState& state, SHintSubject&)
+{
+    return !Pending(state, HINT_FAST_RIGHT_BUTTON) && !state.world.FindToolsById(TOOLS_MOLOT);
+}
+
+bool HutStageAfterResources(STutorialState& state, SHintSubject& subject)
+{
+    return !Pending(state, HINT_FAST_ENOUGH_RESOURCE) && Subject(state.hutStage, subject);
+}
+
+bool UnselectedAfterHut(STutorialState& state, SHintSubject& subject)
+{
+    return !Pending(state, HINT_FAST_SHAMAN_HUT) && Subject(state.world.FindUnselectedHuman(), subject);
+}
+
+bool HutStageWithHelper(STutorialState& state, SHintSubject& subject)
+{
+    return state.world.FindSelectedHuman() && !Pending(state, HINT_FAST_SELECT_ANOTHER_HUMAN) &&
+           Subject(state.hutStage, subject);
+}
+
+bool FreeCellToDragTo(STutorialState& state, SHintSubject& subject)
+{
+    CVector cell(0.0f, 0.0f);
+    if (Pending(state, HINT_FAST_LOOK_AROUND) ||
+        !state.world.m_pNet->FindNearestFreeCell(CVector(96.0f, 57.0f), cell))
+        return false;
+    subject.focus = CellToPixels(cell);
+    subject.target = &state.world;
+    return true;
+}
+
+bool NestAfterMap(STutorialState& state, SHintSubject& subject)
+{
+    CObject* nest = dynamic_cast<CNestPterodactlyEntity*>(state.world.GetObjectAt(35, 58));
+    return !Pending(state, HINT_FAST_MAP_QUICKLY_GO) && Subject(nest, subject);
+}
+
+bool ExperienceAfterNest(STutorialState& state, SHintSubject&)
+{
+    return state.profile.GetExperience() != 0 && !Pending(state, HINT_NEST_GOLD);
+}
+
+bool HutStageAfterNest(STutorialState& state, SHintSubject& subject)
+{
+    return !Pending(state, HINT_NEST_GOLD) && Subject(state.hutStage, subject);
+}
+
+bool Always(STutorialState&, SHintSubject&)
+{
+    return true;
+}
+
+bool BasketShown(STutorialState& state, SHintSubject& subject)
+{
+    return ShownTools(state, TOOLS_BASKET, subject);
+}
+
+bool BananaPalmWithBasket(STutorialState& state, SHintSubject& subject)
+{
+    return state.profile.GetTask() >= 1 && state.profile.HasTool(TOOLS_BASKET) &&
+           Subject(state.world.FindObjectOfKind(PALM_1_BANAN), subject);
+}
+
+// The crown of this palm stands right of and above its cell.
+bool CoconutPalmAfterBananas(STutorialState& state, SHintSubject& subject)
+{
+    if (Pending(state, HINT_FAST_FRUIT_TREE) || !Subject(state.world.FindObjectOfKind(PALM_3_COCO), subject))
+        return false;
+    subject.focus += CVector(15.0f, -20.0f);
+    return true;
+}
+
+bool BuildingPermitted(STutorialState& state, SHintSubject&)
+{
+    const SPlayerProfile& profile = state.profile;
+    return profile.IsBuildPermitted(HUT_1) || profile.IsBuildPermitted(HUT_DEPOT_EAT) ||
+           profile.IsBuildPermitted(HUT_DEPOT_WOOD) || profile.IsBuildPermitted(SWING);
+}
+
+bool FirstTotemLater(STutorialState& state, SHintSubject& subject)
+{
+    return state.profile.GetTask() >= 4 && Subject(state.world.FindObjectOfKind(TOTEM_1), subject);
+}
+
+bool HasCurrentTask()
+{
+    return GetTaskManager().GetCurrentTask() != nullptr;
+}
+
+bool FirstTotemStage(STutorialState& state, SHintSubject& subject)
+{
+    CObject* totem = dynamic_cast<CTotemEntity*>(state.world.FindObjectOfKind(TOTEM_1_BASIS_1));
+    return HasCurrentTask() && Subject(totem, subject);
+}
+
+bool WaterTowerStage(STutorialState& state, SHintSubject& subject)
+{
+    return HasCurrentTask() && Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
+}
+
+enum class EHintForm
+{
+    Plain, // glides the view to the subject
+    Arrow, // stands on the screen with its arrow
+};
+
+// What a hint window shows: every text is centred across the window.
+struct SHintText
+{
+    const char* key;
+    float offsetY;
+    bool clickToContinue;
+    float scale;
+};
+
+struct STutorialRow
+{
+    std::int32_t id;
+    RowCondition applies;
+    EHintForm form;
+    SHintText text;
+    // Plain: the window's offset from the screen centre; arrow: the window's screen position.
+    CVector place;
+    CVector arrow;
+    float arrowAngle;
+    bool removeArrow;
+    // The window follows the subject once it has glided in.
+    bool follows;
+};
+
+// Where a window's arrow stands until a row moves or removes it.
+const CVector kDefaultArrow(0.0f, 50.0f);
+
+STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
+{
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true};
+}
+
+// Stays where it opened and shows no arrow.
+STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
+                             const CVector& offset)
+{
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false};
+}
+
+STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
+                   const CVector& arrow, float angle)
+{
+    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false};
+}
+
+// A pointer window whose arrow goes at once: it points at nothing in particular.
+STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
+{
+    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false};
+}
+
+// The first row whose hint can open wins the frame.
+const STutorialRow kTutorialRows[] = {
+    Plain(HINT_FAST_LEFT_BUTTON, MouseMovedAndShamanLives,
+          {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
+    Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
+          {0.0f, 0.0f}),
+    Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
+          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {570.0f, 610.0f}, {120.0f, 40.0f}, -0.5f),
+    Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
+          {10.0f, -60.0f}),
+    Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {280.0f, 230.0f},
+          {-130.0f, -40.0f}, 2.0f),
+    Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
+          {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, {620.0f, 500.0f}, {0.0f, 50.0f}, 0.0f),
+    ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
+                 {"TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, true, 0.55f}, {400.0f, 400.0f}),
+    Plain(HINT_FAST_SHAMAN_HUT, HutStageAfterResources, {"TEXT_HINT_FAST_SHAMAN_HUT", -55.0f, false, 0.6f},
+          {0.0f, 0.0f}),
+    Plain(HINT_FAST_SELECT_ANOTHER_HUMAN, UnselectedAfterHut,
+          {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}),
+    Plain(HINT_FAST_SHAMAN_HUT_HELP, HutStageWithHelper,
+          {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}),
+    Arrow(HINT_FAST_DESELECT_HUMAN, After<HINT_FAST_SHAMAN_HUT_HELP>,
+          {"TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
+    ArrowRemoved(HINT_FAST_LOOK_AROUND, After<HINT_FAST_DESELECT_HUMAN>,
+                 {"TEXT_HINT_FAST_LOOK_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
+    Plain(HINT_FAST_HOLD_LEFT_CLICK, FreeCellToDragTo,
+          {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}),
+    Arrow(HINT_FAST_EDGE_SCREEN, After<HINT_FAST_HOLD_LEFT_CLICK>,
+          {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
+    ArrowRemoved(HINT_FAST_MOVE_AROUND, After<HINT_FAST_EDGE_SCREEN>,
+                 {"TEXT_HINT_FAST_MOVE_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
+    Arrow(HINT_FAST_BTTN_MAP, After<HINT_FAST_MOVE_AROUND>, {"TEXT_HINT_FAST_BTTN_MAP", -25.0f, false, 0.55f},
+          {182.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
+    Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f}),
+    Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -65.0f, true, 0.65f},
+          {530.0f, 580.0f}, {0.0f, 50.0f}, 0.0f),
+    PlainUnattached(HINT_FAST_HAVE_FUN, HutStageAfterNest, {"TEXT_HINT_FAST_HAVE_FUN", -45.0f, true, 0.55f},
+                    {0.0f, 0.0f}),
+    Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -60.0f, true, 0.6f}, {150.0f, 500.0f},
+          {0.0f, 50.0f}, 0.0f),
+    Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f}),
+    Plain(HINT_FAST_FRUIT_TREE, BananaPalmWithBasket, {"TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false, 0.55f},
+          {0.0f, -70.0f}),
+    Plain(HINT_FAST_COCONUT_TREE, CoconutPalmAfterBananas,
+          {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}),
+    Arrow(HINT_FAST_BTTN_BUILD, BuildingPermitted, {"TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false, 0.55f},
+          {631.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
+    Plain(HINT_TOTEM_1_RETURN_TO_GAME, FirstTotemLater,
+          {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}),
+    Plain(HINT_FAST_TOTEM_1, FirstTotemStage, {"TEXT_HINT_FAST_TOTEM_1", -15.0f, false, 0.55f},
+          {0.0f, -100.0f}),
+    Plain(HINT_FAST_WATER_TOWER, WaterTowerStage, {"TEXT_HINT_FAST_WATER_TOWER", -15.0f, false, 0.55f},
+          {-30.0f, 0.0f}),
+};
+
+} // namespace
+
+bool CTerrainEntity::IsHintPending(std::int32_t id) const
+{
+    return std::find(m_PendingHints.begin(), m_PendingHints.end(), id) != m_PendingHints.end();
+}
+
+void CTerrainEntity::RemovePendingHint(std::int32_t id)
+{
+    const auto found = std::find(m_PendingHints.begin(), m_PendingHints.end(), id);
+    if (found != m_PendingHints.end())
+        m_PendingHints.erase(found);
+}
+
+void CTerrainEntity::ResetPendingHints()
+{
+    if (!GetGameDataManager().m_pGameController)
+        return;
+    m_PendingHints.insert(m_PendingHints.end(), std::begin(kTutorialHints), std::end(kTutorialHints));
+}
+
+CHintGlobalScreen* CTerrainEntity::ShowHint(std::int32_t id, const std::string& textKey,
+                                            const CVector& textOffset, bool clickToContinue, float scale,
+                                            const CVector& focus, const CVector& windowOffset)
+{
+    if (!MayOpenHint(*this, id) || focus.x >= kFocusLimitX)
+        return nullptr;
+    auto* window = new CHintGlobalScreen();
+    window->FocusOn(focus, windowOffset.x, windowOffset.y);
+    window->SetText(textKey, textOffset, scale);
+    window->SetLayer(kPlainHintLayer);
+    return Admit(*this, window, id, clickToContinue);
+}
+
+CHintGlobalScreen* CTerrainEntity::ShowHintWithPointer(std::int32_t id, const std::string& textKey,
+                                                       const CVector& textOffset, bool clickToContinue,
+                                                       float scale, const CVector& windowPosition,
+                                                       const CVector& arrowPosition, float arrowAngle)
+{
+    if (!MayOpenHint(*this, id))
+        return nullptr;
+    auto* window = new CHintGlobalScreen();
+    window->SetWindowPosition(windowPosition);
+    window->SetText(textKey, textOffset, scale);
+    window->ShowPointer(arrowPosition, arrowAngle);
+    window->SetLayer(kPointerHintLayer);
+    return Admit(*this, window, id, clickToContinue);
+}
+
+bool CTerrainEntity::CloseHint(std::int32_t id)
+{
+    const auto found =
+        std::find_if(m_OpenHints.begin(), m_OpenHints.end(),
+                     [id](const CHintGlobalScreen* window) { return window->m_nHintId == id; });
+    if (found == m_OpenHints.end())
+        return false;
+    CHintGlobalScreen* window = *found;
+    m_OpenHints.erase(found);
+    // A window that never showed has nothing to fade out.
+    if (window->GetWorldAlpha() == 0.0f)
+        window->Remove();
+    else
+        window->Close();
+    return true;
+}
+
+CHintGlobalScreen* CTerrainEntity::GetCurrentHint() const
+{
+    return m_OpenHints.empty() ? nullptr : m_OpenHints.front();
+}
+
+bool CTerrainEntity::IsInputAllowed() const
+{
+    const CHintGlobalScreen* current = GetCurrentHint();
+    if (current &&
+        std::find(std::begin(kDragHints), std::end(kDragHints), current->m_nHintId) != std::end(kDragHints))
+        return true;
+    return CHintGlobalScreen::GetOpenCount() == 0;
+}
+
+bool CTerrainEntity::IsToolsHintDone() const
+{
+    return !m_pProfile || !m_pProfile->use_hint || !IsHintPending(HINT_FAST_BTTN_TOOL);
+}
+
+bool CTerrainEntity::CheckToolsForWork(CHumanEntity& person, std::int32_t kind, CObject* object)
+{
+    if (!m_pProfile)
+        return true;
+    // Fish is only carried home once there is a well to clean it at.
+    if (kind == DEEP_WATER && CountObjectsOfKind(WELL) == 0)
+        return true;
+    for (const SToolNeed& need : ToolsNeededFor(kind))
+    {
+        if (m_pProfile->HasTool(need.tool))
+            continue;
+        person.ShowIdea(need.idea, kToolIdeaSeconds);
+        if (need.tool == TOOLS_MOLOT && object && !m_pProfile->IsBuildPermitted(kind))
+            object->ShowNoBuildMark();
+        return false;
+    }
+    return true;
+}
+
+void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
+{
+    if (!GetGameDataManager().GetTerrainScreen())
+        return;
+    const bool shown = GetWorldAlpha() == 1.0f;
+    if (m_bSaveCorrupt && shown)
+    {
+        // The message window comes with the front end; until then the log keeps the notice.
+        const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
+        if (QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr)
+            core->System_Log("SaveFileIsCorrupted: %s",
+                             strings ? strings->GetText("M_SAVE_FILE_IS_CORRUPTED") : "");
+        m_bSaveCorrupt = false;
+        return;
+    }
+    if (m_bNewGame)
+    {
+        // Asking whether hints are wanted comes with the front end.
+        if (shown)
+            m_bNewGame = false;
+        return;
+    }
+    // Without a profile there is no hint switch to allow a hint.
+    if (!m_pProfile)
+        return;
+
+    STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
+    for (const STutorialRow& row : kTutorialRows)
+    {
+        // Checked first so that the costlier conditions only run for hints still to come.
+        SHintSubject subject;
+        if (!IsHintPending(row.id) || !row.applies(state, subject))
+            continue;
+        const SHintText& text = row.text;
+        const CVector textOffset(0.0f, text.offsetY);
+        CHintGlobalScreen* window =
+            row.form == EHintForm::Plain
+                ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, subject.focus,
+                           row.place)
+                : ShowHintWithPointer(row.id, text.key, textOffset, text.clickToContinue, text.scale,
+                                      row.place, row.arrow, row.arrowAngle);
+        if (!window)
+            continue;
+        if (row.follows)
+            window->m_pTarget = subject.target;
+        if (row.removeArrow)
+            window->HidePointer();
+        return;
+    }
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,811 @@
+#include "world/TerrainScreen.h"
+
+#include "campaign/MapScreen.h"
+#include "campaign/NewTaskScreen.h"
+#include "campaign/TaskButtonEntity.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
+#include "framework/app/Engine.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/Timer.h"
+#include "framework/sound/AudioManager.h"
+#include "frontend/PlayMenuScreen.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Object.h"
+#include "platform/InputState.h"
+#include "tribe/HumanEntity.h"
+#include "ui/BuildScreen.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/InfoHumanScreen.h"
+#include "ui/InfoMainHumanScreen.h"
+#include "ui/PanelScreen.h"
+#include "ui/PanelSmileEntity.h"
+#include "ui/StatusHumanEntity.h"
+#include "ui/StatusObjectEntity.h"
+#include "ui/ToolsScreen.h"
+#include "ui/WindowSupport.h"
+#include "world/ChooseRegionEntity.h"
+#include "world/MovePointerEntity.h"
+#include "world/TerrainEntity.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+constexpr float kWorldLayer = 1.0f;
+constexpr float kPanelLayer = 25.0f;
+constexpr float kInfoLayer = 32.0f;
+constexpr float kTooltipLayer = 32.1f;
+constexpr float kWindowLayer = 35.0f;
+constexpr float kMenuLayer = 45.0f;
+constexpr float kSkipTutorialLayer = 47.0f;
+constexpr float kButtonDepth = 1.0f;
+constexpr float kStartAlpha = 0.2f;
+constexpr float kArrowKeySpeed = 350.0f; // pixels per second of scaled time
+const CVector kTaskWindowPoint{400.0f, 300.0f};
+
+// One button of the island screen: a null sprite makes an invisible button, a null caption none.
+struct SIslandButton
+{
+    const char* pName;
+    const char* pSprite;
+    std::uint32_t nColor;
+    const char* pCaption;
+    CVector position; // screen pixels
+    CVector hitSize;
+    CVector scale;
+    float fCaptionScale;
+    CVector captionOffset;
+    bool bHidden; // created hidden and paused
+};
+
+constexpr std::uint32_t kPlain = 0xFFFFFFFF;
+const CVector kNoOffset{0.0f, 0.0f};
+const CVector kFullSize{1.0f, 1.0f};
+const CVector kBarScale{0.65f, 0.55f};
+
+const SIslandButton kMenuButton{"Menu",   "ButtonWhite", 0xFFFF7200, "MENU",  {75, 586},
+                                {90, 30}, kBarScale,     0.7f,       {-2, 7}, false};
+const SIslandButton kMapButton{"Map",    "ButtonWhite", 0xFF8D70BF, "MAP",   {182, 586},
+                               {80, 26}, kBarScale,     0.7f,       {-2, 7}, false};
+const SIslandButton kBuildButton{"Build",  "ButtonWhite", 0xFFB0DE18, "BUILD", {631, 586},
+                                 {90, 30}, kBarScale,     0.6f,       {-1, 8}, false};
+const SIslandButton kToolsButton{"Tools",  "ButtonWhite", 0xFFBF4899, "TOOLS", {737, 586},
+                                 {90, 30}, kBarScale,     0.6f,       {-1, 8}, false};
+const SIslandButton kInfoButton{"Info",   "ButtonInfo", kPlain, nullptr,   {543, 517},
+                                {30, 30}, kFullSize,    1.0f,   kNoOffset, true};
+// Drawn turned half round at half size.
+const SIslandButton kNextHumanButton{"NextHuman", "ButtonCorner", kPlain, nullptr,   {340, 547},
+                                     {18, 18},    {-0.5f, -0.5f}, 1.0f,   kNoOffset, true};
+// Over the person's portrait.
+const SIslandButton kCurrHumanButton{"CurrHuman", nullptr,   kPlain, nullptr,   {284, 547},
+                                     {54, 70},    kFullSize, 1.0f,   kNoOffset, false};
+const SIslandButton kTaskButton{"Task",   "ButtonWhite", 0xFF46A1D0, "TASK", {50, 20},
+                                {90, 30}, kBarScale,     0.7f,       {0, 7}, true};
+const SIslandButton kSkipTutorialButton{"SkipTutorial", "ButtonWhite", 0xFFF9DF00, "SKIP_TUTORIAL", {730, 30},
+                                        {130, 60},      kFullSize,     0.6f,       kNoOffset,       true};
+const SIslandButton kLocateButton{"Locate", "ButtonLocate", kPlain, nullptr,   {543, 547},
+                                  {30, 30}, kFullSize,      1.0f,   kNoOffset, true};
+const SIslandButton kDestroyButton{"DestroyObject", "ButtonWhite",  0xFFFF0000, "DESTROY", {524, 554},
+                                   {70, 26},        {0.55f, 0.47f}, 0.47f,      {0, 11},   false};
+
+// The hover area of a button's tooltip: a screen rectangle (left, top, right, bottom).
+struct STooltip
+{
+    float left, top, right, bottom;
+    const char* pKey;
+};
+
+const STooltip kInfoTooltip{528, 502, 558, 532, "CHARACTER_INFO"};
+const STooltip kNextHumanTooltip{331, 536, 349, 558, "TEXT_NEXT_HUMAN"};
+const STooltip kLocateTooltip{528, 532, 558, 562, "LOCATE"};
+
+// The island's entities are children the entity manager may already have killed (a path kill, a
+// killed subtree), so a held one is looked up among the parent's children before it is touched.
+bool IsLiveChild(const CEntity& parent, const CEntity* child)
+{
+    if (!child)
+        return false;
+    const auto found = std::find(parent.m_Children.begin(), parent.m_Children.end(), child);
+    return found != parent.m_Children.end() && !(*found)->m_bDead;
+}
+
+template <class T> T* LiveChild(const CEntity& parent, T* child)
+{
+    return IsLiveChild(parent, child) ? child : nullptr;
+}
+
+template <class TButton>
+TButton* MakeButton(const SIslandButton& look, CButtonListener* listener, CEntity* parent)
+{
+    auto* button = new TButton(look.pName, listener);
+    button->SetParent(parent);
+    button->SetDepth(kButtonDepth);
+    if (look.pSprite)
+        button->SetSprites(look.pSprite);
+    if (look.pCaption)
+        button->SetLabel(look.pCaption);
+    button->m_nColor = look.nColor;
+    button->m_fCaptionScale = look.fCaptionScale;
+    button->m_fCaptionX = look.captionOffset.x;
+    button->m_fCaptionY = look.captionOffset.y;
+    button->SetScaleX(look.scale.x);
+    button->SetScaleY(look.scale.y);
+    button->SetWorldPosition(look.position.x, look.position.y);
+    button->SetRectCentered(look.hitSize.x, look.hitSize.y);
+    if (look.bHidden)
+        button->HideAndPause();
+    AddWindowEntity(button);
+    return button;
+}
+
+void AddTooltip(CMyButtonEntity& button, const STooltip& tip)
+{
+    auto* area = new CPanelSmileEntity(tip.left, tip.top, tip.right, tip.bottom);
+    area->SetParent(&button);
+    area->SetLayer(kTooltipLayer);
+    area->SetDetailText(GetWindowText(tip.pKey));
+    AddWindowEntity(area);
+}
+
+// Entities that are gone are passed as null and left alone.
+void ShowAndResumeEntity(CEntity* entity)
+{
+    if (entity)
+        entity->ShowAndResume();
+}
+
+void HideAndPauseEntity(CEntity* entity)
+{
+    if (entity)
+        entity->HideAndPause();
+}
+
+void HideEntity(CEntity* entity)
+{
+    if (entity)
+        entity->Hide();
+}
+
+void ShowEntity(CEntity* entity)
+{
+    if (entity)
+        entity->Show();
+}
+
+void PauseEntity(CEntity* entity)
+{
+    if (entity)
+        entity->Pause();
+}
+
+void ResumeEntity(CEntity* entity)
+{
+    if (entity)
+        entity->Resume();
+}
+
+bool IsHintOpen(const CHintGlobalScreen* hint, std::int32_t id)
+{
+    return hint && hint->m_nHintId == id;
+}
+
+bool IsTutorialOn()
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    return profile && profile->use_hint;
+}
+
+// Modal windows push themselves on the screen stack; the layer is the opener's.
+void OpenWindow(CEntity* window, float layer)
+{
+    window->SetLayer(layer);
+    AddWindowEntity(window);
+}
+
+} // namespace
+
+CTerrainScreen::CTerrainScreen(const std::string& name) : CScreenEntity(name)
+{
+    m_pWorld = new CTerrainEntity();
+    m_pWorld->SetParent(this);
+    m_pWorld->SetLayer(kWorldLayer);
+    AddWindowEntity(m_pWorld);
+
+    CreateButtons();
+
+    m_pPanel = new CPanelScreen(m_pWorld);
+    m_pPanel->SetParent(this);
+    m_pPanel->SetLayer(kPanelLayer);
+    AddWindowEntity(m_pPanel);
+
+    ScheduleTaskWindow();
+
+    m_pSaveTimer = new CTimer(kSaveTimerId, this);
+    m_pSaveTimer->SetParent(this);
+    m_pSaveTimer->m_nMode = CTimer::MODE_LOOP;
+    m_pSaveTimer->AddEvent(kTimerEvent, kSaveSeconds);
+    m_pSaveTimer->Resume();
+    AddWindowEntity(m_pSaveTimer);
+
+    SetAlpha(kStartAlpha);
+    FadeIn();
+    if (EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr)
+        manager->PushScreen(this);
+
+    m_EdgeArrows = CreateEdgeArrows(*this, *m_pWorld, [this] { return IsAnyHumanSelected(); });
+}
+
+CTerrainScreen::CTerrainScreen()
+{
+    m_bUpdatable = false;
+}
+
+CTerrainScreen::~CTerrainScreen()
+{
+    if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+    {
+        if (controller->m_pTerrainScreen == this)
+            controller->m_pTerrainScreen = nullptr;
+        if (IsLiveChild(*controller, m_pSkipTutorialButton))
+            m_pSkipTutorialButton->Kill();
+    }
+    CTaskManager& tasks = GetTaskManager();
+    if (tasks.GetCurrentTask())
+        tasks.DeleteCurrentTask();
+}
+
+void CTerrainScreen::CreateButtons()
+{
+    m_pMenuButton = MakeButton<CMyButtonEntity>(kMenuButton, this, this);
+    m_pMenuButton->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    m_pMapButton = MakeButton<CMyButtonEntity>(kMapButton, this, this);
+    m_pBuildButton = MakeButton<CMyButtonEntity>(kBuildButton, this, this);
+    m_pToolsButton = MakeButton<CMyButtonEntity>(kToolsButton, this, this);
+    m_pInfoButton = MakeButton<CMyButtonEntity>(kInfoButton, this, this);
+    AddTooltip(*m_pInfoButton, kInfoTooltip);
+    m_pNextHumanButton = MakeButton<CMyButtonEntity>(kNextHumanButton, this, this);
+    AddTooltip(*m_pNextHumanButton, kNextHumanTooltip);
+    m_pCurrHumanButton = MakeButton<CMyButtonEntity>(kCurrHumanButton, this, this);
+    m_pTaskButton = MakeButton<CTaskButtonEntity>(kTaskButton, this, this);
+    // Without a game controller the button stays with the screen, so it never outlives its
+    // listener.
+    CEntity* controller = GetGameDataManager().m_pGameController;
+    m_pSkipTutorialButton =
+        MakeButton<CMyButtonEntity>(kSkipTutorialButton, this, controller ? controller : this);
+    m_pSkipTutorialButton->SetLayer(kSkipTutorialLayer);
+    m_pLocateButton = MakeButton<CMyButtonEntity>(kLocateButton, this, this);
+    AddTooltip(*m_pLocateButton, kLocateTooltip);
+}
+
+void CTerrainScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (!m_pWorld)
+        return;
+    ScrollByArrowKeys(dt);
+    // Only a change is applied: resuming a button every frame would drop its pressed look.
+    if (CTaskButtonEntity* task = LiveChild(*this, m_pTaskButton))
+    {
+        const bool wanted = m_pWorld->IsToolsHintDone();
+        if (wanted && (task->m_bHidden || task->m_bPaused))
+            task->ShowAndResume();
+        else if (!wanted && (!task->m_bHidden || !task->m_bPaused))
+            task->HideAndPause();
+    }
+    FollowSelectedHuman();
+    FollowSelectedObject();
+}
+
+void CTerrainScreen::ScrollByArrowKeys(float dt)
+{
+    if (!m_pEngine || !m_pEngine->m_pCore || m_pWorld->GetGlideEffector() ||
+        CChooseRegionEntity::GetDragCount() != 0 || IsEdgeArrowScrolling())
+        return;
+    struct SArrowKey
+    {
+        int nKey;
+        CVector direction; // of the offset
+    };
+    static const SArrowKey kArrowKeys[] = {
+        {QLMPlatform::KEY_UP, CVector(0.0f, 1.0f)},
+        {QLMPlatform::KEY_DOWN, CVector(0.0f, -1.0f)},
+        {QLMPlatform::KEY_RIGHT, CVector(-1.0f, 0.0f)},
+        {QLMPlatform::KEY_LEFT, CVector(1.0f, 0.0f)},
+    };
+    for (const SArrowKey& key : kArrowKeys)
+    {
+        if (m_pEngine->m_pCore->Input_GetKeyState(key.nKey))
+            m_pWorld->ScrollBy(key.direction * (kArrowKeySpeed * dt));
+    }
+}
+
+bool CTerrainScreen::IsEdgeArrowScrolling() const
+{
+    return std::any_of(m_EdgeArrows.begin(), m_EdgeArrows.end(),
+                       [this](const CMovePointerEntity* arrow)
+                       { return IsLiveChild(*this, arrow) && arrow->GetScrollTime() > 0.0f; });
+}
+
+void CTerrainScreen::FollowSelectedHuman()
+{
+    CHumanEntity* selected = m_pWorld->FindSelectedHuman();
+    const CInfoHumanScreen* info = GetHumanInfo();
+    if (selected && (!info || info->GetHumanId() != selected->GetId()))
+        ShowHumanInfo(*selected);
+    else if (!selected && info)
+        CloseHumanInfo();
+}
+
+void CTerrainScreen::FollowSelectedObject()
+{
+    const auto found = std::find_if(m_pWorld->m_Objects.begin(), m_pWorld->m_Objects.end(),
+                                    [](const CObject* object) { return object->m_bSelected; });
+    CObject* selected = found != m_pWorld->m_Objects.end() ? *found : nullptr;
+    const CStatusObjectEntity* info = GetObjectInfo();
+    if (selected && (!info || info->GetObject() != selected))
+        ShowObjectInfo(*selected);
+    else if (!selected && info)
+        CloseObjectInfo();
+}
+
+void CTerrainScreen::OnActivate()
+{
+    // A screen on its way out may still be activated by the manager's sweep.
+    if (m_bClosing || m_bDead)
+        return;
+    if (m_pEngine && m_pEngine->m_pCore && m_pEngine->m_pAudioManager)
+    {
+        // "Music1" is drawn for 0 and 3, so it plays twice as often as each of the others.
+        const int draw = m_pEngine->m_pCore->Random_Int(0, 3);
+        const char* music = draw == 1 ? "Music2" : draw == 2 ? "Music3" : "Music1";
+        m_pEngine->m_pAudioManager->PlayMusic(music, true);
+    }
+    Resume();
+    if (m_pWorld)
+        m_pWorld->Resume();
+    if (GetHumanInfo())
+    {
+        for (CEntity* button : {m_pInfoButton, m_pNextHumanButton, m_pCurrHumanButton, m_pLocateButton})
+            ResumeEntity(LiveChild(*this, button));
+    }
+    for (CEntity* button : {m_pMenuButton, m_pMapButton, m_pBuildButton, m_pToolsButton})
+        ResumeEntity(LiveChild(*this, button));
+    // The timer's own Resume would start the 180 seconds again, and a player who opens a window
+    // now and then would never be saved; lifting the pause lets the countdown go on.
+    if (CTimer* save = LiveChild(*this, m_pSaveTimer))
+        save->CEntity::Resume();
+}
+
+void CTerrainScreen::OnDeactivate()
+{
+    if (m_bClosing || m_bDead)
+        return;
+    Pause();
+    if (m_pWorld)
+        m_pWorld->Pause();
+    CEntity* const waiting[] = {m_pInfoButton,  m_pCurrHumanButton, m_pTaskButton,
+                                m_pMenuButton,  m_pMapButton,       m_pBuildButton,
+                                m_pToolsButton, m_pLocateButton,    m_pSaveTimer};
+    for (CEntity* child : waiting)
+        PauseEntity(LiveChild(*this, child));
+}
+
+void CTerrainScreen::Close()
+{
+    CScreenEntity::Close();
+    if (!m_pWorld)
+        return;
+    const std::vector<CHintGlobalScreen*> hints = m_pWorld->m_OpenHints;
+    for (CHintGlobalScreen* hint : hints)
+        hint->Close();
+}
+
+void CTerrainScreen::OnButtonPress(const std::string& name)
+{
+    PlayWindowSound("ButtonPress");
+    if (!m_pWorld)
+        return;
+    // Any press ends a building placement.
+    if (m_pWorld->m_pPlacementGhost)
+    {
+        m_pWorld->m_pPlacementGhost->Kill();
+        m_pWorld->m_pPlacementGhost = nullptr;
+    }
+    if (GetWorldAlpha() != 1.0f)
+        return;
+    if (CMyButtonEntity* destroy = GetDestroyButton(); destroy && name == destroy->GetName())
+    {
+        if (CStatusObjectEntity* info = GetObjectInfo())
+        {
+            if (CObject* object = info->GetObject())
+                object->AskDelete();
+            return;
+        }
+    }
+
+    if (name == "Menu")
+        OpenGameMenu();
+    else if (name == "Map")
+        PressMap();
+    else if (name == "Build")
+        PressBuild();
+    else if (name == "Tools")
+        PressTools();
+    else if (name == "Info")
+    {
+        m_pWorld->CloseHint(HINT_FAST_INFORMATION_BUTTON);
+        OpenHumanWindow();
+    }
+    else if (name == "Locate")
+    {
+        if (const CHumanEntity* person = m_pWorld->FindSelectedHuman())
+            GlideToHuman(*person);
+    }
+    else if (name == "Task")
+    {
+        m_pWorld->CloseHint(HINT_BTTN_TASK);
+        if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
+            timer->Kill();
+        m_pTaskTimer = nullptr;
+        OpenTaskWindow(0, true);
+    }
+    else if (name == "SkipTutorial")
+        SkipTutorial();
+    else if (name == "NextHuman")
+        PressNextHuman();
+    else if (name == "CurrHuman")
+        PressCurrHuman();
+}
+
+void CTerrainScreen::OnButtonOver(const std::string&)
+{
+    PlayWindowSound("MouseOver");
+}
+
+void CTerrainScreen::PressMap()
+{
+    const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
+    // The tutorial keeps the map for its own lesson.
+    if (m_pWorld->IsHintPending(HINT_FAST_BTTN_MAP) && IsTutorialOn() &&
+        !IsHintOpen(current, HINT_FAST_BTTN_MAP))
+        return;
+    OpenWindow(new CMapScreen(), kWindowLayer);
+    m_pWorld->CloseHint(HINT_FAST_BTTN_MAP);
+}
+
+void CTerrainScreen::PressBuild()
+{
+    const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
+    if (IsTutorialOn() && current && current->m_nHintId != HINT_FAST_BTTN_BUILD)
+        return;
+    // A hint window that the world did not open holds the island.
+    if (CHintGlobalScreen::GetOpenCount() != 0 && !current)
+        return;
+    m_pWorld->CloseHint(HINT_FAST_BTTN_BUILD);
+    OpenWindow(new CBuildScreen(), kWindowLayer);
+}
+
+void CTerrainScreen::PressTools()
+{
+    const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
+    if (IsTutorialOn() && m_pWorld->IsHintPending(HINT_FAST_BTTN_TOOL) && current &&
+        current->m_nHintId != HINT_FAST_BTTN_TOOL)
+        return;
+    if (CHintGlobalScreen::GetOpenCount() != 0 && !current)
+        return;
+    m_pWorld->CloseHint(HINT_FAST_BTTN_TOOL);
+    OpenWindow(new CToolsScreen(), kWindowLayer);
+}
+
+void CTerrainScreen::PressNextHuman()
+{
+    if (!GetHumanInfo())
+        return;
+    if (CHumanEntity* next = GetNextHuman())
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+            person->SetSelected(false);
+        next->SetSelected(true);
+    }
+    if (IsHintOpen(m_pWorld->GetCurrentHint(), HINT_FAST_NEXT_HUMAN_BTTN))
+        m_pWorld->CloseHint(HINT_FAST_NEXT_HUMAN_BTTN);
+}
+
+void CTerrainScreen::PressCurrHuman()
+{
+    const CInfoHumanScreen* info = GetHumanInfo();
+    const CHumanEntity* person = info ? m_pWorld->FindHumanById(info->GetHumanId()) : nullptr;
+    if (person && !person->m_bHidden && person->IsSelected())
+        GlideToHuman(*person);
+}
+
+void CTerrainScreen::GlideToHuman(const CHumanEntity& person)
+{
+    const CEntity* glide = m_pWorld->GetGlideEffector();
+    if (glide && glide->GetName() != "forcibly")
+        m_pWorld->StopGlide();
+    m_pWorld->GlideViewTo(person.GetCell() * static_cast<float>(CTerrainEntity::kCellSize), false);
+}
+
+void CTerrainScreen::SkipTutorial()
+{
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->use_hint = false;
+    if (const CHintGlobalScreen* current = m_pWorld->GetCurrentHint())
+        m_pWorld->CloseHint(current->m_nHintId);
+}
+
+bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
+{
+    if (m_bClosing)
+        return false;
+    const bool paused = IsWorldPaused();
+    CTaskManager& tasks = GetTaskManager();
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    if (kind == 0 && !tasks.GetCurrentTask() && !paused && profile)
+        tasks.LoadTask(profile->GetTask());
+    if (kind == 1 && !paused)
+    {
+        OpenWindow(new CVictoryTaskScreen(), kWindowLayer);
+        return true;
+    }
+
+    if (paused || !m_pWorld)
+        return false;
+    const bool tutorialDone = m_pWorld->IsToolsHintDone() && !m_pWorld->IsHintPending(HINT_BTTN_TASK) &&
+                              CHintGlobalScreen::GetOpenCount() == 0;
+    if (!tutorialDone && !forced && IsTutorialOn())
+        return false;
+    if (CNewTaskScreen::GetOpenCount() != 0)
+        return false;
+    if (!forced && profile && profile->IsShowTask())
+        return false;
+    if (!tasks.GetCurrentTask())
+        return false;
+
+    if (kind == 0)
+    {
+        if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
+            timer->Kill();
+        m_pTaskTimer = nullptr;
+    }
+    auto* window = new CNewTaskScreen();
+    window->SetPosition(kTaskWindowPoint.x, kTaskWindowPoint.y);
+    OpenWindow(window, kWindowLayer);
+    return true;
+}
+
+void CTerrainScreen::ScheduleTaskWindow()
+{
+    if (CTimer* old = LiveChild(*this, m_pTaskTimer))
+        old->Kill();
+    m_pTaskTimer = new CTimer(kTaskTimerId, this);
+    m_pTaskTimer->SetParent(this);
+    m_pTaskTimer->m_nMode = CTimer::MODE_LOOP;
+    m_pTaskTimer->AddEvent(kTimerEvent, kTaskTimerSeconds);
+    m_pTaskTimer->Resume();
+    AddWindowEntity(m_pTaskTimer);
+}
+
+void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
+{
+    OpenWindow(new CTakeToolsScreen(tool), kWindowLayer);
+}
+
+void CTerrainScreen::OnTimer(int timerId, int eventId)
+{
+    if (eventId != kTimerEvent)
+        return;
+    if (timerId == kTaskTimerId)
+    {
+        // A refused window is asked for again when the looping timer comes round.
+        if (OpenTaskWindow(0, false))
+        {
+            if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
+                timer->Kill();
+            m_pTaskTimer = nullptr;
+        }
+    }
+    else if (timerId == kSaveTimerId)
+        SaveGame();
+}
+
+// The has-save flag follows only a save that was written, so a failed write never leaves the
+// profile pointing at a saved game that is not there.
+void CTerrainScreen::SaveGame()
+{
+    GameDataManager& data = GetGameDataManager();
+    SPlayerProfile* profile = data.GetActiveProfile();
+    if (!profile || !m_pWorld)
+        return;
+    if (!m_pWorld->SaveToFile(profile->GetSaveFile()))
+        return;
+    profile->SetHasSave(true);
+    data.SaveUsers();
+}
+
+void CTerrainScreen::HideButtons()
+{
+    CEntity* const buttons[] = {m_pInfoButton, m_pNextHumanButton, m_pTaskButton,  m_pMenuButton,
+                                m_pMapButton,  m_pBuildButton,     m_pToolsButton, m_pLocateButton};
+    for (CEntity* button : buttons)
+        HideEntity(LiveChild(*this, button));
+    HideEntity(GetHumanInfo());
+    HideEntity(GetPanel());
+    HideAndPauseEntity(GetObjectInfo());
+    HideAndPauseEntity(GetDestroyButton());
+}
+
+void CTerrainScreen::ShowButtons()
+{
+    if (m_pWorld && m_pWorld->IsToolsHintDone())
+        ShowAndResumeEntity(LiveChild(*this, m_pTaskButton));
+    for (CEntity* button : {m_pMenuButton, m_pMapButton, m_pBuildButton, m_pToolsButton})
+        ShowEntity(LiveChild(*this, button));
+    CInfoHumanScreen* info = GetHumanInfo();
+    ShowEntity(info);
+    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
+    {
+        if (info)
+            ShowAndResumeEntity(LiveChild(*this, button));
+        else
+            HideAndPauseEntity(LiveChild(*this, button));
+    }
+    ShowEntity(GetPanel());
+    ShowAndResumeEntity(GetObjectInfo());
+    ShowAndResumeEntity(GetDestroyButton());
+}
+
+void CTerrainScreen::ShowHumanInfo(CHumanEntity& person)
+{
+    CloseHumanInfo();
+    m_pHumanInfo = new CInfoHumanScreen(person);
+    m_pHumanInfo->SetParent(this);
+    OpenWindow(m_pHumanInfo, kInfoLayer);
+    if (CPanelScreen* panel = GetPanel())
+    {
+        if (CStatusHumanEntity* status = panel->GetStatusLine())
+            status->SetHuman(&person);
+    }
+    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
+        ShowAndResumeEntity(LiveChild(*this, button));
+    ResumeEntity(LiveChild(*this, m_pCurrHumanButton));
+}
+
+void CTerrainScreen::CloseHumanInfo()
+{
+    if (CInfoHumanScreen* info = GetHumanInfo())
+        info->Close();
+    m_pHumanInfo = nullptr;
+    if (CPanelScreen* panel = GetPanel())
+    {
+        if (CStatusHumanEntity* status = panel->GetStatusLine())
+            status->SetHuman(nullptr);
+    }
+    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
+        HideAndPauseEntity(LiveChild(*this, button));
+    PauseEntity(LiveChild(*this, m_pCurrHumanButton));
+}
+
+void CTerrainScreen::OpenHumanWindow()
+{
+    if (const CInfoHumanScreen* info = GetHumanInfo())
+        OpenWindow(new CInfoMainHumanScreen(info->GetHumanId()), kWindowLayer);
+}
+
+void CTerrainScreen::OpenGameMenu()
+{
+    if (!m_bClosing)
+        OpenWindow(new CPlayMenuScreen("MENU"), kMenuLayer);
+}
+
+void CTerrainScreen::ShowObjectInfo(CObject& object)
+{
+    CloseObjectInfo();
+    m_pObjectInfo = new CStatusObjectEntity(&object);
+    m_pObjectInfo->SetParent(this);
+    OpenWindow(m_pObjectInfo, kInfoLayer);
+    if (!m_pObjectInfo->GetObject())
+    {
+        CloseObjectInfo();
+        return;
+    }
+    if (object.CanBeDestroyed())
+        m_pDestroyButton = MakeButton<CMyButtonEntity>(kDestroyButton, this, this);
+}
+
+void CTerrainScreen::CloseObjectInfo()
+{
+    if (CStatusObjectEntity* info = GetObjectInfo())
+        info->Close();
+    m_pObjectInfo = nullptr;
+    if (CMyButtonEntity* destroy = GetDestroyButton())
+        destroy->Remove();
+    m_pDestroyButton = nullptr;
+}
+
+CHumanEntity* CTerrainScreen::GetNextHuman() const
+{
+    const CInfoHumanScreen* info = GetHumanInfo();
+    if (!info || !m_pWorld)
+        return nullptr;
+    std::vector<CHumanEntity*> walkers;
+    for (CHumanEntity* person : m_pWorld->m_Humans)
+    {
+        if (!person->m_bHidden)
+            walkers.push_back(person);
+    }
+    const auto shown =
+        std::find_if(walkers.begin(), walkers.end(),
+                     [info](const CHumanEntity* person) { return person->GetId() == info->GetHumanId(); });
+    if (shown == walkers.end())
+        return nullptr;
+    const auto next = std::next(shown);
+    return next == walkers.end() ? walkers.front() : *next;
+}
+
+bool CTerrainScreen::IsMouseOverTaskButton() const
+{
+    CTaskButtonEntity* task = LiveChild(*this, m_pTaskButton);
+    return task && m_pEngine && task->IsWorldVisible() &&
+           task->ContainsPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
+bool CTerrainScreen::IsAnyHumanSelected() const
+{
+    return m_pWorld && std::any_of(m_pWorld->m_Humans.begin(), m_pWorld->m_Humans.end(),
+                                   [](const CHumanEntity* person) { return person->IsSelected(); });
+}
+
+CInfoHumanScreen* CTerrainScreen::GetHumanInfo() const
+{
+    return LiveChild(*this, m_pHumanInfo);
+}
+
+CStatusObjectEntity* CTerrainScreen::GetObjectInfo() const
+{
+    return LiveChild(*this, m_pObjectInfo);
+}
+
+CMyButtonEntity* CTerrainScreen::GetDestroyButton() const
+{
+    return LiveChild(*this, m_pDestroyButton);
+}
+
+CPanelScreen* CTerrainScreen::GetPanel() const
+{
+    return LiveChild(*this, m_pPanel);
+}
+
+CMyButtonEntity* CTerrainScreen::GetSkipTutorialButton() const
+{
+    const CEntity* controller = GetGameDataManager().m_pGameController;
+    if (controller && IsLiveChild(*controller, m_pSkipTutorialButton))
+        return m_pSkipTutorialButton;
+    return LiveChild(*this, m_pSkipTutorialButton);
+}
+
+CTerrainScreen* GameDataManager::GetTerrainScreen() const
+{
+    return m_pGameController ? m_pGameController->m_pTerrainScreen : nullptr;
+}
+
+CTerrainEntity* GameDataManager::GetTerrain() const
+{
+    const CTerrainScreen* screen = GetTerrainScreen();
+    return screen ? screen->m_pWorld : nullptr;
+}
+
+} // namespace QLMFramework

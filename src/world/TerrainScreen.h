@@ -1,0 +1,137 @@
+#pragma once
+
+#include "framework/scene/Listeners.h"
+#include "framework/scene/ScreenEntity.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QLMFramework
+{
+
+class CHumanEntity;
+class CInfoHumanScreen;
+class CMovePointerEntity;
+class CMyButtonEntity;
+class CObject;
+class CPanelScreen;
+class CStatusObjectEntity;
+class CTaskButtonEntity;
+class CTerrainEntity;
+class CTimer;
+
+// The screen of a running game: it makes the island world and everything the player works with
+// around it (the bottom bar's buttons, the person buttons, the task and skip-tutorial buttons, the
+// resource panel and the edge arrows), opens the game's windows and saves the game on a timer.
+class CTerrainScreen : public CScreenEntity, public CButtonListener, public CTimerListener
+{
+public:
+    static constexpr int kTaskTimerId = 15;
+    static constexpr int kSaveTimerId = 16;
+    static constexpr int kTimerEvent = 101;
+    static constexpr float kTaskTimerSeconds = 9.0f;
+    // Seconds of island time, not counting the time a window covers the island.
+    static constexpr float kSaveSeconds = 180.0f;
+
+    // Builds the world, buttons, panel, timers and arrows, and pushes itself on the screen stack
+    // (so it is activated at once). The creator sets layer 30 and hands it to the entity manager.
+    explicit CTerrainScreen(const std::string& name);
+    // Only hosts a world made elsewhere, which its maker puts in m_pWorld: nothing is built, it is
+    // never updated and it stays off the screen stack. Tests of the island's parts use it.
+    CTerrainScreen();
+    // The game controller forgets its island screen and the current task is dropped. The
+    // skip-tutorial button, which the controller holds, dies too: it would call a listener that
+    // is gone.
+    ~CTerrainScreen() override;
+
+    // The fade, the arrow keys, the task button and the info windows that follow the selection;
+    // dt is scaled.
+    void Update(float dt) override;
+    // The top of the screen stack again: music, and everything the deactivation paused goes on;
+    // the save countdown continues where it stopped.
+    void OnActivate() override;
+    // A window came on top: the island and the buttons wait.
+    void OnDeactivate() override;
+    // Fades out and dies, with every hint window the world keeps open.
+    void Close() override;
+
+    // The buttons' handler. A press ends a building placement; while the screen fades it does
+    // nothing else.
+    void OnButtonPress(const std::string& name) override;
+    void OnButtonOver(const std::string& name) override;
+    // 15: announce the task; 16: save the game.
+    void OnTimer(int timerId, int eventId) override;
+
+    // Kind 0 a new-task window, 1 the victory window; forced by the "Task" button. False when the
+    // window may not open now.
+    bool OpenTaskWindow(int kind, bool forced);
+    // The task timer starts anew: the next new-task window is asked for in 9 seconds.
+    void ScheduleTaskWindow();
+    void OpenTakeToolsWindow(std::int32_t tool);
+    // Around the campaign's full-screen displays.
+    void HideButtons();
+    void ShowButtons();
+    void ShowHumanInfo(CHumanEntity& person);
+    void CloseHumanInfo();
+    // The full window of the person the info shows; nothing without one.
+    void OpenHumanWindow();
+    void OpenGameMenu();
+    void ShowObjectInfo(CObject& object);
+    void CloseObjectInfo();
+    // The walker after the one the info shows, round the list; none when that one is inside a
+    // building or there is no info.
+    CHumanEntity* GetNextHuman() const;
+    bool IsMouseOverTaskButton() const;
+    bool IsAnyHumanSelected() const;
+
+    // Each is none while it is not open (or gone).
+    CInfoHumanScreen* GetHumanInfo() const;
+    CStatusObjectEntity* GetObjectInfo() const;
+    CMyButtonEntity* GetDestroyButton() const;
+    CPanelScreen* GetPanel() const;
+    // A child of the game controller, which hint windows show while they are open.
+    CMyButtonEntity* GetSkipTutorialButton() const;
+    const std::vector<CMovePointerEntity*>& GetEdgeArrows() const { return m_EdgeArrows; }
+
+    // The island world, a child of the screen.
+    CTerrainEntity* m_pWorld = nullptr;
+
+private:
+    void CreateButtons();
+    void ScrollByArrowKeys(float dt);
+    bool IsEdgeArrowScrolling() const;
+    void FollowSelectedHuman();
+    void FollowSelectedObject();
+    // The glide of "Locate" and "CurrHuman": a forced glide is not interrupted.
+    void GlideToHuman(const CHumanEntity& person);
+    void PressMap();
+    void PressBuild();
+    void PressTools();
+    void PressNextHuman();
+    void PressCurrHuman();
+    void SkipTutorial();
+    void SaveGame();
+
+    // Every one of these is a child of the screen (the skip-tutorial button of the controller)
+    // that the entity manager owns; each is checked for life before use.
+    CMyButtonEntity* m_pInfoButton = nullptr;
+    CMyButtonEntity* m_pCurrHumanButton = nullptr;
+    CMyButtonEntity* m_pNextHumanButton = nullptr;
+    CTaskButtonEntity* m_pTaskButton = nullptr;
+    CMyButtonEntity* m_pMenuButton = nullptr;
+    CMyButtonEntity* m_pMapButton = nullptr;
+    CMyButtonEntity* m_pBuildButton = nullptr;
+    CMyButtonEntity* m_pToolsButton = nullptr;
+    CMyButtonEntity* m_pDestroyButton = nullptr;
+    CInfoHumanScreen* m_pHumanInfo = nullptr;
+    CStatusObjectEntity* m_pObjectInfo = nullptr;
+    CMyButtonEntity* m_pLocateButton = nullptr;
+    CPanelScreen* m_pPanel = nullptr;
+    CMyButtonEntity* m_pSkipTutorialButton = nullptr;
+    CTimer* m_pTaskTimer = nullptr;
+    CTimer* m_pSaveTimer = nullptr;
+    std::vector<CMovePointerEntity*> m_EdgeArrows;
+};
+
+} // namespace QLMFramework

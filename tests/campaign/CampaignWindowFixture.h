@@ -1,0 +1,177 @@
+#pragma once
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/ScreenEntity.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "kit/Font.h"
+#include "kit/FontRegistry.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace QLMTest
+{
+
+// Stands in for the island screen at the bottom of the screen stack and counts how often it lost
+// and regained the top.
+class CIslandStandIn : public QLMFramework::CScreenEntity
+{
+public:
+    void OnActivate() override { ++m_nActivations; }
+    void OnDeactivate() override { ++m_nDeactivations; }
+
+    int m_nActivations = 0;
+    int m_nDeactivations = 0;
+};
+
+struct SBox
+{
+    float x1, y1, x2, y2;
+};
+
+// The session's folder doubles as the game folder: every picture the campaign windows draw sits on
+// a white texture of its own, so quads tell apart by texture; the windows' backdrops sit in their
+// windows' resource groups. The font "Zombi_0" has one 8 x 10 glyph "?" that stands in for every
+// character, so a text draws one quad per character. Frames are an eighth of a second, so fades
+// and slides end on whole frames. An active profile and a stand-in island screen on the screen
+// stack are there from the start.
+class CCampaignWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_Session.Folder());
+        WriteTextFile("data/Resource/main.res",
+                      "Texture Looks { filename = \"data\\Texture\\looks.tga\" }\n"
+                      "Texture Cross { filename = \"data\\Texture\\cross.tga\" }\n"
+                      "Texture Corner { filename = \"data\\Texture\\corner.tga\" }\n"
+                      "Texture Panel { filename = \"data\\Texture\\panel.tga\" }\n"
+                      "Texture Backdrop { filename = \"data\\Texture\\backdrop.tga\" resgroup = 109 }\n"
+                      "Texture MapFrame { filename = \"data\\Texture\\mapframe.tga\" resgroup = 204 }\n"
+                      "Texture Tiles { filename = \"data\\Texture\\tiles.tga\" }\n"
+                      "Sprite ButtonWhite { texture = Looks rect = 0, 0, 136, 120 }\n"
+                      "Sprite ButtonCross { texture = Cross rect = 0, 0, 58, 104 }\n"
+                      "Sprite BgTaskBttn { texture = Corner rect = 0, 0, 112, 46 hotspot = 2, 1 }\n"
+                      "Sprite WindowOptimal { texture = Panel rect = 0, 0, 512, 512 hotspot = 256, 256 }\n"
+                      "Sprite WindowTaskBackground { texture = Backdrop rect = 0, 0, 800, 600 "
+                      "hotspot = 400, 300 resgroup = 109 }\n"
+                      "Sprite WindowMap { texture = MapFrame rect = 0, 0, 800, 600 hotspot = 400, 300 "
+                      "resgroup = 204 }\n"
+                      "Sprite BG_Island__1 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
+                      "Sprite BG_Island__2 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
+                      "Sprite BG_Island__3 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
+                      "Sprite BG_Island__4 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
+                      "Sprite BG_Island__5 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
+                      "Sprite BG_Island__6 { texture = Tiles rect = 0, 0, 1024, 1024 }\n");
+        for (const char* name : {"looks", "cross", "corner", "panel", "backdrop", "mapframe", "tiles"})
+            WriteWhiteTexture(std::string("data/Texture/") + name + ".tga", 64, 64);
+        WriteWhiteTexture("data/Font/zombi_0.tga", 16, 16);
+        WriteTextFile("data/Font/zombi_0.fnt", "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
+        WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nOK=\"ok\"\nTASK=\"task\"\n"
+                                               "TEXT_NEW_TASK=\"a new task\"\nTEXT_TASK_DONE=\"task won\"\n"
+                                               "MAP=\"map\"\n");
+        m_Session.SetDt(0.125f);
+        ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
+            [](QLMFramework::CEngine& engine)
+            {
+                engine.m_sResourceScript = "data\\Resource\\main.res";
+                engine.m_OpenAudioDevice = [] { return nullptr; };
+            }));
+        QLMFramework::GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
+        m_FontTexture = QLMFramework::GetFontRegistry().GetFont("Zombi_0")->GetSprite('?')->GetTexture();
+
+        QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+        ASSERT_TRUE(data.CreateProfile("Ayla", QLMFramework::SHumanLook()));
+        ASSERT_TRUE(data.SetActiveProfile("Ayla"));
+
+        m_pIsland = new CIslandStandIn();
+        Manager().AddEntity(m_pIsland);
+        Manager().PushScreen(m_pIsland);
+        m_pIsland->m_nActivations = 0;
+        m_Session.Step();
+    }
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        QLMFramework::GetFontRegistry().Clear();
+        QLMFramework::GetGameDataManager().ClearProfiles();
+        std::filesystem::current_path(m_OldCwd);
+    }
+
+    QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    QLMFramework::ResourceManager& Resources() { return *m_Session.Engine().m_pResourceManager; }
+    QLMFramework::SPlayerProfile& Profile() { return *QLMFramework::GetGameDataManager().GetActiveProfile(); }
+    // The texture a sprite of the script draws from.
+    HTEXTURE Texture(const std::string& sprite)
+    {
+        const QLMFramework::CSprite* picture = Resources().GetSprite(sprite);
+        return picture ? picture->GetTexture() : 0;
+    }
+    // Whether the resource manager holds the sprite's object right now.
+    bool IsMade(const std::string& sprite)
+    {
+        const ResDesc* desc = Resources().FindDescriptor(RES_SPRITE, sprite);
+        return desc && desc->IsMade();
+    }
+
+    // The quads of the last picture drawn with the texture, in drawing order.
+    std::vector<SQuad> QuadsOf(HTEXTURE texture)
+    {
+        std::vector<SQuad> quads;
+        for (const SQuad& quad : m_Session.Core().GetQuads())
+            if (quad.tex == texture)
+                quads.push_back(quad);
+        return quads;
+    }
+    std::vector<SQuad> QuadsOf(const std::string& name) { return QuadsOf(Texture(name)); }
+    // The glyph quads of the last picture in one colour.
+    std::vector<SQuad> GlyphsIn(std::uint32_t color)
+    {
+        std::vector<SQuad> glyphs;
+        for (const SQuad& quad : QuadsOf(m_FontTexture))
+            if (quad.v[0].col == color)
+                glyphs.push_back(quad);
+        return glyphs;
+    }
+    static SBox BoxOf(const SQuad& quad) { return {quad.v[0].x, quad.v[0].y, quad.v[2].x, quad.v[2].y}; }
+    static void ExpectBox(const SQuad& quad, const SBox& expected)
+    {
+        const SBox box = BoxOf(quad);
+        EXPECT_NEAR(box.x1, expected.x1, 1e-2f);
+        EXPECT_NEAR(box.y1, expected.y1, 1e-2f);
+        EXPECT_NEAR(box.x2, expected.x2, 1e-2f);
+        EXPECT_NEAR(box.y2, expected.y2, 1e-2f);
+    }
+    bool IsOnStack(const QLMFramework::CEntity* entity)
+    {
+        for (const QLMFramework::CEntity* e : Manager().GetScreenStack())
+            if (e == entity)
+                return true;
+        return false;
+    }
+    // Whether the entity is still one the manager holds (alive or not yet deleted).
+    bool IsHeld(const QLMFramework::CEntity* entity)
+    {
+        for (const QLMFramework::CEntity* e : Manager().GetEntities())
+            if (e == entity)
+                return true;
+        return false;
+    }
+
+    CHeadlessSession m_Session;
+    std::filesystem::path m_OldCwd;
+    HTEXTURE m_FontTexture = 0;
+    CIslandStandIn* m_pIsland = nullptr;
+};
+
+} // namespace QLMTest

@@ -1,0 +1,226 @@
+#include "world/TerrainScreen.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "objects/Animals.h"
+#include "platform/SdlCore.h"
+#include "support/HeadlessSession.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::CEntity;
+using QLMFramework::CGameApp;
+using QLMFramework::CPlayScreen;
+using QLMFramework::CTerrainScreen;
+using QLMFramework::GameDataManager;
+using QLMFramework::GetGameDataManager;
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+// The island's part of the screen: the panel's buttons take presses below this line.
+constexpr int kIslandBottom = 468;
+constexpr std::uint32_t kClearColor = 0xFF000000;
+// Pictures drawn at full opacity before the one kept, and the most pictures a run may take.
+constexpr int kShownPictures = 3;
+constexpr int kMaxPictures = 1000;
+
+// The game on the real core. On its first frame, once the boot screen has joined the entity list,
+// it ends that screen and opens the island screen on the starting island as the game does; the
+// picture drawn after the screen has faded in is read back, and the game quits.
+class CIslandScreenCamera : public CGameApp
+{
+public:
+    bool OnFrame(float dt) override
+    {
+        CGameApp::OnFrame(dt);
+        if (!m_bOpened)
+        {
+            m_bOpened = true;
+            OpenIsland();
+        }
+        return false;
+    }
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        if (m_pScreen && m_pScreen->GetWorldAlpha() == 1.0f && ++m_nShownPictures == kShownPictures)
+        {
+            auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+            m_Frame.resize(static_cast<std::size_t>(kWidth) * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    m_Frame[static_cast<std::size_t>(y * kWidth + x)] = core->ReadPixel(x, y);
+            m_bQuit = true;
+        }
+        if (m_nPictures >= kMaxPictures)
+            m_bQuit = true;
+        return false;
+    }
+
+    CTerrainScreen* m_pScreen = nullptr;
+    bool m_bLoaded = false;
+    int m_nPictures = 0;
+    // 0xFFRRGGBB, row by row from the top; empty until it was read.
+    std::vector<std::uint32_t> m_Frame;
+
+private:
+    void OpenIsland()
+    {
+        for (CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("Ayla", QLMFramework::SHumanLook()) || !data.SetActiveProfile("Ayla"))
+            return;
+        auto* controller = new CPlayScreen();
+        m_pEntityManager->AddEntity(controller);
+        m_pScreen = new CTerrainScreen("terrain");
+        m_pScreen->SetLayer(30.0f);
+        m_pEntityManager->AddEntity(m_pScreen);
+        controller->m_pTerrainScreen = m_pScreen;
+        m_bLoaded = m_pScreen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
+    }
+
+    bool m_bOpened = false;
+    int m_nShownPictures = 0;
+};
+
+std::uint8_t Channel(std::uint32_t color, int shift)
+{
+    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
+}
+
+bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    fs::create_directories(fs::path(path).parent_path());
+    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
+}
+
+// The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
+// through whatever shading the art adds.
+::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
+{
+    const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
+    const int t[3] = {Channel(tint, 16), Channel(tint, 8), Channel(tint, 0)};
+    bool sameOrder = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sameOrder = sameOrder && ((t[i] > t[j]) == (c[i] > c[j]));
+    const int spread = *std::max_element(c, c + 3) - *std::min_element(c, c + 3);
+    if (sameOrder && spread >= 48)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
+}
+
+class IslandScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_OldCwd = fs::current_path();
+        fs::current_path(VELMORIN_GAME_DIR);
+        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
+    }
+
+    void TearDown() override
+    {
+        QLMFramework::GetTaskManager().DeleteCurrentTask();
+        QLMFramework::ClearGopherSpawnPoints();
+        GameDataManager& data = GetGameDataManager();
+        data.ClearProfiles();
+        data.m_sUserFolder = m_sOldUserFolder;
+        QLMFramework::g_AppHandlesExit = true;
+        fs::current_path(m_OldCwd);
+    }
+
+    // Made first, so the game's per-user folder lies inside it.
+    QLMTest::CTempFolder m_Home;
+    fs::path m_OldCwd;
+    std::string m_sOldUserFolder;
+};
+
+TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButtons)
+{
+    auto* game = new CIslandScreenCamera();
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const bool loaded = game->m_bLoaded;
+    const int pictures = game->m_nPictures;
+    const std::vector<std::uint32_t> frame = game->m_Frame;
+    delete game;
+    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(frame.empty()) << "the screen had not faded in after " << pictures << " pictures";
+    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT, frame)) << VELMORIN_SCREENSHOT;
+
+    // The background tiles cover the whole window and the panel covers them.
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), kClearColor), 0);
+    int water = 0, land = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth * kIslandBottom); ++i)
+    {
+        const int r = Channel(frame[i], 16), g = Channel(frame[i], 8), b = Channel(frame[i], 0);
+        water += b > r + 40 && b > g ? 1 : 0;
+        land += g > r + 20 && g > b + 20 ? 1 : 0;
+    }
+    EXPECT_GT(water, 1000);
+    EXPECT_GT(land, 1000);
+
+    struct SProbe
+    {
+        const char* what;
+        int x, y;           // a point of the look clear of any caption
+        std::uint32_t tint; // whose hue it shows
+        int captionX;       // the centre of the caption; 0 for none
+    };
+    const SProbe probes[] = {
+        {"the panel's middle", 400, 500, 0xFF8B5A2B, 0},
+        {"Menu", 40, 586, 0xFFFF7200, 75},
+        {"Map", 147, 586, 0xFF8D70BF, 182},
+        {"Build", 596, 586, 0xFFB0DE18, 631},
+        {"Tools", 702, 586, 0xFFBF4899, 737},
+    };
+    const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kWidth + x)]; };
+    for (const SProbe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(HasHueOf(at(p.x, p.y), p.tint));
+        if (p.captionX == 0)
+            continue;
+        int light = 0;
+        for (int y = p.y - 8; y <= p.y + 8; ++y)
+            for (int x = p.captionX - 30; x <= p.captionX + 30; ++x)
+                light +=
+                    Channel(at(x, y), 16) > 200 && Channel(at(x, y), 8) > 200 && Channel(at(x, y), 0) > 200;
+        EXPECT_GT(light, 20) << "the white caption";
+    }
+}
+
+} // namespace
