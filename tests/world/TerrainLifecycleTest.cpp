@@ -19,6 +19,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Core.h"
 #include "platform/HeadlessCore.h"
+#include "platform/SoundFixture.h"
 #include "tribe/HumanEntity.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/Net.h"
@@ -425,32 +426,6 @@ TEST_F(TerrainLifecycleTest, PausingDuringADragEndsIt)
 
 constexpr int kRate = 44100;
 
-// A quarter of a second of mono 16-bit PCM silence.
-void WriteSilentWav(const std::string& path)
-{
-    const std::uint32_t frames = kRate / 4;
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&out](std::uint32_t value, int bytes)
-    {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    };
-    out << "RIFF";
-    put(36 + 2 * frames, 4);
-    out << "WAVEfmt ";
-    put(16, 4);
-    put(1, 2); // PCM
-    put(1, 2); // mono
-    put(kRate, 4);
-    put(2 * kRate, 4);
-    put(2, 2);
-    put(16, 2);
-    out << "data";
-    put(2 * frames, 4);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        put(0, 2);
-}
-
 // Sounds play on a loopback device, so they advance only when mixed and keep playing otherwise.
 class TerrainLifecycleSoundsTest : public ::testing::Test
 {
@@ -470,7 +445,7 @@ protected:
         for (const char* name : {"FireCamp", "Question"})
         {
             const std::string path = m_Session.Folder() + name + ".wav";
-            WriteSilentWav(path);
+            QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, kRate / 4);
             ASSERT_TRUE(m_Session.Engine().m_pAudioManager->LoadSound(name, path, 1.0f)) << name;
         }
         m_pWorld = new CTerrainEntity();

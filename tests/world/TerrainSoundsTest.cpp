@@ -7,16 +7,14 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
+#include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
 #include "tribe/HumanEntity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -36,35 +34,6 @@ constexpr int kRate = 44100;
 // Every fixture sound lasts this long.
 constexpr double kSoundSeconds = 0.25;
 const char* const kSoundNames[] = {"FlowWater", "FireCamp", "Question", "Alarm"};
-
-// A mono 16-bit PCM WAV file holding a 440 Hz tone.
-void WriteWav(const std::string& path, double seconds)
-{
-    const auto frames = static_cast<std::uint32_t>(seconds * kRate);
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&out](std::uint32_t value, int bytes)
-    {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    };
-    out << "RIFF";
-    put(36 + 2 * frames, 4);
-    out << "WAVEfmt ";
-    put(16, 4);
-    put(1, 2); // PCM
-    put(1, 2); // mono
-    put(kRate, 4);
-    put(2 * kRate, 4);
-    put(2, 2);
-    put(16, 2);
-    out << "data";
-    put(2 * frames, 4);
-    for (std::uint32_t i = 0; i < frames; ++i)
-    {
-        const double phase = 2.0 * std::numbers::pi * 440.0 * i / kRate;
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000.0 * std::sin(phase))), 2);
-    }
-}
 
 // A booted engine whose audio manager plays on a loopback device, so sounds advance only when a test
 // mixes them, and one island world in the view's home position. Entities join the update from the
@@ -87,7 +56,8 @@ protected:
         for (const char* name : kSoundNames)
         {
             const std::string path = m_Session.Folder() + name + ".wav";
-            WriteWav(path, kSoundSeconds);
+            QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate,
+                               static_cast<int>(kSoundSeconds * kRate), 0.25f);
             ASSERT_TRUE(Audio().LoadSound(name, path, 0.999f)) << name;
         }
         m_pWorld = new CTerrainEntity();

@@ -5,6 +5,7 @@
 #include "frontend/PlayScreen.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -12,12 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -34,35 +32,6 @@ using QLMPlatform::KEY_RBUTTON;
 
 constexpr int kRate = 44100;
 constexpr double kSplashSeconds = 0.25;
-
-// A mono 16-bit PCM WAV file holding a 440 Hz tone.
-void WriteWav(const std::string& path, double seconds)
-{
-    const auto frames = static_cast<std::uint32_t>(seconds * kRate);
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&out](std::uint32_t value, int bytes)
-    {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    };
-    out << "RIFF";
-    put(36 + 2 * frames, 4);
-    out << "WAVEfmt ";
-    put(16, 4);
-    put(1, 2); // PCM
-    put(1, 2); // mono
-    put(kRate, 4);
-    put(2 * kRate, 4);
-    put(2, 2);
-    put(16, 2);
-    out << "data";
-    put(2 * frames, 4);
-    for (std::uint32_t i = 0; i < frames; ++i)
-    {
-        const double phase = 2.0 * std::numbers::pi * 440.0 * i / kRate;
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000.0 * std::sin(phase))), 2);
-    }
-}
 
 // A booted engine with the ripple's picture (40 x 20, hot spot in the middle) and a 100 x 60 task
 // button, and one world whose island is 30 x 30 cells: deep water in the left 20 columns, land in
@@ -333,7 +302,8 @@ protected:
         WaterRippleTest::SetUp();
         ASSERT_TRUE(m_pDevice);
         const std::string path = m_Session.Folder() + "splash.wav";
-        WriteWav(path, kSplashSeconds);
+        QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate,
+                           static_cast<int>(kSplashSeconds * kRate), 0.25f);
         ASSERT_TRUE(Audio().LoadSound("ClickInWater", path, 0.999f));
     }
 
