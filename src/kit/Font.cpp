@@ -80,9 +80,30 @@ void CFontBase::Load(const std::string& filename)
 
 CSprite* CFontBase::GetSprite(int code) const
 {
-    if (code < 0 || code >= static_cast<int>(letters.size()))
+    if (code < 0 || code >= static_cast<int>(letters.size()) || !letters[code])
         return nullptr;
-    return letters[code].get();
+    return &Glyph(code);
+}
+
+CSprite& CFontBase::Glyph(int code) const
+{
+    CSprite& glyph = *letters[code];
+    if (m_ColorDue[code])
+    {
+        glyph.SetColor(dwCol);
+        m_ColorDue.reset(code);
+    }
+    if (m_ZDue[code])
+    {
+        glyph.SetZ(fZ);
+        m_ZDue.reset(code);
+    }
+    if (m_BlendDue[code])
+    {
+        glyph.SetBlendMode(nBlend);
+        m_BlendDue.reset(code);
+    }
+    return glyph;
 }
 
 int CFontBase::SelectGlyph(char c) const
@@ -139,31 +160,19 @@ float CFontBase::GetTextWidth(std::string_view text, bool allLines) const
 void CFontBase::SetColor(std::uint32_t color)
 {
     dwCol = color;
-    for (auto& letter : letters)
-    {
-        if (letter)
-            letter->SetColor(color);
-    }
+    m_ColorDue.set();
 }
 
 void CFontBase::SetZ(float z)
 {
     fZ = z;
-    for (auto& letter : letters)
-    {
-        if (letter)
-            letter->SetZ(z);
-    }
+    m_ZDue.set();
 }
 
 void CFontBase::SetBlendMode(int blend)
 {
     nBlend = blend;
-    for (auto& letter : letters)
-    {
-        if (letter)
-            letter->SetBlendMode(blend);
-    }
+    m_BlendDue.set();
 }
 
 float CFontBase::LineStart(int horz, std::string_view line) const
@@ -193,7 +202,7 @@ void CFontBase::Render(float x, float y, int align, std::string_view text)
         if (code < 0)
             continue;
         d += pre[code] * fScale * fProportion;
-        DrawGlyph(*letters[code], x, y, d, cosRot, sinRot);
+        DrawGlyph(Glyph(code), x, y, d, cosRot, sinRot);
         d += (letters[code]->GetWidth() + post[code] + fTracking) * fScale * fProportion;
     }
 }

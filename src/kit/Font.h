@@ -4,6 +4,7 @@
 #include "platform/Core.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +48,8 @@ public:
     // Width of the first line without the floor at 0, or with allLines the widest line, scaled.
     float GetTextWidth(std::string_view text, bool allLines = false) const;
 
-    // Colour, depth and blend stay in force on every glyph for all later drawing.
+    // Colour, depth and blend stay in force on every glyph for all later drawing. A glyph takes them
+    // when it is next drawn or handed out, so setting them costs the same for any number of glyphs.
     void SetColor(std::uint32_t color);
     void SetZ(float z);
     void SetBlendMode(int blend);
@@ -69,7 +71,8 @@ public:
     float GetSpacing() const { return fSpacing; }
     // The tallest glyph read, unscaled.
     float GetHeight() const { return fHeight; }
-    // The glyph of a code, or null when the font has none (or the code is outside 0 to 255).
+    // The glyph of a code, or null when the font has none (or the code is outside 0 to 255). It
+    // shows the font's colour, depth and blend in force now.
     CSprite* GetSprite(int code) const;
 
 protected:
@@ -102,6 +105,8 @@ private:
     float LineStart(int horz, std::string_view line) const;
     // Breaks the text into lines no wider than w where words allow; returns the line count.
     int WrapWords(std::string& text, float w) const;
+    // The glyph of a code the font has, given the colour, depth and blend set since it last took them.
+    CSprite& Glyph(int code) const;
 
     QLMPlatform::CCore* m_pCore = nullptr;
     HTEXTURE hTexture = 0;
@@ -113,6 +118,9 @@ private:
     std::uint32_t dwCol = 0xFFFFFFFF;
     float fZ = 0.5f;
     int nBlend = BLEND_DEFAULT;
+    // The glyphs that have not yet taken the value last set. Only a setting marks them: until then
+    // each glyph keeps what it has, as it did when every setting went to every glyph at once.
+    mutable std::bitset<256> m_ColorDue, m_ZDue, m_BlendDue;
 };
 
 // The game's font, used for every font of the font registry. Glyphs follow a baseline turned by

@@ -267,7 +267,7 @@ void ResourceManager::LoadScript(const std::string& scriptname)
         return;
     ParseResourceScript(this, nullptr, scriptname);
     // Forgetting the scripts read lets the same script be loaded again later.
-    m_Lists[RES_SCRIPT].clear();
+    ClearList(RES_SCRIPT);
 }
 
 void ResourceManager::ChangeScript(const std::string& scriptname)
@@ -280,8 +280,14 @@ void ResourceManager::RemoveAll()
 {
     // Everything is freed before any descriptor goes, as users point at the descriptors they use.
     Purge(0);
-    for (auto& list : m_Lists)
-        list.clear();
+    for (int list = 0; list < RESTYPES; ++list)
+        ClearList(list);
+}
+
+void ResourceManager::ClearList(int list)
+{
+    m_Names[list].clear();
+    m_Lists[list].clear();
 }
 
 bool ResourceManager::Precache(int groupid)
@@ -405,16 +411,13 @@ CStringTable* ResourceManager::GetStringTable(const std::string& name, int resgr
 void ResourceManager::AddDescriptor(int list, ResDesc* desc)
 {
     m_Lists[list].emplace_front(desc);
+    m_Names[list].insert_or_assign(desc->name, desc);
 }
 
 ResDesc* ResourceManager::FindDescriptor(int list, const std::string& name) const
 {
-    for (const auto& desc : m_Lists[list])
-    {
-        if (desc->name == name)
-            return desc.get();
-    }
-    return nullptr;
+    const auto found = m_Names[list].find(name);
+    return found != m_Names[list].end() ? found->second : nullptr;
 }
 
 void ResourceManager::ReportUnprovided(int list, const std::string& name)

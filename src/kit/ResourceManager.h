@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace QLMFramework
 {
@@ -310,7 +311,8 @@ public:
     // descriptor nor a readable file has the name.
     ResDesc* FindTexture(const std::string& name, int resgroup);
 
-    // Takes ownership; the descriptor goes to the head of the list.
+    // Takes ownership; the descriptor goes to the head of the list and is found by its name as it is
+    // now, ahead of any earlier one of that name.
     void AddDescriptor(int list, ResDesc* desc);
     // The first descriptor of the list, from the head, with exactly this name; null if none.
     ResDesc* FindDescriptor(int list, const std::string& name) const;
@@ -320,9 +322,13 @@ public:
 
 private:
     std::uintptr_t GetObject(int list, const std::string& name);
+    void ClearList(int list);
 
     QLMPlatform::CCore* m_pCore = nullptr;
     std::deque<std::unique_ptr<ResDesc>> m_Lists[RESTYPES];
+    // Each list's descriptors by name, the head-most of a name only: everything that draws asks for
+    // its resources by name every frame.
+    std::unordered_map<std::string, ResDesc*> m_Names[RESTYPES];
     bool m_bUnprovidedReported[RESTYPES] = {};
 };
 

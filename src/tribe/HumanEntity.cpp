@@ -49,6 +49,13 @@ float ClampNeed(float value)
     return std::clamp(value, 0.0f, StructNeeds::kFull);
 }
 
+// What the figure's part names and the parts drawn depend on; the tints are read as drawn.
+bool SameFigure(const SHumanLook& a, const SHumanLook& b)
+{
+    return a.m_bSex == b.m_bSex && a.m_nFace == b.m_nFace && a.m_Hair.m_nType == b.m_Hair.m_nType &&
+           a.m_Dress.m_nType == b.m_Dress.m_nType && a.m_Hair.m_sCorrection == b.m_Hair.m_sCorrection;
+}
+
 } // namespace
 
 void StructNeeds::SetHunger(float value)
@@ -102,6 +109,7 @@ CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, f
     // The body hangs from a point two cells above its cell; the feet stand on the cell.
     SetPosition(cell.x * 20.0f + 10.0f, (cell.y - 2.0f) * 20.0f);
     OnPositionChanged();
+    BuildFigure();
 }
 
 // Positional sounds --------------------------------------------------------------------------------
@@ -132,38 +140,54 @@ void CHumanEntity::PairWith(CHumanEntity& other, bool /*kiss*/)
     other.m_Family.AddMember({other.IsMale() ? WIFE : HUSBAND, GetId()});
 }
 
+void CHumanEntity::SetLook(const SHumanLook& look)
+{
+    m_Look = look;
+    BuildFigure();
+}
+
+void CHumanEntity::BuildFigure()
+{
+    m_FigureLook = m_Look;
+    m_Figure.clear();
+    const std::string& correction = m_Look.m_Hair.m_sCorrection;
+    const bool bald = correction == "without";
+    // Back to front, as the figure's parts are layered.
+    if (!bald)
+        m_Figure.push_back({CBodyRotatedEntity::GetHairBackName(m_Look), TINT_HAIR});
+    m_Figure.push_back({CBodyRotatedEntity::GetFaceName(m_Look), TINT_BODY});
+    m_Figure.push_back({CBodyRotatedEntity::GetBodyName(m_Look), TINT_BODY});
+    m_Figure.push_back({CBodyRotatedEntity::GetDressName(m_Look), TINT_DRESS});
+    if (!bald)
+        m_Figure.push_back({CBodyRotatedEntity::GetHairFrontName(m_Look), TINT_HAIR});
+    if (correction == "bone")
+        m_Figure.push_back({"ManHairBone_0_Interface", TINT_NONE});
+    else if (correction == "flower")
+        m_Figure.push_back({"WomanHairFlower_2_Interface", TINT_NONE});
+}
+
 void CHumanEntity::Render()
 {
     ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
     if (!resources)
         return;
+    if (!SameFigure(m_Look, m_FigureLook))
+        BuildFigure();
     const float x = GetWorldX() - (kFigureAxisX - kFigureHotX) * kFigureScale;
     const float y = GetWorldY() + kFeetBelowAnchor - (kFigureFeetY - kFigureHotY) * kFigureScale;
     const int frame = m_nDirection * kFramesPerFacing;
     const std::uint32_t alpha = static_cast<std::uint32_t>(GetWorldAlpha() * 255.0f) << 24;
-    const auto draw = [&](const std::string& name, std::uint32_t color)
+    const std::uint32_t tints[] = {m_Look.m_Hair.m_nColor, m_Look.m_nBodyColor, m_Look.m_Dress.m_nColor,
+                                   kUntinted};
+    for (const SFigurePart& figurePart : m_Figure)
     {
-        if (CAnimation* part = resources->GetAnimation(name))
+        if (CAnimation* part = resources->GetAnimation(figurePart.name))
         {
             part->SetFrame(frame);
-            part->SetColor(alpha | (color & 0x00FFFFFFu));
+            part->SetColor(alpha | (tints[figurePart.tint] & 0x00FFFFFFu));
             part->RenderEx(x, y, 0.0f, kFigureScale, kFigureScale);
         }
-    };
-    const std::string& correction = m_Look.m_Hair.m_sCorrection;
-    const bool bald = correction == "without";
-    // Back to front, as the figure's parts are layered.
-    if (!bald)
-        draw(CBodyRotatedEntity::GetHairBackName(m_Look), m_Look.m_Hair.m_nColor);
-    draw(CBodyRotatedEntity::GetFaceName(m_Look), m_Look.m_nBodyColor);
-    draw(CBodyRotatedEntity::GetBodyName(m_Look), m_Look.m_nBodyColor);
-    draw(CBodyRotatedEntity::GetDressName(m_Look), m_Look.m_Dress.m_nColor);
-    if (!bald)
-        draw(CBodyRotatedEntity::GetHairFrontName(m_Look), m_Look.m_Hair.m_nColor);
-    if (correction == "bone")
-        draw("ManHairBone_0_Interface", kUntinted);
-    else if (correction == "flower")
-        draw("WomanHairFlower_2_Interface", kUntinted);
+    }
 }
 
 int CHumanEntity::GetCellDistance(const CVector& cell) const

@@ -96,7 +96,7 @@ public:
     void SetSelected(bool selected) { m_bSelected = selected; }
     void SetAge(float age) { m_fAge = age; }
     void SetLifeSpan(float age) { m_fLifeSpan = age; }
-    void SetLook(const SHumanLook& look) { m_Look = look; }
+    void SetLook(const SHumanLook& look);
     void SetName(const std::string& name) { m_sName = name; }
     // Lower people draw in front, like objects.
     void UpdateDepth();
@@ -168,7 +168,28 @@ public:
     SHumanMusic m_Music;
 
 private:
+    // Which tint of the look a figure part takes; Render lists the tints in this order.
+    enum ETint
+    {
+        TINT_HAIR,
+        TINT_BODY,
+        TINT_DRESS,
+        TINT_NONE,
+    };
+    struct SFigurePart
+    {
+        std::string name;
+        ETint tint;
+    };
+
     void QueueNeed(std::int32_t state, const CVector& cell);
+    // Names the figure's parts, back to front, for the look as it is now.
+    void BuildFigure();
+
+    // The parts are named once per look, not every frame. m_Look is open to writing, so the look
+    // they were named for is kept and Render names them again when the two differ.
+    std::vector<SFigurePart> m_Figure;
+    SHumanLook m_FigureLook;
 
     std::deque<std::unique_ptr<SHumanCommand>> m_Commands;
 };

@@ -63,6 +63,9 @@ void CTerrainEntity::Render()
     const std::uint32_t color = (alpha << 24) | 0x00FFFFFFu;
     const CRect screen(0.0f, 0.0f, kScreenWidth, kScreenHeight);
 
+    // Smoothing would blend each tile's border texels with the clamped edge and show the seams. It
+    // is switched once around all the tiles: every switch ends the renderer's batch.
+    bool filterOff = false;
     for (const STerrainTile& tile : m_Tiles)
     {
         if (!tile.sprite)
@@ -72,12 +75,16 @@ void CTerrainEntity::Render()
         CRect box;
         if (!tile.sprite->GetBoundingBox(x, y, &box)->Intersect(screen))
             continue;
-        // Smoothing would blend each tile's border texels with the clamped edge and show the seams.
-        core->System_SetState(QLMPlatform::CORE_TEXTUREFILTER, false);
+        if (!filterOff)
+        {
+            core->System_SetState(QLMPlatform::CORE_TEXTUREFILTER, false);
+            filterOff = true;
+        }
         tile.sprite->SetColor(color);
         tile.sprite->RenderEx(std::trunc(x), std::trunc(y), 0.0f, scale, scale);
-        core->System_SetState(QLMPlatform::CORE_TEXTUREFILTER, true);
     }
+    if (filterOff)
+        core->System_SetState(QLMPlatform::CORE_TEXTUREFILTER, true);
     core->Release();
 }
 

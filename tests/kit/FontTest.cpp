@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -641,6 +642,120 @@ TEST_F(FontTest, ColourDepthAndBlendStayOnEveryGlyph)
         }
     }
     EXPECT_EQ(font.GetSprite('?')->GetColor(3), 0x80FF2010u);
+}
+
+// Settings made between texts reach every glyph drawn after them, whether the glyph was drawn before
+// or not, and only the values set change.
+TEST_F(FontTest, EachTextIsDrawnInTheSettingsInForceWhenItIsDrawn)
+{
+    struct SCase
+    {
+        std::optional<std::uint32_t> color;
+        std::optional<float> z;
+        std::optional<int> blend;
+        const char* text;
+        bool inBox;
+        std::size_t quads;
+        std::uint32_t drawnColor;
+        float drawnZ;
+        int drawnBlend;
+    };
+    const SCase cases[] = {
+        {{}, {}, {}, "AB", false, 2, 0xFFFFFFFF, 0.5f, BLEND_DEFAULT},
+        {0x80FF2010, {}, {}, "A", false, 1, 0x80FF2010, 0.5f, BLEND_DEFAULT},
+        // "B" was last drawn in the start colour; "C" falls back to "?", not drawn yet.
+        {{}, 0.25f, {}, "BA C", false, 4, 0x80FF2010, 0.25f, BLEND_DEFAULT},
+        {{},
+         {},
+         BLEND_COLORADD | BLEND_ZWRITE,
+         "AB\nBA",
+         false,
+         4,
+         0x80FF2010,
+         0.25f,
+         BLEND_COLORADD | BLEND_ZWRITE},
+        {0x00000000, 1.0f, BLEND_DEFAULT, "A A", true, 3, 0x00000000, 1.0f, BLEND_DEFAULT},
+        // Setting the value in force again changes nothing drawn.
+        {0x00000000, {}, {}, "?", false, 1, 0x00000000, 1.0f, BLEND_DEFAULT},
+        {0xFF00FF00, 0.0f, BLEND_ALPHABLEND | BLEND_ZWRITE, "BBA", true, 3, 0xFF00FF00, 0.0f,
+         BLEND_ALPHABLEND | BLEND_ZWRITE},
+        {{}, {}, {}, "", false, 0, 0xFF00FF00, 0.0f, BLEND_ALPHABLEND | BLEND_ZWRITE},
+    };
+    const std::string file = WriteMainFont();
+    for (bool script : {false, true})
+    {
+        const std::unique_ptr<CFontBase> font = MakeFont(script, file);
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (script ? "script font, " : "game font, ") << '"' << c.text << '"');
+            if (c.color)
+                font->SetColor(*c.color);
+            if (c.z)
+                font->SetZ(*c.z);
+            if (c.blend)
+                font->SetBlendMode(*c.blend);
+            const std::vector<SQuad> quads = Quads(
+                [&]
+                {
+                    if (c.inBox)
+                        font->RenderInBox(0, 0, 200, 100, TEXT_LEFT | TEXT_TOP, c.text);
+                    else
+                        font->Render(0, 0, TEXT_LEFT, c.text);
+                });
+            ASSERT_EQ(quads.size(), c.quads);
+            for (const SQuad& quad : quads)
+            {
+                EXPECT_EQ(quad.blend, c.drawnBlend);
+                for (const SVertex& v : quad.v)
+                {
+                    EXPECT_EQ(v.col, c.drawnColor);
+                    EXPECT_EQ(v.z, c.drawnZ);
+                }
+            }
+            EXPECT_EQ(font->GetColor(), c.drawnColor);
+            EXPECT_EQ(font->GetZ(), c.drawnZ);
+            EXPECT_EQ(font->GetBlendMode(), c.drawnBlend);
+            // A glyph handed out shows the settings too, drawn or not.
+            for (int code : {int{' '}, int{'B'}})
+            {
+                const CSprite* glyph = font->GetSprite(code);
+                ASSERT_NE(glyph, nullptr);
+                EXPECT_EQ(glyph->GetBlendMode(), c.drawnBlend);
+                for (int corner = 0; corner < 4; ++corner)
+                {
+                    EXPECT_EQ(glyph->GetColor(corner), c.drawnColor);
+                    EXPECT_EQ(glyph->GetZ(corner), c.drawnZ);
+                }
+            }
+        }
+    }
+}
+
+// A glyph's holder may change it: the change is drawn until the font's next setting of that value.
+TEST_F(FontTest, AGlyphChangedByItsHolderKeepsTheChangeUntilTheFontSetsThatValueAgain)
+{
+    CFont font(WriteMainFont());
+    font.SetColor(0xFF102030);
+    font.SetZ(0.75f);
+    CSprite* glyph = font.GetSprite('A');
+    ASSERT_NE(glyph, nullptr);
+    glyph->SetColor(0xFFFF0000, 2);
+    glyph->SetZ(0.125f);
+    const auto drawnA = [&] { return Quads([&] { font.Render(0, 0, TEXT_LEFT, "A"); }).at(0); };
+
+    SQuad quad = drawnA();
+    EXPECT_EQ(quad.v[1].col, 0xFF102030u);
+    EXPECT_EQ(quad.v[2].col, 0xFFFF0000u);
+    EXPECT_EQ(quad.v[0].z, 0.125f);
+
+    font.SetColor(0xFF102030);
+    quad = drawnA();
+    EXPECT_EQ(quad.v[2].col, 0xFF102030u);
+    EXPECT_EQ(quad.v[0].z, 0.125f);
+
+    font.SetZ(0.75f);
+    EXPECT_EQ(drawnA().v[0].z, 0.75f);
 }
 
 TEST_F(FontTest, WordWrapInABox)

@@ -382,6 +382,53 @@ TEST_F(ResourceManagerTest, ChangeScriptDropsEverythingAndReadsTheNewScript)
     EXPECT_EQ(Log(), "");
 }
 
+// Names are looked up exactly, case and all, however many the script declares; each type has names
+// of its own, and a name declared twice keeps its first declaration.
+TEST_F(ResourceManagerTest, ManyDeclarationsAreFoundByTheirExactNameOnly)
+{
+    constexpr int kSprites = 1500;
+    std::string script;
+    for (int i = 0; i < kSprites; ++i)
+        script += "Sprite Spr" + std::to_string(i) + " { rect = 0, 0, " + std::to_string(i + 1) + ", 1 }\n";
+    script += "Sprite Leaf { rect = 0, 0, 3000, 1 }\n"
+              "Sprite leaf { rect = 0, 0, 3001, 1 }\n"
+              "Texture Spr7 { filename = \"other.tga\" }\n"
+              "Sprite Spr5 { rect = 0, 0, 9999, 1 }\n"
+              "Sprite Derived : Spr900 { }\n";
+    ResourceManager& rm = Load(script);
+    const auto width = [&rm](const std::string& name)
+    {
+        const auto* desc = static_cast<const RSprite*>(rm.FindDescriptor(RES_SPRITE, name));
+        return desc ? desc->sprite.w : -1.0f;
+    };
+    for (int i = 0; i < kSprites; ++i)
+        ASSERT_EQ(width("Spr" + std::to_string(i)), static_cast<float>(i + 1)) << i;
+    struct SCase
+    {
+        const char* name;
+        float width; // -1: not declared
+    };
+    const SCase cases[] = {
+        {"Leaf", 3000}, {"leaf", 3001},  {"LEAF", -1},     {"Leaf ", -1},   {" Leaf", -1}, {"Spr5", 6},
+        {"spr5", -1},   {"SPR5", -1},    {"Spr", -1},      {"Spr1500", -1}, {"Spr05", -1}, {"Spr1", 2},
+        {"Spr10", 11},  {"Spr100", 101}, {"Derived", 901}, {"", -1},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(width(c.name), c.width) << '"' << c.name << '"';
+    ASSERT_NE(rm.FindDescriptor(RES_TEXTURE, "Spr7"), nullptr);
+    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "Spr8"), nullptr);
+    EXPECT_NE(rm.GetSprite("Spr7"), nullptr);
+    EXPECT_EQ(m_pCore->Texture_GetWidth(rm.GetTexture("Spr7"), true), 8);
+    EXPECT_EQ(Log(), "main.res, line " + std::to_string(kSprites + 4) +
+                         ": Resource 'Spr5' of the same type already has been defined.\n");
+
+    // A descriptor added later under a taken name is the one found from then on.
+    auto* later = new RSprite();
+    later->name = "Spr3";
+    rm.AddDescriptor(RES_SPRITE, later);
+    EXPECT_EQ(rm.FindDescriptor(RES_SPRITE, "Spr3"), later);
+}
+
 TEST_F(ResourceManagerTest, DestructionFreesEveryObject)
 {
     ResourceManager& rm = Load("Sprite A { texture = \"tex.tga\" resgroup = 1 }\n"

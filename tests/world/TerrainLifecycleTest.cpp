@@ -212,25 +212,38 @@ protected:
     }
 };
 
-TEST(TerrainFilteringTest, EachTileIsDrawnWithFilteringOffAndFilteringIsOnAgainAfterIt)
+// Every switch ends the renderer's batch, so filtering goes off once before the first tile drawn and
+// on once after the last, and stays untouched when no tile is drawn.
+TEST(TerrainFilteringTest, FilteringIsOffOnceAroundAllTheTilesDrawn)
 {
     ASSERT_EQ(QLMFramework::GetEngine(), nullptr);
-    auto* core = new CFilterProbeCore();
+    struct SCase
     {
-        QLMFramework::CSprite picture(0, 0.0f, 0.0f, 1024.0f, 1024.0f);
-        auto world = std::make_unique<CTerrainEntity>();
-        for (QLMFramework::STerrainTile& tile : world->m_Tiles)
-            tile.sprite = &picture;
-        // Tiles 2, 3, 5 and 6 overlap the screen.
-        world->SetScrollOffset(CVector(-1500.0f, -1000.0f));
-        world->Render();
+        const char* what;
+        std::vector<int> pictured; // tiles with a picture; 1, 2, 4 and 5 overlap the screen
+        std::vector<std::string> events;
+    };
+    const SCase cases[] = {
+        {"every tile", {0, 1, 2, 3, 4, 5}, {"filter off", "quad", "quad", "quad", "quad", "filter on"}},
+        {"a drawn tile after one off the screen", {0, 1}, {"filter off", "quad", "filter on"}},
+        {"only tiles off the screen", {0, 3}, {}},
+        {"no picture at all", {}, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        auto* core = new CFilterProbeCore();
+        {
+            QLMFramework::CSprite picture(0, 0.0f, 0.0f, 1024.0f, 1024.0f);
+            auto world = std::make_unique<CTerrainEntity>();
+            for (int tile : c.pictured)
+                world->m_Tiles.at(static_cast<std::size_t>(tile)).sprite = &picture;
+            world->SetScrollOffset(CVector(-1500.0f, -1000.0f));
+            world->Render();
+        }
+        EXPECT_EQ(core->m_Events, c.events) << c.what;
+        EXPECT_TRUE(core->System_GetState(QLMPlatform::CORE_TEXTUREFILTER)) << c.what;
+        core->Release();
     }
-    std::vector<std::string> expected;
-    for (int tile = 0; tile < 4; ++tile)
-        expected.insert(expected.end(), {"filter off", "quad", "filter on"});
-    EXPECT_EQ(core->m_Events, expected);
-    EXPECT_TRUE(core->System_GetState(QLMPlatform::CORE_TEXTUREFILTER));
-    core->Release();
 }
 
 class TerrainLifecycleTest : public QLMTest::CWorldFixture
