@@ -51,7 +51,8 @@ AudioDevicePtr MakeDevice(std::unique_ptr<CAudioDevice::SHandles> handles, const
 
 } // namespace
 
-CAudioDevice::CAudioDevice(std::unique_ptr<SHandles> handles) : m_pHandles(std::move(handles))
+CAudioDevice::CAudioDevice(std::unique_ptr<SHandles> handles)
+    : m_pHandles(std::move(handles)), m_pDecoder(std::make_unique<CJobThread>())
 {
     m_Feeder = std::thread([this] { FeederLoop(); });
 }
@@ -64,6 +65,7 @@ CAudioDevice::~CAudioDevice()
     }
     m_Wake.notify_all();
     m_Feeder.join();
+    m_pDecoder.reset();
     if (alcGetCurrentContext() == m_pHandles->context)
         alcMakeContextCurrent(nullptr);
     alcDestroyContext(m_pHandles->context);
@@ -95,6 +97,11 @@ void CAudioDevice::RemoveFeeder(CStreamFeeder* feeder)
 {
     std::lock_guard lock(m_FeedersMutex);
     std::erase(m_Feeders, feeder);
+}
+
+void CAudioDevice::PostDecode(std::function<void()> job)
+{
+    m_pDecoder->Post(std::move(job));
 }
 
 void CAudioDevice::FeedAll()

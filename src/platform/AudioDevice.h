@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/JobThread.h"
+
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,7 +24,8 @@ protected:
 };
 
 // The process's audio device: one OpenAL device with its context, which is current for the whole
-// process, and the thread that keeps streamed sounds fed. Sounds hold the device, so it outlives them.
+// process, the thread that keeps streamed sounds fed and the one that decodes effects. Sounds hold
+// the device, so it outlives them.
 class CAudioDevice
 {
 public:
@@ -30,7 +34,7 @@ public:
     explicit CAudioDevice(std::unique_ptr<SHandles> handles);
     CAudioDevice(const CAudioDevice&) = delete;
     CAudioDevice& operator=(const CAudioDevice&) = delete;
-    // Stops and joins the feeder thread, then closes the context and the device.
+    // Stops and joins the feeder and decode threads, then closes the context and the device.
     ~CAudioDevice();
 
     // Loopback devices only (tests listen through them): mixes the next frames as interleaved
@@ -42,6 +46,10 @@ public:
     void AddFeeder(CStreamFeeder* feeder);
     void RemoveFeeder(CStreamFeeder* feeder);
 
+    // Runs the job on the decode thread, after every job posted before it, so opening an effect
+    // never waits for its decode. Jobs still waiting when the device closes never run.
+    void PostDecode(std::function<void()> job);
+
 private:
     void FeedAll();
     void FeederLoop();
@@ -52,6 +60,7 @@ private:
     std::vector<CStreamFeeder*> m_Feeders;
     bool m_bStopping = false;
     std::thread m_Feeder;
+    std::unique_ptr<CJobThread> m_pDecoder;
 };
 
 using AudioDevicePtr = std::shared_ptr<CAudioDevice>;

@@ -3,8 +3,11 @@
 #include "platform/AlSource.h"
 #include "platform/StreamingStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace QLMPlatform
@@ -13,31 +16,62 @@ namespace QLMPlatform
 namespace
 {
 
-// An effect decoded whole into one OpenAL buffer. OpenAL's own states give the behaviour: play
-// resumes a paused source and starts a source that ended from its beginning.
+// Slices the whole decode takes, so a long file needs no single huge read.
+constexpr int kDecodeSlice = 16384;
+// OpenAL takes a buffer's size in bytes as an int.
+constexpr std::int64_t kMaxBufferSamples = std::numeric_limits<ALsizei>::max() / sizeof(std::int16_t);
+
+std::int64_t MaxBufferFrames(const CSampleSource& source)
+{
+    return kMaxBufferSamples / source.GetChannels();
+}
+
+// Reads the source to its end, but never more than one buffer holds.
+std::vector<std::int16_t> DecodeAll(CSampleSource& source)
+{
+    std::vector<std::int16_t> samples;
+    const std::size_t channels = static_cast<std::size_t>(source.GetChannels());
+    const std::int64_t maxFrames = MaxBufferFrames(source);
+    for (std::int64_t frames = 0; frames < maxFrames;)
+    {
+        const int slice = static_cast<int>(std::min<std::int64_t>(kDecodeSlice, maxFrames - frames));
+        samples.resize(static_cast<std::size_t>(frames + slice) * channels);
+        const int read = source.Read(samples.data() + static_cast<std::size_t>(frames) * channels, slice);
+        frames += read;
+        samples.resize(static_cast<std::size_t>(frames) * channels);
+        if (read == 0)
+            break;
+    }
+    return samples;
+}
+
+// An effect's decode, shared by the stream and the decode thread. The source belongs to the
+// decode, which drops it once read out. The decode thread holds the job only while working on it,
+// so a stream destroyed before the job's turn leaves nothing for the thread to do.
+struct SDecodeJob
+{
+    SampleSourcePtr pSource;
+    std::promise<std::vector<std::int16_t>> Decoded;
+};
+
+// An effect decoded whole into one OpenAL buffer, on the device's decode thread; the buffer is
+// filled at the first play, which waits for the decode if it has not finished. OpenAL's own states
+// give the behaviour: play resumes a paused source and starts a source that ended from its
+// beginning; a source that never played has nothing to stop, rewind or report as playing.
 class CMemoryStream final : public COutputStream
 {
 public:
-    CMemoryStream(AudioDevicePtr device, const std::vector<std::int16_t>& samples, ALenum format, int rate)
-        : m_pDevice(std::move(device))
+    CMemoryStream(AudioDevicePtr device, ALenum format, int rate, std::shared_ptr<SDecodeJob> job)
+        : m_pDevice(std::move(device)), m_Format(format), m_nRate(rate), m_pJob(std::move(job)),
+          m_Decoded(m_pJob->Decoded.get_future())
     {
-        if (!m_Source.IsValid())
-            return;
-        const ALuint buffer = m_Source.Buffer(0);
-        const auto bytes = static_cast<ALsizei>(samples.size() * sizeof(std::int16_t));
-        alBufferData(buffer, format, samples.data(), bytes, rate);
-        ALint stored = -1;
-        alGetBufferi(buffer, AL_SIZE, &stored);
-        if (stored != bytes)
-            return;
-        alSourcei(m_Source.Source(), AL_BUFFER, static_cast<ALint>(buffer));
-        m_bValid = m_Source.GetInt(AL_BUFFER) == static_cast<ALint>(buffer);
     }
 
-    bool IsValid() const { return m_bValid; }
+    bool IsValid() const { return m_Source.IsValid(); }
 
     void Play() override
     {
+        Load();
         if (!m_Source.IsPlaying())
             alSourcePlay(m_Source.Source());
     }
@@ -66,34 +100,53 @@ public:
     float GetVolume() const override { return m_fVolume; }
 
 private:
+    // Once only: the future is spent afterwards. A buffer OpenAL cannot take leaves the source
+    // without one, so it plays nothing.
+    void Load()
+    {
+        if (!m_Decoded.valid())
+            return;
+        const std::vector<std::int16_t> samples = m_Decoded.get();
+        m_pJob.reset();
+        const ALuint buffer = m_Source.Buffer(0);
+        const auto bytes = static_cast<ALsizei>(samples.size() * sizeof(std::int16_t));
+        alBufferData(buffer, m_Format, samples.data(), bytes, m_nRate);
+        ALint stored = -1;
+        alGetBufferi(buffer, AL_SIZE, &stored);
+        if (stored == bytes)
+            alSourcei(m_Source.Source(), AL_BUFFER, static_cast<ALint>(buffer));
+    }
+
     AudioDevicePtr m_pDevice; // first in, last out: the context must outlive the source
     CAlSource<1> m_Source;
+    ALenum m_Format;
+    int m_nRate;
+    std::shared_ptr<SDecodeJob> m_pJob; // wants the decode until its samples are taken
+    std::future<std::vector<std::int16_t>> m_Decoded;
     float m_fVolume = 1.0f;
-    bool m_bValid = false;
 };
 
-// Slices the whole decode takes, so a long file needs no single huge read.
-constexpr int kDecodeSlice = 16384;
-
-OutputStreamPtr OpenMemoryStream(const AudioDevicePtr& device, CSampleSource& source, ALenum format)
+// The header tells whether the sound fits one buffer, so a sound too big is refused before any
+// decoding; one whose header cannot tell is decoded as far as fits.
+OutputStreamPtr OpenMemoryStream(const AudioDevicePtr& device, const SampleSourcePtr& source, ALenum format)
 {
-    std::vector<std::int16_t> samples;
-    const std::size_t channels = static_cast<std::size_t>(source.GetChannels());
-    for (;;)
-    {
-        const std::size_t used = samples.size();
-        samples.resize(used + kDecodeSlice * channels);
-        const int read = source.Read(samples.data() + used, kDecodeSlice);
-        samples.resize(used + static_cast<std::size_t>(read) * channels);
-        if (read == 0)
-            break;
-        // OpenAL takes a buffer's size as an int.
-        if (samples.size() > std::numeric_limits<ALsizei>::max() / sizeof(std::int16_t))
-            return nullptr;
-    }
-    auto stream = std::make_shared<CMemoryStream>(device, samples, format, source.GetSampleRate());
+    const std::optional<std::int64_t> frames = source->GetFrameCount();
+    if (frames && *frames > MaxBufferFrames(*source))
+        return nullptr;
+    auto job = std::make_shared<SDecodeJob>();
+    job->pSource = source;
+    auto stream = std::make_shared<CMemoryStream>(device, format, source->GetSampleRate(), job);
     if (!stream->IsValid())
         return nullptr;
+    device->PostDecode(
+        [pending = std::weak_ptr(job)]
+        {
+            if (const std::shared_ptr<SDecodeJob> job = pending.lock())
+            {
+                const SampleSourcePtr source = std::move(job->pSource);
+                job->Decoded.set_value(DecodeAll(*source));
+            }
+        });
     return stream;
 }
 
@@ -114,7 +167,7 @@ OutputStreamPtr OpenSound(const AudioDevicePtr& device, const SampleSourcePtr& s
     if (format == 0)
         return nullptr;
     if (!streaming)
-        return OpenMemoryStream(device, *source, format);
+        return OpenMemoryStream(device, source, format);
     return CStreamingStream::Create(device, source, format);
 }
 

@@ -9,7 +9,7 @@ namespace QLMPlatform
 {
 
 // A sound ready to play on the device: decoded whole into memory (effects) or decoded while it plays
-// (music). Call it from the game's thread; a streamed sound is fed from the device's thread.
+// (music). Call it from the game's thread; the device's threads decode effects and feed streams.
 class COutputStream
 {
 public:
@@ -38,8 +38,10 @@ protected:
 using OutputStreamPtr = std::shared_ptr<COutputStream>;
 
 // Makes a sound of a sample source on the device: streamed (decoded while it plays) or decoded into
-// memory at once. Starts stopped at full volume without repeat. Null when the source is not mono or
-// stereo, cannot be decoded, or the device has no voice left.
+// memory on the device's decode thread, returning before that decode is done. Starts stopped at full
+// volume without repeat. Null when the source is not mono or stereo, its header tells more frames
+// than one OpenAL buffer holds (in memory only), or the device has no voice left. The sound reads
+// the source from other threads: nobody else may use it afterwards.
 OutputStreamPtr OpenSound(const AudioDevicePtr& device, const SampleSourcePtr& source, bool streaming);
 
 } // namespace QLMPlatform

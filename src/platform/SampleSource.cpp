@@ -27,6 +27,12 @@ public:
 
     int GetChannels() const override { return m_Info.channels; }
     int GetSampleRate() const override { return m_Info.samplerate; }
+    std::optional<std::int64_t> GetFrameCount() const override
+    {
+        if (m_Info.frames == SF_COUNT_MAX)
+            return std::nullopt;
+        return m_Info.frames;
+    }
 
     int Read(std::int16_t* out, int frames) override
     {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace QLMPlatform
@@ -16,6 +17,9 @@ public:
 
     virtual int GetChannels() const = 0;
     virtual int GetSampleRate() const = 0;
+    // The frame count the file's header tells, known before any decoding; none when the header
+    // cannot tell (an Ogg file cut short). A file cut short may decode fewer.
+    virtual std::optional<std::int64_t> GetFrameCount() const = 0;
     // Reads up to `frames` frames as interleaved 16-bit samples; returns how many, 0 at the end.
     virtual int Read(std::int16_t* out, int frames) = 0;
     // Back to the first frame; false when the file cannot seek.

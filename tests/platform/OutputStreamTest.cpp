@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -19,10 +23,29 @@ using QLMPlatform::AudioDevicePtr;
 using QLMPlatform::OutputStreamPtr;
 
 constexpr int kRate = 44100;
+constexpr int kWave = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
 
 int Frames(double seconds)
 {
     return static_cast<int>(seconds * kRate);
+}
+
+// Says the wave file holds 2^31 bytes of samples, one frame more than an OpenAL buffer takes,
+// whether mono or stereo. The file stays sparse: only its header takes room on the disk.
+void ClaimHugeLength(const std::string& path)
+{
+    constexpr std::uint32_t kDataBytes = 0x80000000u;
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [offset, value] : {std::pair{4, kDataBytes + 36}, std::pair{40, kDataBytes}})
+    {
+        const char bytes[] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                              static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+        file.seekp(offset);
+        file.write(bytes, sizeof bytes);
+    }
+    file.close();
+    std::filesystem::resize_file(path, 44 + std::uintmax_t{kDataBytes});
 }
 
 // Listens through a loopback device, which mixes only when asked: the tests decide how much time
@@ -36,11 +59,22 @@ protected:
         ASSERT_TRUE(m_pDevice);
     }
 
+    // A tone in a file of its own; returns the path.
+    std::string Write(double seconds, int channels = 1, int format = kWave)
+    {
+        const std::string path = m_Folder.Path() + "tone" + std::to_string(++m_nFiles);
+        QLMTest::WriteTone(path, format, channels, kRate, Frames(seconds));
+        return path;
+    }
+
+    OutputStreamPtr OpenFile(const std::string& path, bool streaming)
+    {
+        return QLMPlatform::OpenSound(m_pDevice, QLMPlatform::OpenSampleSource(path), streaming);
+    }
+
     OutputStreamPtr Open(double seconds, bool streaming, int channels = 1)
     {
-        const std::string path = m_Folder.Path() + "tone" + std::to_string(++m_nFiles) + ".wav";
-        QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, kRate, Frames(seconds));
-        return QLMPlatform::OpenSound(m_pDevice, QLMPlatform::OpenSampleSource(path), streaming);
+        return OpenFile(Write(seconds, channels), streaming);
     }
 
     // Mixes the next stretch of time; returns its peak level.
@@ -213,6 +247,41 @@ TEST_P(OutputStreamTest, AnEmptySoundEndsAtOnceEvenOnRepeat)
     EXPECT_FALSE(stream->IsPlaying());
 }
 
+// Whatever a file cut short still holds plays, and nothing more; the header of an Ogg file cut
+// short cannot even tell its length.
+TEST_P(OutputStreamTest, AFileCutShortPlaysWhatItHoldsAndOneThatDecodesToNothingEndsAtOnce)
+{
+    const struct
+    {
+        const char* what;
+        int format, channels;
+        double seconds;
+        double keep; // the share of the written file left
+        bool heard;
+        double endsWithin;
+    } cases[] = {
+        {"wave cut to its header", kWave, 1, 0.5, 0.001, false, 0.2},
+        {"wave cut in half", kWave, 1, 0.5, 0.5, true, 0.3},
+        {"Ogg cut before its first sound", kOgg, 1, 2.0, 0.75, false, 0.2},
+        {"Ogg cut near its end", kOgg, 2, 2.0, 0.9, true, 2.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write(c.seconds, c.channels, c.format);
+        std::filesystem::resize_file(
+            path,
+            static_cast<std::uintmax_t>(static_cast<double>(std::filesystem::file_size(path)) * c.keep));
+        OutputStreamPtr stream = OpenFile(path, GetParam());
+        ASSERT_TRUE(stream);
+        stream->Play();
+        EXPECT_EQ(Render(0.2) > kAudible, c.heard);
+        Render(c.endsWithin - 0.2);
+        EXPECT_FALSE(stream->IsPlaying());
+        EXPECT_LT(Render(0.05), kSilent);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndStreamed, OutputStreamTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Streamed" : "InMemory"; });
 
@@ -235,6 +304,93 @@ TEST_F(LoopbackTest, TheProcessHasOneDeviceAtATime)
     m_pDevice.reset();
     m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
     EXPECT_TRUE(m_pDevice);
+}
+
+// Effects decode on the device's own thread in the order they were opened, so the one just opened
+// waits behind the others: its first play must still start at once and play it whole.
+TEST_F(LoopbackTest, AnEffectPlayedRightAfterOpeningPlaysWhole)
+{
+    std::vector<std::string> ahead;
+    for (int i = 0; i < 8; ++i)
+        ahead.push_back(Write(2.0, 2, kOgg));
+    const std::string path = Write(1.0, 2, kOgg);
+    // Held, or their decodes would be skipped.
+    std::vector<OutputStreamPtr> waiting;
+    for (const std::string& file : ahead)
+        waiting.push_back(OpenFile(file, false));
+    OutputStreamPtr stream = OpenFile(path, false);
+    ASSERT_TRUE(stream);
+    stream->Play();
+    EXPECT_TRUE(stream->IsPlaying());
+    for (int slice = 0; slice < 9; ++slice)
+        ASSERT_GT(Render(0.1), kAudible) << slice;
+    EXPECT_TRUE(stream->IsPlaying());
+    Render(0.2);
+    EXPECT_FALSE(stream->IsPlaying());
+}
+
+// The game may drop effects, or quit, while their decodes still wait. The decode thread must not
+// touch a stream that is gone, every file is closed once decoded, and closing the device stops the
+// thread in the middle of its queue without keeping anything alive.
+TEST_F(LoopbackTest, StreamsDestroyedWhileTheirDecodesWaitLeaveNothingBehind)
+{
+    const std::string path = Write(1.0, 2, kOgg);
+    std::vector<std::weak_ptr<QLMPlatform::CSampleSource>> sources;
+    std::vector<OutputStreamPtr> kept;
+    for (int i = 0; i < 40; ++i)
+    {
+        const QLMPlatform::SampleSourcePtr source = QLMPlatform::OpenSampleSource(path);
+        sources.push_back(source);
+        OutputStreamPtr stream = QLMPlatform::OpenSound(m_pDevice, source, false);
+        ASSERT_TRUE(stream);
+        // None of these needs the samples, so none waits for the decode.
+        stream->SetRepeat(true);
+        stream->SetVolume(0.5f);
+        stream->Stop();
+        stream->Reset();
+        EXPECT_FALSE(stream->IsPlaying());
+        if (i % 2 == 0)
+            kept.push_back(std::move(stream));
+    }
+    // Its play waits for its decode, which comes after all the others.
+    OutputStreamPtr last = OpenFile(path, false);
+    ASSERT_TRUE(last);
+    last->Play();
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_TRUE(sources[i].expired()) << i;
+    EXPECT_GT(Render(0.1), kAudible);
+    last->Stop();
+    kept.front()->SetRepeat(false);
+    kept.front()->Play();
+    EXPECT_GT(Render(0.5), kAudible);
+    EXPECT_GT(Render(0.4), kAudible);
+    Render(0.2);
+    EXPECT_FALSE(kept.front()->IsPlaying());
+
+    for (int i = 0; i < 40; ++i)
+        kept.push_back(OpenFile(path, false));
+    kept.clear();
+    last.reset();
+    m_pDevice.reset();
+    m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
+    EXPECT_TRUE(m_pDevice);
+}
+
+// Decoding it would take seconds and gigabytes only to find it does not fit; music never needs it
+// whole.
+TEST_F(LoopbackTest, AnEffectTooLongForOneBufferIsRefusedFromItsHeader)
+{
+    const struct
+    {
+        int channels;
+        bool streaming, opens;
+    } cases[] = {{1, false, false}, {2, false, false}, {1, true, true}, {2, true, true}};
+    for (const auto& c : cases)
+    {
+        const std::string path = Write(0.0, c.channels);
+        ClaimHugeLength(path);
+        EXPECT_EQ(OpenFile(path, c.streaming) != nullptr, c.opens) << c.channels << c.streaming;
+    }
 }
 
 // The game's frames may pause (loading, a dialog): the device's own thread keeps streamed music fed.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -44,6 +45,7 @@ TEST(SampleSourceTest, TheFormatComesFromTheDataNotTheName)
         ASSERT_TRUE(source) << c.file;
         EXPECT_EQ(source->GetChannels(), c.channels) << c.file;
         EXPECT_EQ(source->GetSampleRate(), c.rate) << c.file;
+        EXPECT_EQ(source->GetFrameCount(), std::optional<std::int64_t>(5000)) << c.file;
         EXPECT_EQ(ReadAll(*source).size(), 5000u * c.channels) << c.file;
     }
 }
@@ -79,6 +81,20 @@ TEST(SampleSourceTest, ResetGoesBackToTheFirstFrame)
     EXPECT_EQ(source->Read(none, 16), 0);
     ASSERT_TRUE(source->Reset());
     EXPECT_EQ(ReadAll(*source), first);
+}
+
+// An Ogg file's length comes from its last page. Cut short, its header cannot tell the length, which
+// must not read as a length no buffer could hold.
+TEST(SampleSourceTest, AnOggFileCutShortHasNoKnownLength)
+{
+    QLMTest::CTempFolder folder;
+    const std::string path = folder.Path() + "cut.ogg";
+    QLMTest::WriteTone(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 88200);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) * 9 / 10);
+    auto source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetFrameCount(), std::nullopt);
+    EXPECT_GT(ReadAll(*source).size(), 0u);
 }
 
 TEST(SampleSourceTest, WindowsStylePathsFindTheFileWhateverTheCase)

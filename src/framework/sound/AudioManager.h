@@ -32,6 +32,7 @@ public:
     QLMPlatform::AudioDevicePtr GetDevice() const { return m_pDevice; }
 
     // Paths are Windows-style. False when the file cannot be opened or decoded; nothing is added.
+    // An effect returns before its samples are decoded: its first play waits for them.
     bool LoadSound(const std::string& name, const std::string& path, float volume);
     bool LoadMusic(const std::string& name, const std::string& path, float volume);
 
