@@ -22,4 +22,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch"
 export UBSAN_OPTIONS=print_stacktrace=1
+# The optimised game must keep its memory flat while it runs; checked beside the tests.
+tools/check-flat-memory.sh build-release/game &
+memory_check=$!
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+wait "$memory_check"

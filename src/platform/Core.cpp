@@ -180,15 +180,11 @@ void CCore::Input_GetMousePos(float* x, float* y) const
 
 HTEXTURE CCore::Texture_Load(const std::string& filename)
 {
-    std::uint32_t size = 0;
-    void* data = Resource_Load(filename, &size);
-    if (!data)
+    std::ifstream in(ResolvePath(filename), std::ios::binary);
+    if (!in)
         return 0;
-    HTEXTURE tex = m_Textures.Decode(static_cast<const unsigned char*>(data), size);
-    Resource_Free(data);
-    if (tex)
-        OnTextureLoaded(tex, *m_Textures.Find(tex));
-    return tex;
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return m_Textures.Add(std::move(file));
 }
 
 void CCore::Texture_Free(HTEXTURE tex)
@@ -211,15 +207,12 @@ int CCore::Texture_GetHeight(HTEXTURE tex, bool original) const
 
 STexelView CCore::Texture_Lock(HTEXTURE tex) const
 {
-    STexelView view;
-    if (const auto* t = m_Textures.Find(tex))
-    {
-        view.pTexels = t->texels.data();
-        view.nPitch = t->nWidth;
-        view.nWidth = t->nImageWidth;
-        view.nHeight = t->nImageHeight;
-    }
-    return view;
+    return m_Textures.Lock(tex);
+}
+
+std::size_t CCore::GetTextureCpuBytes() const
+{
+    return m_Textures.MemoryBytes();
 }
 
 void* CCore::Resource_Load(const std::string& filename, std::uint32_t* size)
@@ -245,8 +238,6 @@ void CCore::Resource_Free(void* resource)
 {
     std::free(resource);
 }
-
-void CCore::OnTextureLoaded(HTEXTURE, const CTextureStore::STexture&) {}
 
 void CCore::OnTextureFreed(HTEXTURE) {}
 

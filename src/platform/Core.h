@@ -134,7 +134,11 @@ public:
     // Stored (power-of-two) size, or the image's own size with original set; 0 for no texture.
     int Texture_GetWidth(HTEXTURE tex, bool original = false) const;
     int Texture_GetHeight(HTEXTURE tex, bool original = false) const;
+    // The image's texels; a core that holds the colours on the graphics device keeps only their
+    // alpha, and its texels read white.
     STexelView Texture_Lock(HTEXTURE tex) const;
+    // Bytes the loaded textures take in main memory.
+    std::size_t GetTextureCpuBytes() const;
 
     // Whole file through the path rule, or null. Free with Resource_Free.
     void* Resource_Load(const std::string& filename, std::uint32_t* size = nullptr);
@@ -144,8 +148,7 @@ protected:
     CCore();
     virtual ~CCore();
 
-    // Back ends hear of textures to mirror them on the graphics device.
-    virtual void OnTextureLoaded(HTEXTURE tex, const CTextureStore::STexture& texture);
+    // Back ends that mirror textures on the graphics device let go of their copy.
     virtual void OnTextureFreed(HTEXTURE tex);
     virtual void OnStateChanged(BoolState state);
 

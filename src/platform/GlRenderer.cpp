@@ -17,13 +17,14 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
 uniform vec2 uScreen;
+uniform vec2 uTexScale;
 out vec4 vColor;
 out vec2 vTexCoord;
 void main()
 {
     gl_Position = vec4(aPosition.x * 2.0 / uScreen.x - 1.0, 1.0 - aPosition.y * 2.0 / uScreen.y, 0.0, 1.0);
     vColor = aColor;
-    vTexCoord = aTexCoord;
+    vTexCoord = aTexCoord * uTexScale;
 }
 )";
 
@@ -31,11 +32,12 @@ const char* const kFragmentShader = R"(#version 330 core
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
+uniform bool uTextured;
 uniform bool uColorAdd;
 out vec4 fragColor;
 void main()
 {
-    vec4 texel = texture(uTexture, vTexCoord);
+    vec4 texel = uTextured ? texture(uTexture, vTexCoord) : vec4(1.0);
     float alpha = texel.a * vColor.a;
     if (alpha < 1.0 / 255.0)
         discard;
@@ -64,6 +66,28 @@ float Channel(std::uint32_t color, int shift)
     return static_cast<float>((color >> shift) & 0xFF) / 255.0f;
 }
 
+// Batches further back are not searched for a place: a picture rarely gains from it.
+constexpr std::size_t kLookBack = 64;
+
+// Every texel outside the image reads transparent, as the padding of a stored texture would.
+GLuint MakeSampler(GLint filter)
+{
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, transparent);
+    return sampler;
+}
+
+bool SameRect(const SPixelRect& a, const SPixelRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 } // namespace
 
 SPixelRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
@@ -89,17 +113,25 @@ SPixelRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictu
     return rect;
 }
 
-CGlRenderer::CGlRenderer(int width, int height) : m_nWidth(width), m_nHeight(height)
+bool CGlRenderer::SBatchKey::operator==(const SBatchKey& other) const
+{
+    return texture == other.texture && blend == other.blend && lines == other.lines &&
+           linear == other.linear && SameRect(clip, other.clip);
+}
+
+CGlRenderer::CGlRenderer(int width, int height, CTextureStore& textures)
+    : m_nWidth(width), m_nHeight(height), m_Store(textures)
 {
     m_Clip = {0, 0, width, height};
 }
 
 CGlRenderer::~CGlRenderer()
 {
-    for (const auto& [tex, name] : m_Textures)
-        glDeleteTextures(1, &name);
+    for (const auto& [tex, texture] : m_Textures)
+        glDeleteTextures(1, &texture.name);
     glDeleteTextures(1, &m_nWhiteTexture);
-    glDeleteSamplers(1, &m_nSampler);
+    glDeleteSamplers(1, &m_nLinearSampler);
+    glDeleteSamplers(1, &m_nNearestSampler);
     glDeleteBuffers(1, &m_nVertexBuffer);
     glDeleteVertexArrays(1, &m_nVertexArray);
     glDeleteProgram(m_nProgram);
@@ -136,6 +168,8 @@ bool CGlRenderer::Init(std::string* error)
                 static_cast<float>(m_nHeight));
     glUniform1i(glGetUniformLocation(m_nProgram, "uTexture"), 0);
     m_nColorAddLocation = glGetUniformLocation(m_nProgram, "uColorAdd");
+    m_nTexturedLocation = glGetUniformLocation(m_nProgram, "uTextured");
+    m_nTexScaleLocation = glGetUniformLocation(m_nProgram, "uTexScale");
 
     glGenVertexArrays(1, &m_nVertexArray);
     glBindVertexArray(m_nVertexArray);
@@ -153,7 +187,7 @@ bool CGlRenderer::Init(std::string* error)
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(SGlVertex, tx)));
 
-    // Texture 0 samples this, so one shader serves coloured and textured quads alike.
+    // Plain-colour batches keep a texture bound all the same, so no sampler reads nothing.
     const std::uint32_t white = 0xFFFFFFFF;
     glGenTextures(1, &m_nWhiteTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -161,10 +195,8 @@ bool CGlRenderer::Init(std::string* error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
 
-    // One sampler for every texture, so switching filtering is a single state change.
-    glGenSamplers(1, &m_nSampler);
-    glBindSampler(0, m_nSampler);
-    SetFiltering(true);
+    m_nLinearSampler = MakeSampler(GL_LINEAR);
+    m_nNearestSampler = MakeSampler(GL_NEAREST);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -180,7 +212,13 @@ bool CGlRenderer::Init(std::string* error)
 
 void CGlRenderer::BeginScene(int drawableWidth, int drawableHeight)
 {
-    m_Batch.clear();
+    for (HTEXTURE tex : m_Store.Decoded())
+    {
+        if (!m_Textures.contains(tex))
+            Upload(tex);
+    }
+    m_nBatchCount = 0;
+    m_nBatches = 0;
     m_nDrawableWidth = drawableWidth;
     m_nDrawableHeight = drawableHeight;
     m_Picture = FitPicture(drawableWidth, drawableHeight, m_nWidth, m_nHeight);
@@ -192,75 +230,176 @@ void CGlRenderer::BeginScene(int drawableWidth, int drawableHeight)
     glClear(GL_COLOR_BUFFER_BIT);
     // The scissor never leaves the picture, so nothing drawn off-screen spills into the bars.
     glEnable(GL_SCISSOR_TEST);
-    ApplyScissor();
+}
+
+void CGlRenderer::EndScene()
+{
+    Flush();
+    m_nLastPictureBatches = m_nBatches;
+    // With nothing to present (an offscreen window) the driver would otherwise queue every
+    // picture's commands without end.
+    glFlush();
 }
 
 void CGlRenderer::Clear(std::uint32_t color)
 {
     Flush();
+    ApplyScissor(m_Clip);
     glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void CGlRenderer::DrawQuad(const SQuad& quad)
 {
-    unsigned int texture = m_nWhiteTexture;
+    SBox box{quad.v[0].x, quad.v[0].y, quad.v[0].x, quad.v[0].y};
+    std::uint32_t alpha = 0;
+    for (const SVertex& v : quad.v)
+    {
+        box.x1 = std::min(box.x1, v.x);
+        box.y1 = std::min(box.y1, v.y);
+        box.x2 = std::max(box.x2, v.x);
+        box.y2 = std::max(box.y2, v.y);
+        alpha |= v.col >> 24;
+    }
+    // A quad outside the clip rectangle, or transparent at every corner, colours no pixel: every
+    // fragment would be clipped or discarded.
+    const SBox clip{static_cast<float>(m_Clip.x), static_cast<float>(m_Clip.y),
+                    static_cast<float>(m_Clip.x + m_Clip.width),
+                    static_cast<float>(m_Clip.y + m_Clip.height)};
+    if (alpha == 0 || !box.Overlaps(clip))
+        return;
+    SBatchKey key;
     if (quad.tex)
     {
         auto it = m_Textures.find(quad.tex);
-        if (it != m_Textures.end())
-            texture = it->second;
+        key.texture = it != m_Textures.end() ? &it->second : Upload(quad.tex);
+        // A texture the core knows but cannot show (its image was broken) draws nothing; an
+        // unknown handle draws plain colour.
+        if (!key.texture && m_Store.Find(quad.tex))
+            return;
     }
-    StartBatch(false, texture, quad.blend & (BLEND_COLORADD | BLEND_ALPHABLEND));
+    key.blend = quad.blend & (BLEND_COLORADD | BLEND_ALPHABLEND);
+    key.linear = key.texture ? m_bLinear : true;
+    key.clip = m_Clip;
+    // Rasterisation may touch the pixel beside an edge; a margin keeps overlap tests safe.
+    std::vector<SGlVertex>& vertices =
+        BatchFor(key, {box.x1 - 1.0f, box.y1 - 1.0f, box.x2 + 1.0f, box.y2 + 1.0f}).vertices;
     // Vertices run top-left, top-right, bottom-right, bottom-left: two triangles share the diagonal.
     for (int i : {0, 1, 2, 0, 2, 3})
     {
         const SVertex& v = quad.v[i];
-        m_Batch.push_back({v.x, v.y, v.col, v.tx, v.ty});
+        vertices.push_back({v.x, v.y, v.col, v.tx, v.ty});
     }
 }
 
 void CGlRenderer::DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color)
 {
-    StartBatch(true, m_nWhiteTexture, BLEND_DEFAULT);
+    SBatchKey key;
+    key.lines = true;
+    key.clip = m_Clip;
+    const SBox box{std::min(x1, x2) - 1.0f, std::min(y1, y2) - 1.0f, std::max(x1, x2) + 2.0f,
+                   std::max(y1, y2) + 2.0f};
+    std::vector<SGlVertex>& vertices = BatchFor(key, box).vertices;
     // Whole-pixel coordinates name pixels; moved to their centres they never fall on the edge
     // between two rows, where the rasteriser may pick either.
-    m_Batch.push_back({x1 + 0.5f, y1 + 0.5f, color, 0.0f, 0.0f});
-    m_Batch.push_back({x2 + 0.5f, y2 + 0.5f, color, 0.0f, 0.0f});
+    vertices.push_back({x1 + 0.5f, y1 + 0.5f, color, 0.0f, 0.0f});
+    vertices.push_back({x2 + 0.5f, y2 + 0.5f, color, 0.0f, 0.0f});
+}
+
+CGlRenderer::SBatch& CGlRenderer::BatchFor(const SBatchKey& key, const SBox& box)
+{
+    const std::size_t stop = m_nBatchCount > kLookBack ? m_nBatchCount - kLookBack : 0;
+    for (std::size_t i = m_nBatchCount; i > stop; --i)
+    {
+        SBatch& batch = m_Batches[i - 1];
+        if (batch.key == key)
+        {
+            batch.box = {std::min(batch.box.x1, box.x1), std::min(batch.box.y1, box.y1),
+                         std::max(batch.box.x2, box.x2), std::max(batch.box.y2, box.y2)};
+            return batch;
+        }
+        // Drawn before it, the primitive would end up under pixels drawn after it.
+        if (batch.box.Overlaps(box))
+            break;
+    }
+    if (m_nBatchCount == m_Batches.size())
+        m_Batches.emplace_back();
+    SBatch& batch = m_Batches[m_nBatchCount++];
+    batch.key = key;
+    batch.box = box;
+    batch.vertices.clear();
+    return batch;
 }
 
 void CGlRenderer::SetClipping(int x, int y, int width, int height)
 {
-    Flush();
     m_Clip = TrimClipping(x, y, width, height, m_nWidth, m_nHeight);
-    ApplyScissor();
+}
+
+void CGlRenderer::SetFiltering(bool linear)
+{
+    m_bLinear = linear;
 }
 
 void CGlRenderer::Flush()
 {
-    if (m_Batch.empty())
+    if (m_nBatchCount == 0)
         return;
-    glBindTexture(GL_TEXTURE_2D, m_nBatchTexture);
-    glBlendFunc(GL_SRC_ALPHA, (m_nBatchBlend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
-    glUniform1i(m_nColorAddLocation, (m_nBatchBlend & BLEND_COLORADD) ? 1 : 0);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Batch.size() * sizeof(SGlVertex)), m_Batch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(m_bBatchLines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(m_Batch.size()));
-    m_Batch.clear();
+    m_Stream.clear();
+    for (std::size_t i = 0; i < m_nBatchCount; ++i)
+        m_Stream.insert(m_Stream.end(), m_Batches[i].vertices.begin(), m_Batches[i].vertices.end());
+    glBindBuffer(GL_ARRAY_BUFFER, m_nVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Stream.size() * sizeof(SGlVertex)),
+                 m_Stream.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    const SBatchKey* last = nullptr;
+    for (std::size_t i = 0; i < m_nBatchCount; ++i)
+    {
+        const SBatch& batch = m_Batches[i];
+        const SBatchKey& key = batch.key;
+        if (!last || key.texture != last->texture)
+        {
+            glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture->name : m_nWhiteTexture);
+            glUniform1i(m_nTexturedLocation, key.texture ? 1 : 0);
+            glUniform2f(m_nTexScaleLocation, key.texture ? key.texture->scaleX : 1.0f,
+                        key.texture ? key.texture->scaleY : 1.0f);
+        }
+        if (!last || key.blend != last->blend)
+        {
+            glBlendFunc(GL_SRC_ALPHA, (key.blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+            glUniform1i(m_nColorAddLocation, (key.blend & BLEND_COLORADD) ? 1 : 0);
+        }
+        if (!last || key.linear != last->linear)
+            glBindSampler(0, key.linear ? m_nLinearSampler : m_nNearestSampler);
+        if (!last || !SameRect(key.clip, last->clip))
+            ApplyScissor(key.clip);
+        const auto count = static_cast<GLsizei>(batch.vertices.size());
+        glDrawArrays(key.lines ? GL_LINES : GL_TRIANGLES, first, count);
+        first += count;
+        ++m_nBatches;
+        last = &key;
+    }
+    m_nBatchCount = 0;
 }
 
-void CGlRenderer::UploadTexture(HTEXTURE tex, const CTextureStore::STexture& texture)
+const CGlRenderer::SGlTexture* CGlRenderer::Upload(HTEXTURE tex)
 {
-    if (texture.texels.empty())
-        return;
-    GLuint& name = m_Textures[tex];
-    if (!name)
-        glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    const CTextureStore::STexture* texture = m_Store.Resolve(tex);
+    if (!texture || !texture->texels || texture->nImageWidth <= 0 || texture->nImageHeight <= 0)
+        return nullptr;
+    SGlTexture& gl = m_Textures[tex];
+    glGenTextures(1, &gl.name);
+    glBindTexture(GL_TEXTURE_2D, gl.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.nWidth, texture.nHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->nImageWidth, texture->nImageHeight, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, texture->texels.get());
+    gl.scaleX = static_cast<float>(texture->nWidth) / static_cast<float>(texture->nImageWidth);
+    gl.scaleY = static_cast<float>(texture->nHeight) / static_cast<float>(texture->nImageHeight);
+    gl.bytes = texture->ImageTexels() * sizeof(std::uint32_t);
+    m_nTextureBytes += gl.bytes;
+    m_Store.DropColors(tex);
+    return &gl;
 }
 
 void CGlRenderer::FreeTexture(HTEXTURE tex)
@@ -269,18 +408,17 @@ void CGlRenderer::FreeTexture(HTEXTURE tex)
     if (it == m_Textures.end())
         return;
     // A pending batch still names it, and GL may hand the name out again before the flush.
-    if (m_nBatchTexture == it->second)
-        Flush();
-    glDeleteTextures(1, &it->second);
+    for (std::size_t i = 0; i < m_nBatchCount; ++i)
+    {
+        if (m_Batches[i].key.texture == &it->second)
+        {
+            Flush();
+            break;
+        }
+    }
+    glDeleteTextures(1, &it->second.name);
+    m_nTextureBytes -= it->second.bytes;
     m_Textures.erase(it);
-}
-
-void CGlRenderer::SetFiltering(bool linear)
-{
-    Flush();
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(m_nSampler, GL_TEXTURE_MIN_FILTER, filter);
-    glSamplerParameteri(m_nSampler, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 std::uint32_t CGlRenderer::ReadPixel(int x, int y)
@@ -298,21 +436,10 @@ std::uint32_t CGlRenderer::ReadPixel(int x, int y)
     return argb | 0xFF000000u;
 }
 
-void CGlRenderer::StartBatch(bool lines, unsigned int texture, int blend)
+void CGlRenderer::ApplyScissor(const SPixelRect& clip)
 {
-    if (lines != m_bBatchLines || texture != m_nBatchTexture || blend != m_nBatchBlend)
-    {
-        Flush();
-        m_bBatchLines = lines;
-        m_nBatchTexture = texture;
-        m_nBatchBlend = blend;
-    }
-}
-
-void CGlRenderer::ApplyScissor()
-{
-    const int left = ToDrawableX(m_Clip.x), right = ToDrawableX(m_Clip.x + m_Clip.width);
-    const int top = ToDrawableY(m_Clip.y), bottom = ToDrawableY(m_Clip.y + m_Clip.height);
+    const int left = ToDrawableX(clip.x), right = ToDrawableX(clip.x + clip.width);
+    const int top = ToDrawableY(clip.y), bottom = ToDrawableY(clip.y + clip.height);
     glScissor(left, m_nDrawableHeight - bottom, right - left, bottom - top);
 }
 

@@ -105,7 +105,12 @@ CCore* CreateSdlCore()
     return new CSdlCore;
 }
 
-CSdlCore::CSdlCore() = default;
+// Images decode on other threads while the game goes on; each goes to the device when done or
+// first drawn, and main memory keeps only what hit tests read.
+CSdlCore::CSdlCore()
+{
+    m_Textures.DecodeInBackground();
+}
 
 CSdlCore::~CSdlCore()
 {
@@ -141,7 +146,7 @@ bool CSdlCore::System_Initiate()
     if (SDL_GL_SetSwapInterval(0) != 0)
         System_Log("Turning vertical sync off failed: %s", SDL_GetError());
 
-    m_pRenderer = std::make_unique<CGlRenderer>(width, height);
+    m_pRenderer = std::make_unique<CGlRenderer>(width, height, m_Textures);
     std::string error;
     if (!m_pRenderer->Init(&error))
     {
@@ -150,8 +155,6 @@ bool CSdlCore::System_Initiate()
         return false;
     }
     m_pRenderer->SetFiltering(System_GetState(CORE_TEXTUREFILTER));
-    m_Textures.ForEach([this](HTEXTURE tex, const CTextureStore::STexture& texture)
-                       { m_pRenderer->UploadTexture(tex, texture); });
 
     SDL_ShowCursor(System_GetState(CORE_HIDEMOUSE) ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
@@ -268,7 +271,7 @@ void CSdlCore::Gfx_EndScene()
 {
     if (!m_pRenderer)
         return;
-    m_pRenderer->Flush();
+    m_pRenderer->EndScene();
     SDL_GL_SwapWindow(m_pWindow);
 }
 
@@ -295,10 +298,14 @@ std::uint32_t CSdlCore::ReadPixel(int x, int y)
     return m_pRenderer ? m_pRenderer->ReadPixel(x, y) : 0;
 }
 
-void CSdlCore::OnTextureLoaded(HTEXTURE tex, const CTextureStore::STexture& texture)
+int CSdlCore::GetLastPictureBatches() const
 {
-    if (m_pRenderer)
-        m_pRenderer->UploadTexture(tex, texture);
+    return m_pRenderer ? m_pRenderer->GetLastPictureBatches() : 0;
+}
+
+std::size_t CSdlCore::GetGpuTextureBytes() const
+{
+    return m_pRenderer ? m_pRenderer->GetTextureBytes() : 0;
 }
 
 void CSdlCore::OnTextureFreed(HTEXTURE tex)

@@ -41,9 +41,10 @@ public:
     // 0xFFRRGGBB at a picture coordinate, of what this scene has drawn so far. Call it between
     // Gfx_BeginScene and Gfx_EndScene: after the swap the back buffer's contents are undefined.
     std::uint32_t ReadPixel(int x, int y);
+    int GetLastPictureBatches() const;
+    std::size_t GetGpuTextureBytes() const;
 
 protected:
-    void OnTextureLoaded(HTEXTURE tex, const CTextureStore::STexture& texture) override;
     void OnTextureFreed(HTEXTURE tex) override;
     // Settings changed while the window is open apply to it at once.
     void OnStateChanged(BoolState state) override;

@@ -1,9 +1,70 @@
 #include "platform/TextureStore.h"
 
+#include "platform/JobThread.h"
+
 #include <stb/stb_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace QLMPlatform
 {
+
+// One image on its way through a decoder thread. The thread only touches this record, so a texture
+// freed meanwhile leaves it behind harmlessly. Whoever needs the image first decodes it: a thread
+// that would wait for a decode not yet begun does the work itself.
+struct CTextureStore::SDecode
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bStarted = false;
+    bool bDone = false;
+    std::vector<unsigned char> file;
+    stbi_uc* pixels = nullptr;
+    int nWidth = 0, nHeight = 0;
+    bool bOpaque = false;
+
+    ~SDecode() { stbi_image_free(pixels); }
+
+    bool Claim()
+    {
+        std::lock_guard lock(mutex);
+        return !std::exchange(bStarted, true);
+    }
+
+    // RGBA bytes decoded, then turned into ARGB words in the decoder's own buffer.
+    void Run()
+    {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* rgba =
+            stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
+        std::uint8_t alphaAll = 0xFF;
+        if (rgba)
+        {
+            const std::size_t count = static_cast<std::size_t>(w) * h;
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                stbi_uc* p = rgba + i * 4;
+                const std::uint32_t argb = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+                                           (std::uint32_t(p[1]) << 8) | p[2];
+                alphaAll &= p[3];
+                std::memcpy(p, &argb, sizeof(argb));
+            }
+        }
+        std::lock_guard lock(mutex);
+        file = {};
+        pixels = rgba;
+        nWidth = w;
+        nHeight = h;
+        bOpaque = alphaAll == 0xFF;
+        bDone = true;
+        done.notify_all();
+    }
+};
 
 int NextPowerOfTwo(int n)
 {
@@ -13,42 +74,83 @@ int NextPowerOfTwo(int n)
     return p;
 }
 
-HTEXTURE CTextureStore::Decode(const unsigned char* data, std::size_t size)
+std::size_t CTextureStore::STexture::MemoryBytes() const
 {
-    if (!data || size == 0 || size > 0x7FFFFFFF)
-        return 0;
+    std::size_t bytes = (texels ? ImageTexels() * sizeof(std::uint32_t) : 0) + (alpha ? ImageTexels() : 0);
+    if (pending)
+    {
+        std::lock_guard lock(pending->mutex);
+        bytes += pending->file.size() + (pending->pixels ? ImageTexels() * sizeof(std::uint32_t) : 0);
+    }
+    return bytes;
+}
+
+CTextureStore::CTextureStore() = default;
+
+CTextureStore::~CTextureStore() = default;
+
+void CTextureStore::DecodeInBackground()
+{
+    if (!m_Decoders.empty())
+        return;
+    // The game's own thread draws; the others decode.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < std::min(cores - 1, 3u); ++i)
+        m_Decoders.push_back(std::make_unique<CJobThread>());
+}
+
+HTEXTURE CTextureStore::Add(std::vector<unsigned char> file)
+{
     int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    if (!rgba)
+    if (file.empty() || file.size() > 0x7FFFFFFF ||
+        !stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) || w <= 0 ||
+        h <= 0)
         return 0;
     STexture texture;
     texture.nImageWidth = w;
     texture.nImageHeight = h;
     texture.nWidth = NextPowerOfTwo(w);
     texture.nHeight = NextPowerOfTwo(h);
-    texture.texels.assign(static_cast<std::size_t>(texture.nWidth) * texture.nHeight, 0);
-    for (int y = 0; y < h; ++y)
+    texture.pending = std::make_shared<SDecode>();
+    texture.pending->file = std::move(file);
+    if (m_Decoders.empty())
     {
-        for (int x = 0; x < w; ++x)
-        {
-            const stbi_uc* p = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
-            texture.texels[static_cast<std::size_t>(y) * texture.nWidth + x] =
-                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        }
+        texture.pending->Claim();
+        texture.pending->Run();
+        Finish(texture);
+        if (texture.bFailed)
+            return 0;
     }
-    stbi_image_free(rgba);
-    return Add(std::move(texture));
+    else
+    {
+        m_Decoders[m_nNextDecoder++ % m_Decoders.size()]->Post(
+            [job = texture.pending]
+            {
+                if (job->Claim())
+                    job->Run();
+            });
+    }
+    const HTEXTURE id = m_nNextId++;
+    m_Textures.emplace(id, std::move(texture));
+    m_Fresh.push_back(id);
+    return id;
 }
 
-HTEXTURE CTextureStore::Add(STexture texture)
+void CTextureStore::Finish(STexture& texture)
 {
-    HTEXTURE id = m_nNextId++;
-    m_Textures.emplace(id, std::move(texture));
-    return id;
+    SDecode& decode = *texture.pending;
+    // Texels of another size than the header promised would not fit the texture.
+    if (decode.pixels && decode.nWidth == texture.nImageWidth && decode.nHeight == texture.nImageHeight)
+        texture.texels = {reinterpret_cast<std::uint32_t*>(std::exchange(decode.pixels, nullptr)),
+                          stbi_image_free};
+    texture.bOpaque = decode.bOpaque;
+    texture.bFailed = !texture.texels;
+    texture.pending.reset();
 }
 
 bool CTextureStore::Free(HTEXTURE tex)
 {
+    std::erase(m_Fresh, tex);
     return m_Textures.erase(tex) > 0;
 }
 
@@ -56,6 +158,94 @@ const CTextureStore::STexture* CTextureStore::Find(HTEXTURE tex) const
 {
     auto it = m_Textures.find(tex);
     return it == m_Textures.end() ? nullptr : &it->second;
+}
+
+const CTextureStore::STexture* CTextureStore::Resolve(HTEXTURE tex) const
+{
+    auto it = m_Textures.find(tex);
+    if (it == m_Textures.end())
+        return nullptr;
+    STexture& texture = it->second;
+    if (texture.pending)
+    {
+        if (texture.pending->Claim())
+            texture.pending->Run();
+        {
+            std::unique_lock lock(texture.pending->mutex);
+            texture.pending->done.wait(lock, [&] { return texture.pending->bDone; });
+        }
+        Finish(texture);
+    }
+    return &texture;
+}
+
+void CTextureStore::CollectFinished() const
+{
+    for (HTEXTURE tex : m_Fresh)
+    {
+        STexture& texture = m_Textures.at(tex);
+        if (!texture.pending)
+            continue;
+        bool done = false;
+        {
+            std::lock_guard lock(texture.pending->mutex);
+            done = texture.pending->bDone;
+        }
+        if (done)
+            Finish(texture);
+    }
+}
+
+std::vector<HTEXTURE> CTextureStore::Decoded() const
+{
+    CollectFinished();
+    std::vector<HTEXTURE> decoded;
+    for (HTEXTURE tex : m_Fresh)
+    {
+        if (m_Textures.at(tex).texels)
+            decoded.push_back(tex);
+    }
+    return decoded;
+}
+
+void CTextureStore::DropColors(HTEXTURE tex)
+{
+    const STexture* found = Resolve(tex);
+    if (!found || !found->texels)
+        return;
+    STexture& texture = m_Textures.at(tex);
+    if (!texture.bOpaque)
+    {
+        const std::size_t count = texture.ImageTexels();
+        texture.alpha = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            texture.alpha[i] = static_cast<std::uint8_t>(texture.texels[i] >> 24);
+    }
+    texture.texels.reset();
+    std::erase(m_Fresh, tex);
+}
+
+STexelView CTextureStore::Lock(HTEXTURE tex) const
+{
+    STexelView view;
+    if (const STexture* t = Resolve(tex))
+    {
+        view.pTexels = t->texels.get();
+        view.pAlpha = t->alpha.get();
+        view.bOpaque = t->bOpaque && !t->bFailed;
+        view.nPitch = t->nImageWidth;
+        view.nWidth = t->nImageWidth;
+        view.nHeight = t->nImageHeight;
+    }
+    return view;
+}
+
+std::size_t CTextureStore::MemoryBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [id, texture] : m_Textures)
+        bytes += texture.MemoryBytes();
+    return bytes;
 }
 
 } // namespace QLMPlatform

@@ -2,56 +2,104 @@
 
 #include "platform/Quad.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace QLMPlatform
 {
 
+class CJobThread;
+
 // Read-only view of a texture's texels as 32-bit ARGB. Reads outside the image are transparent.
+// A texture whose colours went to the graphics device keeps only its alpha: its texels read white
+// with their own alpha, which is all the game reads them for (hit tests and outlines).
 struct STexelView
 {
-    const std::uint32_t* pTexels = nullptr;
-    int nPitch = 0; // texels per row of the stored (padded) texture
+    const std::uint32_t* pTexels = nullptr; // ARGB, while the colours are kept
+    const std::uint8_t* pAlpha = nullptr;   // the alpha alone, once the colours are gone
+    bool bOpaque = false;                   // neither kept: every texel of the image is opaque
+    int nPitch = 0;                         // texels per row
     int nWidth = 0, nHeight = 0;
 
     std::uint32_t Texel(int x, int y) const
     {
-        if (!pTexels || x < 0 || y < 0 || x >= nWidth || y >= nHeight)
+        if (x < 0 || y < 0 || x >= nWidth || y >= nHeight)
             return 0;
-        return pTexels[static_cast<std::size_t>(y) * nPitch + x];
+        const std::size_t i = static_cast<std::size_t>(y) * nPitch + x;
+        if (pTexels)
+            return pTexels[i];
+        if (pAlpha)
+            return (std::uint32_t(pAlpha[i]) << 24) | 0x00FFFFFFu;
+        return bOpaque ? 0xFFFFFFFFu : 0u;
     }
 };
 
-// CPU copies of every loaded texture, padded to powers of two with the image at the top-left and
-// the rest transparent. The GPU back end mirrors them; the texel lock reads from here.
+// The textures the core has loaded: their sizes and what main memory keeps of their texels. The
+// stored size is padded to powers of two, as the game's texture arithmetic expects; the texels are
+// kept at the image's own size, row by row. Images can be decoded on threads of the store's own:
+// a texture's sizes are known as soon as it is added, its texels once Resolve has waited for them.
+// A back end that mirrors textures on the graphics device drops the colours once they are uploaded.
 class CTextureStore
 {
 public:
+    struct SDecode;
     struct STexture
     {
         int nWidth = 0, nHeight = 0;           // stored (padded) size
         int nImageWidth = 0, nImageHeight = 0; // the image's own size
-        std::vector<std::uint32_t> texels;     // ARGB, nWidth x nHeight
+        // ARGB, nImageWidth x nImageHeight; null while decoding, once dropped, or when the image
+        // turned out undecodable.
+        std::unique_ptr<std::uint32_t[], void (*)(void*)> texels{nullptr, nullptr};
+        // Alpha kept after the colours were dropped; null when every texel is opaque.
+        std::unique_ptr<std::uint8_t[]> alpha;
+        bool bOpaque = false;
+        bool bFailed = false;
+        std::shared_ptr<SDecode> pending;
+
+        std::size_t ImageTexels() const { return static_cast<std::size_t>(nImageWidth) * nImageHeight; }
+        // Bytes of main memory the texture takes, its file included while that waits for decoding.
+        std::size_t MemoryBytes() const;
     };
 
-    // Decodes any format stb_image knows, detected by content. 0 on failure.
-    HTEXTURE Decode(const unsigned char* data, std::size_t size);
-    HTEXTURE Add(STexture texture);
+    CTextureStore();
+    ~CTextureStore();
+    CTextureStore(const CTextureStore&) = delete;
+    CTextureStore& operator=(const CTextureStore&) = delete;
+
+    // From now on images are decoded in the background (the caller's thread goes on at once).
+    void DecodeInBackground();
+    // Any format stb_image knows, detected by content. 0 when the file is not an image; an image
+    // whose data turns out broken in the background decode ends up failed and without texels.
+    HTEXTURE Add(std::vector<unsigned char> file);
     bool Free(HTEXTURE tex);
+    // Sizes and what is kept; texels may still be decoding.
     const STexture* Find(HTEXTURE tex) const;
+    // Waits for the texture's decode; null for an unknown handle.
+    const STexture* Resolve(HTEXTURE tex) const;
+    // The textures whose texels are decoded and kept whole, without waiting for decodes still
+    // running.
+    std::vector<HTEXTURE> Decoded() const;
+    // Keeps only the alpha of the texture's texels (nothing when all are opaque).
+    void DropColors(HTEXTURE tex);
+    STexelView Lock(HTEXTURE tex) const;
     std::size_t Count() const { return m_Textures.size(); }
-    template <class F> void ForEach(F f) const
-    {
-        for (const auto& [id, texture] : m_Textures)
-            f(id, texture);
-    }
+    std::size_t MemoryBytes() const;
 
 private:
-    std::unordered_map<HTEXTURE, STexture> m_Textures;
+    // Takes the texels of finished decodes without waiting.
+    void CollectFinished() const;
+    static void Finish(STexture& texture);
+
+    // Resolving a decode fills in texels the texture always had; nothing a caller sees changes.
+    mutable std::unordered_map<HTEXTURE, STexture> m_Textures;
+    // Textures whose whole colours are (or will be) in main memory.
+    std::vector<HTEXTURE> m_Fresh;
     HTEXTURE m_nNextId = 1;
+    std::vector<std::unique_ptr<CJobThread>> m_Decoders;
+    std::size_t m_nNextDecoder = 0;
 };
 
 int NextPowerOfTwo(int n);

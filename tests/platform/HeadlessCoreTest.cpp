@@ -19,7 +19,7 @@ protected:
     CHeadlessCore* m_pCore = nullptr;
 };
 
-TEST_F(HeadlessCoreTest, TexturesArePaddedToPowersOfTwoAndReadBackThroughTheLock)
+TEST_F(HeadlessCoreTest, TexturesReportPowerOfTwoSizesAndReadBackThroughTheLock)
 {
     QLMTest::CTempFolder folder;
     const std::uint32_t texels[3 * 5] = {
@@ -37,7 +37,6 @@ TEST_F(HeadlessCoreTest, TexturesArePaddedToPowersOfTwoAndReadBackThroughTheLock
     EXPECT_EQ(m_pCore->Texture_GetHeight(tex, true), 5);
 
     STexelView lock = m_pCore->Texture_Lock(tex);
-    EXPECT_EQ(lock.nPitch, 4);
     struct Probe
     {
         int x, y;
@@ -48,8 +47,6 @@ TEST_F(HeadlessCoreTest, TexturesArePaddedToPowersOfTwoAndReadBackThroughTheLock
     };
     for (const Probe& p : probes)
         EXPECT_EQ(lock.Texel(p.x, p.y), p.argb) << p.x << "," << p.y;
-    // The padding is stored transparent.
-    EXPECT_EQ(lock.pTexels[3], 0u);
 
     m_pCore->Texture_Free(tex);
     EXPECT_EQ(m_pCore->Texture_GetWidth(tex), 0);

@@ -4,6 +4,7 @@
 #include "support/SdlFixture.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <chrono>
 #include <cmath>
@@ -151,6 +152,140 @@ TEST_F(SdlCoreTest, PendingQuadsKeepTheirBlendOrderAndTexture)
     EXPECT_EQ(m_pCore->ReadPixel(150, 150), red);
     EXPECT_EQ(m_pCore->ReadPixel(350, 150), green);
     m_pCore->Gfx_EndScene();
+}
+
+TEST_F(SdlCoreTest, PrimitivesJoinAnEarlierBatchOnlyWhenNothingDrawnBetweenOverlapsThem)
+{
+    ASSERT_TRUE(Initiate());
+    const std::uint32_t red = 0xFFFF0000, green = 0xFF00FF00;
+    const HTEXTURE a = LoadTexture(1, 1, {red}), b = LoadTexture(1, 1, {green});
+    struct SDraw
+    {
+        HTEXTURE tex;
+        float x1, y1, x2, y2;
+        std::uint32_t color;
+    };
+    struct SProbe
+    {
+        int x, y;
+        std::uint32_t expected;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<SDraw> draws;
+        int batches;
+        std::vector<SProbe> probes;
+    } cases[] = {
+        {"apart, the third joins the first",
+         {{a, 0, 0, 50, 50, kWhite}, {b, 100, 0, 150, 50, kWhite}, {a, 200, 0, 250, 50, kWhite}},
+         2,
+         {{25, 25, red}, {125, 25, green}, {225, 25, red}}},
+        {"a chain of overlaps keeps three batches and the last on top",
+         {{a, 0, 0, 100, 100, kWhite}, {b, 50, 50, 150, 150, kWhite}, {a, 100, 100, 200, 200, kWhite}},
+         3,
+         {{75, 75, green}, {125, 125, red}, {25, 25, red}}},
+        {"the third passes the second it does not touch, under which the first stays",
+         {{a, 0, 0, 100, 100, kWhite}, {b, 50, 50, 150, 150, kWhite}, {a, 300, 0, 350, 50, kWhite}},
+         2,
+         {{75, 75, green}, {325, 25, red}}},
+        {"edges that touch count as overlapping",
+         {{a, 0, 0, 100, 100, kWhite}, {b, 100, 0, 200, 100, kWhite}, {a, 200, 0, 300, 100, kWhite}},
+         3,
+         {{50, 50, red}, {150, 50, green}, {250, 50, red}}},
+        {"plain colour and a texture are different batches",
+         {{0, 0, 0, 50, 50, green}, {a, 100, 0, 150, 50, kWhite}, {0, 200, 0, 250, 50, green}},
+         2,
+         {{25, 25, green}, {125, 25, red}, {225, 25, green}}},
+        {"off the screen or transparent at every corner, a quad costs no batch",
+         {{a, 0, 0, 50, 50, kWhite},
+          {b, 900, 0, 950, 50, kWhite},
+          {b, 100, 0, 150, 50, 0x00FFFFFF},
+          {b, -80, 700, -10, 800, kWhite}},
+         1,
+         {{25, 25, red}, {125, 25, kBlack}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        for (const SDraw& d : c.draws)
+        {
+            const SQuad quad = MakeQuad(d.x1, d.y1, d.x2, d.y2, d.tex, BLEND_DEFAULT, d.color);
+            m_pCore->Gfx_RenderQuad(&quad);
+        }
+        for (const SProbe& p : c.probes)
+            EXPECT_EQ(m_pCore->ReadPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+        m_pCore->Gfx_EndScene();
+        EXPECT_EQ(m_pCore->GetLastPictureBatches(), c.batches);
+    }
+}
+
+TEST_F(SdlCoreTest, DrawnTexturesKeepOnlyTheirAlphaInMainMemory)
+{
+    const std::uint32_t seeThrough = 0x80102030, clear = 0x00FFFFFF;
+    const HTEXTURE before = LoadTexture(3, 1, {seeThrough, clear, kWhite});
+    const HTEXTURE opaque = LoadTexture(2, 2, std::vector<std::uint32_t>(4, 0xFF405060));
+    // Not on the device yet: the colours are still there.
+    EXPECT_EQ(m_pCore->Texture_Lock(before).Texel(0, 0), seeThrough);
+
+    ASSERT_TRUE(Initiate());
+    const HTEXTURE after = LoadTexture(1, 3, {clear, seeThrough, 0xFF000000});
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    float x = 0;
+    for (HTEXTURE tex : {before, opaque, after})
+    {
+        const SQuad quad = MakeQuad(x, 0, x + 100, 100, tex, BLEND_DEFAULT, kWhite, 0.5f, 0.5f);
+        m_pCore->Gfx_RenderQuad(&quad);
+        x += 200;
+    }
+    EXPECT_EQ(m_pCore->ReadPixel(250, 50), 0xFF405060u);
+    m_pCore->Gfx_EndScene();
+
+    const struct
+    {
+        HTEXTURE tex;
+        int x, y;
+        std::uint32_t expected;
+    } probes[] = {
+        {before, 0, 0, 0x80FFFFFF}, {before, 1, 0, 0x00FFFFFF}, {before, 2, 0, kWhite},
+        {before, 3, 0, 0},          {opaque, 1, 1, kWhite},     {opaque, 2, 0, 0},
+        {after, 0, 1, 0x80FFFFFF},  {after, 0, 2, kWhite},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(m_pCore->Texture_Lock(p.tex).Texel(p.x, p.y), p.expected)
+            << p.tex << ": " << p.x << "," << p.y;
+    // One alpha byte a texel where some are not opaque; nothing for the opaque texture. The
+    // device holds every texture at its image size.
+    EXPECT_EQ(m_pCore->GetTextureCpuBytes(), 3u + 3u);
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (3u + 4u + 3u) * 4u);
+    m_pCore->Texture_Free(before);
+    EXPECT_EQ(m_pCore->GetTextureCpuBytes(), 3u);
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (4u + 3u) * 4u);
+}
+
+TEST_F(SdlCoreTest, AnImageBrokenPastItsHeaderDrawsNothingAndReadsTransparent)
+{
+    ASSERT_TRUE(Initiate());
+    // Its size is known from the header; the texels never come.
+    const std::vector<std::uint32_t> white(64 * 64, kWhite);
+    const std::string path = m_Folder.Path() + "broken.png";
+    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, white.data(), 64 * 4), 0);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    const HTEXTURE tex = m_pCore->Texture_Load(path);
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(m_pCore->Texture_GetWidth(tex, true), 64);
+
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(kBlack);
+    const SQuad quad = MakeQuad(0, 0, 100, 100, tex, BLEND_DEFAULT, kWhite);
+    m_pCore->Gfx_RenderQuad(&quad);
+    EXPECT_EQ(m_pCore->ReadPixel(50, 50), kBlack);
+    m_pCore->Gfx_EndScene();
+    EXPECT_EQ(m_pCore->Texture_Lock(tex).Texel(0, 0), 0u);
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), 0u);
 }
 
 TEST_F(SdlCoreTest, ClippingKeepsDrawingInsideTheTrimmedRectangle)

@@ -1,0 +1,277 @@
+#include "campaign/TaskManager.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "objects/Animals.h"
+#include "platform/HeadlessCore.h"
+#include "platform/SdlCore.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+// The island screen of the running game on the content the tools generated: the starting island
+// as a new game shows it, and a stress island with 40 people and 300 objects over its land. The
+// frame figure comes from the headless core (game code only); batches and texture memory from the
+// real core in SDL's offscreen window.
+namespace
+{
+
+using QLMFramework::CEntity;
+using QLMFramework::CGameApp;
+using QLMFramework::CPlayScreen;
+using QLMFramework::CTerrainEntity;
+using QLMFramework::CTerrainScreen;
+using QLMFramework::CVector;
+using QLMFramework::GameDataManager;
+using QLMFramework::GetGameDataManager;
+
+constexpr int kStressPeople = 40;
+constexpr int kStressObjects = 300;
+// A frame at 60 a second; the autosave (180 s of game time) stays out of every timed run.
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kTimedFrames = 3000;
+
+class CFreshHome
+{
+public:
+    CFreshHome()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "velmorin-bench-XXXXXX").string();
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        m_sPath = folder + "/";
+        ::setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
+    }
+    ~CFreshHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_sPath, ignored);
+    }
+
+private:
+    std::string m_sPath;
+};
+
+// Every placeable prototype, so the stress island draws from every object texture.
+std::vector<std::int32_t> PlaceablePrototypes()
+{
+    std::vector<std::int32_t> ids;
+    for (const auto& prototype : GetGameDataManager().m_Prototypes)
+    {
+        if (prototype && prototype->m_nKind != QLMFramework::NONE && !prototype->m_Field.empty())
+            ids.push_back(prototype->m_nId);
+    }
+    return ids;
+}
+
+// Fills the island's free land, cells drawn from a fixed seed, so every run builds the same island.
+void Populate(CTerrainEntity& world)
+{
+    std::mt19937 random(20261214u);
+    std::uniform_int_distribution<int> column(0, world.GetColumns() - 1), row(0, world.GetRows() - 1);
+    const std::vector<std::int32_t> prototypes = PlaceablePrototypes();
+    int placed = 0;
+    for (int tries = 0; placed < kStressObjects && tries < 200000 && !prototypes.empty(); ++tries)
+    {
+        const std::int32_t id = prototypes[static_cast<std::size_t>(tries) % prototypes.size()];
+        const CVector cell(static_cast<float>(column(random)), static_cast<float>(row(random)));
+        if (world.CanPlaceObject(id, cell) && world.PlaceObject(id, cell, false))
+            ++placed;
+    }
+    for (int people = 0, tries = 0; people < kStressPeople && tries < 200000; ++tries)
+    {
+        const int x = column(random), y = row(random);
+        if (!world.IsCellFree(x, y))
+            continue;
+        QLMFramework::SHumanLook look;
+        look.m_bSex = people % 2 == 0;
+        world.RandomizeAppearance(look);
+        const CVector cell(static_cast<float>(x), static_cast<float>(y));
+        if (world.AddHuman(cell, world.GetNextHumanId(), 20.0f, false, look, "", 0))
+            ++people;
+    }
+}
+
+// Opens the island on its first frame as the game does for a new game, and counts the pictures
+// drawn once the screen has faded in.
+class CIslandGame : public CGameApp
+{
+public:
+    explicit CIslandGame(bool stressed) : m_bStressed(stressed) {}
+
+    bool OnFrame(float dt) override
+    {
+        CGameApp::OnFrame(dt);
+        if (!m_bOpened)
+        {
+            m_bOpened = true;
+            OpenIsland();
+        }
+        return false;
+    }
+
+    bool IsShown() const { return m_pScreen && m_pScreen->GetWorldAlpha() == 1.0f; }
+    bool IsLoaded() const { return m_bLoaded; }
+
+protected:
+    CTerrainScreen* m_pScreen = nullptr;
+
+private:
+    void OpenIsland()
+    {
+        for (CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("Ayla", QLMFramework::SHumanLook()) || !data.SetActiveProfile("Ayla"))
+            return;
+        auto* controller = new CPlayScreen();
+        m_pEntityManager->AddEntity(controller);
+        m_pScreen = new CTerrainScreen("terrain");
+        m_pScreen->SetLayer(30.0f);
+        m_pEntityManager->AddEntity(m_pScreen);
+        controller->m_pTerrainScreen = m_pScreen;
+        m_bLoaded = m_pScreen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
+        if (m_bLoaded && m_bStressed)
+            Populate(*m_pScreen->m_pWorld);
+    }
+
+    bool m_bStressed;
+    bool m_bOpened = false;
+    bool m_bLoaded = false;
+};
+
+// The process-wide state a game leaves behind, cleared so the next run starts like a new process.
+void ForgetGame()
+{
+    QLMFramework::GetTaskManager().DeleteCurrentTask();
+    QLMFramework::ClearGopherSpawnPoints();
+    GetGameDataManager().ClearProfiles();
+    QLMFramework::g_AppHandlesExit = true;
+}
+
+// Game code per frame: update and drawing of the whole island screen on the headless core.
+void BM_IslandFrame(benchmark::State& state)
+{
+    CFreshHome home;
+    auto* game = new CIslandGame(state.range(0) != 0);
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    game->m_CreateCore = [&core]()
+    {
+        core = new QLMPlatform::CHeadlessCore();
+        core->SetFrameDelta(kDt);
+        return core;
+    };
+    if (!game->Init())
+    {
+        state.SkipWithError("the game did not start");
+        delete game;
+        return;
+    }
+    for (int frame = 0; frame < 600 && !game->IsShown(); ++frame)
+        core->StepFrame();
+    if (!game->IsLoaded() || !game->IsShown())
+        state.SkipWithError("the island did not open");
+    for (auto _ : state)
+        core->StepFrame();
+    state.counters["quads"] = static_cast<double>(core->GetQuads().size());
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_IslandFrame)
+    ->ArgName("stressed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+// The real core: batches of each picture once the island is shown, and the texture memory then.
+class CMeasuredIslandGame : public CIslandGame
+{
+public:
+    using CIslandGame::CIslandGame;
+
+    bool OnRender() override
+    {
+        auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+        if (IsShown())
+        {
+            // The previous picture was finished by the time this one is drawn.
+            if (m_nShown++ > 0)
+            {
+                m_nBatches += core->GetLastPictureBatches();
+                ++m_nMeasured;
+            }
+            if (m_nMeasured == kMeasuredPictures)
+            {
+                m_nCpuBytes = core->GetTextureCpuBytes();
+                m_nGpuBytes = core->GetGpuTextureBytes();
+                m_bQuit = true;
+            }
+        }
+        if (++m_nPictures > 2000)
+            m_bQuit = true;
+        return false;
+    }
+
+    static constexpr int kMeasuredPictures = 60;
+    int m_nShown = 0, m_nMeasured = 0, m_nPictures = 0;
+    long m_nBatches = 0;
+    std::size_t m_nCpuBytes = 0, m_nGpuBytes = 0;
+};
+
+void BM_IslandBatchesAndTextures(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CFreshHome home;
+        auto* game = new CMeasuredIslandGame(state.range(0) != 0);
+        const bool started = game->Init();
+        if (started)
+            game->Run();
+        if (!started || game->m_nMeasured < CMeasuredIslandGame::kMeasuredPictures)
+            state.SkipWithError("the island was not shown");
+        else
+        {
+            state.counters["batches"] = static_cast<double>(game->m_nBatches) / game->m_nMeasured;
+            state.counters["texture_cpu_MB"] = static_cast<double>(game->m_nCpuBytes) / 1e6;
+            state.counters["texture_gpu_MB"] = static_cast<double>(game->m_nGpuBytes) / 1e6;
+            state.counters["texture_MB"] = static_cast<double>(game->m_nCpuBytes + game->m_nGpuBytes) / 1e6;
+        }
+        delete game;
+        ForgetGame();
+    }
+}
+BENCHMARK(BM_IslandBatchesAndTextures)
+    ->ArgName("stressed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    std::filesystem::current_path(VELMORIN_GAME_DIR);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
