@@ -329,28 +329,19 @@ TEST_F(GameDataFilesTest, StorageComesFromTheShamanHutAndTheDepots)
     }
 }
 
-TEST_F(GameDataFilesTest, PicturesHoldTheirHotSpotAndCoverTheFootprint)
+// An object cuts no rectangle of its own from its sprite's texture, which an atlas shares with
+// other pictures: it draws the sprite as the art script declares it. The art tests hold the
+// pictures against the footprints.
+TEST_F(GameDataFilesTest, ObjectsDrawTheirNamedSpriteWithoutARectangleOfTheirOwn)
 {
     for (const auto& prototype : m_Data.m_Prototypes)
     {
         const SUniqueObject& object = *prototype;
         const std::string label = m_Data.GetObjectKindName(object.m_nKind);
         EXPECT_FALSE(object.m_sTexture.empty()) << label;
-        EXPECT_EQ(object.m_TextureRect.x1, 0.0f) << label;
-        EXPECT_EQ(object.m_TextureRect.y1, 0.0f) << label;
-        const float width = object.m_TextureRect.x2, height = object.m_TextureRect.y2;
-        EXPECT_GT(width, 0.0f) << label;
-        EXPECT_GT(height, 0.0f) << label;
+        EXPECT_FALSE(object.HasTextureRect()) << label;
         EXPECT_GE(object.m_fHotX, 0.0f) << label;
-        EXPECT_LT(object.m_fHotX, width) << label;
         EXPECT_GE(object.m_fHotY, 0.0f) << label;
-        EXPECT_LT(object.m_fHotY, height) << label;
-        // The anchor cell's corner is the hot spot; the footprint's columns lie under the picture.
-        const float anchorRow = object.FindAnchorCell().x;
-        EXPECT_GE(object.m_fHotX - 20.0f * anchorRow, -20.0f) << label;
-        EXPECT_LE(object.m_fHotX + 20.0f * (static_cast<float>(object.m_nFieldRows) - anchorRow),
-                  width + 20.0f)
-            << label;
     }
     EXPECT_EQ(Prototype(21).m_sTexture, "Hut_Depot_Eat");
 }

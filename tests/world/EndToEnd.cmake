@@ -13,7 +13,28 @@ add_executable(island_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/IslandScreensho
 target_link_libraries(island_screenshot_tests PRIVATE gameapp world platform_sdl test_support PkgConfig::STB
   GTest::gtest_main)
 target_compile_definitions(island_screenshot_tests PRIVATE VELMORIN_GAME_DIR="${CMAKE_BINARY_DIR}/game"
-  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/island_screen.png")
+  VELMORIN_LOOSE_GAME_DIR="${CMAKE_BINARY_DIR}/game-loose"
+  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/island_screen.png"
+  VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 add_dependencies(island_screenshot_tests game)
+
+# The game's data with every picture in a texture of its own, untrimmed: the pixel test compares the
+# island drawn from it with the island drawn from the packed textures.
+set(LOOSE_GAME_DIR ${CMAKE_BINARY_DIR}/game-loose)
+set(LOOSE_ART_STAMP ${LOOSE_GAME_DIR}/data/Resource/art.list)
+file(GLOB LOOSE_ART_INPUTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/art/* ${PROJECT_SOURCE_DIR}/data/island/*.terrain)
+add_custom_command(
+  OUTPUT ${LOOSE_ART_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${LOOSE_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/game/data ${LOOSE_GAME_DIR}/data
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/game/app.ini ${LOOSE_GAME_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${LOOSE_GAME_DIR}/data/Textures ${LOOSE_GAME_DIR}/data/Resource
+  COMMAND artgen --loose ${PROJECT_SOURCE_DIR}/data/art ${LOOSE_GAME_DIR}
+  DEPENDS artgen ${CMAKE_BINARY_DIR}/game/data/Resource/art.list ${LOOSE_ART_INPUTS}
+  COMMENT "Drawing the game's art one texture per picture"
+  VERBATIM)
+add_custom_target(game_loose DEPENDS ${LOOSE_ART_STAMP})
+add_dependencies(game_loose game)
+add_dependencies(island_screenshot_tests game_loose)
 gtest_discover_tests(island_screenshot_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
   ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")

@@ -45,17 +45,31 @@ constexpr int kMaxPictures = 1000;
 
 // The game on the real core. On its first frame, once the boot screen has joined the entity list,
 // it ends that screen and opens the island screen on the starting island as the game does; the
-// picture drawn after the screen has faded in is read back, and the game quits.
+// picture drawn after the screen has faded in is read back, and the game quits. A still camera
+// stops the game's clock as the island opens and shows it at once, so every run draws the island
+// exactly as it was loaded, whatever the frame times.
 class CIslandScreenCamera : public CGameApp
 {
 public:
+    explicit CIslandScreenCamera(bool still = false) : m_bStill(still) {}
+
     bool OnFrame(float dt) override
     {
         CGameApp::OnFrame(dt);
         if (!m_bOpened)
         {
             m_bOpened = true;
+            if (m_bStill)
+            {
+                m_pCore->Random_Seed(7);
+                std::srand(7);
+            }
             OpenIsland();
+            if (m_bStill && m_pScreen)
+            {
+                m_fTimeScale = 0.0f;
+                m_pScreen->SetAlpha(1.0f);
+            }
         }
         return false;
     }
@@ -103,6 +117,7 @@ private:
         m_bLoaded = m_pScreen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
     }
 
+    bool m_bStill;
     bool m_bOpened = false;
     int m_nShownPictures = 0;
 };
@@ -151,13 +166,31 @@ protected:
 
     void TearDown() override
     {
+        ForgetGame();
+        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
+        fs::current_path(m_OldCwd);
+    }
+
+    // What a game leaves in the process, cleared so that the next starts as in a new process.
+    static void ForgetGame()
+    {
         QLMFramework::GetTaskManager().DeleteCurrentTask();
         QLMFramework::ClearGopherSpawnPoints();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_sUserFolder = m_sOldUserFolder;
+        GetGameDataManager().ClearProfiles();
         QLMFramework::g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
+    }
+
+    // The still island drawn from the game folder given; empty when it was not shown.
+    static std::vector<std::uint32_t> TakeStillPicture(const std::string& folder)
+    {
+        fs::current_path(folder);
+        auto* game = new CIslandScreenCamera(true);
+        if (game->Init())
+            game->Run();
+        std::vector<std::uint32_t> frame = game->m_bLoaded ? game->m_Frame : std::vector<std::uint32_t>();
+        delete game;
+        ForgetGame();
+        return frame;
     }
 
     // Made first, so the game's per-user folder lies inside it.
@@ -221,6 +254,36 @@ TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButto
                     Channel(at(x, y), 16) > 200 && Channel(at(x, y), 8) > 200 && Channel(at(x, y), 0) > 200;
         EXPECT_GT(light, 20) << "the white caption";
     }
+}
+
+// The art generator packs pictures into shared textures and trims their empty borders; the island
+// must look the same as when every picture had a texture of its own. Only texels at the edges of
+// scaled pictures may blend a little differently.
+TEST_F(IslandScreenshotTest, TheIslandLooksTheSameDrawnFromPackedTexturesAsFromOneTexturePerPicture)
+{
+    const std::vector<std::uint32_t> packed = TakeStillPicture(VELMORIN_GAME_DIR);
+    const std::vector<std::uint32_t> loose = TakeStillPicture(VELMORIN_LOOSE_GAME_DIR);
+    ASSERT_EQ(packed.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ASSERT_EQ(loose.size(), packed.size());
+    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT_DIR "/island_packed.png", packed));
+    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT_DIR "/island_loose.png", loose));
+
+    long totalDifference = 0;
+    int different = 0;
+    for (std::size_t i = 0; i < packed.size(); ++i)
+    {
+        int largest = 0;
+        for (int shift : {16, 8, 0})
+        {
+            const int d = std::abs(Channel(packed[i], shift) - Channel(loose[i], shift));
+            totalDifference += d;
+            largest = std::max(largest, d);
+        }
+        different += largest > 24 ? 1 : 0;
+    }
+    const double meanDifference = static_cast<double>(totalDifference) / (3.0 * packed.size());
+    EXPECT_LT(meanDifference, 0.5);
+    EXPECT_LT(different, kWidth * kHeight / 500) << "pixels that differ by more than 24 in a channel";
 }
 
 } // namespace

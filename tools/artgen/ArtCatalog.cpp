@@ -14,10 +14,20 @@ namespace
 constexpr int MAX_TEXTURE = 4096;
 constexpr int ROW_WIDTH = 1024; // an own animation texture is laid out up to this width
 
+bool OwnsPicture(const SArtEntry& e)
+{
+    return (e.eKind == EKind::SPRITE || e.eKind == EKind::ANIMATION) && e.bHasSize;
+}
+
 bool OwnsTexture(const SArtEntry& e)
 {
-    return e.eKind == EKind::TEXTURE ||
-           ((e.eKind == EKind::SPRITE || e.eKind == EKind::ANIMATION) && e.bHasSize);
+    return e.eKind == EKind::TEXTURE || OwnsPicture(e);
+}
+
+// Packed or trimmed in the output that packs atlases.
+bool AsksToReshape(const SArtEntry& e)
+{
+    return OwnsPicture(e) && (!e.sAtlas.empty() || e.bTrim);
 }
 
 std::string Lower(std::string text)
@@ -29,6 +39,16 @@ std::string Lower(std::string text)
 std::string Quoted(const std::string& name)
 {
     return "'" + name + "'";
+}
+
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+SRect WholeOf(const SArtEntry& e)
+{
+    return {0, 0, e.nWidth, e.nHeight};
 }
 
 class CCatalogBuilder
@@ -50,12 +70,20 @@ private:
     bool Declare(std::map<std::string, const SArtEntry*>& names, const char* type, const SArtEntry& e);
     void DeclareFile(const std::string& file, const SArtEntry& e);
     void PlanOwnTexture(const SArtEntry& e);
+    void PlanAtlas(const SArtEntry& e);
     void PlaceOnSharedTexture(const SArtEntry& e);
+    // A sprite showing part of a picture that is packed or trimmed: it may only show it.
+    void PlaceOnReshapedPicture(const SArtEntry& e, const SArtEntry& picture);
+    void CheckAtlasMember(const SArtEntry& e);
     void CheckParticle(const SArtEntry& e);
+    bool Reshapes(const SArtEntry& e) const { return IsReshaped(e, m_Catalog.ePacking); }
 
     SCatalog& m_Catalog;
     std::vector<std::string>& m_Errors;
     std::map<std::string, const SArtEntry*> m_Textures, m_Sprites, m_Animations, m_Particles;
+    std::map<std::string, const SArtEntry*> m_Pictures; // own pictures by their texture's name
+    std::map<std::string, const SArtEntry*> m_Atlases;
+    std::map<std::string, int> m_Members;                   // atlas name -> pictures naming it
     std::map<std::string, std::size_t> m_Plans;             // texture name -> plan
     std::map<std::string, const SArtEntry*> m_FilesWritten; // lower-case file -> entry
 };
@@ -88,38 +116,54 @@ void CCatalogBuilder::PlanOwnTexture(const SArtEntry& e)
     plan.sFile = TextureFileOf(e);
     plan.nGroup = e.nGroup;
     DeclareFile(plan.sFile, e);
-    if (e.eKind == EKind::ANIMATION)
-    {
-        const int columns = e.nColumns > 0 ? e.nColumns : std::clamp(ROW_WIDTH / e.nWidth, 1, e.nFrames);
-        const int rows = (e.nFrames + columns - 1) / columns;
-        plan.nWidth = columns * e.nWidth;
-        plan.nHeight = rows * e.nHeight;
-        for (int n = 0; n < e.nFrames; ++n)
-            plan.Cells.push_back({&e, (n % columns) * e.nWidth, (n / columns) * e.nHeight, n, EState::ANY});
-    }
-    else if (e.eLayout == ELayout::PLAIN)
-    {
-        plan.nWidth = e.nWidth;
-        plan.nHeight = e.nHeight;
-        plan.Cells.push_back({&e, 0, 0, 0, EState::ANY});
-    }
-    else
-    {
-        const bool button = e.eLayout == ELayout::BUTTON;
-        plan.nWidth = e.nWidth;
-        plan.nHeight = 2 * e.nHeight;
-        plan.Cells.push_back({&e, 0, 0, 0, button ? EState::REST : EState::OFF});
-        plan.Cells.push_back({&e, 0, e.nHeight, 0, button ? EState::HOVER : EState::ON});
-    }
+    LayOutOwnTexture(e, WholeOf(e), plan);
+    // The loose output lays every picture out like this, so it must fit even when packed.
     if (plan.nWidth > MAX_TEXTURE || plan.nHeight > MAX_TEXTURE)
-        Fail(e.Pos, "the texture would be " + std::to_string(plan.nWidth) + "x" +
-                        std::to_string(plan.nHeight) + ", over 4096: give fewer frames or more columns");
+        Fail(e.Pos, "the texture would be " + SizeText(plan.nWidth, plan.nHeight) +
+                        ", over 4096: give fewer frames or more columns");
+    if (OwnsPicture(e))
+    {
+        m_Pictures.emplace(e.sName, &e);
+        if (!Reshapes(e))
+            m_Catalog.Placements[&e] = {e.sName, WholeOf(e), e.fHotX, e.fHotY};
+    }
+    if (Reshapes(e) && !e.sAtlas.empty())
+        return;
     m_Plans.emplace(plan.sName, m_Catalog.Textures.size());
+    m_Catalog.Textures.push_back(std::move(plan));
+}
+
+void CCatalogBuilder::PlanAtlas(const SArtEntry& e)
+{
+    if (!Declare(m_Textures, "texture", e))
+        return;
+    m_Atlases.emplace(e.sName, &e);
+    m_Members.emplace(e.sName, 0);
+    DeclareFile(TextureFileOf(e), e);
+    if (m_Catalog.ePacking == EPacking::LOOSE)
+        return;
+    // Its height and cells come with the packing.
+    STexturePlan plan;
+    plan.sName = e.sName;
+    plan.sFile = TextureFileOf(e);
+    plan.nGroup = e.nGroup;
+    plan.nWidth = e.nWidth;
     m_Catalog.Textures.push_back(std::move(plan));
 }
 
 void CCatalogBuilder::PlaceOnSharedTexture(const SArtEntry& e)
 {
+    if (m_Atlases.count(e.sTexture))
+    {
+        Fail(e.Pos, "texture " + Quoted(e.sTexture) + " is an atlas: name a picture packed into it");
+        return;
+    }
+    const auto picture = m_Pictures.find(e.sTexture);
+    if (picture != m_Pictures.end() && AsksToReshape(*picture->second))
+    {
+        PlaceOnReshapedPicture(e, *picture->second);
+        return;
+    }
     const auto found = m_Plans.find(e.sTexture);
     if (found == m_Plans.end())
     {
@@ -135,20 +179,60 @@ void CCatalogBuilder::PlaceOnSharedTexture(const SArtEntry& e)
     for (int n = 0; n < e.nFrames; ++n)
     {
         // The first frame is the rectangle as given; the rest follow the game's stepping.
-        SCell cell{&e, e.nRectX, e.nRectY, n, EState::ANY};
+        SCell cell = WholeCell(e, e.nRectX, e.nRectY, n, EState::ANY);
         if (n > 0)
             FramePosition(plan.nWidth, e.nRectX, e.nRectY, e.nWidth, e.nHeight, n, cell.nX, cell.nY);
         if (cell.nX + e.nWidth > plan.nWidth || cell.nY + e.nHeight > plan.nHeight)
         {
             Fail(e.Pos, (n == 0 ? std::string("the rectangle") : "frame " + std::to_string(n)) +
                             " runs past the edge of texture " + Quoted(plan.sName) + " (" +
-                            std::to_string(plan.nWidth) + "x" + std::to_string(plan.nHeight) + ")");
+                            SizeText(plan.nWidth, plan.nHeight) + ")");
             return;
         }
         cells.push_back(cell);
     }
     if (!e.Draws.empty())
         plan.Cells.insert(plan.Cells.end(), cells.begin(), cells.end());
+    m_Catalog.Placements[&e] = {e.sTexture, {e.nRectX, e.nRectY, e.nWidth, e.nHeight}, e.fHotX, e.fHotY};
+}
+
+void CCatalogBuilder::PlaceOnReshapedPicture(const SArtEntry& e, const SArtEntry& picture)
+{
+    const std::string name = Quoted(picture.sName);
+    if (e.eKind == EKind::ANIMATION)
+        Fail(e.Pos, "an animation cannot step through " + name + ", which is packed or trimmed");
+    else if (picture.eKind == EKind::ANIMATION)
+        Fail(e.Pos, name + " is a packed or trimmed animation: a sprite may show a sprite's picture only");
+    else if (!e.Draws.empty())
+        Fail(e.Pos, "the draw lines would paint on " + name + ", which is packed or trimmed: draw on " +
+                        name + " itself");
+    else if (picture.nGroup != e.nGroup)
+        Fail(e.Pos, "group " + std::to_string(e.nGroup) + " differs from picture " + name + "'s group " +
+                        std::to_string(picture.nGroup));
+    else if (e.nRectX + e.nWidth > picture.nWidth || e.nRectY + e.nHeight > picture.nHeight)
+        Fail(e.Pos, "the rectangle runs past the edge of picture " + name + " (" +
+                        SizeText(picture.nWidth, picture.nHeight) + ")");
+    else if (!Reshapes(picture))
+        m_Catalog.Placements[&e] = {e.sTexture, {e.nRectX, e.nRectY, e.nWidth, e.nHeight}, e.fHotX, e.fHotY};
+}
+
+void CCatalogBuilder::CheckAtlasMember(const SArtEntry& e)
+{
+    const auto atlas = m_Atlases.find(e.sAtlas);
+    if (atlas == m_Atlases.end())
+    {
+        Fail(e.Pos, "atlas " + Quoted(e.sAtlas) + " is not declared");
+        return;
+    }
+    ++m_Members[e.sAtlas];
+    const SArtEntry& a = *atlas->second;
+    // A purge of the atlas's group would leave this picture without its texels.
+    if (a.nGroup != e.nGroup)
+        Fail(e.Pos, "group " + std::to_string(e.nGroup) + " differs from atlas " + Quoted(a.sName) +
+                        "'s group " + std::to_string(a.nGroup));
+    if (e.nWidth > a.nWidth)
+        Fail(e.Pos, "frames " + std::to_string(e.nWidth) + " pixels wide do not fit atlas " +
+                        Quoted(a.sName) + " (" + std::to_string(a.nWidth) + " wide)");
 }
 
 void CCatalogBuilder::CheckParticle(const SArtEntry& e)
@@ -169,8 +253,8 @@ void CCatalogBuilder::CheckParticle(const SArtEntry& e)
 void CCatalogBuilder::Run()
 {
     // Names first, so a duplicate sprite is reported as such and not again as a duplicate of its
-    // own texture; then own textures, so a sprite may name a texture declared further on or in a
-    // later file.
+    // own texture; then textures and atlases, so a sprite may name a texture declared further on
+    // or in a later file.
     std::set<const SArtEntry*> rejected;
     for (const SArtFile& file : m_Catalog.Files)
         for (const SArtEntry& e : file.Entries)
@@ -187,8 +271,14 @@ void CCatalogBuilder::Run()
         }
     for (const SArtFile& file : m_Catalog.Files)
         for (const SArtEntry& e : file.Entries)
-            if (OwnsTexture(e) && !rejected.count(&e))
+        {
+            if (rejected.count(&e))
+                continue;
+            if (OwnsTexture(e))
                 PlanOwnTexture(e);
+            else if (e.eKind == EKind::ATLAS)
+                PlanAtlas(e);
+        }
     for (const SArtFile& file : m_Catalog.Files)
         for (const SArtEntry& e : file.Entries)
         {
@@ -198,14 +288,25 @@ void CCatalogBuilder::Run()
                 PlaceOnSharedTexture(e);
             else if (e.eKind == EKind::PARTICLE)
                 CheckParticle(e);
+            else if (OwnsPicture(e) && !e.sAtlas.empty())
+                CheckAtlasMember(e);
         }
+    for (const auto& [name, members] : m_Members)
+        if (members == 0)
+            Fail(m_Atlases.at(name)->Pos, "atlas " + Quoted(name) + " holds no pictures");
 }
 
 } // namespace
 
-SCatalog BuildCatalog(std::vector<SArtFile> files, std::vector<std::string>& errors)
+SCell WholeCell(const SArtEntry& entry, int x, int y, int frame, EState state)
+{
+    return {&entry, x, y, frame, state, WholeOf(entry)};
+}
+
+SCatalog BuildCatalog(std::vector<SArtFile> files, EPacking packing, std::vector<std::string>& errors)
 {
     SCatalog catalog;
+    catalog.ePacking = packing;
     catalog.Files = std::move(files);
     CCatalogBuilder(catalog, errors).Run();
     return catalog;
@@ -224,9 +325,40 @@ void FramePosition(int imageWidth, int x, int y, int w, int h, int n, int& frame
     }
 }
 
-const std::string& TextureOf(const SArtEntry& entry)
+bool IsReshaped(const SArtEntry& entry, EPacking packing)
 {
-    return OwnsTexture(entry) ? entry.sName : entry.sTexture;
+    return packing == EPacking::ATLASES && AsksToReshape(entry);
+}
+
+void LayOutOwnTexture(const SArtEntry& e, const SRect& cut, STexturePlan& plan)
+{
+    plan.Cells.clear();
+    auto add = [&](int x, int y, int frame, EState state) {
+        plan.Cells.push_back({&e, x, y, frame, state, cut});
+    };
+    if (e.eKind == EKind::ANIMATION)
+    {
+        const int columns = e.nColumns > 0 ? e.nColumns : std::clamp(ROW_WIDTH / cut.nW, 1, e.nFrames);
+        const int rows = (e.nFrames + columns - 1) / columns;
+        plan.nWidth = columns * cut.nW;
+        plan.nHeight = rows * cut.nH;
+        for (int n = 0; n < e.nFrames; ++n)
+            add((n % columns) * cut.nW, (n / columns) * cut.nH, n, EState::ANY);
+    }
+    else if (e.eLayout == ELayout::PLAIN)
+    {
+        plan.nWidth = cut.nW;
+        plan.nHeight = cut.nH;
+        add(0, 0, 0, EState::ANY);
+    }
+    else
+    {
+        const bool button = e.eLayout == ELayout::BUTTON;
+        plan.nWidth = cut.nW;
+        plan.nHeight = 2 * cut.nH;
+        add(0, 0, 0, button ? EState::REST : EState::OFF);
+        add(0, cut.nH, 0, button ? EState::HOVER : EState::ON);
+    }
 }
 
 std::string TextureFileOf(const SArtEntry& entry)

@@ -1,13 +1,17 @@
 #include "artgen/ArtGenerator.h"
 
+#include "artgen/AtlasPlanner.h"
 #include "artgen/ParticleRecord.h"
 #include "artgen/ScriptWriter.h"
 #include "artgen/TerrainMap.h"
 #include "artgen/TextureCanvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace QLMArtGen
@@ -74,7 +78,7 @@ private:
 
 } // namespace
 
-SCatalog ReadManifest(const std::string& artFolder, std::vector<std::string>& errors)
+SCatalog ReadManifest(const std::string& artFolder, EPacking packing, std::vector<std::string>& errors)
 {
     std::vector<fs::path> paths;
     std::error_code error;
@@ -101,14 +105,18 @@ SCatalog ReadManifest(const std::string& artFolder, std::vector<std::string>& er
         files.push_back(std::move(file));
     }
     AttachTerrainMaps(files, errors);
-    return BuildCatalog(std::move(files), errors);
+    const std::size_t before = errors.size();
+    SCatalog catalog = BuildCatalog(std::move(files), packing, errors);
+    if (errors.size() == before)
+        TrimAndPack(catalog, errors);
+    return catalog;
 }
 
-bool GenerateArt(const std::string& artFolder, const std::string& gameFolder,
-                 std::vector<std::string>& errors)
+bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EPacking packing,
+                 std::vector<std::string>& errors, std::string& textureBytes)
 {
     const std::size_t before = errors.size();
-    const SCatalog catalog = ReadManifest(artFolder, errors);
+    const SCatalog catalog = ReadManifest(artFolder, packing, errors);
     if (errors.size() != before)
         return false;
     COutput out(gameFolder, errors);
@@ -128,19 +136,56 @@ bool GenerateArt(const std::string& artFolder, const std::string& gameFolder,
                 const ParticleRecord record = MakeParticleRecord(e.Particle);
                 ok &= out.WriteBytes(ParticleFileOf(e), std::string(record.begin(), record.end()));
             }
-        if (!file.Entries.empty())
+        // Loose, a file of atlases alone declares nothing.
+        const bool declares = std::any_of(
+            file.Entries.begin(), file.Entries.end(),
+            [&](const SArtEntry& e) { return e.eKind != EKind::ATLAS || packing == EPacking::ATLASES; });
+        if (declares)
         {
-            ok &= out.WriteBytes(ArtScriptFile(file.sStem), WriteArtScript(file));
+            ok &= out.WriteBytes(ArtScriptFile(file.sStem), WriteArtScript(file, catalog));
             stems.push_back(file.sStem);
         }
     }
     ok &= out.WriteBytes("Resource/main.res", WriteMainScript(stems));
+    textureBytes = TextureBytesTable(catalog.Textures);
+    ok &= out.WriteBytes(std::string(TEXTURE_BYTES).substr(5), textureBytes);
     if (!ok)
         return false;
     std::string list;
     for (const std::string& file : out.Written())
         list += file + "\n";
     return out.WriteBytes(std::string(ART_STAMP).substr(5), list);
+}
+
+std::string TextureBytesTable(const std::vector<STexturePlan>& textures)
+{
+    struct STotal
+    {
+        int nTextures = 0;
+        std::uint64_t nBytes = 0;
+    };
+    std::map<int, STotal> groups;
+    STotal all;
+    for (const STexturePlan& plan : textures)
+    {
+        const std::uint64_t bytes = static_cast<std::uint64_t>(plan.nWidth) * plan.nHeight * 4;
+        for (STotal* total : {&groups[plan.nGroup], &all})
+        {
+            ++total->nTextures;
+            total->nBytes += bytes;
+        }
+    }
+    auto line = [](const std::string& label, const STotal& total)
+    {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%-10s %4d textures %12llu bytes\n", label.c_str(),
+                      total.nTextures, static_cast<unsigned long long>(total.nBytes));
+        return std::string(buffer);
+    };
+    std::string table = "Texture bytes per resource group (width x height x 4 of each texture):\n";
+    for (const auto& [group, total] : groups)
+        table += line("group " + std::to_string(group), total);
+    return table + line("total", all);
 }
 
 } // namespace QLMArtGen

@@ -14,10 +14,18 @@ namespace QLMArtGen
 
 // The list of written files (paths under the game folder), written last: the build's stamp.
 inline constexpr const char* ART_STAMP = "data/Resource/art.list";
+// The table of texture bytes per resource group, under the game folder.
+inline constexpr const char* TEXTURE_BYTES = "data/Resource/texture_bytes.txt";
 
-// Reads and checks the manifest; faults are appended to errors.
-SCatalog ReadManifest(const std::string& artFolder, std::vector<std::string>& errors);
-bool GenerateArt(const std::string& artFolder, const std::string& gameFolder,
-                 std::vector<std::string>& errors);
+// Reads and checks the manifest and, packing atlases, trims and packs the pictures (which paints
+// those that ask for trimming); faults are appended to errors.
+SCatalog ReadManifest(const std::string& artFolder, EPacking packing, std::vector<std::string>& errors);
+// textureBytes receives the table also written to TEXTURE_BYTES.
+bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EPacking packing,
+                 std::vector<std::string>& errors, std::string& textureBytes);
+
+// Per resource group, the textures and the bytes they take as the game holds them (width x height
+// x 4, without padding), one line each, then the total.
+std::string TextureBytesTable(const std::vector<STexturePlan>& textures);
 
 } // namespace QLMArtGen

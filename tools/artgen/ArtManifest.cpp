@@ -12,11 +12,12 @@ namespace QLMArtGen
 namespace
 {
 
-constexpr unsigned TEX = 1, SPR = 2, ANI = 4, PAR = 8;
+constexpr unsigned TEX = 1, SPR = 2, ANI = 4, PAR = 8, ATL = 16;
 constexpr int MAX_NAME = 127;     // the resource manager's limit
 constexpr int MAX_TEXTURE = 4096; // keeps a slip of the pen from asking for gigabytes
 constexpr int MAX_FRAMES = 1024;
 constexpr int MAX_EMISSION = 10000;
+constexpr int ATLAS_WIDTH = 1024; // unless told
 
 unsigned KindBit(EKind kind)
 {
@@ -30,6 +31,8 @@ unsigned KindBit(EKind kind)
         return ANI;
     case EKind::PARTICLE:
         return PAR;
+    case EKind::ATLAS:
+        return ATL;
     }
     return 0;
 }
@@ -46,8 +49,16 @@ const char* KindName(EKind kind)
         return "animation";
     case EKind::PARTICLE:
         return "particle";
+    case EKind::ATLAS:
+        return "atlas";
     }
     return "";
+}
+
+std::string WithArticle(EKind kind)
+{
+    const bool vowel = kind == EKind::ANIMATION || kind == EKind::ATLAS;
+    return std::string(vowel ? "an " : "a ") + KindName(kind);
 }
 
 // Names go into the resource script between double quotes, which end at a quote or a line end.
@@ -218,6 +229,22 @@ std::string ReadColumns(const std::string& v, SArtEntry& e)
     return Expect(ReadInt(v, e.nColumns) && e.nColumns >= 1, "1 or more columns");
 }
 
+std::string ReadAtlas(const std::string& v, SArtEntry& e)
+{
+    e.sAtlas = v;
+    return Expect(IsValidName(v), "an atlas name");
+}
+
+std::string ReadTrim(const std::string& v, SArtEntry& e)
+{
+    return Expect(ReadYesNo(v, e.bTrim), "yes or no");
+}
+
+std::string ReadAtlasWidth(const std::string& v, SArtEntry& e)
+{
+    return Expect(ReadInt(v, e.nWidth) && e.nWidth >= 1 && e.nWidth <= MAX_TEXTURE, "1 to 4096 pixels");
+}
+
 std::string ReadDraw(const std::string& v, SArtEntry& e)
 {
     SDrawOp op;
@@ -332,12 +359,15 @@ std::string ReadParticleColour(const std::string& v, SArtEntry& e)
 }
 
 const SKey kKeys[] = {
-    {"group", TEX | SPR | ANI | PAR, ReadGroup},
+    {"group", TEX | SPR | ANI | PAR | ATL, ReadGroup},
     {"size", TEX | SPR | ANI, ReadOwnSize},
     {"texture", SPR | ANI, ReadTexture},
     {"rect", SPR | ANI, ReadRect},
     {"layout", TEX, ReadLayout},
-    {"file", TEX | SPR | ANI | PAR, ReadFile},
+    {"file", TEX | SPR | ANI | PAR | ATL, ReadFile},
+    {"width", ATL, ReadAtlasWidth},
+    {"atlas", SPR | ANI, ReadAtlas},
+    {"trim", SPR | ANI, ReadTrim},
     {"hotspot", SPR | ANI, ReadHotSpot},
     {"blend", SPR | ANI, ReadBlend},
     {"frames", ANI, ReadFrames},
@@ -442,7 +472,7 @@ void CFileReader::OpenEntry(const std::string& line)
     const bool closed = SplitWords(line, words);
     if (!closed || words.size() != 2)
     {
-        Fail(m_Pos, "expected an entry: texture, sprite, animation or particle, then its name");
+        Fail(m_Pos, "expected an entry: texture, sprite, animation, particle or atlas, then its name");
         m_bSkipping = true;
         return;
     }
@@ -455,9 +485,14 @@ void CFileReader::OpenEntry(const std::string& line)
         m_Entry.eKind = EKind::ANIMATION;
     else if (kind == "particle")
         m_Entry.eKind = EKind::PARTICLE;
+    else if (kind == "atlas")
+    {
+        m_Entry.eKind = EKind::ATLAS;
+        m_Entry.nWidth = ATLAS_WIDTH;
+    }
     else
     {
-        Fail(m_Pos, "unknown kind '" + kind + "': expected texture, sprite, animation or particle");
+        Fail(m_Pos, "unknown kind '" + kind + "': expected texture, sprite, animation, particle or atlas");
         m_bSkipping = true;
         return;
     }
@@ -486,7 +521,7 @@ void CFileReader::ReadSetting(const std::string& line)
     const SKey* found = FindKey(key, m_Entry.eKind);
     if (!found)
     {
-        Fail(m_Pos, "'" + key + "' is no setting of a " + KindName(m_Entry.eKind));
+        Fail(m_Pos, "'" + key + "' is no setting of " + WithArticle(m_Entry.eKind));
         return;
     }
     if (key != "draw" && !m_Seen.insert(key).second)
@@ -535,8 +570,14 @@ void CFileReader::CheckEntry()
             Fail(at, "a shared texture needs both 'texture' and 'rect'");
         if (shared && m_Seen.count("file"))
             Fail(at, "'file' belongs to the shared texture's own entry");
+        if (shared && m_Seen.count("atlas"))
+            Fail(at, "'atlas' packs a picture of its own: give 'size', not 'texture' and 'rect'");
+        if (shared && e.bTrim)
+            Fail(at, "'trim' cuts a picture of its own: give 'size', not 'texture' and 'rect'");
         break;
     }
+    case EKind::ATLAS:
+        break;
     case EKind::PARTICLE:
         for (const char* key : {"sprite", "emission", "lifetime", "life"})
             need(key);
@@ -547,7 +588,8 @@ void CFileReader::CheckEntry()
         e.fHotX = e.nWidth / 2.0;
         e.fHotY = e.nHeight / 2.0;
     }
-    const bool ownFile = e.eKind == EKind::TEXTURE || e.eKind == EKind::PARTICLE || e.bHasSize;
+    const bool ownFile =
+        e.eKind == EKind::TEXTURE || e.eKind == EKind::PARTICLE || e.eKind == EKind::ATLAS || e.bHasSize;
     if (ownFile && e.sFile.empty() && !IsFileSafe(e.sName))
         Fail(at, "the name makes no file name: give 'file'");
     for (const SDrawOp& op : e.Draws)

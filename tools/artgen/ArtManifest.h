@@ -122,7 +122,8 @@ enum class EKind
     TEXTURE,
     SPRITE,
     ANIMATION,
-    PARTICLE
+    PARTICLE,
+    ATLAS // one texture that the pictures naming it are packed into
 };
 
 enum class ELayout
@@ -163,7 +164,8 @@ struct SArtEntry
     EKind eKind = EKind::TEXTURE;
     std::string sName;
     int nGroup = 0;
-    // Own picture: size of the texture, of one state of a layout, or of one frame.
+    // Own picture: size of the texture, of one state of a layout, or of one frame. An atlas's
+    // width.
     bool bHasSize = false;
     int nWidth = 0, nHeight = 0;
     // Shared picture: the texture named and the rectangle (the first frame for animations).
@@ -180,6 +182,10 @@ struct SArtEntry
     double fFps = 0.0;
     int nMode = 4;
     int nColumns = 0; // 0 chooses
+    // An own picture packed into the atlas of that name instead of a texture of its own, and cut
+    // to what its frames show.
+    std::string sAtlas;
+    bool bTrim = false;
     std::vector<SDrawOp> Draws;
     // Particle entries.
     std::string sSprite;

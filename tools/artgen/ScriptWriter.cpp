@@ -1,7 +1,5 @@
 #include "artgen/ScriptWriter.h"
 
-#include "artgen/ArtCatalog.h"
-
 #include <cstdio>
 
 namespace QLMArtGen
@@ -54,16 +52,15 @@ void WriteTexture(CBlockWriter& out, const SArtEntry& e)
     out.Close();
 }
 
-void WritePicture(CBlockWriter& out, const SArtEntry& e)
+void WritePicture(CBlockWriter& out, const SArtEntry& e, const SPlacement& placement)
 {
     const bool animation = e.eKind == EKind::ANIMATION;
     out.Open(animation ? "Animation" : "Sprite", e.sName);
-    out.Set("texture", Quote(TextureOf(e)));
-    const int x = e.bHasSize ? 0 : e.nRectX;
-    const int y = e.bHasSize ? 0 : e.nRectY;
-    out.Set("rect", std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(e.nWidth) + ", " +
-                        std::to_string(e.nHeight));
-    out.Set("hotspot", FormatNumber(e.fHotX) + ", " + FormatNumber(e.fHotY));
+    out.Set("texture", Quote(placement.sTexture));
+    const SRect& r = placement.Rect;
+    out.Set("rect", std::to_string(r.nX) + ", " + std::to_string(r.nY) + ", " + std::to_string(r.nW) + ", " +
+                        std::to_string(r.nH));
+    out.Set("hotspot", FormatNumber(placement.fHotX) + ", " + FormatNumber(placement.fHotY));
     if (e.bHasBlend)
         out.Set("blendmode", BlendConstants(e.nBlend));
     if (animation)
@@ -74,6 +71,15 @@ void WritePicture(CBlockWriter& out, const SArtEntry& e)
     }
     out.Set("resgroup", std::to_string(e.nGroup));
     out.Close();
+}
+
+// Textures, atlases when packing, and pictures of their own unless packed into an atlas.
+bool DeclaresTexture(const SArtEntry& e, EPacking packing)
+{
+    const bool packs = packing == EPacking::ATLASES;
+    if (e.eKind == EKind::ATLAS)
+        return packs;
+    return e.eKind == EKind::TEXTURE || (e.bHasSize && !(packs && !e.sAtlas.empty()));
 }
 
 void WriteParticle(CBlockWriter& out, const SArtEntry& e)
@@ -87,17 +93,17 @@ void WriteParticle(CBlockWriter& out, const SArtEntry& e)
 
 } // namespace
 
-std::string WriteArtScript(const SArtFile& file)
+std::string WriteArtScript(const SArtFile& file, const SCatalog& catalog)
 {
     std::string text = "; Written by the art generator from data/art/" + file.sStem +
                        ".art: change that file, not this one.\n\n";
     CBlockWriter out(text);
     for (const SArtEntry& e : file.Entries)
     {
-        if (e.eKind == EKind::TEXTURE || e.bHasSize)
+        if (DeclaresTexture(e, catalog.ePacking))
             WriteTexture(out, e);
         if (e.eKind == EKind::SPRITE || e.eKind == EKind::ANIMATION)
-            WritePicture(out, e);
+            WritePicture(out, e, catalog.Placements.at(&e));
         else if (e.eKind == EKind::PARTICLE)
             WriteParticle(out, e);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "artgen/ArtManifest.h"
+#include "artgen/ArtCatalog.h"
 
 #include <string>
 #include <vector>
@@ -12,8 +12,8 @@ namespace QLMArtGen
 // begins with a keyword of the language still reads as one name, and numbers never take an
 // exponent, which the game's reader would split.
 
-// The blocks of one manifest file, in its order.
-std::string WriteArtScript(const SArtFile& file);
+// The blocks of one manifest file, in its order, with the textures and places the catalog gives.
+std::string WriteArtScript(const SArtFile& file, const SCatalog& catalog);
 // "data\Resource\main.res": the fonts the manifest does not draw, then an include of each art script.
 std::string WriteMainScript(const std::vector<std::string>& stems);
 

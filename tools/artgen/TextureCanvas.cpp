@@ -262,6 +262,23 @@ void CTextureCanvas::PaintPlan(const STexturePlan& plan)
 void CTextureCanvas::PaintCell(const SCell& cell)
 {
     const SArtEntry& entry = *cell.pEntry;
+    // The picture is painted whole at the corner of a canvas of its own and the cut laid on here,
+    // so its texels come out the same wherever it lies: cairo's sums change in their last bits
+    // with the place.
+    CTextureCanvas picture(entry.nWidth, entry.nHeight);
+    picture.PaintPicture(cell);
+    const SRect& cut = cell.Cut;
+    cairo_t* cr = cairo_create(m_pSurface);
+    cairo_rectangle(cr, cell.nX, cell.nY, cut.nW, cut.nH);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture.m_pSurface, cell.nX - cut.nX, cell.nY - cut.nY);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+void CTextureCanvas::PaintPicture(const SCell& cell)
+{
+    const SArtEntry& entry = *cell.pEntry;
     cairo_t* cr = cairo_create(m_pSurface);
     // Fixed font rendering, so labels come out the same whatever the desktop's settings.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -271,7 +288,6 @@ void CTextureCanvas::PaintCell(const SCell& cell)
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 
-    cairo_translate(cr, cell.nX, cell.nY);
     cairo_rectangle(cr, 0.0, 0.0, entry.nWidth, entry.nHeight);
     cairo_clip(cr);
     for (const SDrawOp& op : entry.Draws)
@@ -279,7 +295,7 @@ void CTextureCanvas::PaintCell(const SCell& cell)
         if ((op.eOnly != EState::ANY && op.eOnly != cell.eState) || !ShowsInFrame(op, cell.nFrame))
             continue;
         if (op.eShape == EShape::TERRAIN)
-            PaintTerrain(cell, op);
+            PaintTerrain(entry, op);
         else
             DrawLayer(cr, op, cell, entry.nWidth, entry.nHeight);
     }
@@ -295,19 +311,18 @@ void CTextureCanvas::PaintCell(const SCell& cell)
     cairo_destroy(cr);
 }
 
-void CTextureCanvas::PaintTerrain(const SCell& cell, const SDrawOp& op)
+void CTextureCanvas::PaintTerrain(const SArtEntry& entry, const SDrawOp& op)
 {
     if (!op.pTerrain)
         return;
-    const SArtEntry& entry = *cell.pEntry;
-    const int boxX = cell.nX + (op.bHasBox ? static_cast<int>(std::lround(op.fX)) : 0);
-    const int boxY = cell.nY + (op.bHasBox ? static_cast<int>(std::lround(op.fY)) : 0);
+    const int boxX = op.bHasBox ? static_cast<int>(std::lround(op.fX)) : 0;
+    const int boxY = op.bHasBox ? static_cast<int>(std::lround(op.fY)) : 0;
     const int boxW = op.bHasBox ? static_cast<int>(std::lround(op.fW)) : entry.nWidth;
     const int boxH = op.bHasBox ? static_cast<int>(std::lround(op.fH)) : entry.nHeight;
-    const int left = std::max({boxX, cell.nX, 0});
-    const int top = std::max({boxY, cell.nY, 0});
-    const int right = std::min({boxX + boxW, cell.nX + entry.nWidth, m_nWidth});
-    const int bottom = std::min({boxY + boxH, cell.nY + entry.nHeight, m_nHeight});
+    const int left = std::max(boxX, 0);
+    const int top = std::max(boxY, 0);
+    const int right = std::min({boxX + boxW, entry.nWidth, m_nWidth});
+    const int bottom = std::min({boxY + boxH, entry.nHeight, m_nHeight});
     if (left >= right || top >= bottom)
         return;
     // Terrain is opaque, so its straight texels are already the premultiplied ones cairo keeps.
@@ -325,6 +340,30 @@ bool CTextureCanvas::WritePng(const std::string& path) const
     cairo_surface_flush(m_pSurface);
     // cairo keeps premultiplied texels and writes them out straight, as the game's loader expects.
     return cairo_surface_write_to_png(m_pSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool CTextureCanvas::FindVisibleBox(SRect& box) const
+{
+    cairo_surface_flush(m_pSurface);
+    const unsigned char* data = cairo_image_surface_get_data(m_pSurface);
+    const int stride = cairo_image_surface_get_stride(m_pSurface);
+    int left = m_nWidth, top = m_nHeight, right = -1, bottom = -1;
+    for (int y = 0; y < m_nHeight; ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < m_nWidth; ++x)
+            if (row[x] >> 24)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    }
+    if (right < 0)
+        return false;
+    box = {left, top, right - left + 1, bottom - top + 1};
+    return true;
 }
 
 std::uint32_t CTextureCanvas::Texel(int x, int y) const

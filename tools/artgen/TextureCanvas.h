@@ -10,8 +10,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace QLMArtGen
 {
 
-// One texture being painted with cairo: the cells of a plan are painted layer by layer, clipped to
-// their own rectangle, and the picture is written as a PNG with straight alpha.
+// One texture being painted with cairo: the picture of each cell of a plan is painted layer by
+// layer, clipped to its own rectangle, and laid on at the cell; the texture is written as a PNG
+// with straight alpha.
 class CTextureCanvas
 {
 public:
@@ -26,10 +27,14 @@ public:
     bool WritePng(const std::string& path) const;
     // Straight (not premultiplied) ARGB; transparent outside the picture.
     std::uint32_t Texel(int x, int y) const;
+    // The smallest rectangle holding every texel with some alpha; false when there is none.
+    bool FindVisibleBox(SRect& box) const;
 
 private:
-    // A terrain layer is written texel by texel, inside the cell and its box.
-    void PaintTerrain(const SCell& cell, const SDrawOp& op);
+    // The whole picture of the cell's entry, frame and state at the canvas's top-left.
+    void PaintPicture(const SCell& cell);
+    // A terrain layer is written texel by texel, inside the picture and its box.
+    void PaintTerrain(const SArtEntry& entry, const SDrawOp& op);
 
     cairo_surface_t* m_pSurface = nullptr;
     int m_nWidth = 0, m_nHeight = 0;

@@ -18,13 +18,13 @@ using namespace QLMArtGen;
 
 // Reads each text as one .art file, in order, and resolves them together.
 SCatalog Build(const std::vector<std::pair<std::string, std::string>>& files,
-               std::vector<std::string>& errors)
+               std::vector<std::string>& errors, EPacking packing = EPacking::LOOSE)
 {
     std::vector<SArtFile> parsed;
     for (const auto& [name, text] : files)
         parsed.push_back(ParseArtFile(text, name, errors));
     EXPECT_TRUE(errors.empty()) << "the fixtures themselves must read cleanly: " << errors.front();
-    return BuildCatalog(std::move(parsed), errors);
+    return BuildCatalog(std::move(parsed), packing, errors);
 }
 
 const STexturePlan* FindPlan(const SCatalog& catalog, const std::string& name)
@@ -127,7 +127,9 @@ TEST(ArtCatalogTest, SpritesPaintOnTheTextureTheyNameEvenInALaterFile)
     const std::vector<std::pair<int, int>> expected = {{0, 0},   {16, 0}, {32, 16},
                                                        {48, 16}, {0, 32}, {16, 32}};
     EXPECT_EQ(cells, expected);
-    EXPECT_EQ(TextureOf(catalog.Files[0].Entries[1]), "Sheet");
+    const SPlacement& twin = catalog.Placements.at(&catalog.Files[0].Entries[1]);
+    EXPECT_EQ(twin.sTexture, "Sheet");
+    EXPECT_EQ(twin.Rect, (SRect{16, 0, 16, 16}));
 }
 
 struct SCrossCase
@@ -139,6 +141,8 @@ struct SCrossCase
 
 const char* const kSheet = "texture Sheet\n    group = 1\n    size = 64x64\n";
 const char* const kDotSprite = "sprite Dot\n    group = 1\n    size = 8x8\n";
+const char* const kAtlas = "atlas Pack\n    group = 1\n    width = 64\n";
+const char* const kPacked = "sprite P\n    group = 1\n    size = 8x8\n    atlas = Pack\n";
 
 const SCrossCase kCrossCases[] = {
     {{{"a.art", kDotSprite}, {"b.art", std::string("\n") + kDotSprite}},
@@ -181,18 +185,100 @@ const SCrossCase kCrossCases[] = {
     {{{"a.art", "animation Long\n    group = 1\n    size = 1024x1024\n    frames = 5\n    fps = 5\n"}},
      "a.art:1",
      "over 4096"},
+    {{{"a.art", std::string(kAtlas) + "sprite S\n    group = 2\n    size = 8x8\n    atlas = Pack\n"}},
+     "a.art:4",
+     "group 2 differs from atlas 'Pack'"},
+    {{{"a.art", "sprite S\n    group = 1\n    size = 8x8\n    atlas = Nowhere\n"}},
+     "a.art:1",
+     "atlas 'Nowhere' is not declared"},
+    {{{"a.art", std::string("sprite S\n    group = 1\n    size = 8x8\n\n") + kAtlas}},
+     "a.art:5",
+     "atlas 'Pack' holds no pictures"},
+    {{{"a.art", std::string(kAtlas) + "sprite S\n    group = 1\n    size = 80x8\n    atlas = Pack\n"}},
+     "a.art:4",
+     "frames 80 pixels wide do not fit atlas 'Pack' (64 wide)"},
+    {{{"a.art",
+       std::string(kAtlas) + kPacked + "sprite S\n    group = 1\n    texture = Pack\n    rect = 0,0,4,4\n"}},
+     "a.art:8",
+     "texture 'Pack' is an atlas"},
+    {{{"a.art",
+       std::string(kAtlas) + kPacked +
+           "sprite S\n    group = 1\n    texture = P\n    rect = 0,0,4,4\n    draw = rect fill=FFFFFF\n"}},
+     "a.art:8",
+     "the draw lines would paint on 'P'"},
+    {{{"a.art",
+       std::string(kAtlas) + kPacked +
+           "animation A\n    group = 1\n    texture = P\n    rect = 0,0,4,4\n    frames = 2\n    fps = 2\n"}},
+     "a.art:8",
+     "an animation cannot step through 'P'"},
+    {{{"a.art",
+       std::string(kAtlas) +
+           "animation P\n    group = 1\n    size = 8x8\n    frames = 2\n    fps = 2\n    trim = yes\n"
+           "sprite S\n    group = 1\n    texture = P\n    rect = 0,0,4,4\n"
+           "sprite Other\n    group = 1\n    size = 8x8\n    atlas = Pack\n"}},
+     "a.art:10",
+     "'P' is a packed or trimmed animation"},
+    {{{"a.art",
+       std::string(kAtlas) + kPacked + "sprite S\n    group = 1\n    texture = P\n    rect = 4,4,8,8\n"}},
+     "a.art:8",
+     "the rectangle runs past the edge of picture 'P' (8x8)"},
+    {{{"a.art",
+       std::string(kAtlas) + kPacked + "sprite S\n    group = 3\n    texture = P\n    rect = 0,0,4,4\n"}},
+     "a.art:8",
+     "group 3 differs from picture 'P'"},
+    {{{"a.art", std::string(kSheet) + "atlas Sheet\n    group = 1\n"}},
+     "a.art:4",
+     "texture 'Sheet' is already declared at a.art:1"},
 };
 
+// Packing or not, a manifest has the same faults: the loose output must build wherever the packed
+// one does.
 TEST(ArtCatalogTest, FaultsAcrossEntriesAndFilesNameTheirPlace)
 {
-    for (const SCrossCase& c : kCrossCases)
+    for (const EPacking packing : {EPacking::LOOSE, EPacking::ATLASES})
+        for (const SCrossCase& c : kCrossCases)
+        {
+            SCOPED_TRACE(c.fragment);
+            std::vector<std::string> errors;
+            Build(c.files, errors, packing);
+            ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[1]);
+            EXPECT_EQ(errors[0].rfind(std::string(c.position) + ": ", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find(c.fragment), std::string::npos) << errors[0];
+        }
+}
+
+TEST(ArtCatalogTest, PackedPicturesLeaveTheirOwnTexturesToTheLooseOutput)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"a.art", std::string(kAtlas) + kPacked +
+                      "sprite Corner\n    group = 1\n    texture = P\n"
+                      "    rect = 2, 3, 4, 5\n    hotspot = 1, 1\n"}};
+    struct SCase
     {
-        SCOPED_TRACE(c.fragment);
+        EPacking packing;
+        std::vector<std::string> textures;
+        bool placed; // the packed picture and its corner have their place before packing
+    };
+    const SCase cases[] = {{EPacking::LOOSE, {"P"}, true}, {EPacking::ATLASES, {"Pack"}, false}};
+    for (const SCase& c : cases)
+    {
         std::vector<std::string> errors;
-        Build(c.files, errors);
-        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[1]);
-        EXPECT_EQ(errors[0].rfind(std::string(c.position) + ": ", 0), 0u) << errors[0];
-        EXPECT_NE(errors[0].find(c.fragment), std::string::npos) << errors[0];
+        const SCatalog catalog = Build(files, errors, c.packing);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        std::vector<std::string> textures;
+        for (const STexturePlan& plan : catalog.Textures)
+            textures.push_back(plan.sName);
+        EXPECT_EQ(textures, c.textures);
+        const auto& entries = catalog.Files.at(0).Entries;
+        EXPECT_EQ(catalog.Placements.count(&entries.at(1)), c.placed ? 1u : 0u);
+        EXPECT_EQ(catalog.Placements.count(&entries.at(2)), c.placed ? 1u : 0u);
+        if (c.placed)
+        {
+            const SPlacement& corner = catalog.Placements.at(&entries.at(2));
+            EXPECT_EQ(corner.sTexture, "P");
+            EXPECT_EQ(corner.Rect, (SRect{2, 3, 4, 5}));
+            EXPECT_EQ(corner.fHotX, 1.0);
+        }
     }
 }
 

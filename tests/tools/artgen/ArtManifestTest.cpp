@@ -177,6 +177,46 @@ TEST(ArtManifestTest, GoodEntriesReadIntoTheirFields)
     EXPECT_EQ(p.fAlphaVar, 0.5);
 }
 
+TEST(ArtManifestTest, AtlasesAndThePicturesPackedIntoThemReadTheirSettings)
+{
+    std::vector<std::string> errors;
+    const SArtFile file =
+        ParseArtFile("atlas Plain\n    group = 7\n"
+                     "atlas Wide\n    group = 7\n    width = 2048\n    file = Textures/Ui/wide.png\n"
+                     "sprite Packed\n    group = 7\n    size = 30x20\n    atlas = Wide\n"
+                     "animation Cut\n    group = 7\n    size = 30x20\n    frames = 2\n"
+                     "    fps = 5\n    trim = yes\n",
+                     "atlas.art", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    struct SCase
+    {
+        const char* name;
+        EKind kind;
+        int width;
+        const char* file;
+        const char* atlas;
+        bool trim;
+    };
+    const SCase cases[] = {
+        {"Plain", EKind::ATLAS, 1024, "", "", false},
+        {"Wide", EKind::ATLAS, 2048, "Textures/Ui/wide.png", "", false},
+        {"Packed", EKind::SPRITE, 30, "", "Wide", false},
+        {"Cut", EKind::ANIMATION, 30, "", "", true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SArtEntry* e = Find(file, c.name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->eKind, c.kind);
+        EXPECT_EQ(e->nGroup, 7);
+        EXPECT_EQ(e->nWidth, c.width);
+        EXPECT_EQ(e->sFile, c.file);
+        EXPECT_EQ(e->sAtlas, c.atlas);
+        EXPECT_EQ(e->bTrim, c.trim);
+    }
+}
+
 TEST(ArtManifestTest, WindowsLineEndsAndTabsReadLikeUnixOnes)
 {
     std::vector<std::string> errors;
@@ -276,6 +316,17 @@ const SBadCase kBadCases[] = {
     {"particle p\n    group = 1\n    sprite = S\n    lifetime = 1\n    life = 1\n", 1, "needs 'emission'"},
     {"particle p\n    group = 1\n    sprite = S\n    emission = 5\n    lifetime = 1\n    life = 1e3\n", 6,
      "seconds above 0"},
+    {"sprite S\n    group = 1\n    texture = T\n    rect = 0,0,4,4\n    atlas = A\n", 1,
+     "'atlas' packs a picture of its own"},
+    {"animation A\n    group = 1\n    texture = T\n    rect = 0,0,4,4\n    frames = 2\n    fps = 2\n    trim "
+     "= yes\n",
+     1, "'trim' cuts a picture of its own"},
+    {"sprite S\n    group = 1\n    size = 4x4\n    trim = maybe\n", 4, "trim = maybe: expected yes or no"},
+    {"texture T\n    group = 1\n    size = 4x4\n    atlas = A\n", 4, "'atlas' is no setting of a texture"},
+    {"atlas A\n    group = 1\n    width = 5000\n", 3, "width = 5000: expected 1 to 4096 pixels"},
+    {"atlas A\n    group = 1\n    size = 64x64\n", 3, "'size' is no setting of an atlas"},
+    {"atlas A\n    width = 512\n", 1, "atlas A needs 'group'"},
+    {"atlas A\n    group = 1\n    file = Textures/a.jpg\n", 3, "ending in .png"},
 };
 
 TEST(ArtManifestTest, AFaultyLineIsReportedWithFileAndLineAndDropsOnlyItsEntry)

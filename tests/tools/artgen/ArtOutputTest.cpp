@@ -1,6 +1,8 @@
 #include "artgen/ArtGenerator.h"
 
+#include "kit/Animation.h"
 #include "kit/ParticleSystem.h"
+#include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,10 +29,11 @@ namespace
 using namespace QLMArtGen;
 using QLMPlatform::CHeadlessCore;
 
-int RunTool(const std::string& manifest, const std::string& game, const std::string& errorFile)
+int RunTool(const std::string& manifest, const std::string& game, const std::string& errorFile,
+            const std::string& flags = "", const std::string& outputFile = "/dev/null")
 {
-    const std::string command =
-        std::string("'") + ARTGEN_TOOL + "' '" + manifest + "' '" + game + "' 2>'" + errorFile + "'";
+    const std::string command = std::string("'") + ARTGEN_TOOL + "' " + flags + " '" + manifest + "' '" +
+                                game + "' 2>'" + errorFile + "' >'" + outputFile + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -101,28 +106,56 @@ SScript ReadScript(const std::string& text)
     return script;
 }
 
-// One run of the tool on the shipped manifest for the whole suite.
+// One run of the tool on the shipped manifest for the whole suite; the loose output and the
+// catalogs are made when a test first asks for them.
 class ArtOutputTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_pFolder = std::make_unique<QLMTest::CTempFolder>();
-        s_nStatus = RunTool(ARTGEN_MANIFEST, Game(), s_pFolder->Path() + "errors.txt");
+        s_nStatus = RunTool(ARTGEN_MANIFEST, Game(), s_pFolder->Path() + "errors.txt", "",
+                            s_pFolder->Path() + "printed.txt");
     }
-    static void TearDownTestSuite() { s_pFolder.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_pPacked.reset();
+        s_pLoose.reset();
+        s_nLooseStatus = -1;
+        s_pFolder.reset();
+    }
     void SetUp() override { ASSERT_EQ(s_nStatus, 0) << QLMTest::ReadFile(s_pFolder->Path() + "errors.txt"); }
 
     static std::string Game() { return s_pFolder->Path() + "game/"; }
+    // The output of --loose.
+    static std::string Loose()
+    {
+        if (s_nLooseStatus < 0)
+            s_nLooseStatus = RunTool(ARTGEN_MANIFEST, s_pFolder->Path() + "loose/",
+                                     s_pFolder->Path() + "loose_errors.txt", "--loose");
+        EXPECT_EQ(s_nLooseStatus, 0) << QLMTest::ReadFile(s_pFolder->Path() + "loose_errors.txt");
+        return s_pFolder->Path() + "loose/";
+    }
+    static const SCatalog& Catalog(EPacking packing)
+    {
+        std::unique_ptr<SCatalog>& catalog = packing == EPacking::ATLASES ? s_pPacked : s_pLoose;
+        if (!catalog)
+        {
+            std::vector<std::string> errors;
+            catalog = std::make_unique<SCatalog>(ReadManifest(ARTGEN_MANIFEST, packing, errors));
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
+        return *catalog;
+    }
     static std::vector<std::string> Written() { return Lines(QLMTest::ReadFile(Game() + ART_STAMP)); }
     // Every block of main.res and the scripts it includes.
-    static std::vector<SBlock> AllBlocks()
+    static std::vector<SBlock> AllBlocks(const std::string& game = Game())
     {
-        const SScript main = ReadScript(QLMTest::ReadFile(Game() + "data/Resource/main.res"));
+        const SScript main = ReadScript(QLMTest::ReadFile(game + "data/Resource/main.res"));
         std::vector<SBlock> blocks = main.Blocks;
         for (const std::string& include : main.Includes)
         {
-            const SScript part = ReadScript(QLMTest::ReadFile(Local(Game(), include)));
+            const SScript part = ReadScript(QLMTest::ReadFile(Local(game, include)));
             EXPECT_FALSE(part.Blocks.empty()) << include;
             EXPECT_TRUE(part.Includes.empty());
             blocks.insert(blocks.end(), part.Blocks.begin(), part.Blocks.end());
@@ -131,27 +164,33 @@ protected:
     }
 
     static std::unique_ptr<QLMTest::CTempFolder> s_pFolder;
-    static int s_nStatus;
+    static int s_nStatus, s_nLooseStatus;
+    static std::unique_ptr<SCatalog> s_pPacked, s_pLoose;
 };
 
 std::unique_ptr<QLMTest::CTempFolder> ArtOutputTest::s_pFolder;
 int ArtOutputTest::s_nStatus = -1;
+int ArtOutputTest::s_nLooseStatus = -1;
+std::unique_ptr<SCatalog> ArtOutputTest::s_pPacked;
+std::unique_ptr<SCatalog> ArtOutputTest::s_pLoose;
 
 TEST_F(ArtOutputTest, EveryTextureLoadsThroughTheCoreWithItsDeclaredSize)
 {
-    std::vector<std::string> errors;
-    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, errors);
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    ASSERT_FALSE(catalog.Textures.empty());
     auto* core = new CHeadlessCore();
-    for (const STexturePlan& plan : catalog.Textures)
+    for (const EPacking packing : {EPacking::ATLASES, EPacking::LOOSE})
     {
-        SCOPED_TRACE(plan.sName);
-        const HTEXTURE tex = core->Texture_Load(Game() + "data/" + plan.sFile);
-        ASSERT_NE(tex, 0u);
-        EXPECT_EQ(core->Texture_GetWidth(tex, true), plan.nWidth);
-        EXPECT_EQ(core->Texture_GetHeight(tex, true), plan.nHeight);
-        core->Texture_Free(tex);
+        const SCatalog& catalog = Catalog(packing);
+        const std::string game = packing == EPacking::ATLASES ? Game() : Loose();
+        ASSERT_FALSE(catalog.Textures.empty());
+        for (const STexturePlan& plan : catalog.Textures)
+        {
+            SCOPED_TRACE(game + plan.sFile);
+            const HTEXTURE tex = core->Texture_Load(game + "data/" + plan.sFile);
+            ASSERT_NE(tex, 0u);
+            EXPECT_EQ(core->Texture_GetWidth(tex, true), plan.nWidth);
+            EXPECT_EQ(core->Texture_GetHeight(tex, true), plan.nHeight);
+            core->Texture_Free(tex);
+        }
     }
     core->Release();
 }
@@ -190,26 +229,53 @@ TEST_F(ArtOutputTest, PicturesHaveSolidAlphaInsideAndNoneOutside)
 
 TEST_F(ArtOutputTest, TheScriptsDeclareEveryManifestNameAndPointAtWrittenFiles)
 {
-    std::vector<std::string> errors;
-    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, errors);
-    std::map<std::string, std::set<std::string>> declared;
-    for (const SBlock& block : AllBlocks())
+    for (const bool packed : {true, false})
     {
-        SCOPED_TRACE(block.sType + " " + block.sName);
-        EXPECT_TRUE(declared[block.sType].insert(block.sName).second) << "declared twice";
-        // The font file comes from the font generator, not from this run.
-        if (block.Values.count("filename") && block.sType != "Font")
+        const std::string game = packed ? Game() : Loose();
+        SCOPED_TRACE(game);
+        std::map<std::string, std::set<std::string>> declared;
+        for (const SBlock& block : AllBlocks(game))
         {
-            EXPECT_TRUE(std::filesystem::exists(Local(Game(), Unquote(block.Values.at("filename")))));
+            SCOPED_TRACE(block.sType + " " + block.sName);
+            EXPECT_TRUE(declared[block.sType].insert(block.sName).second) << "declared twice";
+            // The font file comes from the font generator, not from this run.
+            if (block.Values.count("filename") && block.sType != "Font")
+            {
+                EXPECT_TRUE(std::filesystem::exists(Local(game, Unquote(block.Values.at("filename")))));
+            }
+            EXPECT_EQ(block.Values.count("resgroup"), 1u);
         }
-        EXPECT_EQ(block.Values.count("resgroup"), 1u);
+        EXPECT_EQ(declared["Font"], std::set<std::string>{"Main"});
+        for (const SArtFile& file : Catalog(EPacking::LOOSE).Files)
+            for (const SArtEntry& e : file.Entries)
+            {
+                // Only the packed output has the atlases; only the loose one the packed pictures'
+                // own textures.
+                switch (e.eKind)
+                {
+                case EKind::TEXTURE:
+                    EXPECT_TRUE(declared["Texture"].count(e.sName)) << e.sName;
+                    break;
+                case EKind::ATLAS:
+                    EXPECT_EQ(declared["Texture"].count(e.sName), packed ? 1u : 0u) << e.sName;
+                    break;
+                case EKind::SPRITE:
+                case EKind::ANIMATION:
+                    EXPECT_TRUE(declared[e.eKind == EKind::SPRITE ? "Sprite" : "Animation"].count(e.sName))
+                        << e.sName;
+                    if (e.bHasSize)
+                    {
+                        EXPECT_EQ(declared["Texture"].count(e.sName), packed && !e.sAtlas.empty() ? 0u : 1u)
+                            << e.sName;
+                    }
+                    break;
+                case EKind::PARTICLE:
+                    EXPECT_TRUE(declared["Particle"].count(e.sName)) << e.sName;
+                    break;
+                }
+            }
+        EXPECT_TRUE(declared["Sprite"].count("Cursor"));
     }
-    EXPECT_EQ(declared["Font"], std::set<std::string>{"Main"});
-    const char* const types[] = {"Texture", "Sprite", "Animation", "Particle"};
-    for (const SArtFile& file : catalog.Files)
-        for (const SArtEntry& e : file.Entries)
-            EXPECT_TRUE(declared[types[static_cast<int>(e.eKind)]].count(e.sName)) << e.sName;
-    EXPECT_TRUE(declared["Sprite"].count("Cursor"));
 }
 
 struct SParticleCase
@@ -381,6 +447,255 @@ TEST_F(ArtOutputTest, TheBuildWroteTheSameArtIntoTheGameFolder)
     EXPECT_EQ(Lines(QLMTest::ReadFile(shipped + ART_STAMP)), Written());
     for (const std::string& file : Written())
         EXPECT_TRUE(QLMTest::ReadFile(shipped + file) == QLMTest::ReadFile(Game() + file)) << file;
+}
+
+// One frame as the game draws it at the origin: where its top-left texel lands and its texels.
+struct SDrawnFrame
+{
+    float fLeft = 0.0f, fTop = 0.0f;
+    int nWidth = 0, nHeight = 0;
+    std::vector<std::uint32_t> Texels;
+
+    // Transparent outside the frame.
+    std::uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= nWidth || y >= nHeight)
+            return 0;
+        return Texels[static_cast<std::size_t>(y) * nWidth + x];
+    }
+};
+
+SDrawnFrame Draw(CHeadlessCore& core, QLMFramework::CSprite& sprite)
+{
+    core.Gfx_BeginScene();
+    sprite.Render(0.0f, 0.0f);
+    const std::vector<SQuad> quads = core.GetQuads();
+    core.Gfx_EndScene();
+    SDrawnFrame frame;
+    if (quads.size() != 1)
+    {
+        ADD_FAILURE() << quads.size() << " quads";
+        return frame;
+    }
+    const SQuad& quad = quads[0];
+    frame.fLeft = quad.v[0].x;
+    frame.fTop = quad.v[0].y;
+    frame.nWidth = static_cast<int>(std::lround(quad.v[1].x - quad.v[0].x));
+    frame.nHeight = static_cast<int>(std::lround(quad.v[3].y - quad.v[0].y));
+    const int u = static_cast<int>(std::lround(quad.v[0].tx * core.Texture_GetWidth(quad.tex)));
+    const int v = static_cast<int>(std::lround(quad.v[0].ty * core.Texture_GetHeight(quad.tex)));
+    const QLMPlatform::STexelView texels = core.Texture_Lock(quad.tex);
+    for (int y = 0; y < frame.nHeight; ++y)
+        for (int x = 0; x < frame.nWidth; ++x)
+            frame.Texels.push_back(texels.Texel(u + x, v + y));
+    return frame;
+}
+
+// The packed frame lies inside the loose one, moved by whole texels, and every texel of the loose
+// frame shows on the same screen pixel in the packed output; what trimming cut off is transparent.
+void ExpectSamePixelsOnScreen(const SDrawnFrame& loose, const SDrawnFrame& packed, int& moved)
+{
+    const float dx = packed.fLeft - loose.fLeft, dy = packed.fTop - loose.fTop;
+    ASSERT_EQ(dx, std::round(dx));
+    ASSERT_EQ(dy, std::round(dy));
+    const int x0 = static_cast<int>(dx), y0 = static_cast<int>(dy);
+    EXPECT_GE(x0, 0);
+    EXPECT_GE(y0, 0);
+    EXPECT_LE(x0 + packed.nWidth, loose.nWidth);
+    EXPECT_LE(y0 + packed.nHeight, loose.nHeight);
+    moved += x0 != 0 || y0 != 0 || packed.nWidth != loose.nWidth || packed.nHeight != loose.nHeight;
+    int wrong = 0;
+    for (int y = 0; y < loose.nHeight; ++y)
+        for (int x = 0; x < loose.nWidth; ++x)
+            if (loose.At(x, y) != packed.At(x - x0, y - y0) && ++wrong <= 3)
+                ADD_FAILURE() << "texel " << x << "," << y << ": loose " << std::hex << loose.At(x, y)
+                              << ", packed " << packed.At(x - x0, y - y0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The lead's comparison in small: every sprite and every frame of every animation, as the game
+// steps through it, shows the same pixels on screen from both outputs.
+TEST_F(ArtOutputTest, PackedAndLooseOutputsDrawEveryFrameAlike)
+{
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    auto* core = new CHeadlessCore();
+    const SCatalog& catalog = Catalog(EPacking::LOOSE);
+    std::set<int> groups;
+    for (const SArtFile& file : catalog.Files)
+        for (const SArtEntry& e : file.Entries)
+            groups.insert(e.nGroup);
+    {
+        // Each manager reads its script and its textures from its own game folder.
+        std::filesystem::current_path(Loose());
+        QLMFramework::ResourceManager loose("data\\Resource\\main.res");
+        std::filesystem::current_path(Game());
+        QLMFramework::ResourceManager packed("data\\Resource\\main.res");
+        int frames = 0, moved = 0;
+        for (int group : groups)
+        {
+            std::filesystem::current_path(Loose());
+            EXPECT_TRUE(loose.Precache(group));
+            std::filesystem::current_path(Game());
+            EXPECT_TRUE(packed.Precache(group));
+            for (const SArtFile& file : catalog.Files)
+                for (const SArtEntry& e : file.Entries)
+                {
+                    if (e.nGroup != group || (e.eKind != EKind::SPRITE && e.eKind != EKind::ANIMATION))
+                        continue;
+                    const bool animation = e.eKind == EKind::ANIMATION;
+                    for (int n = 0; n < e.nFrames; ++n)
+                    {
+                        SCOPED_TRACE(e.sName + " frame " + std::to_string(n));
+                        QLMFramework::CSprite* sprites[2] = {};
+                        for (auto [manager, sprite] :
+                             {std::pair{&loose, &sprites[0]}, {&packed, &sprites[1]}})
+                        {
+                            if (animation)
+                            {
+                                QLMFramework::CAnimation* anim = manager->GetAnimation(e.sName);
+                                if (anim)
+                                    anim->SetFrame(n);
+                                *sprite = anim;
+                            }
+                            else
+                                *sprite = manager->GetSprite(e.sName);
+                        }
+                        ASSERT_NE(sprites[0], nullptr);
+                        ASSERT_NE(sprites[1], nullptr);
+                        ExpectSamePixelsOnScreen(Draw(*core, *sprites[0]), Draw(*core, *sprites[1]), moved);
+                        ++frames;
+                    }
+                }
+            loose.Purge(group);
+            packed.Purge(group);
+        }
+        EXPECT_GT(frames, 900);
+        EXPECT_GT(moved, 500) << "the figure's parts are trimmed";
+    }
+    std::filesystem::current_path(oldDir);
+    core->Release();
+}
+
+// Every pair of pictures on an atlas keeps a gap of a texel, the frames of one never overlap, and
+// nothing but the pictures shows on the atlas.
+TEST_F(ArtOutputTest, AtlasPicturesKeepTheirGapsAndNothingShowsBetweenThem)
+{
+    const SCatalog& catalog = Catalog(EPacking::ATLASES);
+    auto* core = new CHeadlessCore();
+    int atlases = 0;
+    for (const SArtFile& file : catalog.Files)
+        for (const SArtEntry& atlas : file.Entries)
+        {
+            if (atlas.eKind != EKind::ATLAS)
+                continue;
+            SCOPED_TRACE(atlas.sName);
+            ++atlases;
+            const STexturePlan* plan = nullptr;
+            for (const STexturePlan& p : catalog.Textures)
+                if (p.sName == atlas.sName)
+                    plan = &p;
+            ASSERT_NE(plan, nullptr);
+            const HTEXTURE tex = core->Texture_Load(Game() + "data/" + plan->sFile);
+            ASSERT_NE(tex, 0u);
+            const QLMPlatform::STexelView texels = core->Texture_Lock(tex);
+            std::vector<const SArtEntry*> owner(static_cast<std::size_t>(plan->nWidth) * plan->nHeight);
+            int clashes = 0;
+            for (const SCell& cell : plan->Cells)
+            {
+                ASSERT_GE(cell.nX, 0);
+                ASSERT_GE(cell.nY, 0);
+                ASSERT_LE(cell.nX + cell.Cut.nW, plan->nWidth);
+                ASSERT_LE(cell.nY + cell.Cut.nH, plan->nHeight);
+                for (int y = cell.nY; y < cell.nY + cell.Cut.nH; ++y)
+                    for (int x = cell.nX; x < cell.nX + cell.Cut.nW; ++x)
+                    {
+                        const SArtEntry*& at = owner[static_cast<std::size_t>(y) * plan->nWidth + x];
+                        clashes += at != nullptr;
+                        at = cell.pEntry;
+                    }
+            }
+            EXPECT_EQ(clashes, 0) << "overlapping frames";
+            int touching = 0, shown = 0;
+            for (int y = 0; y < plan->nHeight; ++y)
+                for (int x = 0; x < plan->nWidth; ++x)
+                {
+                    const SArtEntry* at = owner[static_cast<std::size_t>(y) * plan->nWidth + x];
+                    if (!at)
+                    {
+                        shown += (texels.Texel(x, y) >> 24) != 0;
+                        continue;
+                    }
+                    // The eight neighbours belong to the same picture or to none.
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                        {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= plan->nWidth || ny >= plan->nHeight)
+                                continue;
+                            const SArtEntry* next = owner[static_cast<std::size_t>(ny) * plan->nWidth + nx];
+                            touching += next != nullptr && next != at;
+                        }
+                }
+            EXPECT_EQ(touching, 0);
+            EXPECT_EQ(shown, 0) << "texels with alpha outside every picture";
+            core->Texture_Free(tex);
+        }
+    EXPECT_EQ(atlases, 7);
+    core->Release();
+}
+
+// The build log and the game folder carry the bytes each group's textures take, counted from the
+// PNG files the scripts name.
+TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
+{
+    auto* core = new CHeadlessCore();
+    for (const bool packed : {true, false})
+    {
+        const std::string game = packed ? Game() : Loose();
+        std::map<int, std::pair<int, std::uint64_t>> groups;
+        std::pair<int, std::uint64_t> total;
+        for (const SBlock& block : AllBlocks(game))
+        {
+            if (block.sType != "Texture")
+                continue;
+            const HTEXTURE tex = core->Texture_Load(Local(game, Unquote(block.Values.at("filename"))));
+            ASSERT_NE(tex, 0u) << block.sName;
+            const std::uint64_t bytes =
+                4ull * core->Texture_GetWidth(tex, true) * core->Texture_GetHeight(tex, true);
+            core->Texture_Free(tex);
+            auto& group = groups[std::stoi(block.Values.at("resgroup"))];
+            for (auto* sum : {&group, &total})
+            {
+                ++sum->first;
+                sum->second += bytes;
+            }
+        }
+        const std::vector<std::string> table = Lines(QLMTest::ReadFile(game + TEXTURE_BYTES));
+        ASSERT_EQ(table.size(), groups.size() + 2) << "a heading, a line a group and the total";
+        std::size_t line = 1;
+        auto expectLine = [&](const std::string& label, const std::pair<int, std::uint64_t>& sum)
+        {
+            std::istringstream words(table.at(line++));
+            std::string word, textures, bytes;
+            std::vector<std::string> all;
+            while (words >> word)
+                all.push_back(word);
+            ASSERT_GE(all.size(), 4u) << table.at(line - 1);
+            EXPECT_EQ(all[all.size() - 4], std::to_string(sum.first));
+            EXPECT_EQ(all[all.size() - 2], std::to_string(sum.second));
+            EXPECT_EQ(table.at(line - 1).rfind(label, 0), 0u) << table.at(line - 1);
+        };
+        for (const auto& [group, sum] : groups)
+            expectLine("group " + std::to_string(group), sum);
+        expectLine("total", total);
+        if (packed)
+        {
+            EXPECT_EQ(QLMTest::ReadFile(s_pFolder->Path() + "printed.txt"),
+                      QLMTest::ReadFile(game + TEXTURE_BYTES));
+            EXPECT_EQ(groups.at(104).first, 3) << "the figure's parts come from three atlases";
+        }
+    }
+    core->Release();
 }
 
 TEST(ArtToolTest, AFaultyManifestFailsTheRunNamingFileAndLineAndWritesNothing)

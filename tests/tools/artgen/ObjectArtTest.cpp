@@ -1,12 +1,17 @@
 #include "artgen/ArtGenerator.h"
 
 #include "gamedata/GameDataManager.h"
+#include "kit/Animation.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -26,6 +31,10 @@ const std::set<int> kLastingGroups = {101, 102, 103, 104, 105, 114, 118, 120, 12
                                       138, 139, 140, 156, 157, 158, 167, 168, 177, 179, 180,
                                       181, 182, 183, 184, 185, 207, 208, 209, 210};
 
+// The atlases the objects of each group are packed into.
+const std::map<int, std::string> kObjectAtlases = {
+    {101, "IslandBuildings"}, {102, "IslandNature"}, {103, "IslandTotems"}};
+
 // The shipped manifest next to the game data it has to match, read with the game's own readers.
 class ObjectArtTest : public ::testing::Test
 {
@@ -35,7 +44,7 @@ protected:
         m_pCore = new QLMPlatform::CHeadlessCore();
         m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, m_Folder.Path() + "core.log");
         std::vector<std::string> errors;
-        m_Catalog = ReadManifest(ARTGEN_MANIFEST, errors);
+        m_Catalog = ReadManifest(ARTGEN_MANIFEST, EPacking::LOOSE, errors);
         ASSERT_TRUE(errors.empty()) << errors.front();
         for (const SArtFile& file : m_Catalog.Files)
             for (const SArtEntry& e : file.Entries)
@@ -47,7 +56,25 @@ protected:
         ASSERT_TRUE(m_Data.LoadDressCodes(false, kData + "/Dress/dress_woman.xml"));
         ASSERT_TRUE(m_Data.LoadLevelList(kData + "/Location/brick.xml", 690));
     }
-    void TearDown() override { m_pCore->Release(); }
+    void TearDown() override
+    {
+        m_pShipped.reset();
+        if (!m_OldDir.empty())
+            std::filesystem::current_path(m_OldDir);
+        m_pCore->Release();
+    }
+
+    // The resources of the game folder the build wrote, read as the game reads them.
+    QLMFramework::ResourceManager& Shipped()
+    {
+        if (!m_pShipped)
+        {
+            m_OldDir = std::filesystem::current_path();
+            std::filesystem::current_path(ARTGEN_SHIPPED_FOLDER);
+            m_pShipped = std::make_unique<QLMFramework::ResourceManager>("data\\Resource\\main.res");
+        }
+        return *m_pShipped;
+    }
 
     const SArtEntry* Picture(const std::string& name) const
     {
@@ -60,9 +87,14 @@ protected:
     SCatalog m_Catalog;
     std::map<std::string, const SArtEntry*> m_Pictures;
     GameDataManager m_Data;
+    std::filesystem::path m_OldDir;
+    std::unique_ptr<QLMFramework::ResourceManager> m_pShipped;
 };
 
-TEST_F(ObjectArtTest, EveryPrototypePictureIsATextureOfItsOwnWithThePrototypesHotSpot)
+// An object draws the sprite its prototype names as the script declares it: the sprite carries
+// the prototype's hot spot, the top-left corner of the anchor cell, and is not trimmed, so the
+// picture keeps its size round the footprint.
+TEST_F(ObjectArtTest, EveryPrototypeSpriteHangsOnThePrototypesHotSpotOverItsFootprint)
 {
     int checked = 0;
     for (const auto& prototype : m_Data.m_Prototypes)
@@ -73,14 +105,21 @@ TEST_F(ObjectArtTest, EveryPrototypePictureIsATextureOfItsOwnWithThePrototypesHo
         const SArtEntry* e = Picture(prototype->m_sTexture);
         ASSERT_NE(e, nullptr) << "no sprite of that name";
         ++checked;
-        // The game cuts the prototype's rectangle from the top-left of the sprite's texture.
         EXPECT_EQ(e->eKind, EKind::SPRITE);
-        EXPECT_TRUE(e->bHasSize) << "a texture of its own";
-        EXPECT_EQ(e->nWidth, static_cast<int>(prototype->m_TextureRect.x2));
-        EXPECT_EQ(e->nHeight, static_cast<int>(prototype->m_TextureRect.y2));
+        EXPECT_TRUE(e->bHasSize) << "a picture of its own";
+        EXPECT_FALSE(e->bTrim);
+        EXPECT_FALSE(prototype->HasTextureRect()) << "the object takes the sprite whole";
         EXPECT_EQ(e->fHotX, prototype->m_fHotX);
         EXPECT_EQ(e->fHotY, prototype->m_fHotY);
         EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+        EXPECT_GE(e->fHotX, 0.0);
+        EXPECT_LT(e->fHotX, e->nWidth);
+        EXPECT_GE(e->fHotY, 0.0);
+        EXPECT_LT(e->fHotY, e->nHeight);
+        // The footprint's columns lie under the picture.
+        const double anchorRow = prototype->FindAnchorCell().x;
+        EXPECT_GE(e->fHotX - 20.0 * anchorRow, -20.0);
+        EXPECT_LE(e->fHotX + 20.0 * (prototype->m_nFieldRows - anchorRow), e->nWidth + 20.0);
     }
     EXPECT_GE(checked, 60);
     const SArtEntry* roof = Picture("Hut_Depot_Eat_Basis_2_Roof");
@@ -101,11 +140,20 @@ TEST_F(ObjectArtTest, EveryObjectStandsOnItsAnchorRowAndIsClearAtItsCorners)
         if (!e || prototype->m_Field.empty())
             continue;
         SCOPED_TRACE(e->sName);
-        const HTEXTURE tex =
-            m_pCore->Texture_Load(std::string(ARTGEN_SHIPPED_FOLDER) + "/data/" + TextureFileOf(*e));
-        ASSERT_NE(tex, 0u);
-        const QLMPlatform::STexelView texels = m_pCore->Texture_Lock(tex);
-        auto alpha = [&](int x, int y) { return texels.Texel(x, y) >> 24; };
+        const QLMFramework::CSprite* sprite = Shipped().GetSprite(e->sName);
+        ASSERT_NE(sprite, nullptr);
+        // The island draws its objects from one texture a group.
+        EXPECT_EQ(sprite->GetTexture(), Shipped().GetTexture(kObjectAtlases.at(e->nGroup)));
+        float tx = 0.0f, ty = 0.0f, w = 0.0f, h = 0.0f;
+        sprite->GetTextureRect(&tx, &ty, &w, &h);
+        const QLMPlatform::STexelView texels = m_pCore->Texture_Lock(sprite->GetTexture());
+        // The sprite's own rectangle only: around it an atlas holds other pictures.
+        auto alpha = [&](int x, int y)
+        {
+            if (x < 0 || y < 0 || x >= static_cast<int>(w) || y >= static_cast<int>(h))
+                return 0u;
+            return texels.Texel(static_cast<int>(tx) + x, static_cast<int>(ty) + y) >> 24;
+        };
         // Hit tests count a texel above 100 as solid: the ground the object stands on, the row of
         // cells through its anchor, has some; the corners of the picture have none.
         const int columns = static_cast<int>(prototype->m_Field.size());
@@ -118,9 +166,49 @@ TEST_F(ObjectArtTest, EveryObjectStandsOnItsAnchorRowAndIsClearAtItsCorners)
                 solid += alpha(x, y) > 100;
         EXPECT_GE(solid, 40) << "solid texels on the anchor row";
         const int right = e->nWidth - 1, bottom = e->nHeight - 1;
+        EXPECT_EQ(static_cast<int>(w), e->nWidth);
+        EXPECT_EQ(static_cast<int>(h), e->nHeight);
         for (const auto& [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
             EXPECT_EQ(alpha(x, y), 0u) << x << "," << y;
-        m_pCore->Texture_Free(tex);
+    }
+}
+
+// A person's parts are drawn one over the other: each sex's from one texture, the baby's from
+// another.
+TEST_F(ObjectArtTest, EachFiguresPartsComeFromOneAtlas)
+{
+    int parts = 0;
+    for (const auto& [name, e] : m_Pictures)
+    {
+        if (e->nGroup != 104 || e->eKind != EKind::ANIMATION)
+            continue;
+        SCOPED_TRACE(name);
+        ++parts;
+        const std::string atlas = name.rfind("Man", 0) == 0     ? "ManParts"
+                                  : name.rfind("Woman", 0) == 0 ? "WomanParts"
+                                                                : "BabyParts";
+        const QLMFramework::CAnimation* part = Shipped().GetAnimation(name);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetTexture(), Shipped().GetTexture(atlas));
+    }
+    EXPECT_EQ(parts, 44) << "two bodies, 19 faces, 6 dresses, 12 hairs, 2 ornaments and 3 baby parts";
+}
+
+// The figure window fits its hit rectangle to the body's hot spot and frame: the adults' bodies
+// keep the figure's whole 140 x 340 frame, untrimmed.
+TEST_F(ObjectArtTest, TheAdultBodiesKeepTheFiguresWholeFrame)
+{
+    for (const char* name : {"ManBodyInterface", "WomanBodyInterface"})
+    {
+        SCOPED_TRACE(name);
+        const QLMFramework::CAnimation* body = Shipped().GetAnimation(name);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetWidth(), 140.0f);
+        EXPECT_EQ(body->GetHeight(), 340.0f);
+        float hotX = 0.0f, hotY = 0.0f;
+        body->GetHotSpot(&hotX, &hotY);
+        EXPECT_EQ(hotX, -200.0f);
+        EXPECT_EQ(hotY, 30.0f);
     }
 }
 

@@ -45,10 +45,27 @@ protected:
     QLMPlatform::CHeadlessCore* m_pCore = nullptr;
 };
 
+// A sprite or an animation's first frame where the catalog placed it.
+void ExpectPlaced(QLMFramework::ResourceManager& manager, const QLMFramework::CSprite& sprite,
+                  const SPlacement& placed)
+{
+    EXPECT_EQ(sprite.GetTexture(), manager.GetTexture(placed.sTexture)) << placed.sTexture;
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    sprite.GetTextureRect(&x, &y, &w, &h);
+    EXPECT_EQ(x, static_cast<float>(placed.Rect.nX));
+    EXPECT_EQ(y, static_cast<float>(placed.Rect.nY));
+    EXPECT_EQ(w, static_cast<float>(placed.Rect.nW));
+    EXPECT_EQ(h, static_cast<float>(placed.Rect.nH));
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite.GetHotSpot(&hotX, &hotY);
+    EXPECT_EQ(hotX, static_cast<float>(placed.fHotX));
+    EXPECT_EQ(hotY, static_cast<float>(placed.fHotY));
+}
+
 TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
 {
     std::vector<std::string> errors;
-    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, errors);
+    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, EPacking::ATLASES, errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     {
         QLMFramework::ResourceManager manager("data\\Resource\\main.res");
@@ -77,11 +94,7 @@ TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
                     QLMFramework::CSprite* sprite = manager.GetSprite(e.sName);
                     ASSERT_NE(sprite, nullptr);
                     EXPECT_NE(sprite->GetTexture(), 0u);
-                    EXPECT_EQ(sprite->GetWidth(), static_cast<float>(e.nWidth));
-                    float hotX = 0.0f, hotY = 0.0f;
-                    sprite->GetHotSpot(&hotX, &hotY);
-                    EXPECT_EQ(hotX, static_cast<float>(e.fHotX));
-                    EXPECT_EQ(hotY, static_cast<float>(e.fHotY));
+                    ExpectPlaced(manager, *sprite, catalog.Placements.at(&e));
                     EXPECT_EQ(sprite->GetBlendMode(), e.nBlend);
                     break;
                 }
@@ -89,6 +102,7 @@ TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
                 {
                     QLMFramework::CAnimation* anim = manager.GetAnimation(e.sName);
                     ASSERT_NE(anim, nullptr);
+                    ExpectPlaced(manager, *anim, catalog.Placements.at(&e));
                     EXPECT_EQ(anim->GetFrames(), e.nFrames);
                     EXPECT_EQ(anim->GetMode(), e.nMode);
                     break;
@@ -101,6 +115,9 @@ TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
                     EXPECT_EQ(system->info.nEmission, e.Particle.nEmission);
                     break;
                 }
+                case EKind::ATLAS:
+                    EXPECT_NE(manager.GetTexture(e.sName), 0u);
+                    break;
                 }
             }
         EXPECT_GT(names, 30);

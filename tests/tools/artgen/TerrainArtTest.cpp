@@ -252,7 +252,7 @@ TEST(TerrainDrawTest, MapsAreReadBesideTheArtFileOnceAndFaultsNameTheDrawLine)
                                     "sprite D\n    group = 1\n    size = 8x8\n"
                                     "    draw = terrain map=missing.terrain\n";
     std::vector<std::string> errors;
-    const SCatalog catalog = ReadManifest(art, errors);
+    const SCatalog catalog = ReadManifest(art, EPacking::LOOSE, errors);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("b.art:4: map "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("bad.terrain: line 2: column 1: '?' is no terrain"), std::string::npos)
@@ -328,7 +328,7 @@ TEST(TerrainPainterTest, ACanvasPaintsOnlyInsideTheLayersBoxFromItsOrigin)
                                                 "t.art", errors)};
     const CTerrainMap map = ReadMap({"~~#"});
     files[0].Entries[0].Draws[1].pTerrain = std::make_shared<CTerrainMap>(map);
-    const SCatalog catalog = BuildCatalog(std::move(files), errors);
+    const SCatalog catalog = BuildCatalog(std::move(files), EPacking::LOOSE, errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     CTextureCanvas canvas(40, 40);
     canvas.PaintPlan(catalog.Textures.at(0));
@@ -375,7 +375,7 @@ TEST(StartingIslandTerrainTest, TheMapHas106RowsOf153KnownCellsWithSeaAllRoundBu
 TEST(StartingIslandTerrainTest, TheSixTilesAreSpritesOfTheirOwnPaintedFromTheMapAtTheirPlace)
 {
     std::vector<std::string> errors;
-    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, errors);
+    const SCatalog catalog = ReadManifest(ARTGEN_MANIFEST, EPacking::LOOSE, errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     std::vector<int> seeds;
     for (int n = 1; n <= 6; ++n)

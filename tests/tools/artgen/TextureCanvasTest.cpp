@@ -39,7 +39,7 @@ protected:
     {
         std::vector<std::string> errors;
         std::vector<SArtFile> files = {ParseArtFile(text, "canvas.art", errors)};
-        m_Catalog = BuildCatalog(std::move(files), errors);
+        m_Catalog = BuildCatalog(std::move(files), EPacking::LOOSE, errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
         const STexturePlan& plan = m_Catalog.Textures.at(0);
         m_pCanvas = std::make_unique<CTextureCanvas>(plan.nWidth, plan.nHeight);
