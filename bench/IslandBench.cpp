@@ -1,3 +1,4 @@
+#include "FreshHome.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
@@ -40,27 +41,6 @@ constexpr int kStressObjects = 300;
 // A frame at 60 a second; the autosave (180 s of game time) stays out of every timed run.
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kTimedFrames = 3000;
-
-class CFreshHome
-{
-public:
-    CFreshHome()
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "velmorin-bench-XXXXXX").string();
-        if (!::mkdtemp(folder.data()))
-            std::abort();
-        m_sPath = folder + "/";
-        ::setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
-    }
-    ~CFreshHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_sPath, ignored);
-    }
-
-private:
-    std::string m_sPath;
-};
 
 // Every placeable prototype, so the stress island draws from every object texture.
 std::vector<std::int32_t> PlaceablePrototypes()
@@ -127,6 +107,7 @@ protected:
     CTerrainScreen* m_pScreen = nullptr;
 
 private:
+    // As the game opens a new game on the starting island.
     void OpenIsland()
     {
         for (CEntity* entity : m_pEntityManager->GetEntities())
@@ -139,11 +120,9 @@ private:
             return;
         auto* controller = new CPlayScreen();
         m_pEntityManager->AddEntity(controller);
-        m_pScreen = new CTerrainScreen("terrain");
-        m_pScreen->SetLayer(30.0f);
-        m_pEntityManager->AddEntity(m_pScreen);
-        controller->m_pTerrainScreen = m_pScreen;
-        m_bLoaded = m_pScreen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
+        controller->OpenTerrainScreen();
+        m_pScreen = controller->m_pTerrainScreen;
+        m_bLoaded = m_pScreen && !m_pScreen->m_pWorld->m_bSaveCorrupt;
         if (m_bLoaded && m_bStressed)
             Populate(*m_pScreen->m_pWorld);
     }

@@ -1,3 +1,4 @@
+#include "FreshHome.h"
 #include "framework/app/GameApp.h"
 
 #include <benchmark/benchmark.h>
@@ -17,29 +18,6 @@
 // offscreen window with OpenAL's null driver and a fresh per-user folder each time.
 namespace
 {
-
-// A throw-away per-user folder, like a first start on a new machine.
-class CFreshHome
-{
-public:
-    CFreshHome()
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "velmorin-bench-XXXXXX").string();
-        if (!::mkdtemp(folder.data()))
-            std::abort();
-        m_sPath = folder + "/";
-        ::setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
-    }
-    ~CFreshHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_sPath, ignored);
-    }
-    const std::string& Path() const { return m_sPath; }
-
-private:
-    std::string m_sPath;
-};
 
 // Ends its loop once the first picture is drawn.
 class CFirstPictureApp : public QLMFramework::CGameApp
