@@ -1,6 +1,6 @@
 #include "SoundGenerator.h"
 
-#include "OggVorbis.h"
+#include "AudioFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr double kQuality = 0.4;
-// -1 dBFS, the most a decoded file may reach; the codec's ringing can add a little to the source.
+// The most a decoded file may reach: a hair under -1 dBFS (0.8913), so 16-bit rounding cannot cross it.
 constexpr float kCeiling = 0.891f;
 constexpr float kRetryPeak = 0.8f;
 constexpr int kAttempts = 4;
@@ -49,10 +49,10 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<unsigned ch
     return true;
 }
 
-// Encodes, checks the decoded peak (turning the source down and trying again when the codec pushed
-// it over the ceiling), fixes the serial number and writes the file.
-bool WriteAudio(SAudio audio, const std::string& file, const std::filesystem::path& dataDir,
-                std::string& error)
+} // namespace
+
+bool WriteVorbis(SAudio audio, const std::string& file, const std::filesystem::path& dataDir,
+                 std::string& error)
 {
     std::vector<unsigned char> bytes;
     for (int attempt = 0;; ++attempt)
@@ -84,8 +84,6 @@ bool WriteAudio(SAudio audio, const std::string& file, const std::filesystem::pa
     return WriteBytes(dataDir / file, bytes, error);
 }
 
-} // namespace
-
 bool WriteSound(const SSound& sound, const std::filesystem::path& dataDir, std::string& error)
 {
     CRandom rng(HashName(sound.sName));
@@ -97,12 +95,32 @@ bool WriteSound(const SSound& sound, const std::filesystem::path& dataDir, std::
         error = sound.sFile + ": the recipe made silence";
         return false;
     }
-    signal.Scale(std::pow(10.0f, sound.fPeakDb / 20.0f) / peak);
+    // PCM keeps the peak where it is put, so a level above the ceiling is simply held at it.
+    signal.Scale(std::min(std::pow(10.0f, sound.fPeakDb / 20.0f), kCeiling) / peak);
     SAudio audio;
     audio.iRate = kRate;
     audio.iChannels = 1;
     audio.Samples.assign(signal.Data(), signal.Data() + signal.Size());
-    return WriteAudio(std::move(audio), sound.sFile, dataDir, error);
+    const std::vector<unsigned char> bytes = EncodePcmWav(audio, error);
+    if (bytes.empty())
+    {
+        error = sound.sFile + ": " + error;
+        return false;
+    }
+    const std::filesystem::path path = dataDir / sound.sFile;
+    if (!WriteBytes(path, bytes, error))
+        return false;
+    // The game opens "<name>.ogg" before "<name>.wav": one left by an older build would be played.
+    std::filesystem::path stale = path;
+    stale.replace_extension(".ogg");
+    std::error_code ec;
+    std::filesystem::remove(stale, ec);
+    if (ec)
+    {
+        error = "cannot remove " + stale.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 bool WriteMusic(const SMusic& music, const std::filesystem::path& dataDir, std::string& error)
@@ -111,7 +129,7 @@ bool WriteMusic(const SMusic& music, const std::filesystem::path& dataDir, std::
     audio.iRate = kRate;
     audio.iChannels = 2;
     audio.Samples = ComposeLoop(music.Style).Interleaved();
-    return WriteAudio(std::move(audio), music.sFile, dataDir, error);
+    return WriteVorbis(std::move(audio), music.sFile, dataDir, error);
 }
 
 bool GenerateAll(const std::filesystem::path& dataDir, std::string& error)

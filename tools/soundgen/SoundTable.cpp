@@ -110,14 +110,15 @@ constexpr SVoiceRow kVoiceLines[] = {
 
 constexpr float kVoicePeakDb = -4.0f;
 
-// The file the game looks for first: its start-up base path under the data folder, as ".ogg".
+// The effect's start-up base path under the data folder, as ".wav": the game tries ".ogg" first and
+// falls back to it.
 std::string FileOf(const std::string& name)
 {
     for (const QLMFramework::SStartupSound& sound : QLMFramework::GetStartupSounds())
     {
         if (sound.sName != name)
             continue;
-        std::string file = sound.sBasePath.substr(std::string_view("data\\").size()) + ".ogg";
+        std::string file = sound.sBasePath.substr(std::string_view("data\\").size()) + ".wav";
         std::replace(file.begin(), file.end(), '\\', '/');
         return file;
     }

@@ -101,7 +101,7 @@ TEST(StartupSoundsTest, TheGamesListNamesExactlyTheFilesTheSoundGeneratorWrites)
     for (std::size_t i = 0; i < game.size(); ++i)
     {
         std::string file = "data/" + made[i].sFile;
-        ASSERT_TRUE(file.ends_with(".ogg")) << file;
+        ASSERT_TRUE(file.ends_with(".wav")) << file;
         file.resize(file.size() - 4);
         std::replace(file.begin(), file.end(), '/', '\\');
         EXPECT_EQ(game[i].sName, made[i].sName) << i;

@@ -1,9 +1,12 @@
-#include "soundgen/OggVorbis.h"
+#include "soundgen/AudioFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ std::vector<std::size_t> PageStarts(const std::vector<unsigned char>& bytes)
     return starts;
 }
 
-TEST(OggVorbisTest, EncodedSoundDecodesWithItsRateChannelsAndLength)
+TEST(AudioFileTest, EncodedSoundDecodesWithItsRateChannelsAndLength)
 {
     const SAudio source = SineWave(0.5f, 2);
     SAudio decoded;
@@ -54,7 +57,7 @@ TEST(OggVorbisTest, EncodedSoundDecodesWithItsRateChannelsAndLength)
     EXPECT_EQ(decoded.Frames(), source.Frames());
 }
 
-TEST(OggVorbisTest, SetSerialMarksEveryPageAndKeepsTheChecksumsValid)
+TEST(AudioFileTest, SetSerialMarksEveryPageAndKeepsTheChecksumsValid)
 {
     std::vector<unsigned char> bytes = Encode(SineWave(3.0f, 1));
     SAudio before, after;
@@ -75,7 +78,7 @@ TEST(OggVorbisTest, SetSerialMarksEveryPageAndKeepsTheChecksumsValid)
     EXPECT_EQ(after.Samples, before.Samples);
 }
 
-TEST(OggVorbisTest, ClockSeededSerialIsReplacedSoEncodingsMatch)
+TEST(AudioFileTest, ClockSeededSerialIsReplacedSoEncodingsMatch)
 {
     const SAudio audio = SineWave(0.3f, 1);
     std::vector<unsigned char> first = Encode(audio);
@@ -85,7 +88,7 @@ TEST(OggVorbisTest, ClockSeededSerialIsReplacedSoEncodingsMatch)
     EXPECT_EQ(first, second);
 }
 
-TEST(OggVorbisTest, SetSerialLeavesAnythingButWholePagesUntouched)
+TEST(AudioFileTest, SetSerialLeavesAnythingButWholePagesUntouched)
 {
     const std::vector<unsigned char> valid = Encode(SineWave(0.3f, 1));
     std::vector<unsigned char> truncated(valid.begin(), valid.end() - 1);
@@ -112,7 +115,7 @@ TEST(OggVorbisTest, SetSerialLeavesAnythingButWholePagesUntouched)
     }
 }
 
-TEST(OggVorbisTest, OneLongBufferDoesNotCrashTheEncoder)
+TEST(AudioFileTest, OneLongBufferDoesNotCrashTheEncoder)
 {
     // Over a minute of stereo in one call: handed to libvorbis whole, this crashed the encoder.
     const SAudio audio = SineWave(75.0f, 2);
@@ -122,18 +125,102 @@ TEST(OggVorbisTest, OneLongBufferDoesNotCrashTheEncoder)
     EXPECT_EQ(decoded.Frames(), audio.Frames());
 }
 
-TEST(OggVorbisTest, NothingToEncodeIsAnError)
+void PutLe(std::vector<unsigned char>& bytes, std::uint32_t value, int size)
 {
-    const SAudio empty[] = {SAudio{44100, 1, {}}, SAudio{44100, 0, {0.1f}}, SAudio{0, 1, {0.1f}}};
-    for (const SAudio& audio : empty)
-    {
-        std::string error;
-        EXPECT_TRUE(EncodeOggVorbis(audio, 0.4, error).empty());
-        EXPECT_FALSE(error.empty());
-    }
+    for (int k = 0; k < size; ++k)
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * k)));
 }
 
-TEST(OggVorbisTest, DecodingSomethingElseFailsWithAReason)
+void PutText(std::vector<unsigned char>& bytes, const char* text)
+{
+    bytes.insert(bytes.end(), text, text + std::strlen(text));
+}
+
+TEST(AudioFileTest, PcmWavIsThePlainHeaderAndEverySampleRoundedToItsStep)
+{
+    const struct
+    {
+        float fSample;
+        std::int16_t iStep;
+    } cases[] = {
+        {0.0f, 0},
+        {0.5f, 16384},
+        {-0.5f, -16384},
+        {0.891f, 29196},
+        {100.4f / 32768, 100},
+        {100.6f / 32768, 101},
+        {-100.6f / 32768, -101},
+        {0.5f / 32768, 1},
+        {-0.5f / 32768, -1},
+        {-1.0f, -32768},
+        {1.0f, 32767},
+        {1.7f, 32767},
+        {-3.0f, -32768},
+    };
+    SAudio audio{22050, 1, {}};
+    for (const auto& c : cases)
+        audio.Samples.push_back(c.fSample);
+    const std::uint32_t data = 2 * static_cast<std::uint32_t>(std::size(cases));
+
+    // The 44-byte header: no chunk that could carry a time stamp or anything else of the moment.
+    std::vector<unsigned char> expected;
+    PutText(expected, "RIFF");
+    PutLe(expected, 36 + data, 4);
+    PutText(expected, "WAVEfmt ");
+    PutLe(expected, 16, 4);
+    PutLe(expected, 1, 2); // PCM
+    PutLe(expected, 1, 2); // mono
+    PutLe(expected, 22050, 4);
+    PutLe(expected, 44100, 4); // bytes a second
+    PutLe(expected, 2, 2);     // bytes a frame
+    PutLe(expected, 16, 2);
+    PutText(expected, "data");
+    PutLe(expected, data, 4);
+    for (const auto& c : cases)
+        PutLe(expected, static_cast<std::uint16_t>(c.iStep), 2);
+
+    std::string error;
+    EXPECT_EQ(EncodePcmWav(audio, error), expected) << error;
+}
+
+TEST(AudioFileTest, PcmWavDecodesToItsSourceWithinHalfAStep)
+{
+    const SAudio source = SineWave(0.5f, 2);
+    std::string error;
+    const std::vector<unsigned char> bytes = EncodePcmWav(source, error);
+    SAudio decoded;
+    ASSERT_TRUE(DecodeAudio(bytes, decoded, error)) << error;
+    EXPECT_EQ(decoded.iRate, 44100);
+    EXPECT_EQ(decoded.iChannels, 2);
+    ASSERT_EQ(decoded.Samples.size(), source.Samples.size());
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < source.Samples.size(); ++i)
+        worst = std::max(worst, std::fabs(decoded.Samples[i] - source.Samples[i]));
+    EXPECT_LE(worst, 0.5f / 32768);
+}
+
+TEST(AudioFileTest, NothingToEncodeIsAnError)
+{
+    const struct
+    {
+        const char* pFormat;
+        std::vector<unsigned char> (*Encode)(const SAudio&, std::string&);
+    } encoders[] = {
+        {"Ogg Vorbis",
+         [](const SAudio& audio, std::string& error) { return EncodeOggVorbis(audio, 0.4, error); }},
+        {"PCM WAV", &EncodePcmWav},
+    };
+    const SAudio empty[] = {SAudio{44100, 1, {}}, SAudio{44100, 0, {0.1f}}, SAudio{0, 1, {0.1f}}};
+    for (const auto& encoder : encoders)
+        for (const SAudio& audio : empty)
+        {
+            std::string error;
+            EXPECT_TRUE(encoder.Encode(audio, error).empty()) << encoder.pFormat;
+            EXPECT_FALSE(error.empty()) << encoder.pFormat;
+        }
+}
+
+TEST(AudioFileTest, DecodingSomethingElseFailsWithAReason)
 {
     SAudio audio;
     std::string error;

@@ -1,9 +1,11 @@
-#include "OggVorbis.h"
+#include "AudioFile.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace QLMSoundGen
@@ -120,6 +122,12 @@ std::size_t PageLength(const std::vector<unsigned char>& bytes, std::size_t at)
     return bytes.size() - at < header + body ? 0 : header + body;
 }
 
+// Rounded here: libsndfile's own conversion scales by 32767, while decoders divide by 32768.
+std::int16_t PcmStep(float x)
+{
+    return static_cast<std::int16_t>(std::lround(std::clamp(x * 32768.0f, -32768.0f, 32767.0f)));
+}
+
 // Vorbis takes its input in slices: a minute of audio handed over in one write crashes libvorbis.
 constexpr sf_count_t kWriteFrames = 4096;
 
@@ -191,6 +199,42 @@ bool SetOggSerial(std::vector<unsigned char>& bytes, std::uint32_t serial)
         at += length;
     }
     return true;
+}
+
+std::vector<unsigned char> EncodePcmWav(const SAudio& audio, std::string& error)
+{
+    std::vector<unsigned char> bytes;
+    if (audio.iChannels <= 0 || audio.iRate <= 0 || audio.Frames() == 0)
+    {
+        error = "nothing to encode";
+        return bytes;
+    }
+    std::vector<std::int16_t> steps(audio.Samples.size());
+    std::transform(audio.Samples.begin(), audio.Samples.end(), steps.begin(), &PcmStep);
+    SMemoryFile file{&bytes};
+    SF_VIRTUAL_IO io = MemoryIo();
+    SF_INFO info{};
+    info.samplerate = audio.iRate;
+    info.channels = audio.iChannels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (!sf)
+    {
+        error = sf_strerror(nullptr);
+        return {};
+    }
+    const auto frames = static_cast<sf_count_t>(audio.Frames());
+    bool ok = sf_writef_short(sf, steps.data(), frames) == frames;
+    if (!ok)
+        error = sf_strerror(sf);
+    if (sf_close(sf) != 0 && ok)
+    {
+        ok = false;
+        error = "could not finish the WAV header";
+    }
+    if (!ok)
+        bytes.clear();
+    return bytes;
 }
 
 bool DecodeAudio(const std::vector<unsigned char>& bytes, SAudio& audio, std::string& error)

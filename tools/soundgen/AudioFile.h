@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+// Sounds as files in memory, through libsndfile: Ogg Vorbis for the music, 16-bit PCM WAV for the
+// effects, and decoding either back.
 namespace QLMSoundGen
 {
 
@@ -28,6 +30,11 @@ std::vector<unsigned char> EncodeOggVorbis(const SAudio& audio, double quality, 
 // Rewrites the stream serial number of every Ogg page and the page's checksum with it. False, and
 // the bytes untouched, when they are not a run of whole Ogg pages.
 bool SetOggSerial(std::vector<unsigned char>& bytes, std::uint32_t serial);
+
+// Encodes to 16-bit PCM WAV in memory: each sample times 32768, rounded half away from zero and
+// clipped to the 16-bit range, so decoding gives it back within half a step. libsndfile writes the
+// plain 44-byte header and no chunk that changes from run to run. Empty, with a reason, on failure.
+std::vector<unsigned char> EncodePcmWav(const SAudio& audio, std::string& error);
 
 // Decodes any file libsndfile reads (Ogg Vorbis, WAV, ...) from memory into floats.
 bool DecodeAudio(const std::vector<unsigned char>& bytes, SAudio& audio, std::string& error);
