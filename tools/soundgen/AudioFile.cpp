@@ -128,6 +128,41 @@ std::int16_t PcmStep(float x)
     return static_cast<std::int16_t>(std::lround(std::clamp(x * 32768.0f, -32768.0f, 32767.0f)));
 }
 
+// A writer of the format into the memory file; null, with a reason, when there is nothing to write
+// or libsndfile refuses.
+SNDFILE* OpenWriter(const SAudio& audio, int format, SF_VIRTUAL_IO& io, SMemoryFile& file, std::string& error)
+{
+    if (audio.iChannels <= 0 || audio.iRate <= 0 || audio.Frames() == 0)
+    {
+        error = "nothing to encode";
+        return nullptr;
+    }
+    SF_INFO info{};
+    info.samplerate = audio.iRate;
+    info.channels = audio.iChannels;
+    info.format = format;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (!sf)
+        error = sf_strerror(nullptr);
+    return sf;
+}
+
+// Closes the writer; the bytes written, or none with a reason when writing or closing failed.
+std::vector<unsigned char> FinishWriting(SNDFILE* sf, bool written, const char* closeFailure,
+                                         std::vector<unsigned char>& bytes, std::string& error)
+{
+    if (!written)
+        error = sf_strerror(sf);
+    if (sf_close(sf) != 0 && written)
+    {
+        written = false;
+        error = closeFailure;
+    }
+    if (!written)
+        return {};
+    return std::move(bytes);
+}
+
 // Vorbis takes its input in slices: a minute of audio handed over in one write crashes libvorbis.
 constexpr sf_count_t kWriteFrames = 4096;
 
@@ -136,23 +171,11 @@ constexpr sf_count_t kWriteFrames = 4096;
 std::vector<unsigned char> EncodeOggVorbis(const SAudio& audio, double quality, std::string& error)
 {
     std::vector<unsigned char> bytes;
-    if (audio.iChannels <= 0 || audio.iRate <= 0 || audio.Frames() == 0)
-    {
-        error = "nothing to encode";
-        return bytes;
-    }
     SMemoryFile file{&bytes};
     SF_VIRTUAL_IO io = MemoryIo();
-    SF_INFO info{};
-    info.samplerate = audio.iRate;
-    info.channels = audio.iChannels;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    SNDFILE* sf = OpenWriter(audio, SF_FORMAT_OGG | SF_FORMAT_VORBIS, io, file, error);
     if (!sf)
-    {
-        error = sf_strerror(nullptr);
         return {};
-    }
     if (sf_command(sf, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality)) != SF_TRUE)
     {
         error = "the encoder refused the quality setting";
@@ -166,16 +189,7 @@ std::vector<unsigned char> EncodeOggVorbis(const SAudio& audio, double quality, 
         const sf_count_t n = std::min(kWriteFrames, frames - done);
         ok = sf_writef_float(sf, audio.Samples.data() + done * audio.iChannels, n) == n;
     }
-    if (!ok)
-        error = sf_strerror(sf);
-    if (sf_close(sf) != 0 && ok)
-    {
-        ok = false;
-        error = "could not finish the Ogg stream";
-    }
-    if (!ok)
-        bytes.clear();
-    return bytes;
+    return FinishWriting(sf, ok, "could not finish the Ogg stream", bytes, error);
 }
 
 bool SetOggSerial(std::vector<unsigned char>& bytes, std::uint32_t serial)
@@ -204,37 +218,16 @@ bool SetOggSerial(std::vector<unsigned char>& bytes, std::uint32_t serial)
 std::vector<unsigned char> EncodePcmWav(const SAudio& audio, std::string& error)
 {
     std::vector<unsigned char> bytes;
-    if (audio.iChannels <= 0 || audio.iRate <= 0 || audio.Frames() == 0)
-    {
-        error = "nothing to encode";
-        return bytes;
-    }
-    std::vector<std::int16_t> steps(audio.Samples.size());
-    std::transform(audio.Samples.begin(), audio.Samples.end(), steps.begin(), &PcmStep);
     SMemoryFile file{&bytes};
     SF_VIRTUAL_IO io = MemoryIo();
-    SF_INFO info{};
-    info.samplerate = audio.iRate;
-    info.channels = audio.iChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    SNDFILE* sf = OpenWriter(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, io, file, error);
     if (!sf)
-    {
-        error = sf_strerror(nullptr);
         return {};
-    }
+    std::vector<std::int16_t> steps(audio.Samples.size());
+    std::transform(audio.Samples.begin(), audio.Samples.end(), steps.begin(), &PcmStep);
     const auto frames = static_cast<sf_count_t>(audio.Frames());
     bool ok = sf_writef_short(sf, steps.data(), frames) == frames;
-    if (!ok)
-        error = sf_strerror(sf);
-    if (sf_close(sf) != 0 && ok)
-    {
-        ok = false;
-        error = "could not finish the WAV header";
-    }
-    if (!ok)
-        bytes.clear();
-    return bytes;
+    return FinishWriting(sf, ok, "could not finish the WAV header", bytes, error);
 }
 
 bool DecodeAudio(const std::vector<unsigned char>& bytes, SAudio& audio, std::string& error)
