@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -180,11 +181,17 @@ void CCore::Input_GetMousePos(float* x, float* y) const
 
 HTEXTURE CCore::Texture_Load(const std::string& filename)
 {
-    std::ifstream in(ResolvePath(filename), std::ios::binary);
-    if (!in)
-        return 0;
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return m_Textures.Add(std::move(file));
+    const std::string path = ResolvePath(filename);
+    std::vector<char> file;
+    std::string error;
+    HTEXTURE tex = 0;
+    if (ReadRegularFile(path, file, &error))
+        tex = m_Textures.Add(std::move(file), &error);
+    // A missing file is the caller's to report; one that is there but refused is said here.
+    std::error_code ignored;
+    if (!tex && std::filesystem::exists(path, ignored))
+        System_Log("Texture %s is not loaded: %s", filename.c_str(), error.c_str());
+    return tex;
 }
 
 void CCore::Texture_Free(HTEXTURE tex)
@@ -217,11 +224,9 @@ std::size_t CCore::GetTextureCpuBytes() const
 
 void* CCore::Resource_Load(const std::string& filename, std::uint32_t* size)
 {
-    std::ifstream in(ResolvePath(filename), std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() > 0xFFFFFFFFu)
+    // A missing or unreadable file, or a folder of that name, is the caller's to report.
+    std::vector<char> bytes;
+    if (!ReadRegularFile(ResolvePath(filename), bytes))
         return nullptr;
     // One spare zero byte so text resources can be read as C strings.
     char* data = static_cast<char*>(std::malloc(bytes.size() + 1));

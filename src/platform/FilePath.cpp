@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace QLMPlatform
 {
@@ -91,6 +95,66 @@ std::string ResolvePath(const std::string& path)
             result += "/";
     }
     return result;
+}
+
+bool ReadRegularFile(const std::string& path, std::vector<char>& bytes, std::string* error,
+                     std::size_t maxBytes)
+{
+    bytes.clear();
+    auto fail = [&](const std::string& why)
+    {
+        if (error)
+            *error = path + ": " + why;
+        bytes.clear();
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    // Asked of the file opened, not of the name, so nothing can swap it in between.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (static_cast<std::size_t>(st.st_size) > maxBytes)
+    {
+        ::close(fd);
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    // The file may grow or shrink while it is read: it ends where reading ends, within the bound.
+    for (;;)
+    {
+        if (done == bytes.size())
+        {
+            if (bytes.size() >= maxBytes)
+            {
+                char probe = 0;
+                const ssize_t more = ::read(fd, &probe, 1);
+                ::close(fd);
+                return more == 0 ? true : fail("larger than " + std::to_string(maxBytes) + " bytes");
+            }
+            bytes.resize(std::min(maxBytes, bytes.size() + 65536));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return fail(why);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return true;
 }
 
 std::string GetUserDataFolder()

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/FilePath.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -108,13 +110,21 @@ void CIniFile::SetPath(const std::string& path)
     m_Lines.clear();
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line))
+    // No file (or a folder of that name) reads as an empty one: every get gives its default.
+    std::vector<char> bytes;
+    if (!ReadRegularFile(path, bytes))
+        return;
+    std::size_t start = 0;
+    while (start < bytes.size())
     {
+        std::size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n')
+            ++end;
+        std::string line(bytes.data() + start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        m_Lines.push_back(line);
+        m_Lines.push_back(std::move(line));
+        start = end + 1;
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/JobThread.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -23,12 +21,10 @@ struct CTextureStore::SDecode
     std::condition_variable done;
     bool bStarted = false;
     bool bDone = false;
-    std::vector<unsigned char> file;
-    stbi_uc* pixels = nullptr;
+    std::vector<char> file;
+    PngPixels pixels;
     int nWidth = 0, nHeight = 0;
     bool bOpaque = false;
-
-    ~SDecode() { stbi_image_free(pixels); }
 
     bool Claim()
     {
@@ -39,16 +35,15 @@ struct CTextureStore::SDecode
     // RGBA bytes decoded, then turned into ARGB words in the decoder's own buffer.
     void Run()
     {
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* rgba =
-            stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
+        int w = 0, h = 0;
+        PngPixels rgba = DecodePng(reinterpret_cast<const unsigned char*>(file.data()), file.size(), w, h);
         std::uint8_t alphaAll = 0xFF;
         if (rgba)
         {
             const std::size_t count = static_cast<std::size_t>(w) * h;
             for (std::size_t i = 0; i < count; ++i)
             {
-                stbi_uc* p = rgba + i * 4;
+                unsigned char* p = rgba.get() + i * 4;
                 const std::uint32_t argb = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
                                            (std::uint32_t(p[1]) << 8) | p[2];
                 alphaAll &= p[3];
@@ -57,7 +52,7 @@ struct CTextureStore::SDecode
         }
         std::lock_guard lock(mutex);
         file = {};
-        pixels = rgba;
+        pixels = std::move(rgba);
         nWidth = w;
         nHeight = h;
         bOpaque = alphaAll == 0xFF;
@@ -99,13 +94,22 @@ void CTextureStore::DecodeInBackground()
         m_Decoders.push_back(std::make_unique<CJobThread>());
 }
 
-HTEXTURE CTextureStore::Add(std::vector<unsigned char> file)
+HTEXTURE CTextureStore::Add(std::vector<char> file, std::string* error)
 {
-    int w = 0, h = 0, channels = 0;
-    if (file.empty() || file.size() > 0x7FFFFFFF ||
-        !stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) || w <= 0 ||
-        h <= 0)
+    int w = 0, h = 0;
+    if (!ReadPngSize(reinterpret_cast<const unsigned char*>(file.data()), file.size(), w, h))
+    {
+        if (error)
+            *error = "not a PNG image";
         return 0;
+    }
+    if (w > kMaxTextureSide || h > kMaxTextureSide)
+    {
+        if (error)
+            *error = std::to_string(w) + " x " + std::to_string(h) + " texels, larger than " +
+                     std::to_string(kMaxTextureSide) + " a side";
+        return 0;
+    }
     STexture texture;
     texture.nImageWidth = w;
     texture.nImageHeight = h;
@@ -119,7 +123,11 @@ HTEXTURE CTextureStore::Add(std::vector<unsigned char> file)
         texture.pending->Run();
         Finish(texture);
         if (texture.bFailed)
+        {
+            if (error)
+                *error = "a broken PNG image";
             return 0;
+        }
     }
     else
     {
@@ -141,8 +149,7 @@ void CTextureStore::Finish(STexture& texture)
     SDecode& decode = *texture.pending;
     // Texels of another size than the header promised would not fit the texture.
     if (decode.pixels && decode.nWidth == texture.nImageWidth && decode.nHeight == texture.nImageHeight)
-        texture.texels = {reinterpret_cast<std::uint32_t*>(std::exchange(decode.pixels, nullptr)),
-                          stbi_image_free};
+        texture.texels = std::move(decode.pixels);
     texture.bOpaque = decode.bOpaque;
     texture.bFailed = !texture.texels;
     texture.pending.reset();
@@ -219,7 +226,7 @@ void CTextureStore::DropColors(HTEXTURE tex)
         const std::size_t count = texture.ImageTexels();
         texture.alpha = std::make_unique_for_overwrite<std::uint8_t[]>(count);
         for (std::size_t i = 0; i < count; ++i)
-            texture.alpha[i] = static_cast<std::uint8_t>(texture.texels[i] >> 24);
+            texture.alpha[i] = static_cast<std::uint8_t>(texture.Texels()[i] >> 24);
     }
     texture.texels.reset();
     std::erase(m_Fresh, tex);
@@ -230,7 +237,7 @@ STexelView CTextureStore::Lock(HTEXTURE tex) const
     STexelView view;
     if (const STexture* t = Resolve(tex))
     {
-        view.pTexels = t->texels.get();
+        view.pTexels = t->Texels();
         view.pAlpha = t->alpha.get();
         view.bOpaque = t->bOpaque && !t->bFailed;
         view.nPitch = t->nImageWidth;

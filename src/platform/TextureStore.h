@@ -2,9 +2,12 @@
 
 #include "platform/Quad.h"
 
+#include "platform/PngDecoder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +53,9 @@ public:
     {
         int nWidth = 0, nHeight = 0;           // stored (padded) size
         int nImageWidth = 0, nImageHeight = 0; // the image's own size
-        // ARGB, nImageWidth x nImageHeight; null while decoding, once dropped, or when the image
-        // turned out undecodable.
-        std::unique_ptr<std::uint32_t[], void (*)(void*)> texels{nullptr, nullptr};
+        // ARGB words, nImageWidth x nImageHeight; null while decoding, once dropped, or when the
+        // image turned out undecodable.
+        PngPixels texels;
         // Alpha kept after the colours were dropped; null when every texel is opaque.
         std::unique_ptr<std::uint8_t[]> alpha;
         bool bOpaque = false;
@@ -60,6 +63,7 @@ public:
         std::shared_ptr<SDecode> pending;
 
         std::size_t ImageTexels() const { return static_cast<std::size_t>(nImageWidth) * nImageHeight; }
+        const std::uint32_t* Texels() const { return reinterpret_cast<const std::uint32_t*>(texels.get()); }
         // Bytes of main memory the texture takes, its file included while that waits for decoding.
         std::size_t MemoryBytes() const;
     };
@@ -71,9 +75,10 @@ public:
 
     // From now on images are decoded in the background (the caller's thread goes on at once).
     void DecodeInBackground();
-    // Any format stb_image knows, detected by content. 0 when the file is not an image; an image
-    // whose data turns out broken in the background decode ends up failed and without texels.
-    HTEXTURE Add(std::vector<unsigned char> file);
+    // A PNG no larger than kMaxTextureSide either way; 0, with the reason in *error, for anything
+    // else. An image whose data turns out broken in the background decode ends up failed and
+    // without texels.
+    HTEXTURE Add(std::vector<char> file, std::string* error = nullptr);
     bool Free(HTEXTURE tex);
     // Sizes and what is kept; texels may still be decoding.
     const STexture* Find(HTEXTURE tex) const;

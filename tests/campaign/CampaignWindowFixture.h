@@ -52,13 +52,13 @@ protected:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         WriteTextFile("data/Resource/main.res",
-                      "Texture Looks { filename = \"data\\Texture\\looks.tga\" }\n"
-                      "Texture Cross { filename = \"data\\Texture\\cross.tga\" }\n"
-                      "Texture Corner { filename = \"data\\Texture\\corner.tga\" }\n"
-                      "Texture Panel { filename = \"data\\Texture\\panel.tga\" }\n"
-                      "Texture Backdrop { filename = \"data\\Texture\\backdrop.tga\" resgroup = 109 }\n"
-                      "Texture MapFrame { filename = \"data\\Texture\\mapframe.tga\" resgroup = 204 }\n"
-                      "Texture Tiles { filename = \"data\\Texture\\tiles.tga\" }\n"
+                      "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
+                      "Texture Cross { filename = \"data\\Texture\\cross.png\" }\n"
+                      "Texture Corner { filename = \"data\\Texture\\corner.png\" }\n"
+                      "Texture Panel { filename = \"data\\Texture\\panel.png\" }\n"
+                      "Texture Backdrop { filename = \"data\\Texture\\backdrop.png\" resgroup = 109 }\n"
+                      "Texture MapFrame { filename = \"data\\Texture\\mapframe.png\" resgroup = 204 }\n"
+                      "Texture Tiles { filename = \"data\\Texture\\tiles.png\" }\n"
                       "Sprite ButtonWhite { texture = Looks rect = 0, 0, 136, 120 }\n"
                       "Sprite ButtonCross { texture = Cross rect = 0, 0, 58, 104 }\n"
                       "Sprite BgTaskBttn { texture = Corner rect = 0, 0, 112, 46 hotspot = 2, 1 }\n"
@@ -74,9 +74,9 @@ protected:
                       "Sprite BG_Island__5 { texture = Tiles rect = 0, 0, 1024, 1024 }\n"
                       "Sprite BG_Island__6 { texture = Tiles rect = 0, 0, 1024, 1024 }\n");
         for (const char* name : {"looks", "cross", "corner", "panel", "backdrop", "mapframe", "tiles"})
-            WriteWhiteTexture(std::string("data/Texture/") + name + ".tga", 64, 64);
-        WriteWhiteTexture("data/Font/zombi_0.tga", 16, 16);
-        WriteTextFile("data/Font/zombi_0.fnt", "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
+            WriteWhiteTexture(std::string("data/Texture/") + name + ".png", 64, 64);
+        WriteWhiteTexture("data/Font/zombi_0.png", 16, 16);
+        WriteTextFile("data/Font/zombi_0.fnt", "[HGEFONT]\nBitmap=zombi_0.png\nChar=\"?\",0,0,8,10,0,0\n");
         WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nOK=\"ok\"\nTASK=\"task\"\n"
                                                "TEXT_NEW_TASK=\"a new task\"\nTEXT_TASK_DONE=\"task won\"\n"
                                                "MAP=\"map\"\n");

@@ -57,16 +57,16 @@ protected:
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
         QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture Looks { filename = \"data\\Texture\\looks.tga\" }\n"
-                               "Texture Panel { filename = \"data\\Texture\\panel.tga\" resgroup = 205 }\n"
+                               "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
+                               "Texture Panel { filename = \"data\\Texture\\panel.png\" resgroup = 205 }\n"
                                "Sprite ButtonWhite { texture = Looks rect = 0, 0, 136, 120 }\n"
                                "Sprite WindowMenuGame { texture = Panel rect = 0, 0, 240, 340 "
                                "hotspot = 120, 170 resgroup = 205 }\n");
-        QLMTest::WriteWhiteTexture("data/Texture/looks.tga", 64, 64);
-        QLMTest::WriteWhiteTexture("data/Texture/panel.tga", 64, 64);
-        QLMTest::WriteWhiteTexture("data/Font/zombi_0.tga", 16, 16);
+        QLMTest::WriteWhiteTexture("data/Texture/looks.png", 64, 64);
+        QLMTest::WriteWhiteTexture("data/Texture/panel.png", 64, 64);
+        QLMTest::WriteWhiteTexture("data/Font/zombi_0.png", 16, 16);
         QLMTest::WriteTextFile("data/Font/zombi_0.fnt",
-                               "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
+                               "[HGEFONT]\nBitmap=zombi_0.png\nChar=\"?\",0,0,8,10,0,0\n");
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nRESUME=\"back\"\n");
         m_Session.SetDt(0.125f);
         ASSERT_TRUE(m_Session.Boot<CEngine>(

@@ -155,7 +155,7 @@ TEST(GameDataLookupTest, EngineIsTheRunningOne)
     EXPECT_EQ(GameDataManager::GetEngine(), nullptr);
 }
 
-// Outlines sprites of small TGA textures on the headless core and reads the lines back.
+// Outlines sprites of small PNG textures on the headless core and reads the lines back.
 class SpriteOutlineTest : public QLMTest::CDataFileTest
 {
 protected:
@@ -168,8 +168,8 @@ protected:
     // A w x h texture of the given ARGB texels, top row first.
     HTEXTURE Texture(int w, int h, const std::vector<std::uint32_t>& texels)
     {
-        const std::string path = Path("t" + std::to_string(++m_nTextures) + ".tga");
-        QLMTest::WriteTga(path, w, h, texels.data());
+        const std::string path = Path("t" + std::to_string(++m_nTextures) + ".png");
+        QLMTest::WritePng(path, w, h, texels.data());
         return m_pCore->Texture_Load(path);
     }
 

@@ -41,8 +41,8 @@ protected:
     HTEXTURE LoadSheet()
     {
         const std::vector<std::uint32_t> texels(256 * 128, 0xFFFFFFFF);
-        QLMTest::WriteTga(m_Folder.Path() + "sheet.tga", 256, 128, texels.data());
-        return m_pCore->Texture_Load(m_Folder.Path() + "sheet.tga");
+        QLMTest::WritePng(m_Folder.Path() + "sheet.png", 256, 128, texels.data());
+        return m_pCore->Texture_Load(m_Folder.Path() + "sheet.png");
     }
 
     // The texel at the top-left corner of what the animation draws now.

@@ -98,8 +98,8 @@ TEST_F(DistortionMeshTest, NewMeshHasWhiteHalfDepthNodesAtTheOrigin)
 TEST_F(DistortionMeshTest, TwoByTwoMeshDrawsOneQuadOverTheRectangle)
 {
     const std::vector<std::uint32_t> texels(48 * 20, 0xFFFFFFFF);
-    QLMTest::WriteTga(m_Folder.Path() + "t.tga", 48, 20, texels.data());
-    const HTEXTURE tex = m_pCore->Texture_Load(m_Folder.Path() + "t.tga"); // stored 64 x 32
+    QLMTest::WritePng(m_Folder.Path() + "t.png", 48, 20, texels.data());
+    const HTEXTURE tex = m_pCore->Texture_Load(m_Folder.Path() + "t.png"); // stored 64 x 32
     ASSERT_NE(tex, 0u);
     CDistortionMesh mesh(2, 2);
     mesh.SetTexture(tex);

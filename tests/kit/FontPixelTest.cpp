@@ -32,10 +32,10 @@ protected:
             for (int x = 8; x < 11; ++x)
                 texels[y * 16 + x] = kWhite;
         }
-        QLMTest::WriteTga(m_Folder.Path() + "glyphs.tga", 16, 8, texels.data());
+        QLMTest::WritePng(m_Folder.Path() + "glyphs.png", 16, 8, texels.data());
         const std::string file = m_Folder.Path() + "pixel.fnt";
         std::ofstream(file)
-            << "[HGEFONT]\nBitmap=glyphs.tga\nChar=\"A\",0,0,6,8,0,4\nChar=\"B\",8,0,6,8,0,0\n";
+            << "[HGEFONT]\nBitmap=glyphs.png\nChar=\"A\",0,0,6,8,0,4\nChar=\"B\",8,0,6,8,0,0\n";
         return file;
     }
 };

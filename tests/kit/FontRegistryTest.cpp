@@ -23,7 +23,7 @@ protected:
     {
         m_pCore = new QLMPlatform::CHeadlessCore;
         const std::vector<std::uint32_t> texels(32 * 16, 0xFFFFFFFF);
-        QLMTest::WriteTga(m_Folder.Path() + "atlas.tga", 32, 16, texels.data());
+        QLMTest::WritePng(m_Folder.Path() + "atlas.png", 32, 16, texels.data());
     }
     void TearDown() override
     {
@@ -35,7 +35,7 @@ protected:
     std::string WriteFont(const std::string& name, int glyphWidth)
     {
         const std::string path = m_Folder.Path() + name;
-        std::ofstream(path) << "[HGEFONT]\nBitmap=atlas.tga\nChar=\"A\",0,0," << glyphWidth << ",16,0,0\n";
+        std::ofstream(path) << "[HGEFONT]\nBitmap=atlas.png\nChar=\"A\",0,0," << glyphWidth << ",16,0,0\n";
         return path;
     }
 

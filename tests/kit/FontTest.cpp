@@ -24,7 +24,7 @@ using namespace QLMFramework;
 
 // The glyphs every drawing test uses. Advances: blank 4, "A" 1 + 10 + 2, "B" 8, "?" 6.
 const char* const kFontText = "[HGEFONT]\r\n"
-                              "Bitmap = atlas.tga\r\n"
+                              "Bitmap = atlas.png\r\n"
                               "Char=\" \",0,0,4,16,0,0\r\n"
                               "Char=\"A\",4,0,10,16,1,2\r\n"
                               "Char=42, 14, 0, 8, 12, 0, 0\r\n"
@@ -69,11 +69,11 @@ protected:
     {
         std::filesystem::create_directories(std::filesystem::path(m_Folder.Path() + name).parent_path());
         const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width * height), 0xFFFFFFFF);
-        QLMTest::WriteTga(m_Folder.Path() + name, width, height, texels.data());
+        QLMTest::WritePng(m_Folder.Path() + name, width, height, texels.data());
     }
     std::string WriteMainFont(const std::string& text = kFontText)
     {
-        WriteAtlas("fonts/atlas.tga", 32, 16);
+        WriteAtlas("fonts/atlas.png", 32, 16);
         return Write("fonts/main.fnt", text);
     }
     std::unique_ptr<CFontBase> MakeFont(bool script, const std::string& file)
@@ -154,7 +154,7 @@ TEST_F(FontTest, GlyphLinesOfEveryWrittenForm)
     };
     for (const SCase& c : cases)
     {
-        const CFont font(WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.tga\n") + c.line + "\n"));
+        const CFont font(WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.png\n") + c.line + "\n"));
         ASSERT_NE(font.GetSprite(c.code), nullptr) << c.line;
         EXPECT_EQ(font.GetStringWidth(std::string(1, static_cast<char>(c.code))), c.width) << c.line;
         EXPECT_EQ(font.GetHeight(), 8.0f) << c.line;
@@ -168,12 +168,12 @@ TEST_F(FontTest, IgnoredLinesAreNotLogged)
         "Char=100,0,0,8,8,0,0",      "Char=FFFFFFFFFFFF,0,0,8,8,0,0",
         "Char 43,0,0,8,8,0,0",       "char=43,0,0,8,8,0,0",
         "; Char=\"C\" comment-like", "Bitmap",
-        "Bitmap atlas.tga",          "Font=atlas.tga",
+        "Bitmap atlas.png",          "Font=atlas.png",
     };
     for (const char* line : lines)
     {
         const CFont font(
-            WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.tga\n") + line + "\nChar=\"A\",0,0,8,8,0,0"));
+            WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.png\n") + line + "\nChar=\"A\",0,0,8,8,0,0"));
         EXPECT_NE(font.GetSprite('A'), nullptr) << line;
         EXPECT_EQ(font.GetSprite('C'), nullptr) << line;
         EXPECT_EQ(font.GetSprite(0), nullptr) << line;
@@ -194,7 +194,7 @@ TEST_F(FontTest, MalformedGlyphLinesAreDroppedWithOneLogLineEach)
     for (const char* line : lines)
     {
         const std::string file =
-            WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.tga\n") + line + "\nChar=\"A\",0,0,8,8,0,0\n");
+            WriteMainFont(std::string("[HGEFONT]\nBitmap=atlas.png\n") + line + "\nChar=\"A\",0,0,8,8,0,0\n");
         {
             const CFont font(file);
             EXPECT_EQ(font.GetSprite('C'), nullptr) << line;
@@ -210,8 +210,8 @@ TEST_F(FontTest, MalformedGlyphLinesAreDroppedWithOneLogLineEach)
 
 TEST_F(FontTest, TextureIsFoundBesideTheFontFile)
 {
-    WriteAtlas("fonts/atlas.tga", 32, 16);
-    WriteAtlas("fonts/sub/atlas.tga", 8, 8);
+    WriteAtlas("fonts/atlas.png", 32, 16);
+    WriteAtlas("fonts/sub/atlas.png", 8, 8);
     Write("fonts/main.fnt", kFontText);
     Write("fonts/sub/main.fnt", kFontText);
     struct SCase
@@ -257,28 +257,42 @@ TEST_F(FontTest, TexturePathJoinsTheFontFilesFolder)
 TEST_F(FontTest, GlyphBeforeTheBitmapLineHasNoTexture)
 {
     const CFont font(
-        WriteMainFont("[HGEFONT]\nChar=\"B\",1,2,8,8,0,0\nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\n"));
+        WriteMainFont("[HGEFONT]\nChar=\"B\",1,2,8,8,0,0\nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\n"));
     ASSERT_NE(font.GetSprite('B'), nullptr);
     ASSERT_NE(font.GetSprite('A'), nullptr);
     EXPECT_EQ(font.GetSprite('B')->GetTexture(), 0u);
     EXPECT_NE(font.GetSprite('A')->GetTexture(), 0u);
 }
 
+// A folder in the texture's place used to end the game through an exception of the file reader.
 TEST_F(FontTest, TextureThatCannotLoadEndsTheReading)
 {
-    const CFont font(
-        WriteMainFont("[HGEFONT]\nChar=\"B\",0,0,8,8,0,0\nBitmap=missing.tga\nChar=\"A\",0,0,8,20,0,0\n"));
-    EXPECT_NE(font.GetSprite('B'), nullptr);
+    std::filesystem::create_directories(m_Folder.Path() + "fonts/folder.png");
+    for (const char* bitmap : {"missing.png", "folder.png"})
+    {
+        SCOPED_TRACE(bitmap);
+        const CFont font(WriteMainFont(std::string("[HGEFONT]\nChar=\"B\",0,0,8,8,0,0\nBitmap=") + bitmap +
+                                       "\nChar=\"A\",0,0,8,20,0,0\n"));
+        EXPECT_NE(font.GetSprite('B'), nullptr);
+        EXPECT_EQ(font.GetSprite('A'), nullptr);
+        EXPECT_EQ(font.GetHeight(), 8.0f);
+    }
+}
+
+TEST_F(FontTest, AFontFileThatIsAFolderGivesAnEmptyFont)
+{
+    std::filesystem::create_directories(m_Folder.Path() + "fonts/main.fnt");
+    const CFont font(m_Folder.Path() + "fonts/main.fnt");
+    EXPECT_EQ(font.GetHeight(), 0.0f);
     EXPECT_EQ(font.GetSprite('A'), nullptr);
-    EXPECT_EQ(font.GetHeight(), 8.0f);
 }
 
 TEST_F(FontTest, WrongFirstLineLeavesAnEmptyFontAndOneLogLine)
 {
     const char* const texts[] = {
-        "[hgefont]\nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\n",
-        "[HGEFONT] \nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\n",
-        "Bitmap=atlas.tga\n[HGEFONT]\nChar=\"A\",0,0,8,8,0,0\n",
+        "[hgefont]\nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\n",
+        "[HGEFONT] \nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\n",
+        "Bitmap=atlas.png\n[HGEFONT]\nChar=\"A\",0,0,8,8,0,0\n",
         "",
         "\r\n\r\n",
     };
@@ -297,7 +311,7 @@ TEST_F(FontTest, WrongFirstLineLeavesAnEmptyFontAndOneLogLine)
 
 TEST_F(FontTest, EmptyLinesVanishBeforeAndBetweenLines)
 {
-    const CFont font(WriteMainFont("\r\n\n[HGEFONT]\r\r\n\nBitmap=atlas.tga\n\n\nChar=\"A\",0,0,8,8,0,0"));
+    const CFont font(WriteMainFont("\r\n\n[HGEFONT]\r\r\n\nBitmap=atlas.png\n\n\nChar=\"A\",0,0,8,8,0,0"));
     EXPECT_NE(font.GetSprite('A'), nullptr);
     EXPECT_EQ(Log(), "");
 }
@@ -326,7 +340,7 @@ TEST_F(FontTest, OverlongLinesAndTexturePathsAreDroppedAndLogged)
     const std::string longName(240, 'n');
     const std::string longLine = "Char=\"C\",0,0,8,8,0,0" + std::string(240, ' ');
     const std::string file = WriteMainFont("[HGEFONT]\nBitmap=" + longName + "\nChar=\"B\",0,0,8,8,0,0\n" +
-                                           longLine + "\nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\n");
+                                           longLine + "\nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\n");
     {
         const CFont font(file);
         ASSERT_NE(font.GetSprite('B'), nullptr);
@@ -343,9 +357,9 @@ TEST_F(FontTest, OverlongLinesAndTexturePathsAreDroppedAndLogged)
 
 TEST_F(FontTest, SecondBitmapLineTextureIsNotLeaked)
 {
-    WriteAtlas("fonts/other.tga", 8, 8);
+    WriteAtlas("fonts/other.png", 8, 8);
     const std::string file = WriteMainFont(
-        "[HGEFONT]\nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\nBitmap=other.tga\nChar=\"B\",0,0,8,8,0,0\n");
+        "[HGEFONT]\nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\nBitmap=other.png\nChar=\"B\",0,0,8,8,0,0\n");
     HTEXTURE first = 0, second = 0;
     {
         const CFont font(file);
@@ -396,7 +410,7 @@ TEST_F(FontTest, MissingGlyphDrawsQuestionMarkOrTakesNoRoom)
     const std::string withFallback = WriteMainFont();
     const std::string withoutFallback =
         Write("fonts/nofallback.fnt",
-              "[HGEFONT]\nBitmap=atlas.tga\nChar=\"A\",4,0,10,16,1,2\nChar=42,14,0,8,12,0,0\n");
+              "[HGEFONT]\nBitmap=atlas.png\nChar=\"A\",4,0,10,16,1,2\nChar=42,14,0,8,12,0,0\n");
     {
         CFont font(withFallback);
         const std::vector<SQuad> quads = Quads([&] { font.Render(100, 50, TEXT_LEFT, "ACB"); });

@@ -33,8 +33,8 @@ protected:
         std::filesystem::current_path(m_Folder.Path());
         m_pCore = new QLMPlatform::CHeadlessCore;
         m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, m_Folder.Path() + "core.log");
-        WriteTexture("tex.tga", 32, 16);
-        WriteTexture("other.tga", 8, 8);
+        WriteTexture("tex.png", 32, 16);
+        WriteTexture("other.png", 8, 8);
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ protected:
     static void WriteTexture(const std::string& name, int width, int height)
     {
         const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width * height), 0xFFFFFFFF);
-        QLMTest::WriteTga(name, width, height, texels.data());
+        QLMTest::WritePng(name, width, height, texels.data());
     }
     static void Write(const std::string& name, const std::string& bytes)
     {
@@ -76,7 +76,7 @@ protected:
 TEST_F(ResourceManagerTest, SpriteIsMadeOnFirstUseWithItsScriptValuesAndKept)
 {
     ResourceManager& rm =
-        Load("Texture Tex { filename = \"tex.tga\" }\n"
+        Load("Texture Tex { filename = \"tex.png\" }\n"
              "Sprite Cursor { texture = Tex rect = 4, 2, 8, 6 hotspot = 1, 3 blendmode = COLORADD\n"
              "  color = \"80FF0000\" zorder = 0.25 flip = true, false }\n");
     EXPECT_FALSE(IsMade(RES_SPRITE, "Cursor"));
@@ -112,19 +112,19 @@ TEST_F(ResourceManagerTest, SpriteIsMadeOnFirstUseWithItsScriptValuesAndKept)
 
 TEST_F(ResourceManagerTest, EveryKindOfObjectIsMadeFromItsDeclaration)
 {
-    WriteTexture("atlas.tga", 16, 16);
-    Write("main.fnt", "[HGEFONT]\nBitmap=atlas.tga\nChar=\"A\",0,0,8,8,0,0\n");
+    WriteTexture("atlas.png", 16, 16);
+    Write("main.fnt", "[HGEFONT]\nBitmap=atlas.png\nChar=\"A\",0,0,8,8,0,0\n");
     Write("fire.psi", std::string(128, '\0'));
     Write("English.txt", "[HGESTRINGTABLE]\nHELLO=\"Hello\"\n");
     Write("raw.bin", "raw bytes");
     ResourceManager& rm =
-        Load("Sprite Spark { texture = \"tex.tga\" rect = 0, 0, 4, 4 }\n"
-             "Animation Walk { texture = \"tex.tga\" rect = 0, 0, 8, 8 frames = 4 fps = 8\n"
+        Load("Sprite Spark { texture = \"tex.png\" rect = 0, 0, 4, 4 }\n"
+             "Animation Walk { texture = \"tex.png\" rect = 0, 0, 8, 8 frames = 4 fps = 8\n"
              "  mode = REVERSE }\n"
              "Font Main { filename = \"main.fnt\" color = FF00FF00 zorder = 0.1 blendmode = COLORADD\n"
              "  scale = 2 proportion = 0.5 rotation = 0.25 tracking = -3 spacing = 1.5 }\n"
              "Particle Fire { filename = \"fire.psi\" sprite = Spark }\n"
-             "Distortion Water { texture = \"other.tga\" rect = 0, 0, 8, 4 mesh = 3, 5\n"
+             "Distortion Water { texture = \"other.png\" rect = 0, 0, 8, 4 mesh = 3, 5\n"
              "  color = 80FFFFFF zorder = 0.75 }\n"
              "StringTable Text { filename = \"English.txt\" }\n"
              "Resource Raw { filename = \"raw.bin\" }\n");
@@ -135,7 +135,7 @@ TEST_F(ResourceManagerTest, EveryKindOfObjectIsMadeFromItsDeclaration)
     EXPECT_EQ(walk->GetSpeed(), 8.0f);
     EXPECT_EQ(walk->GetMode(), CAnimation::ANIM_REVERSE | CAnimation::ANIM_LOOP);
     EXPECT_EQ(walk->GetFrame(), 3);
-    EXPECT_EQ(walk->GetTexture(), rm.GetTexture("tex.tga"));
+    EXPECT_EQ(walk->GetTexture(), rm.GetTexture("tex.png"));
 
     CScriptFont* font = rm.GetFont("Main");
     ASSERT_NE(font, nullptr);
@@ -157,7 +157,7 @@ TEST_F(ResourceManagerTest, EveryKindOfObjectIsMadeFromItsDeclaration)
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->GetCols(), 3);
     EXPECT_EQ(water->GetRows(), 5);
-    EXPECT_EQ(water->GetTexture(), rm.GetTexture("other.tga"));
+    EXPECT_EQ(water->GetTexture(), rm.GetTexture("other.png"));
     float x = 0, y = 0, w = 0, h = 0;
     water->GetTextureRect(&x, &y, &w, &h);
     EXPECT_EQ(w, 8.0f);
@@ -176,15 +176,15 @@ TEST_F(ResourceManagerTest, EveryKindOfObjectIsMadeFromItsDeclaration)
 
 TEST_F(ResourceManagerTest, UndeclaredTextureJoinsTheSpritesGroupAndGoesWithItsPurge)
 {
-    ResourceManager& rm = Load("Sprite A { texture = \"tex.tga\" rect = 0, 0, 4, 4 resgroup = 5 }\n"
-                               "Sprite B { texture = \"tex.tga\" rect = 4, 0, 4, 4 resgroup = 5 }\n"
-                               "Sprite Other { texture = \"other.tga\" resgroup = 6 }\n");
+    ResourceManager& rm = Load("Sprite A { texture = \"tex.png\" rect = 0, 0, 4, 4 resgroup = 5 }\n"
+                               "Sprite B { texture = \"tex.png\" rect = 4, 0, 4, 4 resgroup = 5 }\n"
+                               "Sprite Other { texture = \"other.png\" resgroup = 6 }\n");
     CSprite* a = rm.GetSprite("A");
     ASSERT_NE(a, nullptr);
     const HTEXTURE tex = a->GetTexture();
     EXPECT_EQ(rm.GetSprite("B")->GetTexture(), tex);
     ASSERT_NE(rm.GetSprite("Other"), nullptr);
-    const ResDesc* texture = rm.FindDescriptor(RES_TEXTURE, "tex.tga");
+    const ResDesc* texture = rm.FindDescriptor(RES_TEXTURE, "tex.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->resgroup, 5);
 
@@ -205,8 +205,8 @@ TEST_F(ResourceManagerTest, UndeclaredTextureJoinsTheSpritesGroupAndGoesWithItsP
 
 TEST_F(ResourceManagerTest, PurgingOneSpritesGroupKeepsATextureAnotherLiveSpriteDraws)
 {
-    ResourceManager& rm = Load("Sprite A { texture = \"tex.tga\" rect = 0, 0, 4, 4 resgroup = 1 }\n"
-                               "Sprite B { texture = \"tex.tga\" rect = 4, 0, 4, 4 resgroup = 2 }\n");
+    ResourceManager& rm = Load("Sprite A { texture = \"tex.png\" rect = 0, 0, 4, 4 resgroup = 1 }\n"
+                               "Sprite B { texture = \"tex.png\" rect = 4, 0, 4, 4 resgroup = 2 }\n");
     const HTEXTURE tex = rm.GetSprite("A")->GetTexture();
     EXPECT_EQ(rm.GetSprite("B")->GetTexture(), tex);
 
@@ -224,7 +224,7 @@ TEST_F(ResourceManagerTest, PurgingOneSpritesGroupKeepsATextureAnotherLiveSprite
 TEST_F(ResourceManagerTest, PurgingASpritesGroupKeepsTheSpriteAParticleSystemOfAnotherGroupDraws)
 {
     Write("fire.psi", std::string(128, '\0'));
-    ResourceManager& rm = Load("Sprite Spark { texture = \"tex.tga\" rect = 0, 0, 4, 4 resgroup = 1 }\n"
+    ResourceManager& rm = Load("Sprite Spark { texture = \"tex.png\" rect = 0, 0, 4, 4 resgroup = 1 }\n"
                                "Particle Fire { filename = \"fire.psi\" sprite = Spark resgroup = 2 }\n");
     CParticleSystem* fire = rm.GetParticleSystem("Fire");
     ASSERT_NE(fire, nullptr);
@@ -271,11 +271,11 @@ TEST_F(ResourceManagerTest, ParticleSystemWhoseSpriteIsNotDeclaredDrawsNothing)
 
 TEST_F(ResourceManagerTest, PrecacheMakesTheWholeGroupEvenPastAFailingEntry)
 {
-    ResourceManager& rm = Load("Texture Good { filename = \"tex.tga\" resgroup = 1 }\n"
-                               "Texture Broken { filename = \"missing.tga\" resgroup = 1 }\n"
-                               "Texture Late { filename = \"other.tga\" resgroup = 1 }\n"
+    ResourceManager& rm = Load("Texture Good { filename = \"tex.png\" resgroup = 1 }\n"
+                               "Texture Broken { filename = \"missing.png\" resgroup = 1 }\n"
+                               "Texture Late { filename = \"other.png\" resgroup = 1 }\n"
                                "Sprite S { texture = Good resgroup = 1 }\n"
-                               "Sprite NoTexture { texture = \"none.tga\" resgroup = 1 }\n"
+                               "Sprite NoTexture { texture = \"none.png\" resgroup = 1 }\n"
                                "Sprite Elsewhere { texture = Good resgroup = 2 }\n");
     EXPECT_FALSE(rm.Precache(1));
     for (const char* name : {"Good", "Late"})
@@ -286,7 +286,7 @@ TEST_F(ResourceManagerTest, PrecacheMakesTheWholeGroupEvenPastAFailingEntry)
     // A sprite whose texture cannot be loaded is made all the same, drawn in its colours.
     ASSERT_TRUE(IsMade(RES_SPRITE, "NoTexture"));
     EXPECT_EQ(rm.GetSprite("NoTexture")->GetTexture(), 0u);
-    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "none.tga"), nullptr);
+    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "none.png"), nullptr);
     EXPECT_EQ(Log(), "Resource 'Broken' of group 1 cannot be made.\n");
 
     EXPECT_FALSE(rm.Precache(0));
@@ -300,12 +300,12 @@ TEST_F(ResourceManagerTest, LoadingByNameRegistersOnlyWhatItCouldLoad)
     Write("raw.bin", "abc");
     Write("Other.txt", "[HGESTRINGTABLE]\nK=\"v\"\n");
     ResourceManager& rm = Load("");
-    const HTEXTURE tex = rm.GetTexture("tex.tga", 3);
+    const HTEXTURE tex = rm.GetTexture("tex.png", 3);
     ASSERT_NE(tex, 0u);
-    EXPECT_EQ(rm.GetTexture("tex.tga", 4), tex);
-    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "tex.tga")->resgroup, 3);
-    EXPECT_EQ(rm.GetTexture("missing.tga", 3), 0u);
-    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "missing.tga"), nullptr);
+    EXPECT_EQ(rm.GetTexture("tex.png", 4), tex);
+    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "tex.png")->resgroup, 3);
+    EXPECT_EQ(rm.GetTexture("missing.png", 3), 0u);
+    EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "missing.png"), nullptr);
 
     void* raw = rm.GetResource("raw.bin", 3);
     ASSERT_NE(raw, nullptr);
@@ -337,7 +337,7 @@ TEST_F(ResourceManagerTest, SoundMusicStreamAndTargetAreDeclaredButNeverMade)
                                "Music Song { filename = song.ogg resgroup = 1 }\n"
                                "Stream Wind { filename = wind.ogg resgroup = 1 }\n"
                                "Target Canvas { resgroup = 1 }\n"
-                               "Texture Tex { filename = \"tex.tga\" resgroup = 1 }\n");
+                               "Texture Tex { filename = \"tex.png\" resgroup = 1 }\n");
     EXPECT_TRUE(rm.Precache(1));
     EXPECT_TRUE(rm.Precache(1));
     EXPECT_TRUE(IsMade(RES_TEXTURE, "Tex"));
@@ -369,8 +369,8 @@ TEST_F(ResourceManagerTest, SoundMusicStreamAndTargetAreDeclaredButNeverMade)
 
 TEST_F(ResourceManagerTest, ChangeScriptDropsEverythingAndReadsTheNewScript)
 {
-    Write("second.res", "Sprite Second { texture = \"other.tga\" }\n");
-    ResourceManager& rm = Load("Sprite First { texture = \"tex.tga\" }\n");
+    Write("second.res", "Sprite Second { texture = \"other.png\" }\n");
+    ResourceManager& rm = Load("Sprite First { texture = \"tex.png\" }\n");
     const HTEXTURE tex = rm.GetSprite("First")->GetTexture();
     rm.ChangeScript("second.res");
     EXPECT_FALSE(IsLoaded(tex));
@@ -392,7 +392,7 @@ TEST_F(ResourceManagerTest, ManyDeclarationsAreFoundByTheirExactNameOnly)
         script += "Sprite Spr" + std::to_string(i) + " { rect = 0, 0, " + std::to_string(i + 1) + ", 1 }\n";
     script += "Sprite Leaf { rect = 0, 0, 3000, 1 }\n"
               "Sprite leaf { rect = 0, 0, 3001, 1 }\n"
-              "Texture Spr7 { filename = \"other.tga\" }\n"
+              "Texture Spr7 { filename = \"other.png\" }\n"
               "Sprite Spr5 { rect = 0, 0, 9999, 1 }\n"
               "Sprite Derived : Spr900 { }\n";
     ResourceManager& rm = Load(script);
@@ -431,8 +431,8 @@ TEST_F(ResourceManagerTest, ManyDeclarationsAreFoundByTheirExactNameOnly)
 
 TEST_F(ResourceManagerTest, DestructionFreesEveryObject)
 {
-    ResourceManager& rm = Load("Sprite A { texture = \"tex.tga\" resgroup = 1 }\n"
-                               "Texture T { filename = \"other.tga\" resgroup = 2 }\n");
+    ResourceManager& rm = Load("Sprite A { texture = \"tex.png\" resgroup = 1 }\n"
+                               "Texture T { filename = \"other.png\" resgroup = 2 }\n");
     const HTEXTURE a = rm.GetSprite("A")->GetTexture();
     const HTEXTURE t = rm.GetTexture("T");
     EXPECT_GT(m_pCore->GetRefCount(), 1);

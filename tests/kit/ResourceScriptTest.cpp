@@ -491,6 +491,15 @@ TEST_F(ResourceScriptTest, EveryProblemIsReportedWithItsLineAndReadingGoesOn)
     EXPECT_EQ(Find<RFont>(RES_FONT, "G")->font.filename, "g.fnt");
 }
 
+// A folder used to end the game through an exception of the file reader.
+TEST_F(ResourceScriptTest, AnIncludedScriptThatIsAFolderIsReportedAsNotFound)
+{
+    std::filesystem::create_directories("scripts.res");
+    Load("Include scripts.res\nSprite After { rect = 0, 0, 2, 2 }\n");
+    EXPECT_EQ(Log(), "main.res, line 1: Script 'scripts.res' not found.\n");
+    EXPECT_NE(m_pManager->FindDescriptor(RES_SPRITE, "After"), nullptr);
+}
+
 TEST_F(ResourceScriptTest, ColourCutAtItsSecondDigitRunLeavesTheRestAsAStrayToken)
 {
     Load("Sprite s { color = 80FF00FF zorder = 0.25 }\n"

@@ -50,9 +50,9 @@ protected:
     // A texture whose image is w x h; the core stores it padded to powers of two.
     HTEXTURE LoadTexture(int w, int h)
     {
-        const std::string path = m_Folder.Path() + "t" + std::to_string(++m_nTextures) + ".tga";
+        const std::string path = m_Folder.Path() + "t" + std::to_string(++m_nTextures) + ".png";
         const std::vector<std::uint32_t> texels(static_cast<size_t>(w * h), 0xFFFFFFFF);
-        QLMTest::WriteTga(path, w, h, texels.data());
+        QLMTest::WritePng(path, w, h, texels.data());
         return m_pCore->Texture_Load(path);
     }
 

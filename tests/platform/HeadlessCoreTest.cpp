@@ -27,9 +27,9 @@ TEST_F(HeadlessCoreTest, TexturesReportPowerOfTwoSizesAndReadBackThroughTheLock)
         0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, //
         0,          0,          0,          0, 0, 0, 0, 0, 0x7F010203,
     };
-    QLMTest::WriteTga(folder.Path() + "pic.tga", 3, 5, texels);
+    QLMTest::WritePng(folder.Path() + "pic.png", 3, 5, texels);
 
-    HTEXTURE tex = m_pCore->Texture_Load(folder.Path() + "PIC.tga");
+    HTEXTURE tex = m_pCore->Texture_Load(folder.Path() + "PIC.png");
     ASSERT_NE(tex, 0u);
     EXPECT_EQ(m_pCore->Texture_GetWidth(tex), 4);
     EXPECT_EQ(m_pCore->Texture_GetHeight(tex), 8);

@@ -15,23 +15,23 @@ namespace
 
 using QLMPlatform::CTextureStore;
 
-std::vector<unsigned char> FileBytes(const std::string& path)
+std::vector<char> FileBytes(const std::string& path)
 {
     const std::string text = QLMTest::ReadFile(path);
     return {text.begin(), text.end()};
 }
 
 // A 16 x 8 image of one colour.
-std::vector<unsigned char> Image(const QLMTest::CTempFolder& folder, std::uint32_t argb)
+std::vector<char> Image(const QLMTest::CTempFolder& folder, std::uint32_t argb)
 {
-    const std::string path = folder.Path() + "image.tga";
+    const std::string path = folder.Path() + "image.png";
     const std::vector<std::uint32_t> texels(16 * 8, argb);
-    QLMTest::WriteTga(path, 16, 8, texels.data());
+    QLMTest::WritePng(path, 16, 8, texels.data());
     return FileBytes(path);
 }
 
 // A valid header over data cut short.
-std::vector<unsigned char> BrokenPng(const QLMTest::CTempFolder& folder)
+std::vector<char> BrokenPng(const QLMTest::CTempFolder& folder)
 {
     const std::string path = folder.Path() + "broken.png";
     const std::vector<std::uint32_t> texels(64 * 64, 0xFF336699);
@@ -77,25 +77,66 @@ TEST(TextureStoreTest, BackgroundDecodesGiveEveryTextureItsOwnTexelsWhateverIsFr
     EXPECT_EQ(store.MemoryBytes(), (loaded.size() - 1) * 16 * 8 * 4 + 16 * 8);
 }
 
-TEST(TextureStoreTest, AnImageBrokenPastItsHeaderIsRefusedAtOnceOrFailsInTheBackground)
+// The start of a PNG whose header claims the given size; nothing after the header.
+std::vector<char> PngHeader(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<char> bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n',
+                               0,      0,   0,   13,  'I',  'H',  'D',    'R'};
+    for (std::uint32_t value : {width, height})
+        for (int shift : {24, 16, 8, 0})
+            bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return bytes;
+}
+
+std::vector<char> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+TEST(TextureStoreTest, OnlyPngsUpToTheLargestSideAreTakenAndNothingElseIsDecoded)
 {
     QLMTest::CTempFolder folder;
-    const std::vector<unsigned char> broken = BrokenPng(folder);
-    ASSERT_FALSE(broken.empty());
+    const struct
+    {
+        const char* what;
+        std::vector<char> file;
+        const char* reason;
+    } cases[] = {
+        {"an image cut short after its header", BrokenPng(folder), "broken"},
+        {"a TGA", Bytes(std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x28", 18) + "\xFF\xFF\xFF\xFF"),
+         "not a PNG"},
+        {"a 16-bit PNM of 29 bytes", Bytes(std::string("P5\n1 1\n65535\n") + std::string(15, '\x7F')),
+         "not a PNG"},
+        {"a PNM that claims gigabytes", Bytes("P6\n60000 60000\n255\n"), "not a PNG"},
+        {"a PNG that claims 16385 x 32760", PngHeader(16385, 32760), "larger than 4096"},
+        {"a PNG one texel too wide", PngHeader(4097, 1), "larger than 4096"},
+        {"text", Bytes("not an image"), "not a PNG"},
+        {"nothing", {}, "not a PNG"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CTextureStore store;
+        std::string error;
+        EXPECT_EQ(store.Add(c.file, &error), 0u);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(store.Count(), 0u);
+    }
+}
 
-    CTextureStore now;
-    EXPECT_EQ(now.Add(broken), 0u);
-    EXPECT_EQ(now.Add({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}), 0u);
-
-    CTextureStore later;
-    later.DecodeInBackground();
-    const HTEXTURE tex = later.Add(broken);
+TEST(TextureStoreTest, AnImageBrokenPastItsHeaderFailsInTheBackgroundAndReadsTransparent)
+{
+    QLMTest::CTempFolder folder;
+    CTextureStore store;
+    store.DecodeInBackground();
+    const HTEXTURE tex = store.Add(BrokenPng(folder));
     ASSERT_NE(tex, 0u);
-    const CTextureStore::STexture* texture = later.Resolve(tex);
+    const CTextureStore::STexture* texture = store.Resolve(tex);
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->bFailed);
-    EXPECT_EQ(later.Lock(tex).Texel(0, 0), 0u);
-    EXPECT_TRUE(later.Decoded().empty());
+    EXPECT_EQ(store.Lock(tex).Texel(0, 0), 0u);
+    EXPECT_TRUE(store.Decoded().empty());
 }
 
 } // namespace

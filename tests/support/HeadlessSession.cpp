@@ -1,5 +1,7 @@
 #include "support/HeadlessSession.h"
 
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -134,28 +136,22 @@ void WriteWhiteTexture(const std::string& path, int width, int height)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
-    WriteTga(path, width, height, texels.data());
+    WritePng(path, width, height, texels.data());
 }
 
-void WriteTga(const std::string& path, int width, int height, const std::uint32_t* argb)
+void WritePng(const std::string& path, int width, int height, const std::uint32_t* argb)
 {
-    unsigned char header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<unsigned char>(width & 0xFF);
-    header[13] = static_cast<unsigned char>(width >> 8);
-    header[14] = static_cast<unsigned char>(height & 0xFF);
-    header[15] = static_cast<unsigned char>(height >> 8);
-    header[16] = 32;
-    header[17] = 0x28; // top-left origin, 8 alpha bits
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
+    std::vector<unsigned char> rgba;
+    rgba.reserve(static_cast<std::size_t>(width) * height * 4);
     for (int i = 0; i < width * height; ++i)
     {
         const std::uint32_t c = argb[i];
-        const char bgra[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
-                              static_cast<char>((c >> 16) & 0xFF), static_cast<char>(c >> 24)};
-        out.write(bgra, 4);
+        rgba.insert(rgba.end(), {static_cast<unsigned char>((c >> 16) & 0xFF),
+                                 static_cast<unsigned char>((c >> 8) & 0xFF),
+                                 static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(c >> 24)});
     }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace QLMTest

@@ -89,8 +89,8 @@ std::string ReadFile(const std::string& path);
 namespace QLMTest
 {
 
-// Writes an uncompressed 32-bit TGA (ARGB texels, top row first) that the texture loader reads.
-void WriteTga(const std::string& path, int width, int height, const std::uint32_t* argb);
+// Writes a PNG of ARGB texels, top row first, as the texture loader reads them.
+void WritePng(const std::string& path, int width, int height, const std::uint32_t* argb);
 // Fixture files for a data folder: the folders on the way are made.
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteWhiteTexture(const std::string& path, int width, int height);

@@ -47,8 +47,8 @@ std::string CSdlCoreTest::Log() const
 
 HTEXTURE CSdlCoreTest::LoadTexture(int width, int height, const std::vector<std::uint32_t>& argb)
 {
-    const std::string path = m_Folder.Path() + "tex" + std::to_string(++m_nTextures) + ".tga";
-    WriteTga(path, width, height, argb.data());
+    const std::string path = m_Folder.Path() + "tex" + std::to_string(++m_nTextures) + ".png";
+    WritePng(path, width, height, argb.data());
     return m_pCore->Texture_Load(path);
 }
 

@@ -165,8 +165,8 @@ protected:
         std::string script;
         for (const std::string name : parts)
         {
-            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".tga", 256, 32);
-            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".tga\" }\n" +
+            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".png", 256, 32);
+            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".png\" }\n" +
                       "Animation " + name + " { texture = " + name +
                       "Tex rect = 0, 0, 16, 32 hotspot = -200, 30 frames = 16 fps = 10 }\n";
         }

@@ -155,7 +155,7 @@ protected:
         std::ostringstream script;
         for (const SFixtureSprite& sprite : kFixtureSprites)
         {
-            const std::string file = std::string("data/Texture/") + sprite.pName + ".tga";
+            const std::string file = std::string("data/Texture/") + sprite.pName + ".png";
             WriteWhiteTexture(file, sprite.nWidth, sprite.nHeight);
             script << "Texture " << sprite.pName << " { filename = \"" << file << "\" }\n"
                    << "Sprite " << sprite.pName << " { texture = " << sprite.pName << " rect = 0, 0, "
@@ -324,9 +324,9 @@ private:
     {
         for (const char* font : kFonts)
         {
-            WriteWhiteTexture(std::string("data/Font/") + font + ".tga", 1024, 16);
+            WriteWhiteTexture(std::string("data/Font/") + font + ".png", 1024, 16);
             std::ostringstream file;
-            file << "[HGEFONT]\nBitmap=" << font << ".tga\n";
+            file << "[HGEFONT]\nBitmap=" << font << ".png\n";
             for (int code = 32; code < 127; ++code)
                 file << "Char=" << std::hex << code << std::dec << "," << (code - 32) * kGlyphWidth << ",0,"
                      << kGlyphWidth << "," << kGlyphHeight << ",0,0\n";

@@ -46,9 +46,9 @@ protected:
     {
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
-        QLMTest::WriteWhiteTexture(m_Session.Folder() + "arrow.tga", 20, 32);
+        QLMTest::WriteWhiteTexture(m_Session.Folder() + "arrow.png", 20, 32);
         QLMTest::WriteTextFile(m_Session.Folder() + "arrow.res",
-                               "Texture Arrow { filename = \"arrow.tga\" }\n"
+                               "Texture Arrow { filename = \"arrow.png\" }\n"
                                "Sprite PointerMove { texture = Arrow rect = 0, 0, 20, 32 "
                                "hotspot = 10, 0 }\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>([](CEngine& engine) { engine.m_sResourceScript = "arrow.res"; }));

@@ -114,9 +114,9 @@ public:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         const std::string folder = m_Session.Folder();
-        QLMTest::WriteWhiteTexture(folder + "input.tga", 128, 64);
+        QLMTest::WriteWhiteTexture(folder + "input.png", 128, 64);
         QLMTest::WriteTextFile(folder + "input.res",
-                               "Texture Input { filename = \"input.tga\" }\n"
+                               "Texture Input { filename = \"input.png\" }\n"
                                "Sprite Box { texture = Input rect = 0, 0, 20, 20 }\n"
                                "Sprite BgTaskBttn { texture = Input rect = 0, 0, 100, 40 }\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>(

@@ -80,9 +80,9 @@ protected:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         const std::vector<std::uint32_t> texels(4 * 4, 0xFFFFFFFF);
-        QLMTest::WriteTga("island.tga", 4, 4, texels.data());
+        QLMTest::WritePng("island.png", 4, 4, texels.data());
         std::ofstream script("island.res");
-        script << "Texture Island { filename = \"island.tga\" }\n";
+        script << "Texture Island { filename = \"island.png\" }\n";
         for (int n = 1; n <= 6; ++n)
             script << "Sprite BG_Island__" << n << " { texture = Island rect = 0, 0, 1024, 1024 }\n";
         script.close();

@@ -933,9 +933,9 @@ protected:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         const std::vector<std::uint32_t> texels(4 * 4, 0xFFFFFFFF);
-        QLMTest::WriteTga("depot.tga", 4, 4, texels.data());
+        QLMTest::WritePng("depot.png", 4, 4, texels.data());
         std::ofstream script("depot.res");
-        script << "Texture Depot { filename = \"depot.tga\" }\n"
+        script << "Texture Depot { filename = \"depot.png\" }\n"
                << "Sprite DepotBody { texture = Depot rect = 0, 0, 4, 4 }\n"
                << "Sprite Hut_Depot_Eat { texture = Depot rect = 0, 0, 2, 4 }\n"
                << "Sprite Hut_Depot_Eat_Basis_2_Roof { texture = Depot rect = 0, 0, 3, 4 }\n";

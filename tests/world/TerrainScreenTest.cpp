@@ -94,13 +94,13 @@ public:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         for (const char* name : {"white", "info", "corner", "locate", "task"})
-            QLMTest::WriteWhiteTexture(m_Session.Folder() + name + ".tga", 136, 120);
+            QLMTest::WriteWhiteTexture(m_Session.Folder() + name + ".png", 136, 120);
         QLMTest::WriteTextFile(m_Session.Folder() + "screen.res",
-                               "Texture White { filename = \"white.tga\" }\n"
-                               "Texture Info { filename = \"info.tga\" }\n"
-                               "Texture Corner { filename = \"corner.tga\" }\n"
-                               "Texture Locate { filename = \"locate.tga\" }\n"
-                               "Texture Task { filename = \"task.tga\" }\n"
+                               "Texture White { filename = \"white.png\" }\n"
+                               "Texture Info { filename = \"info.png\" }\n"
+                               "Texture Corner { filename = \"corner.png\" }\n"
+                               "Texture Locate { filename = \"locate.png\" }\n"
+                               "Texture Task { filename = \"task.png\" }\n"
                                "Sprite ButtonWhite { texture = White rect = 0, 0, 136, 120 }\n"
                                "Sprite ButtonInfo { texture = Info rect = 0, 0, 30, 60 }\n"
                                "Sprite ButtonCorner { texture = Corner rect = 0, 0, 36, 72 }\n"

@@ -44,13 +44,13 @@ protected:
     {
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
-        QLMTest::WriteWhiteTexture(m_Session.Folder() + "water.tga", 40, 20);
-        QLMTest::WriteWhiteTexture(m_Session.Folder() + "task.tga", 100, 60);
+        QLMTest::WriteWhiteTexture(m_Session.Folder() + "water.png", 40, 20);
+        QLMTest::WriteWhiteTexture(m_Session.Folder() + "task.png", 100, 60);
         QLMTest::WriteTextFile(m_Session.Folder() + "water.res",
-                               "Texture Water { filename = \"water.tga\" }\n"
+                               "Texture Water { filename = \"water.png\" }\n"
                                "Sprite ClickWater { texture = Water rect = 0, 0, 40, 20 "
                                "hotspot = 20, 10 }\n"
-                               "Texture Task { filename = \"task.tga\" }\n"
+                               "Texture Task { filename = \"task.png\" }\n"
                                "Sprite BgTaskBttn { texture = Task rect = 0, 0, 100, 60 }\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>(
             [this](CEngine& engine)

@@ -3,6 +3,7 @@
 #include "framework/app/StartupSounds.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
+#include "framework/util/StringManager.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "kit/ResourceManager.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -80,6 +82,37 @@ TEST_F(GameFolderBootTest, BootsHeadlessWithEverythingLoadedAndNoProblemInTheLog
     EXPECT_EQ(quads[1].tex, logo->GetTexture());
     EXPECT_EQ((quads[1].v[0].x + quads[1].v[2].x) / 2, 400.0f);
     EXPECT_EQ((quads[1].v[0].y + quads[1].v[2].y) / 2, 300.0f);
+}
+
+// A per-user folder damaged by hand: the settings file, or the language file it names, is a folder.
+// Reading a folder used to throw out of the file reader and end the game at every start.
+TEST_F(GameFolderBootTest, TheGameStartsWhenItsSettingsOrTheLanguageTheyNameAreFolders)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string& folder)> damage;
+        bool texts;
+    } cases[] = {
+        {"app.ini is a folder", [](const std::string& folder) { fs::create_directories(folder + "app.ini"); },
+         true},
+        {"the language file is a folder",
+         [](const std::string& folder)
+         { QLMTest::WriteTextFile(folder + "app.ini", "[SYSTEM]\nLanguage=0\n[LANGUAGES]\n0=data\\Text\n"); },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QLMTest::CHeadlessSession session;
+        const std::string userFolder = session.Folder() + "QLM Brundt/Tuskvale/";
+        fs::create_directories(userFolder);
+        c.damage(userFolder);
+        ASSERT_TRUE(session.Boot<CGameApp>());
+        const std::string text = session.Engine().m_pStringManager->GetText("TEXT_PEOPLES");
+        EXPECT_EQ(text, c.texts ? "People:" : "");
+        session.Step(3);
+    }
 }
 
 // The real core in an offscreen window: what the first picture shows, read back from the screen.

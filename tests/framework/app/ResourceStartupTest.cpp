@@ -42,14 +42,14 @@ protected:
                                "Sound Click { filename = \"data\\Music\\click.wav\" resgroup = 1 }\n");
         QLMTest::WriteTextFile(
             "data/Resource/sprites.res",
-            "Texture Ui { filename = \"data\\Texture\\ui.tga\" resgroup = 1 }\n"
+            "Texture Ui { filename = \"data\\Texture\\ui.png\" resgroup = 1 }\n"
             "Sprite Cursor { texture = Ui rect = 0, 0, 16, 16 hotspot = 2, 3 resgroup = 1 }\n"
             "Animation Wave { texture = Ui rect = 0, 0, 8, 8 frames = 4 fps = 10 resgroup = 1 }\n"
-            "Sprite Later { texture = \"data\\Texture\\later.tga\" rect = 0, 0, 8, 8 resgroup = 2 }\n");
-        QLMTest::WriteWhiteTexture("data/Texture/ui.tga", 32, 16);
-        QLMTest::WriteWhiteTexture("data/Texture/later.tga", 8, 8);
-        QLMTest::WriteWhiteTexture("data/Font/font.tga", 16, 16);
-        QLMTest::WriteTextFile("data/Font/main.fnt", "[HGEFONT]\nBitmap=font.tga\nChar=\"A\",0,0,8,8,0,0\n");
+            "Sprite Later { texture = \"data\\Texture\\later.png\" rect = 0, 0, 8, 8 resgroup = 2 }\n");
+        QLMTest::WriteWhiteTexture("data/Texture/ui.png", 32, 16);
+        QLMTest::WriteWhiteTexture("data/Texture/later.png", 8, 8);
+        QLMTest::WriteWhiteTexture("data/Font/font.png", 16, 16);
+        QLMTest::WriteTextFile("data/Font/main.fnt", "[HGEFONT]\nBitmap=font.png\nChar=\"A\",0,0,8,8,0,0\n");
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nQ_EXIT=\"Leave the island?\"\n");
         QLMTest::WriteTextFile("data/Text/Deutsch.txt",
                                "[HGESTRINGTABLE]\nQ_EXIT=\"Die Insel verlassen?\"\n");
@@ -188,8 +188,8 @@ TEST_F(ResourceStartupTest, WithoutTheCursorSpriteOrAScriptNothingIsDrawnAndNoth
 TEST_F(ResourceStartupTest, FailingStartGroupIsAWarningAndStartGoesOn)
 {
     QLMTest::WriteTextFile("data/Resource/broken.res",
-                           "Texture Gone { filename = \"data\\Texture\\gone.tga\" resgroup = 1 }\n"
-                           "Sprite Cursor { texture = \"data\\Texture\\ui.tga\" resgroup = 1 }\n");
+                           "Texture Gone { filename = \"data\\Texture\\gone.png\" resgroup = 1 }\n"
+                           "Sprite Cursor { texture = \"data\\Texture\\ui.png\" resgroup = 1 }\n");
     ASSERT_TRUE(Boot("data\\Resource\\broken.res"));
     EXPECT_TRUE(IsMade(RES_SPRITE, "Cursor"));
     m_Session.Shutdown();

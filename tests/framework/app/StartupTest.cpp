@@ -140,9 +140,9 @@ TEST_F(StartupTest, FontsAreRegisteredWithTheirTrackingAndSpacing)
     };
     const std::vector<std::uint32_t> white(16 * 16, 0xFFFFFFFF);
     fs::create_directories("data/Font");
-    QLMTest::WriteTga("data/Font/glyphs.tga", 16, 16, white.data());
+    QLMTest::WritePng("data/Font/glyphs.png", 16, 16, white.data());
     for (const auto& font : fonts)
-        Write(font.file, "[HGEFONT]\nBitmap=glyphs.tga\nChar=\"A\",0,0,8,12,0,0\n");
+        Write(font.file, "[HGEFONT]\nBitmap=glyphs.png\nChar=\"A\",0,0,8,12,0,0\n");
     Boot();
     for (const auto& font : fonts)
     {

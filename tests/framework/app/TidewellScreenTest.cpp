@@ -44,9 +44,9 @@ protected:
         fs::current_path(m_Session.Folder());
         fs::create_directories("data/Resource");
         const std::vector<std::uint32_t> texels(64 * 32, 0xFF2060A0);
-        QLMTest::WriteTga("data/Resource/logo.tga", 64, 32, texels.data());
+        QLMTest::WritePng("data/Resource/logo.png", 64, 32, texels.data());
         std::ofstream("data/Resource/main.res")
-            << "Sprite TidewellLogo { texture = \"data\\Resource\\logo.tga\" rect = 0, 0, 64, 32 "
+            << "Sprite TidewellLogo { texture = \"data\\Resource\\logo.png\" rect = 0, 0, 64, 32 "
                "hotspot = 32, 16 resgroup = 1 }\n";
         QLMFramework::g_AppHandlesExit = true;
         Data().ClearProfiles();

@@ -61,15 +61,15 @@ protected:
         std::vector<std::uint32_t> texels(200 * 100, kWhite);
         for (std::size_t i = 200 * 50; i < texels.size(); ++i)
             texels[i] = kLowerHalf;
-        QLMTest::WriteTga("buttons.tga", 200, 100, texels.data());
+        QLMTest::WritePng("buttons.png", 200, 100, texels.data());
         std::ofstream("main.res")
-            << "Sprite ButtonWhite { texture = \"buttons.tga\" rect = 0, 0, 200, 100 }\n";
+            << "Sprite ButtonWhite { texture = \"buttons.png\" rect = 0, 0, 200, 100 }\n";
         std::vector<std::uint32_t> glyph(32 * 16, kClear);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 glyph[y * 32 + x] = kWhite;
-        QLMTest::WriteTga("font.tga", 32, 16, glyph.data());
-        std::ofstream("font.fnt") << "[HGEFONT]\nBitmap=font.tga\nChar=\"A\",0,0,16,16,0,0\n";
+        QLMTest::WritePng("font.png", 32, 16, glyph.data());
+        std::ofstream("font.fnt") << "[HGEFONT]\nBitmap=font.png\nChar=\"A\",0,0,16,16,0,0\n";
         std::ofstream("English.txt") << "[HGESTRINGTABLE]\nCAPTION=\"A\"\n";
     }
 

@@ -57,7 +57,7 @@ const Names kBabyParts = {"BabyBodyInterface", "BabyHairInterface", "BabyBowInte
 // Fonts have two 8 x 10 glyphs side by side on a 16 x 16 texture: "?", which stands in for every
 // other character, and "%".
 const char* const kFontFile =
-    "[HGEFONT]\nBitmap=font.tga\nChar=\"?\",0,0,8,10,0,0\nChar=\"%\",8,0,8,10,0,0\n";
+    "[HGEFONT]\nBitmap=font.png\nChar=\"?\",0,0,8,10,0,0\nChar=\"%\",8,0,8,10,0,0\n";
 
 struct SBox
 {
@@ -95,8 +95,8 @@ protected:
         std::string script;
         auto declare = [&](const std::string& name, const char* frame)
         {
-            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".tga", 256, 32);
-            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".tga\" }\n";
+            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".png", 256, 32);
+            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".png\" }\n";
             script +=
                 "Animation " + name + " { texture = " + name + "Tex " + frame + " frames = 16 fps = 10 }\n";
         };
@@ -104,13 +104,13 @@ protected:
             declare(name, "rect = 0, 0, 16, 32 hotspot = -200, 30");
         for (const std::string& name : kBabyParts)
             declare(name, "rect = 0, 0, 8, 16 hotspot = -100, -50");
-        QLMTest::WriteWhiteTexture("data/Texture/scenery.tga", 1024, 64);
-        script += "Texture Scenery { filename = \"data\\Texture\\scenery.tga\" }\n"
+        QLMTest::WriteWhiteTexture("data/Texture/scenery.png", 1024, 64);
+        script += "Texture Scenery { filename = \"data\\Texture\\scenery.png\" }\n"
                   "Sprite DynamicWater { texture = Scenery rect = 0, 0, 800, 64 hotspot = 400, 32 }\n"
                   "Sprite TwigMenu { texture = Scenery rect = 0, 0, 40, 10 }\n"
                   "Font Main { filename = \"data\\Font\\main.fnt\" }\n";
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        QLMTest::WriteWhiteTexture("data/Font/font.tga", 16, 16);
+        QLMTest::WriteWhiteTexture("data/Font/font.png", 16, 16);
         QLMTest::WriteTextFile("data/Font/main.fnt", kFontFile);
         QLMTest::WriteTextFile("data/Font/text.fnt", kFontFile);
         ASSERT_TRUE(m_Session.Boot<CEngine>(

@@ -58,15 +58,15 @@ protected:
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
         QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture Buttons { filename = \"data\\Texture\\buttons.tga\" }\n"
+                               "Texture Buttons { filename = \"data\\Texture\\buttons.png\" }\n"
                                "Sprite ButtonWhite { texture = Buttons rect = 16, 8, 200, 100 }\n"
                                "Sprite Flat { texture = Buttons rect = 0, 0, 40, 0 }\n"
                                "Sprite IconLock { texture = Buttons rect = 0, 0, 20, 30 }\n"
                                "Sprite Star { texture = Buttons rect = 0, 0, 40, 20 hotspot = 20, 10 }\n");
-        QLMTest::WriteWhiteTexture("data/Texture/buttons.tga", 256, 128);
-        QLMTest::WriteWhiteTexture("data/Font/zombi_0.tga", 16, 16);
+        QLMTest::WriteWhiteTexture("data/Texture/buttons.png", 256, 128);
+        QLMTest::WriteWhiteTexture("data/Font/zombi_0.png", 16, 16);
         QLMTest::WriteTextFile("data/Font/zombi_0.fnt",
-                               "[HGEFONT]\nBitmap=zombi_0.tga\nChar=\"?\",0,0,8,10,0,0\n");
+                               "[HGEFONT]\nBitmap=zombi_0.png\nChar=\"?\",0,0,8,10,0,0\n");
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nOK=\"Ok\"\nPERCENT=\"50%s\"\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>(
             [](CEngine& engine)

@@ -60,13 +60,13 @@ protected:
         QLMTest::WriteTextFile("data/Resource/main.res",
                                "Font Main { filename = \"data\\Font\\main.fnt\" }\n"
                                "Font Small { filename = \"data\\Font\\small.fnt\" }\n");
-        QLMTest::WriteWhiteTexture("data/Font/main.tga", 16, 32);
+        QLMTest::WriteWhiteTexture("data/Font/main.png", 16, 32);
         QLMTest::WriteTextFile(
             "data/Font/main.fnt",
-            "[HGEFONT]\nBitmap=main.tga\nChar=\"?\",0,0,8,20,0,0\nChar=\"%\",8,0,8,20,0,0\n");
-        QLMTest::WriteWhiteTexture("data/Font/small.tga", 16, 16);
+            "[HGEFONT]\nBitmap=main.png\nChar=\"?\",0,0,8,20,0,0\nChar=\"%\",8,0,8,20,0,0\n");
+        QLMTest::WriteWhiteTexture("data/Font/small.png", 16, 16);
         QLMTest::WriteTextFile("data/Font/small.fnt",
-                               "[HGEFONT]\nBitmap=small.tga\nChar=\"?\",0,0,8,10,0,0\n");
+                               "[HGEFONT]\nBitmap=small.png\nChar=\"?\",0,0,8,10,0,0\n");
         QLMTest::WriteTextFile("data/Text/English.txt",
                                "[HGESTRINGTABLE]\nOK=\"Ok\"\nPERCENT=\"50%s\"\nFORMAT=\"%d%%\"\n");
         ASSERT_TRUE(m_Session.Boot<CEngine>(

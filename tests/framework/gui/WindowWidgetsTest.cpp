@@ -61,17 +61,17 @@ protected:
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
         QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture Panels { filename = \"data\\Texture\\panels.tga\" }\n"
-                               "Texture Rails { filename = \"data\\Texture\\rails.tga\" }\n"
-                               "Texture Knobs { filename = \"data\\Texture\\knobs.tga\" }\n"
-                               "Texture Boxes { filename = \"data\\Texture\\boxes.tga\" }\n"
+                               "Texture Panels { filename = \"data\\Texture\\panels.png\" }\n"
+                               "Texture Rails { filename = \"data\\Texture\\rails.png\" }\n"
+                               "Texture Knobs { filename = \"data\\Texture\\knobs.png\" }\n"
+                               "Texture Boxes { filename = \"data\\Texture\\boxes.png\" }\n"
                                "Sprite Panel { texture = Panels rect = 0, 0, 100, 80 hotspot = 50, 40 }\n"
                                "Sprite Rail { texture = Rails rect = 0, 0, 200, 16 hotspot = 100, 8 }\n"
                                "Sprite Knob { texture = Knobs rect = 0, 0, 20, 22 hotspot = 10, 11 }\n");
-        QLMTest::WriteWhiteTexture("data/Texture/panels.tga", 128, 128);
-        QLMTest::WriteWhiteTexture("data/Texture/rails.tga", 256, 16);
-        QLMTest::WriteWhiteTexture("data/Texture/knobs.tga", 32, 32);
-        QLMTest::WriteWhiteTexture("data/Texture/boxes.tga", 64, 128);
+        QLMTest::WriteWhiteTexture("data/Texture/panels.png", 128, 128);
+        QLMTest::WriteWhiteTexture("data/Texture/rails.png", 256, 16);
+        QLMTest::WriteWhiteTexture("data/Texture/knobs.png", 32, 32);
+        QLMTest::WriteWhiteTexture("data/Texture/boxes.png", 64, 128);
         ASSERT_TRUE(m_Session.Boot<CEngine>(
             [](CEngine& engine)
             {

@@ -203,9 +203,9 @@ TEST_F(VisualEntitiesTest, AlphaWrittenOutsideZeroToOneStaysWithinTheAlphaByte)
 
 TEST_F(VisualEntitiesTest, AnimEntityPlaysItsAnimationAndDrawsLikeASprite)
 {
-    const std::string path = m_Session.Folder() + "strip.tga";
+    const std::string path = m_Session.Folder() + "strip.png";
     const std::vector<std::uint32_t> texels(40 * 10, 0xFFFFFFFF);
-    QLMTest::WriteTga(path, 40, 10, texels.data());
+    QLMTest::WritePng(path, 40, 10, texels.data());
     const HTEXTURE texture = m_Session.Core().Texture_Load(path);
     ASSERT_NE(texture, 0u);
     QLMFramework::CAnimation animation(texture, 4, 16.0f, 0, 0, 10, 10);
@@ -364,10 +364,10 @@ protected:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         const std::vector<std::uint32_t> texels(40 * 12, 0xFFFFFFFF);
-        QLMTest::WriteTga("window.tga", 20, 12, texels.data());
-        QLMTest::WriteTga("strip.tga", 40, 10, texels.data());
+        QLMTest::WritePng("window.png", 20, 12, texels.data());
+        QLMTest::WritePng("strip.png", 40, 10, texels.data());
         std::ofstream("fire.psi", std::ios::binary) << std::string(128, '\0');
-        std::ofstream("main.res") << "Texture Window { filename = \"window.tga\" }\n"
+        std::ofstream("main.res") << "Texture Window { filename = \"window.png\" }\n"
                                      "Sprite Spark { texture = Window rect = 0, 0, 4, 4 }\n";
         ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>([](QLMFramework::CEngine& e)
                                                           { e.m_sResourceScript = "main.res"; }));
@@ -437,11 +437,11 @@ TEST_F(VisualEntitiesByNameTest, SpriteFromTextureCoversTheSourceImageNotThePadd
 TEST_F(VisualEntitiesByNameTest, CreateAnimationTakesAFileNameTheScriptDoesNotDeclare)
 {
     auto* entity = Add<CAnimEntity>();
-    entity->CreateAnimation("strip.tga", 4, 8.0f, 0, 0, 10, 10);
+    entity->CreateAnimation("strip.png", 4, 8.0f, 0, 0, 10, 10);
     const QLMFramework::CAnimation* animation = entity->GetAnimation();
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(entity->OwnsAnimation());
-    EXPECT_EQ(animation->GetTexture(), Resources()->GetTexture("strip.tga"));
+    EXPECT_EQ(animation->GetTexture(), Resources()->GetTexture("strip.png"));
     EXPECT_NE(animation->GetTexture(), 0u);
     EXPECT_EQ(animation->GetFrames(), 4);
     EXPECT_EQ(animation->GetSpeed(), 8.0f);

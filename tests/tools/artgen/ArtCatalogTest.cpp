@@ -302,8 +302,8 @@ TEST(ArtCatalogTest, FramesLieWhereTheGamesAnimationLooksForThem)
         SCOPED_TRACE(testing::Message() << c.imageWidth << " wide, first frame at " << c.x);
         const std::vector<std::uint32_t> texels(static_cast<std::size_t>(c.imageWidth) * c.imageHeight,
                                                 0xFFFFFFFF);
-        const std::string path = folder.Path() + "sheet.tga";
-        QLMTest::WriteTga(path, c.imageWidth, c.imageHeight, texels.data());
+        const std::string path = folder.Path() + "sheet.png";
+        QLMTest::WritePng(path, c.imageWidth, c.imageHeight, texels.data());
         const HTEXTURE tex = core->Texture_Load(path);
         ASSERT_NE(tex, 0u);
         const float storedWidth = static_cast<float>(core->Texture_GetWidth(tex));

@@ -1,0 +1,77 @@
+#include "platform/PngDecoder.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+// The image decoder's code, compiled here with PNG alone and kept private to this file.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS QLMPlatform::kMaxTextureSide
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace QLMPlatform
+{
+
+namespace
+{
+
+const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const unsigned char* data, std::size_t size)
+{
+    return data && size >= sizeof(kSignature) && size <= INT_MAX &&
+           std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
+}
+
+} // namespace
+
+void SPngFree::operator()(unsigned char* pixels) const
+{
+    stbi_image_free(pixels);
+}
+
+// Read here rather than by the decoder, which refuses to size an image larger than it would decode.
+bool ReadPngSize(const unsigned char* data, std::size_t size, int& width, int& height)
+{
+    // The signature, then the header chunk: length, "IHDR", width and height big-endian.
+    constexpr std::size_t kHeaderEnd = sizeof(kSignature) + 16;
+    if (!IsPng(data, size) || size < kHeaderEnd || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [data](std::size_t at)
+    {
+        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+               (std::uint32_t(data[at + 2]) << 8) | data[at + 3];
+    };
+    const std::uint32_t w = bigEndian(16), h = bigEndian(20);
+    if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+PngPixels DecodePng(const unsigned char* data, std::size_t size, int& width, int& height)
+{
+    int w = 0, h = 0;
+    if (!ReadPngSize(data, size, w, h) || w > kMaxTextureSide || h > kMaxTextureSide)
+        return nullptr;
+    int channels = 0;
+    PngPixels pixels(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
+    // The header was read twice; the decoder's own size is the one its texels have.
+    if (pixels && (width != w || height != h))
+        return nullptr;
+    return pixels;
+}
+
+} // namespace QLMPlatform
