@@ -1,8 +1,10 @@
 #include "platform/PngDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // The image decoder's code, compiled here with PNG alone and kept private to this file.
 #define STB_IMAGE_IMPLEMENTATION
@@ -34,6 +36,37 @@ bool IsPng(const unsigned char* data, std::size_t size)
            std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
 
+std::uint32_t BigEndian(const unsigned char* at)
+{
+    return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
+}
+
+// The decoder copies an image-data chunk of no bytes into a buffer it has not made yet (a null
+// pointer), which is undefined even for nothing. Such chunks carry no data, so they are left out;
+// the copy is made only when the file has one. A chunk cut short ends the walk and stays as it is.
+std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, std::size_t size)
+{
+    constexpr std::size_t kHead = 8;   // length and type
+    constexpr std::size_t kFrame = 12; // and the check sum after the data
+    std::vector<unsigned char> kept;
+    std::size_t copied = 0;
+    for (std::size_t at = sizeof(kSignature); size - at >= kHead;)
+    {
+        const std::uint32_t length = BigEndian(data + at);
+        if (length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0)
+        {
+            kept.insert(kept.end(), data + copied, data + at);
+            copied = std::min(at + kFrame, size);
+        }
+        if (size - at < kFrame || length > size - at - kFrame)
+            break;
+        at += kFrame + length;
+    }
+    if (copied > 0)
+        kept.insert(kept.end(), data + copied, data + size);
+    return kept;
+}
+
 } // namespace
 
 void SPngFree::operator()(unsigned char* pixels) const
@@ -48,12 +81,7 @@ bool ReadPngSize(const unsigned char* data, std::size_t size, int& width, int& h
     constexpr std::size_t kHeaderEnd = sizeof(kSignature) + 16;
     if (!IsPng(data, size) || size < kHeaderEnd || std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
-    auto bigEndian = [data](std::size_t at)
-    {
-        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
-               (std::uint32_t(data[at + 2]) << 8) | data[at + 3];
-    };
-    const std::uint32_t w = bigEndian(16), h = bigEndian(20);
+    const std::uint32_t w = BigEndian(data + 16), h = BigEndian(data + 20);
     if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX)
         return false;
     width = static_cast<int>(w);
@@ -66,6 +94,12 @@ PngPixels DecodePng(const unsigned char* data, std::size_t size, int& width, int
     int w = 0, h = 0;
     if (!ReadPngSize(data, size, w, h) || w > kMaxTextureSide || h > kMaxTextureSide)
         return nullptr;
+    const std::vector<unsigned char> kept = WithoutEmptyDataChunks(data, size);
+    if (!kept.empty())
+    {
+        data = kept.data();
+        size = kept.size();
+    }
     int channels = 0;
     PngPixels pixels(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
     // The header was read twice; the decoder's own size is the one its texels have.

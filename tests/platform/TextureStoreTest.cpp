@@ -125,6 +125,29 @@ TEST(TextureStoreTest, OnlyPngsUpToTheLargestSideAreTakenAndNothingElseIsDecoded
     }
 }
 
+// An image-data chunk of no bytes is legal and carries nothing; the decoder mishandled one that
+// came before the first real one.
+TEST(TextureStoreTest, AnEmptyImageDataChunkLeavesTheImageAsItIs)
+{
+    QLMTest::CTempFolder folder;
+    const std::vector<char> plain = Image(folder, 0x80336699);
+    // After the signature (8 bytes) and the header chunk (25 bytes).
+    const std::size_t afterHeader = 33;
+    ASSERT_GT(plain.size(), afterHeader);
+    const char emptyData[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, '\xAF', 0x06, 0x1E};
+    for (std::size_t at : {afterHeader, plain.size() - 12})
+    {
+        SCOPED_TRACE(at);
+        std::vector<char> file = plain;
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), std::begin(emptyData),
+                    std::end(emptyData));
+        CTextureStore store;
+        const HTEXTURE tex = store.Add(file);
+        ASSERT_NE(tex, 0u);
+        EXPECT_EQ(store.Lock(tex).Texel(15, 7), 0x80336699u);
+    }
+}
+
 TEST(TextureStoreTest, AnImageBrokenPastItsHeaderFailsInTheBackgroundAndReadsTransparent)
 {
     QLMTest::CTempFolder folder;
