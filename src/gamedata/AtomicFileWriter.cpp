@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace QLMFramework
@@ -16,6 +18,28 @@ namespace QLMFramework
 
 namespace
 {
+
+// mkostemp puts six letters and digits in place of the X.
+const char kTemporarySuffix[] = ".XXXXXX";
+
+// Whether the name is one that a write of the file named base gives its temporary file.
+bool IsTemporaryOf(const std::string& name, const std::string& base)
+{
+    const std::size_t suffix = sizeof(kTemporarySuffix) - 1;
+    if (name.size() != base.size() + suffix || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// The folder part of a path, with its separator; "." for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
 
 void LogFailure(const char* step, const std::string& path, int error)
 {
@@ -27,9 +51,7 @@ void LogFailure(const char* step, const std::string& path, int error)
 // cannot sync a folder; the file itself is complete by then, so that is only logged.
 void SyncFolder(const std::string& path)
 {
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0)
         LogFailure("syncing the folder", path, errno);
     if (fd >= 0)
@@ -41,7 +63,7 @@ void SyncFolder(const std::string& path)
 bool CAtomicFileWriter::Write(const std::string& path, const std::string& content)
 {
     const std::string target = QLMPlatform::ResolvePath(path);
-    const std::string pattern = target + ".XXXXXX";
+    const std::string pattern = target + kTemporarySuffix;
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -75,6 +97,26 @@ bool CAtomicFileWriter::Write(const std::string& path, const std::string& conten
     }
     SyncFolder(target);
     return true;
+}
+
+int CAtomicFileWriter::RemoveLeftTemporaries(const std::string& path)
+{
+    const std::string target = QLMPlatform::ResolvePath(path);
+    const std::string::size_type slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(FolderOf(target), error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        // A link or a folder of that name is not one the writer made.
+        std::error_code ignored;
+        if (IsTemporaryOf(entry->path().filename().string(), base) &&
+            entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+            ::unlink(entry->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 ssize_t CAtomicFileWriter::WriteSome(int fd, const char* data, std::size_t size)

@@ -19,6 +19,9 @@ public:
     // The path goes through the path rule. False, with a log line, when any step fails; the old
     // file is then as it was and the temporary file is removed.
     bool Write(const std::string& path, const std::string& content);
+    // Removes the temporary files that writes of the path left behind when the program was killed
+    // part way: regular files named like one, nothing else. Returns how many were removed.
+    static int RemoveLeftTemporaries(const std::string& path);
 
 protected:
     // The system calls of the write, one step each, so that a test can fail or stop part way.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@ protected:
             if (name.rfind("core", 0) != 0)
                 names.push_back(name);
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -83,6 +88,44 @@ TEST_F(AtomicFileWriterTest, MissingFolderIsReported)
     QLMFramework::CAtomicFileWriter writer;
     EXPECT_FALSE(writer.Write(Path("no/such/folder/users.xml"), "x"));
     EXPECT_NE(CoreLog().find("creating the temporary file failed"), std::string::npos) << CoreLog();
+}
+
+TEST_F(AtomicFileWriterTest, OnlyTheTemporariesOfThePathAreRemoved)
+{
+    // One made the way the writer makes them, so the names below cannot drift from the real ones.
+    std::string made = Path("users.xml.XXXXXX");
+    const int fd = ::mkstemp(made.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    struct SEntry
+    {
+        const char* name;
+        bool removed;
+    };
+    const SEntry files[] = {
+        {"users.xml.a1B2c3", true},   {"users.xml.ZZZZZZ", true},      {"users.xml.000000", true},
+        {"users.xml", false},         {"users.xml.bad", false},        {"users.xml.a1B2c", false},
+        {"users.xml.a1B2c3d", false}, {"users.xml.a1-2c3", false},     {"users.xml.a1_2c3", false},
+        {"users.xmlXa1B2c3", false},  {"Users.xml.a1B2c3", false},     {"xusers.xml.a1B2c3", false},
+        {"1.xml.a1B2c3", false},      {"users.xml.bad.a1B2c3", false},
+    };
+    std::vector<std::string> kept;
+    for (const SEntry& file : files)
+    {
+        Write(file.name, "left");
+        if (!file.removed)
+            kept.push_back(file.name);
+    }
+    // Named like a temporary file, yet not one the writer made.
+    std::filesystem::create_directories(Path("users.xml.folder/inside"));
+    std::filesystem::create_symlink(Path("users.xml"), Path("users.xml.linked"));
+    kept.insert(kept.end(), {"users.xml.folder", "users.xml.linked"});
+    std::sort(kept.begin(), kept.end());
+
+    EXPECT_EQ(QLMFramework::CAtomicFileWriter::RemoveLeftTemporaries(Path("users.xml")), 4);
+    EXPECT_EQ(Files(), kept);
+    EXPECT_EQ(QLMTest::ReadFile(Path("users.xml")), "left");
+    EXPECT_EQ(QLMFramework::CAtomicFileWriter::RemoveLeftTemporaries(Path("no/such/folder/users.xml")), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/StaleTemporaries.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "platform/FilePath.h"
@@ -140,6 +141,9 @@ bool CGameApp::Init()
 {
     if (!CEngine::Init())
         return false;
+    // A save killed part way leaves its temporary file for good unless it goes here, before the
+    // profile file is read.
+    RemoveStaleTemporaries(GetGameDataManager());
     m_pCore->System_GetDesktopSize(&m_nDesktopWidth, &m_nDesktopHeight);
     WarnWindowedMode();
     LoadDataLists();

@@ -274,6 +274,7 @@ class StartupProfilesTest : public StartupTest
 {
 protected:
     std::string UserFolder() const { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
+    std::string AppLog() const { return QLMTest::ReadFile(UserFolder() + "app.log"); }
     void WriteProfiles(const std::vector<std::string>& names)
     {
         fs::create_directories(UserFolder());
@@ -317,6 +318,40 @@ TEST_F(StartupProfilesTest, WithoutAProfileFileThereIsNoProfileAndNothingToRepor
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
     EXPECT_FALSE(app.m_bProfilesCorrupted);
     EXPECT_EQ(Html().find("Profile file"), std::string::npos);
+    EXPECT_EQ(AppLog().find("temporary files"), std::string::npos);
+}
+
+TEST_F(StartupProfilesTest, TemporariesLeftByKilledSavesGoAtTheStartAndLookAlikesStay)
+{
+    WriteProfiles({"Ayla"});
+    const std::string profiles = QLMTest::ReadFile(UserFolder() + "users.xml");
+    const char* const stale[] = {"users.xml.Ab12Cd", "users.xml.QQQQQQ", "1.xml.x9Y8z7", "6.xml.000000",
+                                 "reserv.xml.qwErty"};
+    const char* const lookAlikes[] = {"users.xml.bad",    "1.xml.bad",         "reserv.xml.bad",
+                                      "7.xml.abcdef",     "0.xml.abcdef",      "island.xml.abcdef",
+                                      "users.xml.abcde",  "users.xml.abcdefg", "users.xml.ab-def",
+                                      "users.xml.ab.def", "notes.txt"};
+    for (const char* name : stale)
+        Write(UserFolder() + name, "<?xml version=\"1.0\" ?>\n<Main>\n<AllUsers>\n");
+    for (const char* name : lookAlikes)
+        Write(UserFolder() + name, "kept");
+    fs::create_directories(UserFolder() + "2.xml.folder/inside");
+
+    CGameApp& app = Boot();
+
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(UserFolder() + name)) << name;
+    for (const char* name : lookAlikes)
+        EXPECT_EQ(QLMTest::ReadFile(UserFolder() + name), "kept") << name;
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "2.xml.folder/inside"));
+    EXPECT_EQ(QLMTest::ReadFile(UserFolder() + "users.xml"), profiles);
+    EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 1);
+    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    const std::string log = AppLog();
+    EXPECT_EQ(CountOf(log, "temporary files"), 1) << log;
+    EXPECT_NE(log.find("Removed 5 temporary files of interrupted saves from (" + UserFolder() + ")"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(StartupProfilesTest, ADamagedFileWithTwoProfilesIsDroppedAndFlagged)
