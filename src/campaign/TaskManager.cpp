@@ -1,6 +1,7 @@
 #include "campaign/TaskManager.h"
 
 #include "campaign/Task.h"
+#include "framework/xml/XmlDocumentFile.h"
 #include "platform/Core.h"
 #include "platform/FilePath.h"
 
@@ -14,9 +15,11 @@ namespace QLMFramework
 namespace
 {
 
+// Task files say their encoding in their declaration.
 bool ReadDocument(const std::string& path, TiXmlDocument& document)
 {
-    return document.LoadFile(QLMPlatform::ResolvePath(path).c_str());
+    return ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_DEFAULT_ENCODING,
+                           QLMPlatform::kMaxFileBytes) == XML_FILE_PARSED;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/util/Conversions.h"
 #include "framework/xml/XMLParser.h"
+#include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/MapParser.h"
 #include "kit/Sprite.h"
@@ -22,11 +23,14 @@ namespace
 // Alpha above this is opaque and below it a gap; exactly this is neither.
 const std::uint32_t kOutlineAlpha = 100;
 
+// The data lists say their encoding in their declaration.
 bool LoadDocument(const std::string& path, TiXmlDocument& document)
 {
-    if (document.LoadFile(QLMPlatform::ResolvePath(path).c_str()))
+    std::string problem;
+    if (ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_DEFAULT_ENCODING,
+                        QLMPlatform::kMaxFileBytes, &problem) == XML_FILE_PARSED)
         return true;
-    LogDataProblem("ERROR: Can't load XML file (" + path + "): " + document.ErrorDesc());
+    LogDataProblem("ERROR: Can't load XML file (" + path + "): " + problem);
     return false;
 }
 

@@ -3,16 +3,18 @@
 #include "gamedata/GameDataManager.h"
 
 #include "framework/xml/XmlChecksum.h"
+#include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/DataReading.h"
 #include "platform/FilePath.h"
 
-#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace QLMFramework
 {
@@ -31,31 +33,25 @@ bool GameDataManager::LoadUsers()
 {
     m_bProfileFileDamaged = false;
     const std::string path = QLMPlatform::ResolvePath(GetProfileFilePath());
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-    {
-        // No file is the first start; one that exists but cannot be read must not be replaced.
-        if (errno == ENOENT)
-            return false;
-        LogDataProblem("ERROR: Can't read the profile file (" + path + "): " + std::strerror(errno));
-        m_bProfileFileDamaged = true;
-        return false;
-    }
-    struct stat status = {};
-    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0 ||
-        static_cast<std::uintmax_t>(status.st_size) > kMaxProfileFileSize)
-    {
-        std::fclose(file);
-        LogDataProblem("ERROR: The profile file is too big (" + path + ")");
-        m_bProfileFileDamaged = true;
-        return false;
-    }
     TiXmlDocument document;
-    const bool parsed = document.LoadFile(file);
-    std::fclose(file);
-    if (!parsed)
+    std::string problem;
+    // Read as bytes, as the game writes names: code page 1252, not UTF-8.
+    const EXmlFileRead read =
+        ReadXmlDocument(path, document, TIXML_ENCODING_LEGACY, kMaxProfileFileSize, &problem);
+    if (read == XML_FILE_UNREADABLE)
     {
-        LogDataProblem("ERROR: Can't parse the profile file (" + path + "): " + document.ErrorDesc());
+        // No file is the first start. One that is there but cannot be read, a folder of that name
+        // too, is damaged: it is kept before anything takes its place.
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::not_found)
+            return false;
+        LogDataProblem("ERROR: Can't read the profile file: " + problem);
+        m_bProfileFileDamaged = true;
+        return false;
+    }
+    if (read == XML_FILE_MALFORMED)
+    {
+        LogDataProblem("ERROR: Can't parse the profile file (" + path + "): " + problem);
         m_bProfileFileDamaged = true;
         return false;
     }
@@ -102,11 +98,12 @@ bool GameDataManager::SaveUsers()
         profile->SaveToXml(*list->InsertEndChild(TiXmlElement(kProfileElement))->ToElement());
 
     // The reader sums the element as it parses it, and parsing condenses white space in texts
-    // (a correction " bone"): summed as built, such a file would read back as damaged.
+    // (a correction " bone"): summed as built, such a file would read back as damaged. Read back
+    // as bytes, as LoadUsers reads it.
     TiXmlPrinter printer;
     built.Accept(&printer);
     TiXmlDocument document;
-    document.Parse(printer.CStr());
+    document.Parse(printer.CStr(), nullptr, TIXML_ENCODING_LEGACY);
     TiXmlElement* root = document.FirstChildElement(kRootElement);
     const TiXmlElement* parsedList = root ? root->FirstChildElement(kListElement) : nullptr;
     if (!parsedList)

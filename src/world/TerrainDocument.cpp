@@ -5,6 +5,7 @@
 #include "framework/util/Conversions.h"
 #include "framework/util/Exceptions.h"
 #include "framework/xml/XmlChecksum.h"
+#include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/AtomicFileWriter.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
@@ -20,13 +21,11 @@
 #include "platform/FilePath.h"
 #include "tribe/HumanEntity.h"
 
-#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -48,7 +47,7 @@ const char* const kPointListElement = "VecPositionTools";
 // The document is untrusted input. The game's own islands are 153 x 106 cells and their saves stay
 // far below a megabyte; these bounds leave room for bigger maps and refuse anything absurd before
 // it can take the memory.
-constexpr std::uintmax_t kMaxDocumentSize = 4 * 1024 * 1024;
+constexpr std::size_t kMaxDocumentSize = 4 * 1024 * 1024;
 constexpr int kMaxColumns = 153 * 4;
 constexpr int kMaxRows = 106 * 4;
 constexpr std::size_t kMaxListLength = 4096;
@@ -241,23 +240,14 @@ bool PrintDocument(CTerrainEntity& world, std::string& text)
 
 // Reading ---------------------------------------------------------------------------------------
 
-struct SFileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Read as bytes, like every text of the game: names need not be UTF-8.
 void ParseFile(const std::string& path, TiXmlDocument& document)
 {
-    const std::string resolved = QLMPlatform::ResolvePath(path);
-    const std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(resolved.c_str(), "rb"));
-    Require(file != nullptr, std::string("can't be opened: ") + std::strerror(errno));
-    struct stat status = {};
-    Require(::fstat(::fileno(file.get()), &status) == 0 && status.st_size >= 0 &&
-                static_cast<std::uintmax_t>(status.st_size) <= kMaxDocumentSize,
-            "too big");
-    Require(document.LoadFile(file.get(), TIXML_ENCODING_LEGACY),
-            std::string("can't be parsed: ") + document.ErrorDesc());
+    std::string problem;
+    const EXmlFileRead read = ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_ENCODING_LEGACY,
+                                              kMaxDocumentSize, &problem);
+    Require(read != XML_FILE_UNREADABLE, "can't be read: " + problem);
+    Require(read != XML_FILE_MALFORMED, "can't be parsed: " + problem);
 }
 
 std::int32_t RequireInt(const TiXmlElement& element, const char* name)
@@ -367,6 +357,7 @@ void ReadHuman(CTerrainEntity& world, const TiXmlElement& element)
     const float lifeSpan = ReadOptionalFloat(element, "EndYear", kDefaultLifeSpan);
     Require(age >= 0.0f && age <= kMaxAge && lifeSpan >= 0.0f && lifeSpan <= kMaxAge,
             "person of an impossible age");
+    // A name ends at its first zero byte, as every text of the game does.
     const char* name = element.Attribute("Name");
     Require(name && std::strlen(name) <= kMaxNameLength, "person without a fitting name");
     std::int32_t voice = -1;

@@ -1,6 +1,7 @@
 #include "campaign/TaskManager.h"
 
 #include "campaign/Task.h"
+#include "framework/xml/OddXmlDocuments.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,29 @@ TEST_F(TaskManagerTest, AListThatCannotBeReadIsFalseAndLeavesTheListAsItWas)
     {
         EXPECT_FALSE(m_Manager.LoadLocations(path)) << path;
         EXPECT_EQ(m_Manager.GetTaskPaths(), std::vector<std::string>{"a.xml"}) << path;
+    }
+}
+
+// Each file serves both as a list and as a task: neither adds a path nor makes a task.
+TEST_F(TaskManagerTest, FoldersAndOddDocumentsGiveNoTaskPathAndNoTask)
+{
+    fs::create_directories("data/Task/folder.xml/inside");
+    std::vector<std::string> paths = {"data\\Task\\folder.xml"};
+    for (const std::string& text : QLMTest::OddXmlDocuments())
+    {
+        const std::string name = "odd" + std::to_string(paths.size()) + ".xml";
+        Write("data/Task/" + name, text);
+        paths.push_back("data\\Task\\" + name);
+    }
+    WriteList(paths);
+    EXPECT_FALSE(m_Manager.LoadLocations(paths.front()));
+    EXPECT_FALSE(m_Manager.LoadTask(0));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        m_Manager.LoadLocations(paths[i]);
+        EXPECT_EQ(m_Manager.GetTaskPaths(), paths) << paths[i];
+        m_Manager.LoadTask(static_cast<int>(i));
+        EXPECT_EQ(m_Manager.GetCurrentTask(), nullptr) << paths[i];
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gamedata/GameDataManager.h"
 
 #include "framework/app/Engine.h"
+#include "framework/xml/OddXmlDocuments.h"
 #include "gamedata/DataFileFixture.h"
 #include "kit/Sprite.h"
 #include "platform/HeadlessCore.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,45 @@ TEST_F(GameDataLoadingTest, LoadingARegistryAgainReplacesItsList)
     EXPECT_EQ(m_Data.GetLevelCount(690), 2);
     EXPECT_FALSE(m_Data.LoadLevelList(Path("absent.xml"), 690));
     EXPECT_EQ(m_Data.GetLevelCount(690), 0);
+}
+
+// Every kind of list start-up reads, from a folder of the file's name and from short or odd
+// documents: nothing is read and nothing crashes.
+TEST_F(GameDataLoadingTest, ListsThatAreFoldersOrOddDocumentsGiveNothing)
+{
+    struct SReader
+    {
+        const char* what;
+        std::function<bool(const std::string&)> load;
+        std::function<bool()> isEmpty;
+    };
+    const SReader readers[] = {
+        {"names", [this](const std::string& path) { return m_Data.LoadHumanNames(path); },
+         [this] { return m_Data.m_ManNames.empty() && m_Data.m_WomanNames.empty(); }},
+        {"levels", [this](const std::string& path) { return m_Data.LoadLevelList(path, 61); },
+         [this] { return m_Data.GetLevelCount(61) == 0; }},
+        {"object descriptions", [this](const std::string& path) { return m_Data.LoadObjectPrototypes(path); },
+         [this] { return m_Data.m_Prototypes.empty(); }},
+        {"dresses", [this](const std::string& path) { return m_Data.LoadDressCodes(true, path); },
+         [this] {
+             return m_Data.m_ManDresses.empty() && m_Data.m_ManHairs.empty() &&
+                    m_Data.m_ManBodyColors.empty();
+         }},
+    };
+    std::filesystem::create_directories(Path("folder.xml/inside"));
+    for (const SReader& reader : readers)
+    {
+        RestartLog();
+        EXPECT_FALSE(reader.load(Path("folder.xml"))) << reader.what;
+        EXPECT_TRUE(reader.isEmpty()) << reader.what;
+        EXPECT_NE(CoreLog().find("XML file (" + Path("folder.xml") + ")"), std::string::npos)
+            << reader.what << ": " << CoreLog();
+        for (const std::string& text : QLMTest::OddXmlDocuments())
+        {
+            reader.load(Write("odd.xml", text));
+            EXPECT_TRUE(reader.isEmpty()) << reader.what << ": " << text;
+        }
+    }
 }
 
 TEST(GameDataLookupTest, KindColoursMarkTerrainCells)

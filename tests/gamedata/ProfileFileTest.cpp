@@ -2,6 +2,7 @@
 
 #include "DataFileFixture.h"
 #include "ScriptedFileWriter.h"
+#include "framework/xml/OddXmlDocuments.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -399,12 +400,65 @@ TEST_F(ProfileFileTest, CorrectionWithSpacesDoesNotBreakTheChecksum)
 
 TEST_F(ProfileFileTest, NamesWithMarkupAndFormatSignsSurviveTheFile)
 {
-    const std::string names[] = {"a&b", "<x>", "q\"'", "%s%n%d"};
+    // UTF-8 sequences are just bytes of the names here, a lead byte alone too.
+    const std::vector<std::string> names = {
+        "a&b", "<x>",  "q\"'",          "%s%n%d",   "&#x41;",       "&#65;", "&amp;",  "&#x",
+        "]]>", "<!--", " two  spaces ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0",  "\xF0\"",
+    };
     for (const std::string& name : names)
         Manager().m_Profiles.push_back(std::make_unique<SPlayerProfile>(name, "reserv.xml"));
     ASSERT_TRUE(Manager().SaveUsers());
     ASSERT_TRUE(StartUp());
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a&b", "<x>", "q\"'", "%s%n%d"}));
+    EXPECT_EQ(Names(), names);
+}
+
+// A name whose byte was not UTF-8 took the rest of its player with it when the file was written
+// back, and the file then failed its checksum. Names are bytes of code page 1252; a zero byte ends
+// a name, as it ends every text of the game, and no key types one.
+TEST_F(ProfileFileTest, EveryByteOfANameReadsBackAndTheFileKeepsItsChecksum)
+{
+    for (int first = 0; first < 256; first += GameDataManager::kMaxProfiles)
+    {
+        Manager().ClearProfiles();
+        std::vector<std::string> expected;
+        for (int value = first; value < first + GameDataManager::kMaxProfiles; ++value)
+        {
+            const char byte = static_cast<char>(value);
+            const std::string name = std::string("A") + byte + "z" + byte;
+            Manager().m_Profiles.push_back(std::make_unique<SPlayerProfile>(name, "reserv.xml"));
+            expected.push_back(value == 0 ? "A" : name);
+        }
+        ASSERT_TRUE(Manager().SaveUsers()) << first;
+        EXPECT_TRUE(StartUp()) << first << ": " << CoreLog();
+        EXPECT_EQ(Names(), expected) << first;
+    }
+}
+
+TEST_F(ProfileFileTest, ShortOrOddFilesAreDamagedWithoutACrash)
+{
+    for (const std::string& file : QLMTest::OddXmlDocuments())
+    {
+        RestartLog();
+        Write("users.xml", file);
+        EXPECT_FALSE(StartUp()) << file;
+        EXPECT_TRUE(Manager().IsProfileFileDamaged()) << file;
+        EXPECT_FALSE(Manager().HasProfiles()) << file;
+        EXPECT_NE(CoreLog(), "") << file;
+    }
+}
+
+TEST_F(ProfileFileTest, FolderNamedLikeTheFileIsDamagedAndKeptAside)
+{
+    std::filesystem::create_directories(Path("users.xml/inside"));
+    EXPECT_FALSE(StartUp());
+    EXPECT_TRUE(Manager().IsProfileFileDamaged());
+    EXPECT_NE(CoreLog().find("not a regular file"), std::string::npos) << CoreLog();
+
+    ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
+    ASSERT_TRUE(Manager().SaveUsers());
+    EXPECT_TRUE(std::filesystem::is_directory(Path("users.xml.bad/inside")));
+    EXPECT_TRUE(StartUp());
+    EXPECT_EQ(Names(), std::vector<std::string>{"New"});
 }
 
 TEST_F(ProfileFileTest, NewProfileTakesTheFirstFreeSlot)

@@ -1,6 +1,7 @@
 #include "world/TerrainEntity.h"
 
 #include "framework/util/Conversions.h"
+#include "framework/xml/OddXmlDocuments.h"
 #include "framework/xml/XmlChecksum.h"
 #include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
@@ -889,7 +890,7 @@ TEST_F(TerrainDocumentTest, DamagedFilesAreRefused)
          [](const std::string&) { return std::string(R"(<?xml version="1.0" ?><Base><Other /></Base>)"); },
          "no island in it"},
         {"huge file", [](const std::string& good) { return good + std::string(5 * 1024 * 1024, ' '); },
-         "too big"},
+         "larger than"},
     };
     QLMTest::BuildIsland(*m_pWorld, {"...", "..."});
     AddPerson(1, 1, 1, true);
@@ -910,8 +911,56 @@ TEST_F(TerrainDocumentTest, DamagedFilesAreRefused)
         EXPECT_NE(lines.find(c.reason), std::string::npos) << c.name << ": " << lines;
     }
     EXPECT_FALSE(m_pWorld->LoadFromFile(PathOf("none.xml")));
-    EXPECT_NE(Log().find("can't be opened"), std::string::npos);
+    EXPECT_NE(Log().find("can't be read"), std::string::npos);
     EXPECT_TRUE(m_pWorld->LoadFromFile(good));
+}
+
+TEST_F(TerrainDocumentTest, ShortOrOddFilesAndAFolderAreRefusedWithOneLineEach)
+{
+    std::filesystem::create_directories(PathOf("folder.xml/inside"));
+    std::vector<std::string> paths = {PathOf("folder.xml")};
+    int written = 0;
+    for (const std::string& text : QLMTest::OddXmlDocuments())
+    {
+        paths.push_back(PathOf("odd" + std::to_string(++written) + ".xml"));
+        WriteText(paths.back(), text);
+    }
+    for (const std::string& path : paths)
+    {
+        const std::size_t logged = Log().size();
+        EXPECT_FALSE(m_pWorld->LoadFromFile(path)) << QLMTest::ReadFile(path);
+        const std::string lines = Log().substr(logged);
+        EXPECT_EQ(lines.rfind("ERROR: The island document (" + path + ") is damaged: ", 0), 0u) << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    }
+    EXPECT_NE(Log().find("not a regular file"), std::string::npos);
+}
+
+// Names are bytes of code page 1252. A zero byte ends a name, as it ends every text of the game,
+// and no key types one.
+TEST_F(TerrainDocumentTest, EveryByteOfAPersonsNameReadsBackAndTheDocumentKeepsItsChecksum)
+{
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(16, std::string(16, '.')));
+    std::vector<std::string> expected;
+    for (int value = 0; value < 256; ++value)
+    {
+        const char byte = static_cast<char>(value);
+        const std::string name = std::string("A") + byte + "z" + byte;
+        CHumanEntity* person = AddPerson(value % 16, value / 16, value + 1, value % 2 == 0);
+        ASSERT_NE(person, nullptr);
+        person->SetName(name);
+        expected.push_back(value == 0 ? "A" : name);
+    }
+    const std::string path = PathOf("1.xml");
+    ASSERT_TRUE(m_pWorld->SaveToFile(path));
+
+    ASSERT_TRUE(m_pWorld->LoadFromFile(path)) << Log();
+    for (int value = 0; value < 256; ++value)
+    {
+        const CHumanEntity* person = m_pWorld->FindHumanById(value + 1);
+        ASSERT_NE(person, nullptr) << value;
+        EXPECT_EQ(person->GetName(), expected[static_cast<std::size_t>(value)]) << value;
+    }
 }
 
 TEST_F(TerrainDocumentTest, StartingConstructionNeedsThePrototypeOfTheNextStage)

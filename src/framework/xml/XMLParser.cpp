@@ -7,8 +7,9 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -327,30 +328,30 @@ void XMLParser::ClearText()
 
 bool LoadXmlFile(const std::string& path, XMLParser* parser)
 {
-    std::FILE* file = std::fopen(QLMPlatform::ResolvePath(path).c_str(), "rb");
-    if (!file)
+    std::vector<char> bytes;
+    if (!QLMPlatform::ReadRegularFile(QLMPlatform::ResolvePath(path), bytes))
     {
         LogToCore("ERROR: Can't open XML file (" + path + ")");
         return false;
     }
     if (!parser || !parser->m_Parser || !parser->m_bOwnsParser)
     {
-        std::fclose(file);
         LogToCore("ERROR: No XML parser for file (" + path + ")");
         return false;
     }
 
     XML_Parser handle = parser->m_Parser;
-    char buffer[kBlockSize];
     XML_Status status = XML_STATUS_OK;
+    std::size_t offset = 0;
     bool last = false;
     while (status != XML_STATUS_ERROR && !last)
     {
-        const std::size_t read = std::fread(buffer, 1, kBlockSize, file);
-        last = read < kBlockSize;
-        status = XML_Parse(handle, buffer, static_cast<int>(read), last ? XML_TRUE : XML_FALSE);
+        const std::size_t size = std::min(kBlockSize, bytes.size() - offset);
+        last = size < kBlockSize;
+        status =
+            XML_Parse(handle, bytes.data() + offset, static_cast<int>(size), last ? XML_TRUE : XML_FALSE);
+        offset += size;
     }
-    std::fclose(file);
     const bool threw = SExpatEvents::TakeFailure(*parser);
     if (status != XML_STATUS_ERROR && !threw)
         return true;

@@ -120,8 +120,9 @@ private:
 
 // Feeds the file (a Windows-style path) to a fresh top-level parser in blocks of 1024 bytes. True
 // when the whole file parsed; otherwise false with a line in the core's log and, for a malformed
-// file or a handler's exception, an error row in "Log.html". What the reader stored before a
-// failure stays stored. The caller creates the parser before and deletes it after.
+// file or a handler's exception, an error row in "Log.html". A folder or a device of that name
+// fails as a missing file does. What the reader stored before a failure stays stored. The caller
+// creates the parser before and deletes it after.
 bool LoadXmlFile(const std::string& path, XMLParser* parser);
 
 } // namespace QLMFramework

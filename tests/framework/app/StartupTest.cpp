@@ -364,15 +364,34 @@ TEST_F(StartupProfilesTest, ADamagedFileWithTwoProfilesIsDroppedAndFlagged)
     EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + UserFolder() + "users.xml is NOT loaded."));
 }
 
-TEST_F(StartupProfilesTest, AProfileFileThatCannotBeParsedIsFlaggedNotDroppedSilently)
+// The game starts on each of these damaged profile files and says the profiles could not be loaded.
+class StartupDamagedProfilesTest : public StartupProfilesTest,
+                                   public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDroppedSilently)
 {
     WriteProfiles({"Ayla"});
-    const std::string text = QLMTest::ReadFile(UserFolder() + "users.xml");
-    Write(UserFolder() + "users.xml", text.substr(0, text.size() / 2));
+    const std::string users = UserFolder() + "users.xml";
+    const std::string damage = GetParam();
+    const std::string text = QLMTest::ReadFile(users);
+    if (damage == "cut in half")
+        Write(users, text.substr(0, text.size() / 2));
+    else if (damage == "ending inside a UTF-8 sequence")
+        Write(users, "<a b=\"\xF0");
+    else
+    {
+        fs::remove(users);
+        fs::create_directories(users + "/inside");
+    }
     CGameApp& app = Boot();
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
     EXPECT_TRUE(app.m_bProfilesCorrupted);
-    EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + UserFolder() + "users.xml is NOT loaded."));
+    EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + users + " is NOT loaded."));
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, StartupDamagedProfilesTest,
+                         ::testing::Values("cut in half", "ending inside a UTF-8 sequence", "a folder"));
 
 } // namespace

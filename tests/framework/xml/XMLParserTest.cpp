@@ -2,6 +2,7 @@
 
 #include "framework/log/GameLog.h"
 #include "framework/util/Exceptions.h"
+#include "framework/xml/OddXmlDocuments.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
 
@@ -333,16 +334,37 @@ TEST_F(XMLParserTest, BrokenFilesFailWithExpatsErrorInBothLogs)
     }
 }
 
-TEST_F(XMLParserTest, MissingFileFailsWithACoreLogLineOnly)
+TEST_F(XMLParserTest, MissingFileOrAFolderOfItsNameFailsWithACoreLogLineOnly)
 {
-    Events events;
-    auto* parser = new CRecordingParser(events);
-    const std::string path = m_Folder.Path() + "missing.xml";
-    EXPECT_FALSE(LoadXmlFile(path, parser));
-    delete parser;
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(CoreLog(), "ERROR: Can't open XML file (" + path + ")\n");
-    EXPECT_EQ(HtmlLog(), "");
+    std::filesystem::create_directories(m_Folder.Path() + "folder.xml/inside");
+    for (const char* name : {"missing.xml", "folder.xml"})
+    {
+        std::ofstream(CoreLogPath(), std::ios::trunc).close();
+        m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, CoreLogPath());
+        Events events;
+        auto* parser = new CRecordingParser(events);
+        const std::string path = m_Folder.Path() + name;
+        EXPECT_FALSE(LoadXmlFile(path, parser)) << name;
+        delete parser;
+        EXPECT_TRUE(events.empty()) << name;
+        EXPECT_EQ(CoreLog(), "ERROR: Can't open XML file (" + path + ")\n");
+        EXPECT_EQ(HtmlLog(), "") << name;
+    }
+}
+
+TEST_F(XMLParserTest, ShortOrOddDocumentsFailWithExpatsError)
+{
+    for (const std::string& content : QLMTest::OddXmlDocuments())
+    {
+        std::ofstream(CoreLogPath(), std::ios::trunc).close();
+        m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, CoreLogPath());
+        const std::string path = Write("odd.xml", content);
+        Events events;
+        auto* parser = new CRecordingParser(events);
+        EXPECT_FALSE(LoadXmlFile(path, parser)) << content;
+        delete parser;
+        EXPECT_EQ(CoreLog().rfind("ERROR: XML Error (" + path + "): ", 0), 0u) << content << CoreLog();
+    }
 }
 
 TEST_F(XMLParserTest, PercentSignsInThePathAreLoggedAsThemselves)

@@ -1,0 +1,53 @@
+#include "framework/xml/XmlDocumentFile.h"
+
+#include "platform/FilePath.h"
+
+#include <vector>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// CR LF and a lone CR become LF.
+void NormalizeLineEnds(std::vector<char>& bytes)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] == '\r')
+        {
+            bytes[kept++] = '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+        else
+        {
+            bytes[kept++] = bytes[i];
+        }
+    }
+    bytes.resize(kept);
+}
+
+} // namespace
+
+EXmlFileRead ReadXmlDocument(const std::string& path, TiXmlDocument& document, TiXmlEncoding encoding,
+                             std::size_t maxBytes, std::string* problem)
+{
+    document.Clear();
+    document.ClearError();
+    std::vector<char> bytes;
+    if (!QLMPlatform::ReadRegularFile(path, bytes, problem, maxBytes))
+        return XML_FILE_UNREADABLE;
+    NormalizeLineEnds(bytes);
+    bytes.insert(bytes.end(), kXmlTrailingZeros, '\0');
+    document.Parse(bytes.data(), nullptr, encoding);
+    if (!document.Error())
+        return XML_FILE_PARSED;
+    if (problem)
+        *problem = document.ErrorDesc();
+    return XML_FILE_MALFORMED;
+}
+
+} // namespace QLMFramework
