@@ -41,30 +41,34 @@ std::uint32_t BigEndian(const unsigned char* at)
     return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
 }
 
-// The decoder copies an image-data chunk of no bytes into a buffer it has not made yet (a null
-// pointer), which is undefined even for nothing. Such chunks carry no data, so they are left out;
-// the copy is made only when the file has one. A chunk cut short ends the walk and stays as it is.
-std::vector<unsigned char> WithoutEmptyDataChunks(const unsigned char* data, std::size_t size)
+// Walks the chunks up to the image's end. The decoder grows its buffer to the length a chunk claims
+// before reading it, gigabytes from a few bytes, so a chunk claiming more than the file holds refuses
+// the file. The decoder also copies an image-data chunk of no bytes into a buffer it has not made
+// yet (a null pointer), undefined even for nothing; such chunks carry no data and are left out of
+// `kept`, which stays empty when there are none.
+bool CheckChunks(const unsigned char* data, std::size_t size, std::vector<unsigned char>& kept)
 {
     constexpr std::size_t kHead = 8;   // length and type
     constexpr std::size_t kFrame = 12; // and the check sum after the data
-    std::vector<unsigned char> kept;
     std::size_t copied = 0;
     for (std::size_t at = sizeof(kSignature); size - at >= kHead;)
     {
         const std::uint32_t length = BigEndian(data + at);
-        if (length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0)
+        if (size - at < kFrame || length > size - at - kFrame)
+            return false;
+        const unsigned char* type = data + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0)
         {
             kept.insert(kept.end(), data + copied, data + at);
-            copied = std::min(at + kFrame, size);
+            copied = at + kFrame;
         }
-        if (size - at < kFrame || length > size - at - kFrame)
-            break;
         at += kFrame + length;
     }
     if (copied > 0)
         kept.insert(kept.end(), data + copied, data + size);
-    return kept;
+    return true;
 }
 
 } // namespace
@@ -94,7 +98,9 @@ PngPixels DecodePng(const unsigned char* data, std::size_t size, int& width, int
     int w = 0, h = 0;
     if (!ReadPngSize(data, size, w, h) || w > kMaxTextureSide || h > kMaxTextureSide)
         return nullptr;
-    const std::vector<unsigned char> kept = WithoutEmptyDataChunks(data, size);
+    std::vector<unsigned char> kept;
+    if (!CheckChunks(data, size, kept))
+        return nullptr;
     if (!kept.empty())
     {
         data = kept.data();

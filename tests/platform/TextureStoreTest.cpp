@@ -94,6 +94,14 @@ std::vector<char> Bytes(const std::string& text)
     return {text.begin(), text.end()};
 }
 
+// A 16 x 16 header, then an image-data chunk that claims almost 2 GB and holds four bytes.
+std::vector<char> PngWithOverlongChunk()
+{
+    std::vector<char> bytes = PngHeader(16, 16);
+    bytes.insert(bytes.end(), {'\x7F', '\xFF', '\xFF', '\xF0', 'I', 'D', 'A', 'T', 0x78, '\x9C', 0, 0});
+    return bytes;
+}
+
 TEST(TextureStoreTest, OnlyPngsUpToTheLargestSideAreTakenAndNothingElseIsDecoded)
 {
     QLMTest::CTempFolder folder;
@@ -111,6 +119,7 @@ TEST(TextureStoreTest, OnlyPngsUpToTheLargestSideAreTakenAndNothingElseIsDecoded
         {"a PNM that claims gigabytes", Bytes("P6\n60000 60000\n255\n"), "not a PNG"},
         {"a PNG that claims 16385 x 32760", PngHeader(16385, 32760), "larger than 4096"},
         {"a PNG one texel too wide", PngHeader(4097, 1), "larger than 4096"},
+        {"a PNG whose chunk claims more than the file holds", PngWithOverlongChunk(), "broken"},
         {"text", Bytes("not an image"), "not a PNG"},
         {"nothing", {}, "not a PNG"},
     };
