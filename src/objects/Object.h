@@ -19,7 +19,7 @@ namespace QLMFramework
 class CSoundTrack;
 class CSprite;
 class CTerrainEntity;
-struct SCargo;
+class SCargo;
 struct SHumanCommand;
 struct SUniqueObject;
 

@@ -36,7 +36,7 @@ class CStableEntity;
 class CToolsEntity;
 class CWaveEntity;
 struct SHumanLook;
-struct SPlayerProfile;
+class SPlayerProfile;
 
 // One cell of the island's cell grid: what occupies it and the object whose footprint wrote it.
 struct STerrainCell

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer in build-fuzz, seeds each from the game's own
+# files and runs it for the given seconds on every core (VELMORIN_FUZZ_JOBS cores when set).
+# Inputs that crash, hang or trip a sanitizer are kept in fuzz/findings/<target>/.
+# Usage: fuzz/run.sh <seconds> [target...]; without targets every target runs, one after another.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+ALL_TARGETS=(island_document profile_file resource_script font_file particle_file string_table ini_file
+  data_lists object_descriptions dress_list texture)
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: fuzz/run.sh <seconds> [target...]" >&2
+  echo "targets: ${ALL_TARGETS[*]}" >&2
+  exit 2
+fi
+seconds=$1
+shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${ALL_TARGETS[@]}")
+for target in "${targets[@]}"; do
+  if ! [[ " ${ALL_TARGETS[*]} " == *" $target "* ]]; then
+    echo "unknown target: $target (targets: ${ALL_TARGETS[*]})" >&2
+    exit 2
+  fi
+done
+jobs=${VELMORIN_FUZZ_JOBS:-$(nproc)}
+
+# libFuzzer comes with clang's runtime libraries; neither is needed by the regular build.
+source tools/ensure-packages.sh
+VELMORIN_PACKAGES+=(clang-14 libclang-rt-14-dev)
+ensure_packages
+
+# Relative paths in the compiler cache let a fresh clone in another folder reuse earlier builds.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+build=build-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORIN_FUZZ=ON -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+# The game folder too: its generated files seed the corpora.
+cmake --build "$build" -j "$jobs"
+
+root=$PWD
+game=$root/$build/game
+corpora=$root/$build/corpus
+seeds=$root/$build/seeds
+findings=$root/fuzz/findings
+# The targets write their inputs under here; whatever a crashed run leaves goes with it.
+scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/velmorin-fuzz-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export VELMORIN_FUZZ_SCRATCH=$scratch
+export UBSAN_OPTIONS=print_stacktrace=1
+
+# Copies the files into the target's seed folder.
+seed() {
+  local target=$1
+  shift
+  mkdir -p "$seeds/$target"
+  cp "$@" "$seeds/$target/"
+}
+
+# A data list's seed starts with the byte that picks its reader.
+seed_list() {
+  local byte=$1 file=$2
+  mkdir -p "$seeds/data_lists"
+  { printf "\\x$byte"; cat "$file"; } >"$seeds/data_lists/$byte-$(basename "$file")"
+}
+
+prepare_seeds() {
+  rm -rf "$seeds"
+  seed island_document "$game/data/Map/island_1.xml"
+  mkdir -p "$seeds/profile_file"
+  "$build/fuzz/fuzz_profile_seed" "$seeds/profile_file"
+  seed resource_script "$game"/data/Resource/*.res "$game"/data/Resource/art/*.res
+  seed font_file "$game"/data/Font/*.fnt
+  seed particle_file "$game"/data/Particle/*.psi
+  seed string_table data/Text/English.txt
+  seed ini_file data/app.ini
+  seed_list 00 data/Text/name.xml
+  for file in data/Location/*.xml; do seed_list 01 "$file"; done
+  seed_list 02 data/Task/locations_task.xml
+  seed object_descriptions data/Map/map_*.xml
+  seed dress_list data/Dress/*.xml
+  # The smallest pictures of the game: big ones would only slow every run down.
+  mkdir -p "$seeds/texture"
+  find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | head -n 8 | cut -d' ' -f2- |
+    while read -r png; do cp "$png" "$seeds/texture/$(basename "$(dirname "$png")")-$(basename "$png")"; done
+}
+
+# The last status line of a fork-mode run: "#<execs>: cov: .. ft: .. corp: <n> ...".
+status_field() {
+  local log=$1 field=$2
+  grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 | sed -E "s/^.*$field:? ([0-9]+).*$/\\1/"
+}
+
+prepare_seeds
+summary=()
+for target in "${targets[@]}"; do
+  mkdir -p "$corpora/$target" "$findings/$target"
+  dictionary=()
+  [ -f "fuzz/dictionaries/$target.dict" ] && dictionary=(-dict="fuzz/dictionaries/$target.dict")
+  before=$(find "$findings/$target" -type f | sort)
+  log=$root/$build/fuzz-$target.log
+  echo "== $target: $seconds s on $jobs cores"
+  "$build/fuzz/fuzz_$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$findings/$target/" \
+    "${dictionary[@]}" "$corpora/$target" "$seeds/$target" "fuzz/regressions/$target" >"$log" 2>&1 || true
+  execs=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 | sed -E 's/^#([0-9]+):.*$/\1/')
+  corpus=$(find "$corpora/$target" -type f | wc -l)
+  coverage=$(status_field "$log" cov)
+  new=$(comm -13 <(echo "$before") <(find "$findings/$target" -type f | sort) | sed '/^$/d')
+  found=$(echo -n "$new" | grep -c . || true)
+  summary+=("$(printf '%-20s executions %10s  corpus %6s  coverage %6s  new findings %3s' \
+    "$target" "${execs:-0}" "$corpus" "${coverage:-0}" "$found")")
+  echo "${summary[-1]}"
+  [ -z "$new" ] || echo "$new"
+done
+
+echo
+echo "Summary ($seconds s a target; findings in fuzz/findings/<target>/, logs in $build/fuzz-<target>.log)"
+printf '%s\n' "${summary[@]}"
