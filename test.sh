@@ -15,7 +15,7 @@ cmake --build build-asan
 # The optimised build that play.sh makes warns differently; keep it compiling too.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
-cmake --build build-release --target game
+cmake --build build-release --target game_folder
 
 # Tests make their own per-user folders; this only guards against one that forgets.
 scratch=$(mktemp -d)
