@@ -117,4 +117,15 @@ void CPlayScreen::SaveAndCloseTerrainScreen()
     m_pTerrainScreen = nullptr;
 }
 
+void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
+{
+    // Marked before the save, so that the profile file written with it records the open game.
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+    {
+        if (SLevelProgress* progress = profile->GetLevelProgress(miniGame))
+            progress->SetOpen(true);
+    }
+    SaveAndCloseTerrainScreen();
+}
+
 } // namespace QLMFramework

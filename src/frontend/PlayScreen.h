@@ -2,6 +2,8 @@
 
 #include "framework/scene/ScreenEntity.h"
 
+#include <cstdint>
+
 namespace QLMFramework
 {
 
@@ -23,6 +25,11 @@ public:
     // takes it off the screen stack. The profile counts as having a saved game only once the
     // write succeeded. Nothing without an island screen or an active profile.
     void SaveAndCloseTerrainScreen();
+    // Leaves the island for a mini-game: the game's progress record in the active profile is
+    // marked open (the main menu offers the game from then on), then the island is saved and
+    // closed, so no island stays in memory while the game runs. An identifier that is no mini-game
+    // marks nothing.
+    void OpenMiniGame(std::int32_t miniGame);
 
     // The island screen clears this when it goes away.
     CTerrainScreen* m_pTerrainScreen = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/scene/EntityManager.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/AtomicFileWriter.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
@@ -64,6 +65,28 @@ std::vector<std::string> StartingIslandPeople()
 void Write(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The "open" flag of a mini-game's record as the profile file on disk has it: "1", "0", or empty
+// when the file holds no such record.
+std::string OpenFlagInProfileFile(const std::string& path, std::int32_t miniGame)
+{
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str()))
+        return "";
+    const TiXmlElement* root = document.FirstChildElement("Main");
+    const TiXmlElement* users = root ? root->FirstChildElement("AllUsers") : nullptr;
+    const TiXmlElement* player = users ? users->FirstChildElement("player") : nullptr;
+    const TiXmlElement* games = player ? player->FirstChildElement("Magic") : nullptr;
+    const std::string type = Data().GetObjectKindName(miniGame);
+    for (const TiXmlElement* game = games ? games->FirstChildElement("element") : nullptr; game;
+         game = game->NextSiblingElement("element"))
+    {
+        const TiXmlElement* open = game->FirstChildElement("open");
+        if (game->Attribute("type") && game->Attribute("type") == type && open && open->GetText())
+            return open->GetText();
+    }
+    return "";
 }
 
 // The application booted on the build's game folder with a fresh per-user folder, its boot logo
@@ -240,6 +263,53 @@ TEST_F(PlayScreenTest, SaveAndCloseWritesTheSaveMarksTheProfileAndClosesTheIslan
     // Nothing is left to close.
     controller->SaveAndCloseTerrainScreen();
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
+}
+
+TEST_F(PlayScreenTest, OpeningAMiniGameMarksItOpenInTheProfileFileAndLeavesTheIslandSaved)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t miniGame;
+        bool hasRecord;
+    } games[] = {
+        {"match-three", QLMFramework::MAGIC_PLACE_REPLACE, true},
+        {"bricks", QLMFramework::MAGIC_PLACE_BRICK, true},
+        {"no mini-game", 500, false},
+    };
+    CPlayScreen* controller = StartController();
+    std::vector<std::int32_t> opened;
+    for (const auto& game : games)
+    {
+        SCOPED_TRACE(game.what);
+        CTerrainEntity* world = Open(*controller);
+        ASSERT_NE(world, nullptr);
+        CTerrainScreen* screen = controller->m_pTerrainScreen;
+        fs::remove(SavePath());
+
+        controller->OpenMiniGame(game.miniGame);
+
+        if (game.hasRecord)
+            opened.push_back(game.miniGame);
+        EXPECT_TRUE(Profile().HasSave());
+        EXPECT_NE(QLMTest::ReadFile(SavePath()).find("<Base>"), std::string::npos);
+        EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
+        EXPECT_EQ(Data().GetTerrainScreen(), nullptr);
+        EXPECT_TRUE(screen->m_bClosing);
+        const auto& stack = Manager().GetScreenStack();
+        EXPECT_EQ(std::find(stack.begin(), stack.end(), screen), stack.end());
+        // The games opened before stay open, the others stay locked, in memory as on disk.
+        for (const auto& [miniGame, progress] : Profile().GetLevelProgresses())
+        {
+            const bool open = std::find(opened.begin(), opened.end(), miniGame) != opened.end();
+            EXPECT_EQ(progress.open, open) << miniGame;
+            EXPECT_EQ(OpenFlagInProfileFile(Data().GetProfileFilePath(), miniGame), open ? "1" : "0")
+                << miniGame;
+        }
+        m_Session.Advance(0.5f / m_Session.Engine().m_fTimeScale + 0.05f);
+        EXPECT_FALSE(IsListed(screen)) << "no island stays in memory";
+    }
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(PlayScreenTest, AGoodSaveOpensAsItWasSaved)

@@ -61,6 +61,10 @@ const char* const kKeysInUse[] = {
     "TEXT_TASK_DONE",
     "MAP",
     "RESUME",
+    // The question window's buttons and the question whether to pull a building down.
+    "YES",
+    "NO",
+    "Q_HUT_DELETE",
     // The resource panel: its counters' tooltips and labels.
     "TEXT_GASIPAES",
     "TEXT_COCO",
@@ -257,7 +261,9 @@ TEST_F(EnglishTextTest, EveryKeyTheCodeAsksForHasAPlayersText)
         SCOPED_TRACE(key);
         const char* text = table.GetString(key);
         ASSERT_NE(text, nullptr) << "missing from English.txt";
-        EXPECT_GE(std::string(text).size(), 4u);
+        // Only the answers of a question are this short.
+        const bool answer = std::string(key) == "YES" || std::string(key) == "NO";
+        EXPECT_GE(std::string(text).size(), answer ? 2u : 4u);
         EXPECT_FALSE(LooksLikeAKey(text)) << text;
         // These texts are shown as they stand, never used as a format.
         EXPECT_EQ(std::string(text).find('%'), std::string::npos) << text;

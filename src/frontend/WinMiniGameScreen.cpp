@@ -1,0 +1,113 @@
+#include "frontend/WinMiniGameScreen.h"
+
+#include "framework/gui/BestTextEntity.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/WindowEntity.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/sound/AudioManager.h"
+#include "frontend/QuestionScreen.h"
+#include "kit/FontRegistry.h"
+#include "platform/InputState.h"
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+const char* const kOk = "OK";
+constexpr float kFrameScaleY = 0.6f;
+constexpr float kTextScale = 0.8f;
+constexpr float kTextDepth = 1.0f;
+constexpr float kTextWidth = 290.0f;
+
+} // namespace
+
+CWinMiniGameScreen::CWinMiniGameScreen(const std::string& name, CQuestionListener* owner)
+    : CScreenEntity(name), m_pOwner(owner)
+{
+    // Without an entity manager nobody would own the parts, and there is no screen stack.
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        m_pAnchor = AddQuestionAnchor(*this, *manager);
+        m_pFrame = AddQuestionFrame(*m_pAnchor, kTextWidth, kFrameScaleY, *manager);
+        m_pOk = AddQuestionButton({kOk, 0.0f, 77.0f, 0xFFFFE40E, {QLMPlatform::KEY_ENTER}}, *this, *m_pAnchor,
+                                  *manager);
+        manager->PushScreen(this);
+    }
+    SetAlpha(0.0f);
+    FadeIn();
+}
+
+CWinMiniGameScreen::~CWinMiniGameScreen() = default;
+
+std::array<CEntity*, 3> CWinMiniGameScreen::GetParts() const
+{
+    return {m_pAnchor, m_pOk, m_pText};
+}
+
+void CWinMiniGameScreen::OnActivate()
+{
+    if (AudioManager* audio = AudioOf(*this))
+        audio->PlayMusic("Music2", true);
+    for (CEntity* part : GetParts())
+    {
+        if (part)
+            part->Resume();
+    }
+}
+
+void CWinMiniGameScreen::OnDeactivate()
+{
+    if (m_bClosing)
+        return;
+    for (CEntity* part : GetParts())
+    {
+        if (part)
+            part->Pause();
+    }
+}
+
+void CWinMiniGameScreen::OnButtonPress(const std::string& name)
+{
+    // The OK button stays live during the fade-out; a second Enter must not tell the owner twice.
+    if (m_bClosing)
+        return;
+    PlaySound(*this, "ButtonPress");
+    if (name != kOk)
+        return;
+    Close();
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
+    if (m_pOwner)
+        m_pOwner->OnQuestionAnswer(GetName(), true);
+}
+
+void CWinMiniGameScreen::OnButtonOver(const std::string& /*name*/)
+{
+    PlaySound(*this, "MouseOver");
+}
+
+void CWinMiniGameScreen::SetText(const std::string& text, float x, float y)
+{
+    if (m_pText)
+    {
+        m_pText->Kill();
+        m_pText = nullptr;
+    }
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager || !m_pAnchor)
+        return;
+    m_pText = new CBestTextEntity();
+    m_pText->SetParent(m_pAnchor);
+    m_pText->SetText(text);
+    m_pText->SetDepth(kTextDepth);
+    m_pText->SetPosition(x, y);
+    m_pText->SetScale(kTextScale);
+    m_pText->m_pFont = GetFontRegistry().GetFont("Zombi_0");
+    m_pText->SetBox(kTextWidth, 0.0f);
+    manager->AddEntity(m_pText);
+}
+
+} // namespace QLMFramework

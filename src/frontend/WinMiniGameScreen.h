@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/scene/Listeners.h"
+#include "framework/scene/ScreenEntity.h"
+
+#include <array>
+#include <string>
+
+namespace QLMFramework
+{
+
+class CBestTextEntity;
+class CMyButtonEntity;
+class CSpriteEntity;
+class CWindowEntity;
+
+// A modal message with one OK button. OK (or Enter) closes it; the owner, if it has one, hears of it
+// under the window's name once the message has left the screen stack.
+class CWinMiniGameScreen : public CScreenEntity, public CButtonListener
+{
+public:
+    // Builds the framed window with its OK button, pushes it on the screen stack and fades it in.
+    // The owner may be null. The creator sets the text and the layer and hands it to the entity
+    // manager.
+    CWinMiniGameScreen(const std::string& name, CQuestionListener* owner);
+    ~CWinMiniGameScreen() override;
+
+    void OnActivate() override;
+    // The parts ignore the mouse and their keys while another window is on top; a closing message
+    // is left as it is.
+    void OnDeactivate() override;
+    // OK closes the message, takes it off the stack and then tells the owner; a closing message
+    // takes no more presses.
+    void OnButtonPress(const std::string& name) override;
+    void OnButtonOver(const std::string& name) override;
+
+    // Replaces the text shown: one already looked up, drawn as it stands, wrapped to the frame's
+    // width, its top line at the offset from the window's middle.
+    void SetText(const std::string& text, float x, float y);
+    CBestTextEntity* GetText() const { return m_pText; }
+
+private:
+    // What pauses while another window is on top.
+    std::array<CEntity*, 3> GetParts() const;
+
+    CQuestionListener* m_pOwner;
+    // Children: they die with the window. The anchor carries the frame, the button and the text.
+    CWindowEntity* m_pAnchor = nullptr;
+    CSpriteEntity* m_pFrame = nullptr;
+    CMyButtonEntity* m_pOk = nullptr;
+    CBestTextEntity* m_pText = nullptr;
+};
+
+} // namespace QLMFramework

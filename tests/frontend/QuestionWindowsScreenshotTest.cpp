@@ -1,0 +1,280 @@
+#include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/util/StringManager.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "objects/Animals.h"
+#include "platform/SdlCore.h"
+#include "support/HeadlessSession.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+// Pictures drawn at full opacity before the one kept, and the most pictures a run may take.
+constexpr int kShownPictures = 3;
+constexpr int kMaxPictures = 1000;
+// Where the windows put their middle.
+constexpr int kMiddleX = 410;
+constexpr int kMiddleY = 290;
+
+using FOpenWindow = std::function<CScreenEntity*(CGameApp&)>;
+
+// The game on the real core. On its first frame it ends the boot screen and opens the starting
+// island as the game does; then it opens the windows over it one at a time, reads back the picture
+// drawn once each has faded in and takes it away again, and quits after the last.
+class CWindowCamera : public CGameApp
+{
+public:
+    explicit CWindowCamera(std::vector<FOpenWindow> windows) : m_Windows(std::move(windows)) {}
+
+    bool OnFrame(float dt) override
+    {
+        CGameApp::OnFrame(dt);
+        if (!m_bIslandOpened)
+        {
+            m_bIslandOpened = true;
+            OpenIsland();
+        }
+        if (!m_pWindow && m_Frames.size() < m_Windows.size())
+        {
+            m_pWindow = m_Windows[m_Frames.size()](*this);
+            m_nShownPictures = 0;
+        }
+        return false;
+    }
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        if (m_pWindow && m_pWindow->GetWorldAlpha() == 1.0f && ++m_nShownPictures == kShownPictures)
+        {
+            auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+            std::vector<std::uint32_t>& frame =
+                m_Frames.emplace_back(static_cast<std::size_t>(kWidth) * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    frame[static_cast<std::size_t>(y * kWidth + x)] = core->ReadPixel(x, y);
+            m_pEntityManager->RemoveScreen(m_pWindow);
+            m_pWindow->Kill();
+            m_pWindow = nullptr;
+            m_bQuit = m_Frames.size() == m_Windows.size();
+        }
+        if (m_nPictures >= kMaxPictures)
+            m_bQuit = true;
+        return false;
+    }
+
+    // One picture a window, in order: 0xFFRRGGBB, row by row from the top.
+    std::vector<std::vector<std::uint32_t>> m_Frames;
+    int m_nPictures = 0;
+
+private:
+    void OpenIsland()
+    {
+        for (CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            if (dynamic_cast<CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("Ayla", SHumanLook()) || !data.SetActiveProfile("Ayla"))
+            return;
+        auto* controller = new CPlayScreen();
+        m_pEntityManager->AddEntity(controller);
+        auto* screen = new CTerrainScreen("terrain");
+        screen->SetLayer(30.0f);
+        m_pEntityManager->AddEntity(screen);
+        controller->m_pTerrainScreen = screen;
+        screen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
+    }
+
+    std::vector<FOpenWindow> m_Windows;
+    CScreenEntity* m_pWindow = nullptr;
+    bool m_bIslandOpened = false;
+    int m_nShownPictures = 0;
+};
+
+std::uint8_t Channel(std::uint32_t color, int shift)
+{
+    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
+}
+
+bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    fs::create_directories(fs::path(path).parent_path());
+    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
+}
+
+// The colour is clearly coloured and its red, green and blue rank as the tint's do.
+::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
+{
+    const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
+    const int t[3] = {Channel(tint, 16), Channel(tint, 8), Channel(tint, 0)};
+    bool sameOrder = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sameOrder = sameOrder && ((t[i] >= t[j]) == (c[i] >= c[j]));
+    const int spread = *std::max_element(c, c + 3) - *std::min_element(c, c + 3);
+    if (sameOrder && spread >= 48)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
+}
+
+bool IsWhite(std::uint32_t color)
+{
+    return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
+}
+
+struct SButtonProbe
+{
+    int x, y; // a point of the look left of the caption, from the windows' middle
+    std::uint32_t tint;
+};
+
+struct SWindowShot
+{
+    const char* file;
+    FOpenWindow open;
+    int halfWidth, rim;      // the frame's, in pixels
+    int textTop, buttonsTop; // rows from the windows' middle: the text's first, the buttons' top
+    std::vector<SButtonProbe> buttons;
+};
+
+class QuestionWindowsScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_OldCwd = fs::current_path();
+        fs::current_path(VELMORIN_GAME_DIR);
+        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
+    }
+
+    void TearDown() override
+    {
+        GetTaskManager().DeleteCurrentTask();
+        ClearGopherSpawnPoints();
+        GetGameDataManager().ClearProfiles();
+        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
+        g_AppHandlesExit = true;
+        fs::current_path(m_OldCwd);
+    }
+
+    // Made first, so the game's per-user folder lies inside it.
+    QLMTest::CTempFolder m_Home;
+    fs::path m_OldCwd;
+    std::string m_sOldUserFolder;
+};
+
+// The question whether to pull a building down and the message about a damaged saved game, each
+// over the island: the frame in the middle, the white text on the parchment clear of the wooden
+// rim, and the buttons in their colours below it.
+TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
+{
+    const SWindowShot shots[] = {
+        {"question_window.png",
+         [](CGameApp& game)
+         {
+             auto* question = new CQuestionScreen("HUT_DELETE", nullptr);
+             question->SetTextKey("Q_HUT_DELETE");
+             question->SetLayer(15.0f);
+             game.m_pEntityManager->AddEntity(question);
+             return question;
+         },
+         195,
+         26,
+         -110,
+         55,
+         {{-140, 85, 0xFFB0DE18}, {40, 85, 0xFFFF7200}}},
+        {"message_window.png",
+         [](CGameApp& game)
+         {
+             auto* message = new CWinMiniGameScreen("SaveFileIsCorrupted", nullptr);
+             message->SetText(game.m_pStringManager->GetText("M_SAVE_FILE_IS_CORRUPTED"), 0.0f, -60.0f);
+             message->SetLayer(43.0f);
+             game.m_pEntityManager->AddEntity(message);
+             return message;
+         },
+         178,
+         23,
+         -60,
+         47,
+         {{-50, 77, 0xFFFFE40E}}},
+    };
+    std::vector<FOpenWindow> windows;
+    for (const SWindowShot& shot : shots)
+        windows.push_back(shot.open);
+    auto* game = new CWindowCamera(windows);
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const std::vector<std::vector<std::uint32_t>> frames = game->m_Frames;
+    const int pictures = game->m_nPictures;
+    delete game;
+    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    ASSERT_EQ(frames.size(), std::size(shots))
+        << "not every window had faded in after " << pictures << " pictures";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+    {
+        const SWindowShot& shot = shots[i];
+        const std::vector<std::uint32_t>& frame = frames[i];
+        SCOPED_TRACE(shot.file);
+        EXPECT_TRUE(WritePng(std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.file, frame));
+
+        const auto at = [&frame](int x, int y)
+        { return frame[static_cast<std::size_t>((kMiddleY + y) * kWidth + kMiddleX + x)]; };
+        const int halfWidth = shot.halfWidth;
+        const int rim = shot.rim;
+        EXPECT_TRUE(HasHueOf(at(-halfWidth + rim / 2, 0), 0xFF8B5A2B)) << "the wooden rim";
+
+        int white = 0, whiteOnRim = 0, lowestLetterRow = shot.textTop;
+        for (int y = shot.textTop; y < shot.buttonsTop; ++y)
+        {
+            int whiteInRow = 0;
+            for (int x = -halfWidth + rim + 2; x < halfWidth - rim - 2; ++x)
+                whiteInRow += IsWhite(at(x, y)) ? 1 : 0;
+            white += whiteInRow;
+            lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
+            for (int x = 1; x < rim - 2; ++x)
+                whiteOnRim +=
+                    (IsWhite(at(-halfWidth + x, y)) ? 1 : 0) + (IsWhite(at(halfWidth - x, y)) ? 1 : 0);
+        }
+        EXPECT_GT(white, 300) << "the text's letters";
+        EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";
+        EXPECT_LT(lowestLetterRow, shot.buttonsTop - 4) << "the text ends above the buttons";
+        for (const SButtonProbe& button : shot.buttons)
+            EXPECT_TRUE(HasHueOf(at(button.x, button.y), button.tint));
+    }
+}
+
+} // namespace
