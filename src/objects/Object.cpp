@@ -1,8 +1,11 @@
 #include "objects/Object.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/Timer.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
+#include "frontend/QuestionScreen.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -13,7 +16,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace QLMFramework
 {
@@ -23,6 +28,18 @@ namespace
 
 constexpr float kObjectLayer = 10.0f;
 const char* const kBuildElement = "build_obj";
+const char* const kDeleteQuestion = "delete";
+// Above the island's windows, as the refusals of a delete are.
+constexpr float kQuestionLayer = 43.0f;
+// The outline's alpha at full world alpha.
+constexpr float kOutlineAlpha = 155.0f;
+// The construction bar fades in and out in half a second.
+constexpr float kBarFadePerSecond = 2.0f;
+// The flash: its own timer, its one event, its length and the grey it starts with.
+constexpr int kBlinkTimerId = 1;
+constexpr int kBlinkEventId = 101;
+constexpr float kBlinkSeconds = 0.4f;
+constexpr float kBlinkGrey = 51.0f;
 // Far beyond any position, size, age or amount of an island; keeps float-to-int conversions
 // defined.
 constexpr float kMaxDocumentNumber = 1.0e6f;
@@ -54,17 +71,33 @@ CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
     return resources ? resources->GetSprite(name) : nullptr;
 }
 
+// The alpha byte of a colour, from an entity's alpha scaled to the byte's top value.
+std::uint32_t AlphaByte(float alpha, float top)
+{
+    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * top) << 24;
+}
+
+// Live objects per resource group. A group whose count fell to 0 keeps its entry: its resources
+// are made again by name as they are asked for, without a second precache.
+std::map<std::int32_t, int>& ResourceGroupUsers()
+{
+    static std::map<std::int32_t, int> users;
+    return users;
+}
+
 } // namespace
 
 CObject::CObject()
 {
     SetLayer(kObjectLayer);
+    AttachToTerrain();
 }
 
 CObject::CObject(const SUniqueObject* prototype, float depth, const CVector& position)
     : m_nUniqueId(prototype ? prototype->m_nId : 0), m_pPrototype(prototype),
       m_nResGroup(prototype ? prototype->m_nResGroup : -1)
 {
+    AcquireResourceGroup();
     if (const CSprite* named = prototype ? FindScriptSprite(m_pEngine, prototype->m_sTexture) : nullptr)
     {
         if (prototype->HasTextureRect())
@@ -80,19 +113,28 @@ CObject::CObject(const SUniqueObject* prototype, float depth, const CVector& pos
     SetDepth(depth);
     SetPosition(position.x, position.y);
     OnPositionChanged();
+    AttachToTerrain();
 }
 
 // Only a world that is still the parent can be told: a world deleted first has let go of its
-// children and dropped its sounds already.
+// children and dropped its sounds already. A blink timer still alive has lost its parent with
+// this object and never fires.
 CObject::~CObject()
 {
     if (m_pTerrain && m_pParent == m_pTerrain)
         m_pTerrain->RemoveAmbientSoundEmitter(this);
+    ReleaseResourceGroup();
 }
 
 // An object emits only into the world that is its parent, so its destructor can reach that world.
-void CObject::Update(float /*dt*/)
+void CObject::Update(float dt)
 {
+    if (m_pProgressBar)
+    {
+        const bool shown = m_pSprite && IsMouseOverSprite(*m_pSprite);
+        const float step = kBarFadePerSecond * dt;
+        m_pProgressBar->SetAlpha(m_pProgressBar->m_fAlpha + (shown ? step : -step));
+    }
     if (m_pAmbientTrack && m_pTerrain && m_pParent == m_pTerrain)
         m_pTerrain->AddAmbientSoundEmitter(m_pAmbientTrack, this);
 }
@@ -101,9 +143,16 @@ void CObject::Render()
 {
     if (!m_pSprite)
         return;
-    const auto alpha = static_cast<std::uint32_t>(GetWorldAlpha() * 255.0f);
-    m_pSprite->SetColor((alpha << 24) | 0x00FFFFFFu);
-    m_pSprite->RenderEx(GetWorldX(), GetWorldY(), 0.0f, GetWorldScaleX(), GetWorldScaleY());
+    DrawSprite(*m_pSprite);
+    RenderHover(*m_pSprite);
+}
+
+void CObject::RenderHover(CSprite& sprite)
+{
+    if (IsWorldPaused() || !IsMouseOverSprite(sprite))
+        return;
+    GameDataManager::DrawSpriteOutline(sprite, GetWorldX(), GetWorldY(), m_fScaleX,
+                                       AlphaByte(GetWorldAlpha(), kOutlineAlpha) | 0x00FFFFFFu);
 }
 
 void CObject::SetCell(const CVector& cell)
@@ -118,17 +167,37 @@ void CObject::SetSelected(bool selected)
 
 bool CObject::IsMouseOver()
 {
-    if (!m_pSprite || !m_pEngine)
-        return false;
-    CRect box;
-    m_pSprite->GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), m_fScaleX, m_fScaleY, &box);
-    const float mx = m_pEngine->m_fMouseX;
-    const float my = m_pEngine->m_fMouseY;
-    return mx >= box.x1 && mx < box.x2 && my >= box.y1 && my < box.y2;
+    return m_pSprite && IsMouseOverSprite(*m_pSprite);
 }
 
-// Stand-ins until the objects flash and ask before they go away.
-void CObject::StartBlink() {}
+bool CObject::IsMouseOverFootprint()
+{
+    if (!m_pTerrain || !m_pPrototype)
+        return false;
+    const CVector mouse = m_pTerrain->GetMouseCell();
+    const CVector anchor = m_pPrototype->FindAnchorCell();
+    const float p = mouse.x - (m_Cell.x - anchor.x);
+    const float q = mouse.y - (m_Cell.y - anchor.y);
+    const std::vector<std::string>& field = m_pPrototype->m_Field;
+    if (!(p >= 0.0f && p < static_cast<float>(field.size())))
+        return false;
+    return q >= 0.0f && q < static_cast<float>(field[static_cast<std::size_t>(p)].size());
+}
+
+void CObject::StartBlink()
+{
+    EntityManager* entities = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!entities)
+        return;
+    if (m_pBlinkTimer)
+        m_pBlinkTimer->Kill();
+    m_pBlinkTimer = new CTimer(kBlinkTimerId, this);
+    m_pBlinkTimer->SetParent(this);
+    m_pBlinkTimer->m_nMode = 0;
+    m_pBlinkTimer->AddEvent(kBlinkEventId, kBlinkSeconds);
+    m_pBlinkTimer->Resume();
+    entities->AddEntity(m_pBlinkTimer);
+}
 
 std::int32_t CObject::GetKind()
 {
@@ -157,7 +226,112 @@ bool CObject::LoadFromXml(const TiXmlElement& element)
     return true;
 }
 
-void CObject::AskDelete() {}
+// A stand-in until the objects ask before they go away.
+void CObject::AskDelete()
+{
+    EntityManager* entities = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!entities)
+        return;
+    auto* question = new CQuestionScreen(kDeleteQuestion, this);
+    question->SetLayer(kQuestionLayer);
+    question->SetTextKey("Q_HUT_DELETE");
+    entities->AddEntity(question);
+}
+
+void CObject::OnTimer(int timerId, int eventId)
+{
+    if (timerId != kBlinkTimerId || eventId != kBlinkEventId || !m_pBlinkTimer)
+        return;
+    m_pBlinkTimer->Kill();
+    m_pBlinkTimer = nullptr;
+}
+
+// Only while the world still holds this object at its cell: an answer that comes late must not
+// pull down what has taken the object's place, such as the next construction stage.
+void CObject::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    if (question != kDeleteQuestion || !yes || !m_pTerrain || m_bDead ||
+        m_pTerrain->GetObjectAt(CutToInt(m_Cell.x), CutToInt(m_Cell.y)) != this)
+        return;
+    m_pTerrain->RemoveObjectAt(m_Cell);
+}
+
+// The flash adds a grey to the texels that fades from full to nothing over the flash.
+void CObject::DrawSprite(CSprite& sprite)
+{
+    const std::uint32_t alpha = AlphaByte(GetWorldAlpha(), 255.0f);
+    if (!m_pBlinkTimer)
+    {
+        sprite.SetColor(alpha | 0x00FFFFFFu);
+        sprite.RenderEx(GetWorldX(), GetWorldY(), 0.0f, GetWorldScaleX(), GetWorldScaleY());
+        return;
+    }
+    const float fade = std::clamp(1.0f - m_pBlinkTimer->m_fTime / kBlinkSeconds, 0.0f, 1.0f);
+    const auto grey = static_cast<std::uint32_t>(fade * kBlinkGrey);
+    const int blend = sprite.GetBlendMode();
+    sprite.SetColor(alpha | (grey << 16) | (grey << 8) | grey);
+    sprite.SetBlendMode(BLEND_COLORADD | BLEND_ALPHABLEND);
+    sprite.RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY());
+    sprite.SetBlendMode(blend);
+}
+
+// The box is tried first, so the texture is only read for a mouse near the object. The texel's
+// column and row count from the box's corner, mirrored for an object turned round.
+bool CObject::IsMouseOverSprite(const CSprite& sprite)
+{
+    if (!m_pEngine || !m_pEngine->m_pCore)
+        return false;
+    CRect box;
+    sprite.GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), m_fScaleX, m_fScaleY, &box);
+    const float mx = m_pEngine->m_fMouseX;
+    const float my = m_pEngine->m_fMouseY;
+    if (!(mx >= box.x1 && mx < box.x2 && my >= box.y1 && my < box.y2))
+        return false;
+
+    float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
+    sprite.GetTextureRect(&left, &top, &width, &height);
+    float column = std::trunc(mx - box.x1);
+    const float row = std::trunc(my - box.y1);
+    if (m_fScaleX == -1.0f)
+        column = std::trunc(width) - 1.0f - column;
+    if (!(column >= 0.0f && column < width && row >= 0.0f && row < height))
+        return false;
+    const QLMPlatform::STexelView texels = m_pEngine->m_pCore->Texture_Lock(sprite.GetTexture());
+    const float u = std::trunc(left) + column;
+    const float v = std::trunc(top) + row;
+    if (!(u >= 0.0f && v >= 0.0f && u < static_cast<float>(texels.nWidth) &&
+          v < static_cast<float>(texels.nHeight)))
+        return false;
+    return (texels.Texel(static_cast<int>(u), static_cast<int>(v)) >> 24) != 0;
+}
+
+void CObject::AttachToTerrain()
+{
+    if (CTerrainEntity* world = GetGameDataManager().GetTerrain())
+        m_pTerrain = world;
+}
+
+// Group 0 stands for every group to the resource manager, so only positive groups are shared.
+void CObject::AcquireResourceGroup()
+{
+    if (m_nResGroup <= 0)
+        return;
+    const auto [entry, added] = ResourceGroupUsers().try_emplace(m_nResGroup, 0);
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    if (added && resources)
+        resources->Precache(m_nResGroup);
+    ++entry->second;
+}
+
+void CObject::ReleaseResourceGroup()
+{
+    const auto entry = ResourceGroupUsers().find(m_nResGroup);
+    if (entry == ResourceGroupUsers().end() || entry->second == 0)
+        return;
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    if (--entry->second == 0 && resources)
+        resources->Purge(m_nResGroup);
+}
 
 void CObject::StartConstruction(std::int32_t kind)
 {

@@ -19,6 +19,7 @@ namespace QLMFramework
 class CSoundTrack;
 class CSprite;
 class CTerrainEntity;
+class CTimer;
 class SCargo;
 struct SHumanCommand;
 struct SUniqueObject;
@@ -31,20 +32,26 @@ class CObject : public CEntity, public CTimerListener, public CQuestionListener
 public:
     // No prototype and no sprite: the kinds that set themselves up (tools, skins, ferns, ...).
     CObject();
-    // A plain object of the prototype's kind with a copy of the prototype's sprite, on layer 10.
+    // A plain object of the prototype's kind with the prototype's picture, on layer 10. Holds the
+    // prototype's resource group until it is deleted.
     CObject(const SUniqueObject* prototype, float depth, const CVector& position);
-    // Takes the object out of its world's sound emitters.
+    // Takes the object out of its world's sound emitters and lets go of its resource group.
     ~CObject() override;
 
-    // Registers the ambient track with the world in every frame, so the sound starts again each
-    // time it has ended.
+    // Fades the construction bar with the mouse and registers the ambient track with the world in
+    // every frame, so the sound starts again each time it has ended.
     void Update(float dt) override;
     void Render() override;
 
+    // The white outline of the picture under the mouse; none while the object is paused.
+    virtual void RenderHover(CSprite& sprite);
     virtual void SetCell(const CVector& cell);
     virtual void SetSelected(bool selected);
+    // Over an opaque texel of the object's picture.
     virtual bool IsMouseOver();
-    // The flash that acknowledges an order.
+    // Over any cell of the prototype's footprint rectangle, empty ones included.
+    virtual bool IsMouseOverFootprint();
+    // The flash that acknowledges an order; a second one starts it afresh.
     virtual void StartBlink();
     // The prototype's kind; NONE without a prototype.
     virtual std::int32_t GetKind();
@@ -54,6 +61,18 @@ public:
     // Takes the construction record of a "build_obj" child; false when that record is damaged.
     virtual bool LoadFromXml(const TiXmlElement& element);
     virtual void AskDelete();
+
+    // The end of the flash.
+    void OnTimer(int timerId, int eventId) override;
+    // A yes to "delete" pulls the object down.
+    void OnQuestionAnswer(const std::string& question, bool yes) override;
+
+    // Draws the sprite as the object's picture, flashing while the object flashes.
+    void DrawSprite(CSprite& sprite);
+    // Whether the mouse is over an opaque texel of the sprite drawn at the object's place.
+    bool IsMouseOverSprite(const CSprite& sprite);
+    // Takes the island world of the game under way; keeps the one held when no game runs.
+    void AttachToTerrain();
 
     // Turns the object into a construction site building toward the prototype of that kind;
     // nothing happens when no prototype has that kind.
@@ -85,6 +104,10 @@ public:
     // them when it places the object.
     std::vector<CVector> m_ApproachCells;
     std::int32_t m_nResGroup = -1;
+    // The construction site's bar, a child that shows under the mouse; null when there is none.
+    CEntity* m_pProgressBar = nullptr;
+    // A child that exists only while the object flashes.
+    CTimer* m_pBlinkTimer = nullptr;
     // The world that holds the object; set by the world that creates or places it.
     CTerrainEntity* m_pTerrain = nullptr;
     // Played at the object's place; the audio manager's. A mill that stops grinding clears it
@@ -94,6 +117,11 @@ public:
     // The work toward the next stage while the object is a construction site; none when finished.
     std::unique_ptr<SBuildProgress> m_pBuildProgress;
     bool m_bNoBuildMark = false;
+
+private:
+    // Objects of one resource group share it: the first one loads it, the last one frees it.
+    void AcquireResourceGroup();
+    void ReleaseResourceGroup();
 };
 
 // Reading the island document, which may be damaged or edited by hand: every item checks what it
