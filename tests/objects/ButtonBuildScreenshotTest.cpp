@@ -1,0 +1,218 @@
+#include "objects/ButtonBuildEntity.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "kit/ResourceManager.h"
+#include "platform/SdlCore.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kShownPictures = 3;
+constexpr int kMaxPictures = 1000;
+constexpr int kCardGroup = 108;
+
+// Where the build window puts its upper-left, upper-right and lower-left cards.
+struct SCardPlace
+{
+    int x, y;
+};
+constexpr SCardPlace kPermitted = {270, 200};
+constexpr SCardPlace kHovered = {530, 200};
+constexpr SCardPlace kLocked = {270, 390};
+
+// The game on the real core. On its first frame it ends the boot screen and lays three hut cards
+// on the build window's plate, as the window places them: one at rest, one under the mouse and one
+// the profile does not permit. A few pictures later the picture is read back and the game quits.
+class CCardCamera : public CGameApp
+{
+public:
+    bool OnFrame(float dt) override
+    {
+        CGameApp::OnFrame(dt);
+        if (!m_bOpened)
+        {
+            m_bOpened = true;
+            LayCards();
+        }
+        return false;
+    }
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        if (m_bOpened && ++m_nShownPictures == kShownPictures)
+        {
+            auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+            m_Frame.resize(static_cast<std::size_t>(kWidth) * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    m_Frame[static_cast<std::size_t>(y * kWidth + x)] = core->ReadPixel(x, y);
+            m_bQuit = true;
+        }
+        if (m_nPictures >= kMaxPictures)
+            m_bQuit = true;
+        return false;
+    }
+
+    // 0xFFRRGGBB, row by row from the top; empty until it was read.
+    std::vector<std::uint32_t> m_Frame;
+    int m_nPictures = 0;
+    bool m_bLocked = false;
+
+private:
+    void LayCards()
+    {
+        for (CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            if (dynamic_cast<CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("Ayla", SHumanLook()) || !data.SetActiveProfile("Ayla"))
+            return;
+        data.GetActiveProfile()->SetBuildPermission(HUT_1, true);
+        m_pResourceManager->Precache(kCardGroup);
+
+        auto* plate = new CSpriteEntity();
+        plate->SetSpriteFromTexture("WindowOptimal");
+        plate->SetPosition(400.0f, 310.0f);
+        plate->SetScaleX(0.9f);
+        plate->SetScaleY(1.18f);
+        plate->SetLayer(35.0f);
+        m_pEntityManager->AddEntity(plate);
+
+        AddCard(kPermitted);
+        AddCard(kHovered)->OnMouseOver(true);
+        CButtonBuildEntity* locked = AddCard(kLocked);
+        locked->SetPermitted(false);
+        m_bLocked = locked->IsLocked();
+    }
+
+    CButtonBuildEntity* AddCard(const SCardPlace& place)
+    {
+        auto* card = new CButtonBuildEntity("HUT_1", nullptr);
+        card->SetLayer(35.0f);
+        card->SetDepth(5.0f);
+        card->SetPosition(static_cast<float>(place.x), static_cast<float>(place.y));
+        card->SetObject("HUT_1", 0.45f);
+        card->SetLabel("TEXT_BUILDING_HUT_1");
+        m_pEntityManager->AddEntity(card);
+        return card;
+    }
+
+    bool m_bOpened = false;
+    int m_nShownPictures = 0;
+};
+
+std::uint8_t Channel(std::uint32_t color, int shift)
+{
+    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
+}
+
+int Brightness(std::uint32_t color)
+{
+    return Channel(color, 16) + Channel(color, 8) + Channel(color, 0);
+}
+
+bool IsWhite(std::uint32_t color)
+{
+    return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
+}
+
+bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    fs::create_directories(fs::path(path).parent_path());
+    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
+}
+
+class ButtonBuildScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_OldCwd = fs::current_path();
+        fs::current_path(VELMORIN_GAME_DIR);
+        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
+    }
+
+    void TearDown() override
+    {
+        GetTaskManager().DeleteCurrentTask();
+        GetGameDataManager().ClearProfiles();
+        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
+        g_AppHandlesExit = true;
+        fs::current_path(m_OldCwd);
+    }
+
+    // Made first, so the game's per-user folder lies inside it.
+    QLMTest::CTempFolder m_Home;
+    fs::path m_OldCwd;
+    std::string m_sOldUserFolder;
+};
+
+// The hut's card at rest, under the mouse and locked: the name in white on the card's bottom
+// board, the hovered card a little larger, the locked one veiled, with neither name nor costs.
+TEST_F(ButtonBuildScreenshotTest, TheHutCardShowsItsNameOnlyWhilePermittedAndGrowsUnderTheMouse)
+{
+    auto* game = new CCardCamera();
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const std::vector<std::uint32_t> frame = game->m_Frame;
+    const int pictures = game->m_nPictures;
+    const bool locked = game->m_bLocked;
+    delete game;
+    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
+    EXPECT_TRUE(WritePng(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", frame));
+    EXPECT_TRUE(locked);
+
+    const auto at = [&frame](const SCardPlace& card, int x, int y)
+    { return frame[static_cast<std::size_t>((card.y + y) * kWidth + card.x + x)]; };
+    // White letters on the bottom board; none on the frame or beside the card.
+    const auto captionLetters = [&at](const SCardPlace& card, int left, int right)
+    {
+        int white = 0;
+        for (int y = 38; y < 80; ++y)
+            for (int x = left; x < right; ++x)
+                white += IsWhite(at(card, x, y)) ? 1 : 0;
+        return white;
+    };
+    EXPECT_GT(captionLetters(kPermitted, -90, 90), 200);
+    EXPECT_EQ(captionLetters(kPermitted, -110, -90) + captionLetters(kPermitted, 90, 110), 0);
+    EXPECT_EQ(captionLetters(kLocked, -110, 110), 0) << "a locked card has no name";
+
+    // Just past the card's edge at rest, inside it under the mouse.
+    EXPECT_GT(std::abs(Brightness(at(kHovered, 101, 0)) - Brightness(at(kPermitted, 101, 0))), 60);
+    // The parchment below the picture, bright at rest and veiled when locked.
+    EXPECT_GT(Brightness(at(kPermitted, -75, 22)) - Brightness(at(kLocked, -75, 22)), 150);
+}
+
+} // namespace
