@@ -12,11 +12,11 @@
 #include "objects/Animals.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
+#include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +28,10 @@
 
 namespace
 {
+
+using QLMTest::HasHueOf;
+using QLMTest::IsWhite;
+using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -118,41 +122,6 @@ private:
     bool m_bIslandOpened = false;
     int m_nShownPictures = 0;
 };
-
-std::uint8_t Channel(std::uint32_t color, int shift)
-{
-    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
-}
-
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
-{
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(frame.size() * 4);
-    for (const std::uint32_t color : frame)
-        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
-    fs::create_directories(fs::path(path).parent_path());
-    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
-}
-
-// The colour is clearly coloured and its red, green and blue rank as the tint's do.
-::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
-{
-    const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
-    const int t[3] = {Channel(tint, 16), Channel(tint, 8), Channel(tint, 0)};
-    bool sameOrder = true;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            sameOrder = sameOrder && ((t[i] >= t[j]) == (c[i] >= c[j]));
-    const int spread = *std::max_element(c, c + 3) - *std::min_element(c, c + 3);
-    if (sameOrder && spread >= 48)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
-}
-
-bool IsWhite(std::uint32_t color)
-{
-    return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
-}
 
 struct SButtonProbe
 {
@@ -249,7 +218,8 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
         const SWindowShot& shot = shots[i];
         const std::vector<std::uint32_t>& frame = frames[i];
         SCOPED_TRACE(shot.file);
-        EXPECT_TRUE(WritePng(std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.file, frame));
+        EXPECT_TRUE(
+            WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.file, kWidth, kHeight, frame));
 
         const auto at = [&frame](int x, int y)
         { return frame[static_cast<std::size_t>((kMiddleY + y) * kWidth + kMiddleX + x)]; };

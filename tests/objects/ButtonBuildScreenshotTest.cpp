@@ -10,9 +10,9 @@
 #include "kit/ResourceManager.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,10 @@
 
 namespace
 {
+
+using QLMTest::Channel;
+using QLMTest::IsWhite;
+using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -126,29 +130,9 @@ private:
     int m_nShownPictures = 0;
 };
 
-std::uint8_t Channel(std::uint32_t color, int shift)
-{
-    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
-}
-
 int Brightness(std::uint32_t color)
 {
     return Channel(color, 16) + Channel(color, 8) + Channel(color, 0);
-}
-
-bool IsWhite(std::uint32_t color)
-{
-    return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
-}
-
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
-{
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(frame.size() * 4);
-    for (const std::uint32_t color : frame)
-        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
-    fs::create_directories(fs::path(path).parent_path());
-    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
 }
 
 class ButtonBuildScreenshotTest : public ::testing::Test
@@ -191,7 +175,8 @@ TEST_F(ButtonBuildScreenshotTest, TheHutCardShowsItsNameOnlyWhilePermittedAndGro
     delete game;
     ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
     ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
-    EXPECT_TRUE(WritePng(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", frame));
+    EXPECT_TRUE(
+        WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", kWidth, kHeight, frame));
     EXPECT_TRUE(locked);
 
     const auto at = [&frame](const SCardPlace& card, int x, int y)

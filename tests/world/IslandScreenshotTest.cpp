@@ -10,10 +10,10 @@
 #include "objects/Animals.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
+#include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,10 @@
 
 namespace
 {
+
+using QLMTest::Channel;
+using QLMTest::HasHueOf;
+using QLMTest::WriteScreenshot;
 
 using QLMFramework::CEntity;
 using QLMFramework::CGameApp;
@@ -122,37 +126,6 @@ private:
     int m_nShownPictures = 0;
 };
 
-std::uint8_t Channel(std::uint32_t color, int shift)
-{
-    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
-}
-
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& frame)
-{
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(frame.size() * 4);
-    for (const std::uint32_t color : frame)
-        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
-    fs::create_directories(fs::path(path).parent_path());
-    return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4) != 0;
-}
-
-// The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
-// through whatever shading the art adds.
-::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
-{
-    const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
-    const int t[3] = {Channel(tint, 16), Channel(tint, 8), Channel(tint, 0)};
-    bool sameOrder = true;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            sameOrder = sameOrder && ((t[i] > t[j]) == (c[i] > c[j]));
-    const int spread = *std::max_element(c, c + 3) - *std::min_element(c, c + 3);
-    if (sameOrder && spread >= 48)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
-}
-
 class IslandScreenshotTest : public ::testing::Test
 {
 protected:
@@ -212,7 +185,7 @@ TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButto
     ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
     ASSERT_TRUE(loaded);
     ASSERT_FALSE(frame.empty()) << "the screen had not faded in after " << pictures << " pictures";
-    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT, frame)) << VELMORIN_SCREENSHOT;
+    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kWidth, kHeight, frame)) << VELMORIN_SCREENSHOT;
 
     // The background tiles cover the whole window and the panel covers them.
     EXPECT_EQ(std::count(frame.begin(), frame.end(), kClearColor), 0);
@@ -265,8 +238,8 @@ TEST_F(IslandScreenshotTest, TheIslandLooksTheSameDrawnFromPackedTexturesAsFromO
     const std::vector<std::uint32_t> loose = TakeStillPicture(VELMORIN_LOOSE_GAME_DIR);
     ASSERT_EQ(packed.size(), static_cast<std::size_t>(kWidth * kHeight));
     ASSERT_EQ(loose.size(), packed.size());
-    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT_DIR "/island_packed.png", packed));
-    EXPECT_TRUE(WritePng(VELMORIN_SCREENSHOT_DIR "/island_loose.png", loose));
+    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT_DIR "/island_packed.png", kWidth, kHeight, packed));
+    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT_DIR "/island_loose.png", kWidth, kHeight, loose));
 
     long totalDifference = 0;
     int different = 0;

@@ -1,0 +1,37 @@
+#include "support/Screenshot.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace QLMTest
+{
+
+bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame)
+{
+    if (frame.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
+{
+    const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
+    const int t[3] = {Channel(tint, 16), Channel(tint, 8), Channel(tint, 0)};
+    bool sameOrder = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sameOrder = sameOrder && ((t[i] > t[j]) == (c[i] > c[j]));
+    const int spread = *std::max_element(c, c + 3) - *std::min_element(c, c + 3);
+    if (sameOrder && spread >= 48)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
+}
+
+} // namespace QLMTest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pictures read back from the real core: written to the build folder to be looked at, and
+// checked by colour rather than pixel for pixel, since the art may be repainted.
+namespace QLMTest
+{
+
+// One byte of an ARGB colour: 16 red, 8 green, 0 blue.
+inline std::uint8_t Channel(std::uint32_t color, int shift)
+{
+    return static_cast<std::uint8_t>((color >> shift) & 0xFFu);
+}
+
+inline bool IsWhite(std::uint32_t color)
+{
+    return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
+}
+
+// The picture, rows top first, as an opaque PNG; the folders on the way are made.
+bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);
+
+// The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
+// through whatever shading the art adds.
+::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
+
+} // namespace QLMTest
