@@ -1,7 +1,6 @@
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 
-#include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/util/StringManager.h"
@@ -9,7 +8,6 @@
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
-#include "objects/Animals.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
@@ -20,8 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +30,6 @@ using QLMTest::IsWhite;
 using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -138,32 +132,7 @@ struct SWindowShot
     std::vector<SButtonProbe> buttons;
 };
 
-class QuestionWindowsScreenshotTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
-    }
-
-    void TearDown() override
-    {
-        GetTaskManager().DeleteCurrentTask();
-        ClearGopherSpawnPoints();
-        GetGameDataManager().ClearProfiles();
-        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
-        g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
-    }
-
-    // Made first, so the game's per-user folder lies inside it.
-    QLMTest::CTempFolder m_Home;
-    fs::path m_OldCwd;
-    std::string m_sOldUserFolder;
-};
+using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
 // The question whether to pull a building down and the message about a damaged saved game, each
 // over the island: the frame in the middle, the white text on the parchment clear of the wooden

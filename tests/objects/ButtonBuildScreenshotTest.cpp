@@ -1,6 +1,5 @@
 #include "objects/ButtonBuildEntity.h"
 
-#include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
@@ -15,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,8 +25,6 @@ using QLMTest::IsWhite;
 using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -135,31 +130,7 @@ int Brightness(std::uint32_t color)
     return Channel(color, 16) + Channel(color, 8) + Channel(color, 0);
 }
 
-class ButtonBuildScreenshotTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
-    }
-
-    void TearDown() override
-    {
-        GetTaskManager().DeleteCurrentTask();
-        GetGameDataManager().ClearProfiles();
-        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
-        g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
-    }
-
-    // Made first, so the game's per-user folder lies inside it.
-    QLMTest::CTempFolder m_Home;
-    fs::path m_OldCwd;
-    std::string m_sOldUserFolder;
-};
+using ButtonBuildScreenshotTest = QLMTest::CScreenshotTest;
 
 // The hut's card at rest, under the mouse and locked: the name in white on the card's bottom
 // board, the hovered card a little larger, the locked one veiled, with neither name nor costs.

@@ -1,6 +1,13 @@
 #include "support/Screenshot.h"
 
+#include "campaign/TaskManager.h"
+#include "framework/app/Engine.h"
+#include "gamedata/GameDataManager.h"
+#include "objects/Animals.h"
+
 #include <stb_image_write.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +39,29 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
     if (sameOrder && spread >= 48)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
+}
+
+void CScreenshotTest::SetUp()
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    m_OldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(VELMORIN_GAME_DIR);
+    m_sOldUserFolder = QLMFramework::GetGameDataManager().m_sUserFolder;
+}
+
+void CScreenshotTest::TearDown()
+{
+    ForgetGame();
+    QLMFramework::GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
+    std::filesystem::current_path(m_OldCwd);
+}
+
+void CScreenshotTest::ForgetGame()
+{
+    QLMFramework::GetTaskManager().DeleteCurrentTask();
+    QLMFramework::ClearGopherSpawnPoints();
+    QLMFramework::GetGameDataManager().ClearProfiles();
+    QLMFramework::g_AppHandlesExit = true;
 }
 
 } // namespace QLMTest

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "support/HeadlessSession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,5 +31,20 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
+
+// Each test runs the game from the build's game folder in a home of its own; what a game leaves in
+// the process is cleared after it, so the next starts as in a new process.
+class CScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void ForgetGame();
+
+    // Made first, so the game's per-user folder lies inside it.
+    CTempFolder m_Home;
+    std::filesystem::path m_OldCwd;
+    std::string m_sOldUserFolder;
+};
 
 } // namespace QLMTest

@@ -7,16 +7,10 @@ target_compile_definitions(island_end_to_end_tests PRIVATE VELMORIN_GAME_DIR="${
 add_dependencies(island_end_to_end_tests game_folder)
 gtest_discover_tests(island_end_to_end_tests)
 
-# The island screen drawn by the real core in SDL's offscreen window and kept as a picture; see
-# tests/platform/SdlTests.cmake for the display and leak-check notes.
-add_executable(island_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/IslandScreenshotTest.cpp)
-target_link_libraries(island_screenshot_tests PRIVATE gameapp platform_sdl test_support PkgConfig::STB
-  GTest::gtest_main)
-target_compile_definitions(island_screenshot_tests PRIVATE VELMORIN_GAME_DIR="${CMAKE_BINARY_DIR}/game"
-  VELMORIN_LOOSE_GAME_DIR="${CMAKE_BINARY_DIR}/game-loose"
-  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/island_screen.png"
-  VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-add_dependencies(island_screenshot_tests game_folder)
+# The island screen, kept as a picture.
+velmorin_screenshot_test(island_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/IslandScreenshotTest.cpp)
+target_compile_definitions(island_screenshot_tests PRIVATE VELMORIN_LOOSE_GAME_DIR="${CMAKE_BINARY_DIR}/game-loose"
+  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/island_screen.png")
 
 # The game's data with every picture in a texture of its own, untrimmed: the pixel test compares the
 # island drawn from it with the island drawn from the packed textures.
@@ -37,5 +31,3 @@ add_custom_command(
 add_custom_target(game_loose DEPENDS ${LOOSE_ART_STAMP})
 add_dependencies(game_loose game_folder)
 add_dependencies(island_screenshot_tests game_loose)
-gtest_discover_tests(island_screenshot_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
-  ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")

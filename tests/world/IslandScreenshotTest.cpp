@@ -1,13 +1,11 @@
 #include "world/TerrainScreen.h"
 
-#include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
-#include "objects/Animals.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
@@ -17,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,33 +123,9 @@ private:
     int m_nShownPictures = 0;
 };
 
-class IslandScreenshotTest : public ::testing::Test
+class IslandScreenshotTest : public QLMTest::CScreenshotTest
 {
 protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
-    }
-
-    void TearDown() override
-    {
-        ForgetGame();
-        GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
-        fs::current_path(m_OldCwd);
-    }
-
-    // What a game leaves in the process, cleared so that the next starts as in a new process.
-    static void ForgetGame()
-    {
-        QLMFramework::GetTaskManager().DeleteCurrentTask();
-        QLMFramework::ClearGopherSpawnPoints();
-        GetGameDataManager().ClearProfiles();
-        QLMFramework::g_AppHandlesExit = true;
-    }
-
     // The still island drawn from the game folder given; empty when it was not shown.
     static std::vector<std::uint32_t> TakeStillPicture(const std::string& folder)
     {
@@ -165,11 +138,6 @@ protected:
         ForgetGame();
         return frame;
     }
-
-    // Made first, so the game's per-user folder lies inside it.
-    QLMTest::CTempFolder m_Home;
-    fs::path m_OldCwd;
-    std::string m_sOldUserFolder;
 };
 
 TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButtons)
