@@ -10,6 +10,7 @@
 #include "kit/FontRegistry.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "objects/Object.h"
 
 #include <algorithm>
 #include <array>
@@ -186,17 +187,7 @@ void CButtonBuildEntity::SetObject(const std::string& unitName, float previewSca
     m_nUnitId = unit->m_nId;
     m_fPreviewScale = previewScale;
     // The picture as the object on the island is drawn.
-    if (const CSprite* named = ScriptSprite(*this, unit->m_sTexture))
-    {
-        if (unit->HasTextureRect())
-        {
-            const CRect& rect = unit->m_TextureRect;
-            m_pPreview = std::make_unique<CSprite>(named->GetTexture(), rect.x1, rect.y1, rect.x2, rect.y2);
-            m_pPreview->SetHotSpot(unit->m_fHotX, unit->m_fHotY);
-        }
-        else
-            m_pPreview = std::make_unique<CSprite>(*named);
-    }
+    m_pPreview = MakePrototypeSprite(m_pEngine, unit);
     const SPlayerProfile* profile = data.GetActiveProfile();
     SetPermitted(!profile || profile->IsBuildPermitted(kind));
 }

@@ -5,13 +5,18 @@
 #include "framework/scene/Timer.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
+#include "frontend/PlayScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
+#include "gamedata/LevelProgress.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "objects/NoBuildEntity.h"
+#include "objects/ProgressBuildEntity.h"
 #include "world/TerrainEntity.h"
 
 #include <tinyxml.h>
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace QLMFramework
 {
@@ -40,6 +46,52 @@ constexpr int kBlinkTimerId = 1;
 constexpr int kBlinkEventId = 101;
 constexpr float kBlinkSeconds = 0.4f;
 constexpr float kBlinkGrey = 51.0f;
+// The bar hangs this far below the prototype's progress offset.
+constexpr float kBarDrop = 50.0f;
+constexpr float kBarDepth = 0.1f;
+
+// The first work on these sites opens a mini-game of the island's magic places.
+struct SFirstWorkGame
+{
+    std::int32_t kind;
+    std::int32_t miniGame;
+};
+constexpr SFirstWorkGame kFirstWorkGames[] = {
+    {STABLE_BASIS_1, MAGIC_PLACE_ANIMALS},
+    {MILL_BASIS_1, MAGIC_PLACE_TAILS},
+    {SHIPYARD_BASIS_1, MAGIC_PLACE_PUZZLE},
+    {WATER_TOWER_BASIS_1, MAGIC_PLACE_COMPARE},
+};
+
+constexpr std::int32_t kNoMiniGame = 0;
+
+// The game of the site's kind that the player has not met yet.
+std::int32_t FirstWorkGame(std::int32_t kind, const SPlayerProfile& profile)
+{
+    for (const SFirstWorkGame& game : kFirstWorkGames)
+    {
+        const SLevelProgress* progress = profile.GetLevelProgress(game.miniGame);
+        if (game.kind == kind && progress && !progress->open)
+            return game.miniGame;
+    }
+    return kNoMiniGame;
+}
+
+// One of the stock's building materials as a construction step takes it.
+struct SStageMaterial
+{
+    float& owed;
+    float cost;
+    std::int32_t& taken;
+    std::int32_t (SCargo::*inStock)() const;
+    void (SCargo::*add)(std::int32_t);
+    const char* missingIdea;
+
+    // Owed and still due: a stage never takes more than its cost, so what rounding owes beyond it
+    // is never missing.
+    bool IsDue() const { return owed >= 1.0f && static_cast<float>(taken) < cost; }
+};
+
 // Far beyond any position, size, age or amount of an island; keeps float-to-int conversions
 // defined.
 constexpr float kMaxDocumentNumber = 1.0e6f;
@@ -87,6 +139,19 @@ std::map<std::int32_t, int>& ResourceGroupUsers()
 
 } // namespace
 
+std::unique_ptr<CSprite> MakePrototypeSprite(CEngine* engine, const SUniqueObject* prototype)
+{
+    const CSprite* named = prototype ? FindScriptSprite(engine, prototype->m_sTexture) : nullptr;
+    if (!named)
+        return nullptr;
+    if (!prototype->HasTextureRect())
+        return std::make_unique<CSprite>(*named);
+    const CRect& rect = prototype->m_TextureRect;
+    auto sprite = std::make_unique<CSprite>(named->GetTexture(), rect.x1, rect.y1, rect.x2, rect.y2);
+    sprite->SetHotSpot(prototype->m_fHotX, prototype->m_fHotY);
+    return sprite;
+}
+
 CObject::CObject()
 {
     SetLayer(kObjectLayer);
@@ -98,17 +163,7 @@ CObject::CObject(const SUniqueObject* prototype, float depth, const CVector& pos
       m_nResGroup(prototype ? prototype->m_nResGroup : -1)
 {
     AcquireResourceGroup();
-    if (const CSprite* named = prototype ? FindScriptSprite(m_pEngine, prototype->m_sTexture) : nullptr)
-    {
-        if (prototype->HasTextureRect())
-        {
-            const CRect& rect = prototype->m_TextureRect;
-            m_pSprite = std::make_unique<CSprite>(named->GetTexture(), rect.x1, rect.y1, rect.x2, rect.y2);
-            m_pSprite->SetHotSpot(prototype->m_fHotX, prototype->m_fHotY);
-        }
-        else
-            m_pSprite = std::make_unique<CSprite>(*named);
-    }
+    m_pSprite = MakePrototypeSprite(m_pEngine, prototype);
     SetLayer(kObjectLayer);
     SetDepth(depth);
     SetPosition(position.x, position.y);
@@ -134,6 +189,11 @@ void CObject::Update(float dt)
         const bool shown = m_pSprite && IsMouseOverSprite(*m_pSprite);
         const float step = kBarFadePerSecond * dt;
         m_pProgressBar->SetAlpha(m_pProgressBar->m_fAlpha + (shown ? step : -step));
+    }
+    if (m_pNoBuildMark && m_pNoBuildMark->HasFaded())
+    {
+        m_pNoBuildMark->Kill();
+        m_pNoBuildMark = nullptr;
     }
     if (m_pAmbientTrack && m_pTerrain && m_pParent == m_pTerrain)
         m_pTerrain->AddAmbientSoundEmitter(m_pAmbientTrack, this);
@@ -163,6 +223,77 @@ void CObject::SetCell(const CVector& cell)
 void CObject::SetSelected(bool selected)
 {
     m_bSelected = selected;
+}
+
+// The mini-game opens only once the step is done, since leaving for it saves the island: the
+// save then holds the work, the materials taken and what is still owed. A step that finds a
+// material missing counts no work and so opens nothing yet.
+CObject* CObject::BuildStep(float work, std::string& idea)
+{
+    GameDataManager& data = GetGameDataManager();
+    CTerrainEntity* world = data.GetTerrain();
+    SPlayerProfile* profile = data.GetActiveProfile();
+    if (!m_pBuildProgress || !world || !profile)
+        return nullptr;
+    SBuildProgress& record = *m_pBuildProgress;
+    const std::int32_t miniGame = record.Building == 0.0f && work != 0.0f && m_pPrototype
+                                      ? FirstWorkGame(GetKind(), *profile)
+                                      : kNoMiniGame;
+    if (m_pProgressBar)
+        m_pProgressBar->SetAlpha(1.0f);
+
+    // Each material is owed in proportion to the work; no work owes nothing.
+    float owedWood = record.Wood + record.MaxWood * work / record.MaxBuilding;
+    float owedStones = record.Stones + record.MaxStones * work / record.MaxBuilding;
+    float owedSkins = record.Skines + record.MaxSkines * work / record.MaxBuilding;
+    SCargo& stock = profile->m_Cargo;
+    SStageMaterial materials[] = {
+        {owedWood, record.MaxWood, record.WoodTimer, &SCargo::GetWood, &SCargo::AddWood, "IdeasNoWood"},
+        {owedStones, record.MaxStones, record.StonesTimer, &SCargo::GetStones, &SCargo::AddStones,
+         "IdeasNoStones"},
+        {owedSkins, record.MaxSkines, record.SkinesTimer, &SCargo::GetSkins, &SCargo::AddSkins,
+         "IdeasNoSkines"},
+    };
+    for (bool owing = true; owing;)
+    {
+        for (const SStageMaterial& material : materials)
+        {
+            if (material.IsDue() && (stock.*material.inStock)() <= 0)
+            {
+                idea = material.missingIdea;
+                return nullptr;
+            }
+        }
+        owing = false;
+        for (SStageMaterial& material : materials)
+        {
+            if (material.owed < 1.0f)
+                continue;
+            if (material.IsDue())
+            {
+                (stock.*material.add)(-1);
+                ++material.taken;
+            }
+            material.owed -= 1.0f;
+            owing = owing || material.owed >= 1.0f;
+        }
+    }
+    record.Wood = owedWood;
+    record.Stones = owedStones;
+    record.Skines = owedSkins;
+    record.AddProgress(work);
+
+    CObject* next = nullptr;
+    if (record.IsComplete() && world->GetObjectAt(CutToInt(m_Cell.x), CutToInt(m_Cell.y)) == this)
+    {
+        const std::int32_t nextId = record.id;
+        const CVector cell = m_Cell;
+        world->RemoveObjectAt(cell);
+        next = world->PlaceObject(nextId, cell, true);
+    }
+    if (miniGame != kNoMiniGame && data.m_pGameController)
+        data.m_pGameController->OpenMiniGame(miniGame);
+    return next;
 }
 
 bool CObject::IsMouseOver()
@@ -223,6 +354,7 @@ bool CObject::LoadFromXml(const TiXmlElement& element)
     if (!record->LoadFromXml(*saved) || !IsSoundBuildProgress(*record))
         return false;
     m_pBuildProgress = std::move(record);
+    CreateProgressBar();
     return true;
 }
 
@@ -340,6 +472,43 @@ void CObject::StartConstruction(std::int32_t kind)
         return;
     m_pBuildProgress = std::make_unique<SBuildProgress>();
     m_pBuildProgress->InitFromPrototype(*target);
+    CreateProgressBar();
+}
+
+void CObject::CreateProgressBar()
+{
+    if (m_pProgressBar)
+    {
+        m_pProgressBar->Kill();
+        m_pProgressBar = nullptr;
+    }
+    EntityManager* entities = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!entities)
+        return;
+    m_pProgressBar = new CProgressBuildEntity(m_pBuildProgress.get());
+    m_pProgressBar->SetParent(this);
+    m_pProgressBar->SetDepth(kBarDepth);
+    const float x = m_pPrototype ? m_pPrototype->m_fOffProgressBuildX : 0.0f;
+    const float y = m_pPrototype ? m_pPrototype->m_fOffProgressBuildY : 0.0f;
+    m_pProgressBar->SetPosition(x, y + kBarDrop);
+    entities->AddEntity(m_pProgressBar);
+}
+
+void CObject::ShowNoBuildMark()
+{
+    if (m_pNoBuildMark)
+    {
+        m_pNoBuildMark->Kill();
+        m_pNoBuildMark = nullptr;
+    }
+    EntityManager* entities = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!entities)
+        return;
+    m_pNoBuildMark = new CNoBuildEntity();
+    m_pNoBuildMark->SetParent(this);
+    m_pNoBuildMark->SetPosition(m_pPrototype ? m_pPrototype->m_fOffProgressBuildX : 0.0f,
+                                m_pPrototype ? m_pPrototype->m_fOffProgressBuildY : 0.0f);
+    entities->AddEntity(m_pNoBuildMark);
 }
 
 bool CObject::CanBeDestroyed() const

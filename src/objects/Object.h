@@ -16,6 +16,9 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CNoBuildEntity;
+class CProgressBuildEntity;
+class CEngine;
 class CSoundTrack;
 class CSprite;
 class CTerrainEntity;
@@ -38,8 +41,9 @@ public:
     // Takes the object out of its world's sound emitters and lets go of its resource group.
     ~CObject() override;
 
-    // Fades the construction bar with the mouse and registers the ambient track with the world in
-    // every frame, so the sound starts again each time it has ended.
+    // Fades the construction bar with the mouse, removes a no-build mark that has faded and
+    // registers the ambient track with the world in every frame, so the sound starts again each
+    // time it has ended.
     void Update(float dt) override;
     void Render() override;
 
@@ -47,6 +51,11 @@ public:
     virtual void RenderHover(CSprite& sprite);
     virtual void SetCell(const CVector& cell);
     virtual void SetSelected(bool selected);
+    // One step of the builders' work on a construction site, taking the work's share of the
+    // stage's wood, stones and skins from the stock. Returns the object that replaced the site
+    // when the stage is done, else null. A missing resource leaves the work uncounted and names
+    // the idea the builder shows ("IdeasNoWood", ...); idea is left alone otherwise.
+    virtual CObject* BuildStep(float work, std::string& idea);
     // Over an opaque texel of the object's picture.
     virtual bool IsMouseOver();
     // Over any cell of the prototype's footprint rectangle, empty ones included.
@@ -74,15 +83,17 @@ public:
     // Takes the island world of the game under way; keeps the one held when no game runs.
     void AttachToTerrain();
 
-    // Turns the object into a construction site building toward the prototype of that kind;
-    // nothing happens when no prototype has that kind.
+    // Turns the object into a construction site building toward the prototype of that kind, with
+    // a fresh record and bar; nothing happens when no prototype has that kind.
     void StartConstruction(std::int32_t kind);
+    // A new bar over the site for its record, in place of any bar before.
+    void CreateProgressBar();
     bool IsUnderConstruction() const { return m_pBuildProgress != nullptr; }
     // Whether the player may pull the object down: never without a prototype or a world; else the
     // world's removal rule decides.
     bool CanBeDestroyed() const;
-    // Shows that building this is not permitted yet.
-    void ShowNoBuildMark() { m_bNoBuildMark = true; }
+    // Shows that building this is not permitted yet: a fading mark, in place of one shown before.
+    void ShowNoBuildMark();
 
     CVector& GetCellRef() { return m_Cell; }
     // The storage the object gives; null without a prototype.
@@ -105,7 +116,7 @@ public:
     std::vector<CVector> m_ApproachCells;
     std::int32_t m_nResGroup = -1;
     // The construction site's bar, a child that shows under the mouse; null when there is none.
-    CEntity* m_pProgressBar = nullptr;
+    CProgressBuildEntity* m_pProgressBar = nullptr;
     // A child that exists only while the object flashes.
     CTimer* m_pBlinkTimer = nullptr;
     // The world that holds the object; set by the world that creates or places it.
@@ -116,13 +127,18 @@ public:
     bool m_bSelected = false;
     // The work toward the next stage while the object is a construction site; none when finished.
     std::unique_ptr<SBuildProgress> m_pBuildProgress;
-    bool m_bNoBuildMark = false;
+    // A child while it fades; the object removes it once it has faded.
+    CNoBuildEntity* m_pNoBuildMark = nullptr;
 
 private:
     // Objects of one resource group share it: the first one loads it, the last one frees it.
     void AcquireResourceGroup();
     void ReleaseResourceGroup();
 };
+
+// The picture an object of the prototype has: the cut of the named sprite's texture with the
+// prototype's hot spot, or a copy of the named sprite; none when the script lacks the name.
+std::unique_ptr<CSprite> MakePrototypeSprite(CEngine* engine, const SUniqueObject* prototype);
 
 // Reading the island document, which may be damaged or edited by hand: every item checks what it
 // takes before using it, and a false answer makes the whole document count as damaged.

@@ -71,12 +71,8 @@ public:
         ++m_nPictures;
         if (m_pWindow && m_pWindow->GetWorldAlpha() == 1.0f && ++m_nShownPictures == kShownPictures)
         {
-            auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
-            std::vector<std::uint32_t>& frame =
-                m_Frames.emplace_back(static_cast<std::size_t>(kWidth) * kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    frame[static_cast<std::size_t>(y * kWidth + x)] = core->ReadPixel(x, y);
+            m_Frames.push_back(
+                QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight));
             m_pEntityManager->RemoveScreen(m_pWindow);
             m_pWindow->Kill();
             m_pWindow = nullptr;

@@ -13,6 +13,7 @@
 #include "objects/Hut.h"
 #include "objects/ObjectFactory.h"
 #include "objects/Palm.h"
+#include "objects/ProgressBuildEntity.h"
 #include "objects/Pterodactyl.h"
 #include "objects/Stable.h"
 #include "objects/Tools.h"
@@ -354,9 +355,8 @@ TEST_F(ObjectPictureTest, TheProgressBarFadesInHalfASecondOverTheObjectAndOutEls
     };
     m_Session.SetDt(0.01f);
     CObject* object = AddObject();
-    auto* bar = new CEntity();
+    auto* bar = new QLMFramework::CProgressBuildEntity(nullptr);
     bar->SetParent(object);
-    bar->SetAlpha(0.0f);
     m_Session.Engine().m_pEntityManager->AddEntity(bar);
     object->m_pProgressBar = bar;
     // Entities added between frames start updating in the second frame.

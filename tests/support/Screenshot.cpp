@@ -4,6 +4,7 @@
 #include "framework/app/Engine.h"
 #include "gamedata/GameDataManager.h"
 #include "objects/Animals.h"
+#include "platform/SdlCore.h"
 
 #include <stb_image_write.h>
 
@@ -14,6 +15,16 @@
 
 namespace QLMTest
 {
+
+std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height)
+{
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)] = core.ReadPixel(x, y);
+    return frame;
+}
 
 bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame)
 {

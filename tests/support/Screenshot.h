@@ -11,6 +11,11 @@
 
 // Pictures read back from the real core: written to the build folder to be looked at, and
 // checked by colour rather than pixel for pixel, since the art may be repainted.
+namespace QLMPlatform
+{
+class CSdlCore;
+}
+
 namespace QLMTest
 {
 
@@ -24,6 +29,9 @@ inline bool IsWhite(std::uint32_t color)
 {
     return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
 }
+
+// What the core's window shows, rows top first.
+std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);
 
 // The picture, rows top first, as an opaque PNG; the folders on the way are made.
 bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);

@@ -80,11 +80,7 @@ public:
         ++m_nPictures;
         if (m_pScreen && m_pScreen->GetWorldAlpha() == 1.0f && ++m_nShownPictures == kShownPictures)
         {
-            auto* core = static_cast<QLMPlatform::CSdlCore*>(m_pCore);
-            m_Frame.resize(static_cast<std::size_t>(kWidth) * kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    m_Frame[static_cast<std::size_t>(y * kWidth + x)] = core->ReadPixel(x, y);
+            m_Frame = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight);
             m_bQuit = true;
         }
         if (m_nPictures >= kMaxPictures)

@@ -752,7 +752,7 @@ TEST_F(TerrainHintsTest, CheckToolsForWorkNamesTheFirstMissingTool)
         EXPECT_EQ(m_pWorld->CheckToolsForWork(*person, c.kind, target), c.answer);
         EXPECT_EQ(person->m_sIdea, c.idea);
         EXPECT_EQ(person->m_fIdeaTime, c.answer ? 0.0f : 5.0f);
-        EXPECT_EQ(target->m_bNoBuildMark, c.noBuildMark);
+        EXPECT_EQ(target->m_pNoBuildMark != nullptr, c.noBuildMark);
     }
 }
 

@@ -909,7 +909,7 @@ TEST_F(TerrainInputTest, ForbiddenStageShowsTheNoBuildMarkAndOnlyBuildingsAskFor
 
         m_Session.Click(kTargetX, kTargetY);
 
-        EXPECT_TRUE(stage->m_bNoBuildMark) << c.kind;
+        EXPECT_NE(stage->m_pNoBuildMark, nullptr) << c.kind;
         EXPECT_EQ(person->m_sIdea, "IdeasQuestion") << c.kind;
         CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_BUILD);
         EXPECT_EQ(hint != nullptr, c.hint) << c.kind;

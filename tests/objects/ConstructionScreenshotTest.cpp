@@ -1,0 +1,164 @@
+#include "objects/NoBuildEntity.h"
+#include "objects/Object.h"
+#include "objects/ProgressBuildEntity.h"
+
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/BuildProgress.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/ResourceManager.h"
+#include "platform/SdlCore.h"
+#include "support/HeadlessSession.h"
+#include "support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMTest::Channel;
+using QLMTest::WriteScreenshot;
+
+using namespace QLMFramework;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kMaxPictures = 1000;
+
+// Where the two sites stand: a new hut refused to its builders, and a hut's second stage half
+// built.
+struct SPlace
+{
+    int x, y;
+};
+constexpr SPlace kRefused = {250, 400};
+constexpr SPlace kHalfBuilt = {550, 400};
+// The first hut stage's progress offset, where the mark shows, and the second stage's bar: 50
+// pixels below that stage's offset, clear of its roof.
+constexpr SPlace kMarkOffset = {10, -110};
+constexpr SPlace kBarOffset = {10, -90};
+
+// The game on the real core. On its first frame it ends the boot screen and lays the island's
+// ground with the two sites on it, their bars shown as while someone builds. Once the refused
+// site's mark has faded in fully the picture is read back and the game quits.
+class CSiteCamera : public CGameApp
+{
+public:
+    bool OnFrame(float dt) override
+    {
+        CGameApp::OnFrame(dt);
+        if (!m_bOpened)
+        {
+            m_bOpened = true;
+            LaySites();
+        }
+        return false;
+    }
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        if (m_pMark && m_pMark->m_fAlpha >= 0.97f && m_Frame.empty())
+        {
+            m_Frame = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight);
+            m_bQuit = true;
+        }
+        if (m_nPictures >= kMaxPictures)
+            m_bQuit = true;
+        return false;
+    }
+
+    // 0xFFRRGGBB, row by row from the top; empty until it was read.
+    std::vector<std::uint32_t> m_Frame;
+    int m_nPictures = 0;
+
+private:
+    void LaySites()
+    {
+        for (CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            if (dynamic_cast<CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        auto* ground = new CSpriteEntity();
+        ground->UseSprite(m_pResourceManager->GetSprite("BG_Island__1"));
+        ground->SetPosition(-200.0f, -300.0f);
+        ground->SetLayer(5.0f);
+        m_pEntityManager->AddEntity(ground);
+
+        CObject* refused = AddSite(HUT_1_BASIS_1, HUT_1_BASIS_2, kRefused);
+        CObject* halfBuilt = AddSite(HUT_1_BASIS_2, HUT_1, kHalfBuilt);
+        if (!refused || !halfBuilt)
+            return;
+        halfBuilt->m_pBuildProgress->Building = halfBuilt->m_pBuildProgress->MaxBuilding / 2.0f;
+        refused->ShowNoBuildMark();
+        m_pMark = refused->m_pNoBuildMark;
+    }
+
+    // Held still, so the bar keeps its alpha away from the mouse.
+    CObject* AddSite(std::int32_t kind, std::int32_t target, const SPlace& place)
+    {
+        const SUniqueObject* prototype = GetGameDataManager().GetPrototypeByKind(kind);
+        if (!prototype)
+            return nullptr;
+        auto* site =
+            new CObject(prototype, 1.0f, CVector(static_cast<float>(place.x), static_cast<float>(place.y)));
+        m_pEntityManager->AddEntity(site);
+        site->StartConstruction(target);
+        site->m_bUpdatable = false;
+        if (site->m_pProgressBar)
+            site->m_pProgressBar->SetAlpha(1.0f);
+        return site;
+    }
+
+    bool m_bOpened = false;
+    CNoBuildEntity* m_pMark = nullptr;
+};
+
+using ConstructionScreenshotTest = QLMTest::CScreenshotTest;
+
+// The refused hut with the red sign over it, and the second stage's bar three quarters full: the
+// first stage's half and half of its own.
+TEST_F(ConstructionScreenshotTest, TheBarShowsTheWholeBuildingsProgressAndTheSignShowsARefusal)
+{
+    auto* game = new CSiteCamera();
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const std::vector<std::uint32_t> frame = game->m_Frame;
+    const int pictures = game->m_nPictures;
+    delete game;
+    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
+    EXPECT_TRUE(
+        WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/construction.png", kWidth, kHeight, frame));
+
+    const auto at = [&frame](const SPlace& site, const SPlace& offset, int x, int y)
+    {
+        const int px = site.x + offset.x + x;
+        const int py = site.y + offset.y + y;
+        return frame[static_cast<std::size_t>(py * kWidth + px)];
+    };
+    const auto brightness = [](std::uint32_t color)
+    { return Channel(color, 16) + Channel(color, 8) + Channel(color, 0); };
+    // The filled wood, warm and light, ends three quarters along; the empty trough is dark. The
+    // ground shows a little through both.
+    const std::uint32_t filled = at(kHalfBuilt, kBarOffset, 10, 0);
+    const std::uint32_t empty = at(kHalfBuilt, kBarOffset, 25, 0);
+    EXPECT_GT(Channel(filled, 16), Channel(filled, 0) + 40);
+    EXPECT_GT(brightness(filled) - brightness(empty), 100);
+    EXPECT_GT(brightness(at(kHalfBuilt, kBarOffset, 12, 0)) - brightness(at(kHalfBuilt, kBarOffset, 18, 0)),
+              100);
+    // The sign is red round its white bar.
+    const std::uint32_t ring = at(kRefused, kMarkOffset, 0, -12);
+    EXPECT_GT(Channel(ring, 16), Channel(ring, 8) + 100);
+    EXPECT_GT(brightness(at(kRefused, kMarkOffset, 0, 0)), 600);
+}
+
+} // namespace
