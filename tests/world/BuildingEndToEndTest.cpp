@@ -1,0 +1,321 @@
+#include "objects/MouseBuildObject.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/BuildProgress.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "objects/Animals.h"
+#include "objects/Hut.h"
+#include "objects/Object.h"
+#include "objects/ProgressBuildEntity.h"
+#include "platform/InputState.h"
+#include "support/HeadlessSession.h"
+#include "tribe/HumanEntity.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+namespace fs = std::filesystem;
+
+constexpr float kDt = 0.02f;
+constexpr const char* kStartingIsland = "data\\Map\\island_1.xml";
+// Two hut stages of 0.5 work each, built in the steps a builder takes.
+constexpr float kWorkPerStep = 0.05f;
+constexpr int kStepsPerStage = 10;
+// What the hut's stages cost together in the game's object list: the second stage's price for the
+// first stage's work, the hut's for the second's.
+constexpr std::int32_t kHutWood = 20, kHutStones = 10, kHutSkins = 2;
+constexpr std::int32_t kStock = 100;
+
+// The island's cells are 20 pixels square.
+CVector CellCentre(const CVector& cell)
+{
+    return CVector(cell.x * 20.0f + 10.0f, cell.y * 20.0f + 10.0f);
+}
+
+// The game booted from the build's game folder on the headless core with the island screen on the
+// starting island, a profile that may build the dwelling hut, and the island's first person
+// selected.
+class BuildingEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldCwd = fs::current_path();
+        fs::current_path(VELMORIN_GAME_DIR);
+        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
+        m_Session.SetDt(kDt);
+        ASSERT_TRUE(m_Session.Boot<CGameApp>());
+        // The boot screen would start a game of its own; here the test starts it.
+        m_Session.Step();
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            if (dynamic_cast<CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+
+        GameDataManager& data = GetGameDataManager();
+        ASSERT_TRUE(data.CreateProfile("Ayla", SHumanLook()));
+        ASSERT_TRUE(data.SetActiveProfile("Ayla"));
+        m_pProfile = data.GetActiveProfile();
+        m_pProfile->SetBuildPermission(HUT_1, true);
+
+        auto* controller = new CPlayScreen();
+        Manager().AddEntity(controller);
+        auto* screen = new CTerrainScreen("terrain");
+        screen->SetLayer(30.0f);
+        Manager().AddEntity(screen);
+        controller->m_pTerrainScreen = screen;
+        m_pWorld = screen->m_pWorld;
+        ASSERT_TRUE(m_pWorld->LoadFromFile(kStartingIsland));
+        ASSERT_FALSE(m_pWorld->m_Humans.empty());
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+            person->SetSelected(false);
+        m_pBuilder = m_pWorld->m_Humans.front();
+        m_pBuilder->SetSelected(true);
+
+        const SUniqueObject* hut = data.GetPrototypeByKind(HUT_1);
+        ASSERT_NE(hut, nullptr);
+        m_nHutId = hut->m_nId;
+        m_Session.Step(20);
+    }
+
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        GetTaskManager().DeleteCurrentTask();
+        ClearGopherSpawnPoints();
+        GameDataManager& data = GetGameDataManager();
+        data.ClearProfiles();
+        data.m_sUserFolder = m_sOldUserFolder;
+        g_AppHandlesExit = true;
+        fs::current_path(m_OldCwd);
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+
+    std::int32_t KindAt(int x, int y) const
+    {
+        return m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind;
+    }
+
+    // The first cell, row by row, far enough from the island's edges for the view to centre on
+    // it, that passes the test.
+    bool FindCell(const std::function<bool(int, int)>& test, CVector& cell) const
+    {
+        for (int y = 16; y < m_pWorld->GetRows() - 16; ++y)
+        {
+            for (int x = 21; x < m_pWorld->GetColumns() - 21; ++x)
+            {
+                if (test(x, y))
+                {
+                    cell = CVector(static_cast<float>(x), static_cast<float>(y));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Deep water with land further along its row and its column on both sides: a lake, not the sea.
+    bool IsLake(int x, int y) const
+    {
+        if (KindAt(x, y) != DEEP_WATER)
+            return false;
+        const auto landBeyond = [this, x, y](int dx, int dy)
+        {
+            for (int i = x + dx, j = y + dy; m_pWorld->IsCellInside(i, j); i += dx, j += dy)
+            {
+                if (KindAt(i, j) != DEEP_WATER)
+                    return true;
+            }
+            return false;
+        };
+        return landBeyond(-1, 0) && landBeyond(1, 0) && landBeyond(0, -1) && landBeyond(0, 1);
+    }
+
+    // Untouched ground for four cells all round, wider than the hut with its border, and no one
+    // standing there.
+    bool IsOpenGround(int x, int y) const
+    {
+        for (int j = y - 4; j <= y + 4; ++j)
+        {
+            for (int i = x - 4; i <= x + 4; ++i)
+            {
+                if (KindAt(i, j) != NONE || m_pWorld->GetObjectAt(i, j))
+                    return false;
+            }
+        }
+        return std::none_of(m_pWorld->m_Humans.begin(), m_pWorld->m_Humans.end(),
+                            [x, y](const CHumanEntity* person)
+                            {
+                                const CVector at = person->GetCell();
+                                return std::abs(at.x - static_cast<float>(x)) <= 4.0f &&
+                                       std::abs(at.y - static_cast<float>(y)) <= 4.0f;
+                            });
+    }
+
+    // The view centred on the cell and the mouse over its middle.
+    void PointAtCell(const CVector& cell)
+    {
+        const CVector centre = CellCentre(cell);
+        m_pWorld->CenterViewOn(centre);
+        m_Session.MoveMouse(centre.x + m_pWorld->m_fX, centre.y + m_pWorld->m_fY);
+        m_Session.Step();
+    }
+
+    // Made as the build window makes it.
+    CMouseBuildObject* AddHutGhost()
+    {
+        auto* ghost = new CMouseBuildHut(m_nHutId);
+        ghost->SetParent(m_pWorld);
+        ghost->SetLayer(15.0f);
+        Manager().AddEntity(ghost);
+        m_pWorld->m_pPlacementGhost = ghost;
+        m_Session.Step();
+        return ghost;
+    }
+
+    // Steps of a builder's work until the site gives way to what follows it.
+    CObject* BuildStage(CObject* site)
+    {
+        for (int step = 0; step < kStepsPerStage; ++step)
+        {
+            std::string idea;
+            if (CObject* next = site->BuildStep(kWorkPerStep, idea))
+                return next;
+            EXPECT_EQ(idea, "") << "step " << step;
+        }
+        return nullptr;
+    }
+
+    fs::path m_OldCwd;
+    std::string m_sOldUserFolder;
+    QLMTest::CHeadlessSession m_Session;
+    SPlayerProfile* m_pProfile = nullptr;
+    CTerrainEntity* m_pWorld = nullptr;
+    CHumanEntity* m_pBuilder = nullptr;
+    std::int32_t m_nHutId = 0;
+};
+
+TEST_F(BuildingEndToEndTest, AHutIsPlacedBuiltInTwoStagesPulledDownAndAHalfBuiltSiteSurvivesASave)
+{
+    CVector lake, ground;
+    ASSERT_TRUE(FindCell([this](int x, int y) { return IsLake(x, y); }, lake)) << "the island has no lake";
+    ASSERT_TRUE(FindCell([this](int x, int y) { return IsOpenGround(x, y); }, ground));
+
+    // The ghost is refused over the lake and allowed on open ground.
+    CMouseBuildObject* ghost = AddHutGhost();
+    CVector cell;
+    PointAtCell(lake);
+    EXPECT_FALSE(ghost->CanPlace(cell));
+    EXPECT_EQ(cell, lake);
+    PointAtCell(ground);
+    EXPECT_TRUE(ghost->CanPlace(cell));
+    EXPECT_EQ(cell, ground);
+
+    // A left click there starts the hut and sends the selected person to build it.
+    m_pProfile->SetToolOwned(TOOLS_MOLOT, true);
+    m_Session.Press(QLMPlatform::KEY_LBUTTON);
+    m_Session.Step();
+    m_Session.Release(QLMPlatform::KEY_LBUTTON);
+    m_Session.Step();
+    EXPECT_EQ(m_pWorld->m_pPlacementGhost, nullptr);
+    CObject* site = m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetKind(), HUT_1_BASIS_1);
+    ASSERT_TRUE(site->IsUnderConstruction());
+    EXPECT_EQ(site->m_pBuildProgress->Building, 0.0f);
+    ASSERT_NE(site->m_pProgressBar, nullptr);
+    EXPECT_EQ(site->m_pProgressBar->m_pParent, site);
+    const auto& commands = m_pBuilder->GetCommands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [&ground](const auto& command) {
+                                return command->humanState == BUILD_STATE &&
+                                       command->GetTargetPoint() == ground;
+                            }));
+
+    // Half the first stage, then the island is saved.
+    m_pProfile->m_Cargo.Clear();
+    m_pProfile->m_Cargo.AddWood(kStock);
+    m_pProfile->m_Cargo.AddStones(kStock);
+    m_pProfile->m_Cargo.AddSkins(kStock);
+    for (int step = 0; step < kStepsPerStage / 2; ++step)
+    {
+        std::string idea;
+        EXPECT_EQ(site->BuildStep(kWorkPerStep, idea), nullptr);
+    }
+    EXPECT_EQ(site->m_pProgressBar->m_fAlpha, 1.0f) << "work shows the bar";
+    EXPECT_LT(m_pProfile->m_Cargo.GetWood(), kStock);
+    const SBuildProgress halfBuilt = *site->m_pBuildProgress;
+    EXPECT_GT(halfBuilt.Building, 0.0f);
+    EXPECT_GT(halfBuilt.WoodTimer, 0);
+    EXPECT_GT(halfBuilt.StonesTimer, 0);
+    const std::string save = m_Session.Folder() + "half_built.xml";
+    ASSERT_TRUE(m_pWorld->SaveToFile(save));
+
+    // The rest of the first stage, the second stage and the finished hut with its roof.
+    CObject* second = BuildStage(site);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetKind(), HUT_1_BASIS_2);
+    ASSERT_TRUE(second->IsUnderConstruction());
+    EXPECT_NE(second->m_pProgressBar, nullptr);
+    const int hutsBefore = m_pWorld->CountObjectsOfKind(HUT_1);
+    EXPECT_FALSE(m_pWorld->m_bHutBuilt) << "the starting island has no finished roof yet";
+    CObject* hut = BuildStage(second);
+    ASSERT_NE(hut, nullptr);
+    EXPECT_NE(dynamic_cast<CHutEntity*>(hut), nullptr);
+    EXPECT_EQ(hut->GetKind(), HUT_1);
+    EXPECT_FALSE(hut->IsUnderConstruction());
+    EXPECT_EQ(hut->m_pProgressBar, nullptr);
+    EXPECT_EQ(m_pWorld->CountObjectsOfKind(HUT_1), hutsBefore + 1);
+    EXPECT_TRUE(m_pWorld->m_bHutBuilt) << "the people's needs start to fall";
+    EXPECT_EQ(m_pProfile->m_Cargo.GetWood(), kStock - kHutWood);
+    EXPECT_EQ(m_pProfile->m_Cargo.GetStones(), kStock - kHutStones);
+    EXPECT_EQ(m_pProfile->m_Cargo.GetSkins(), kStock - kHutSkins);
+
+    // Pulled down with a yes.
+    hut->AskDelete();
+    m_Session.Step(30);
+    EXPECT_EQ(m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y)), hut);
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+    EXPECT_EQ(m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y)), nullptr);
+    EXPECT_EQ(std::count(m_pWorld->m_Objects.begin(), m_pWorld->m_Objects.end(), hut), 0);
+
+    // The saved island brings the half-built site back with its record and its bar.
+    ASSERT_TRUE(m_pWorld->LoadFromFile(save));
+    CObject* loaded = m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetKind(), HUT_1_BASIS_1);
+    ASSERT_TRUE(loaded->IsUnderConstruction());
+    const SBuildProgress& record = *loaded->m_pBuildProgress;
+    EXPECT_EQ(record.Building, halfBuilt.Building);
+    EXPECT_EQ(record.id, halfBuilt.id);
+    EXPECT_EQ(record.WoodTimer, halfBuilt.WoodTimer);
+    EXPECT_EQ(record.StonesTimer, halfBuilt.StonesTimer);
+    EXPECT_EQ(record.SkinesTimer, halfBuilt.SkinesTimer);
+    ASSERT_NE(loaded->m_pProgressBar, nullptr);
+    EXPECT_EQ(loaded->m_pProgressBar->m_pParent, loaded);
+}
+
+} // namespace
