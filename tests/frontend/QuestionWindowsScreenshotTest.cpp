@@ -4,10 +4,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/util/StringManager.h"
-#include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
@@ -90,20 +87,9 @@ public:
 private:
     void OpenIsland()
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("Ayla", SHumanLook()) || !data.SetActiveProfile("Ayla"))
+        if (!QLMTest::SkipToPlayer(*this))
             return;
-        auto* controller = new CPlayScreen();
-        m_pEntityManager->AddEntity(controller);
-        auto* screen = new CTerrainScreen("terrain");
-        screen->SetLayer(30.0f);
-        m_pEntityManager->AddEntity(screen);
-        controller->m_pTerrainScreen = screen;
+        auto* screen = QLMTest::OpenIslandScreen(*this);
         screen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
     }
 

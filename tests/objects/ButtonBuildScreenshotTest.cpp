@@ -3,9 +3,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
@@ -79,14 +77,9 @@ public:
 private:
     void LayCards()
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("Ayla", SHumanLook()) || !data.SetActiveProfile("Ayla"))
+        if (!QLMTest::SkipToPlayer(*this))
             return;
+        GameDataManager& data = GetGameDataManager();
         data.GetActiveProfile()->SetBuildPermission(HUT_1, true);
         m_pResourceManager->Precache(kCardGroup);
 

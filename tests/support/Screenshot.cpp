@@ -2,9 +2,14 @@
 
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
 #include "objects/Animals.h"
 #include "platform/SdlCore.h"
+#include "world/TerrainScreen.h"
 
 #include <stb_image_write.h>
 
@@ -24,6 +29,28 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
             frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)] = core.ReadPixel(x, y);
     return frame;
+}
+
+bool SkipToPlayer(QLMFramework::CEngine& game)
+{
+    for (QLMFramework::CEntity* entity : game.m_pEntityManager->GetEntities())
+    {
+        if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
+            entity->Kill();
+    }
+    QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    return data.CreateProfile("Ayla", QLMFramework::SHumanLook()) && data.SetActiveProfile("Ayla");
+}
+
+QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game)
+{
+    auto* controller = new QLMFramework::CPlayScreen();
+    game.m_pEntityManager->AddEntity(controller);
+    auto* screen = new QLMFramework::CTerrainScreen("terrain");
+    screen->SetLayer(30.0f);
+    game.m_pEntityManager->AddEntity(screen);
+    controller->m_pTerrainScreen = screen;
+    return screen;
 }
 
 bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame)

@@ -11,6 +11,12 @@
 
 // Pictures read back from the real core: written to the build folder to be looked at, and
 // checked by colour rather than pixel for pixel, since the art may be repainted.
+namespace QLMFramework
+{
+class CEngine;
+class CTerrainScreen;
+} // namespace QLMFramework
+
 namespace QLMPlatform
 {
 class CSdlCore;
@@ -32,6 +38,13 @@ inline bool IsWhite(std::uint32_t color)
 
 // What the core's window shows, rows top first.
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);
+
+// What a game started for a picture does on its first frame: the boot screens go, and the player
+// "Ayla" is made and active (false when that fails).
+bool SkipToPlayer(QLMFramework::CEngine& game);
+// The game controller and its island screen, as a new game opens them; the caller reads an island
+// into the screen's world.
+QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game);
 
 // The picture, rows top first, as an opaque PNG; the folders on the way are made.
 bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);

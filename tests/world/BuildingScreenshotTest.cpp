@@ -2,12 +2,9 @@
 
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Object.h"
@@ -101,21 +98,11 @@ public:
 private:
     void OpenIsland()
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("Ayla", SHumanLook()) || !data.SetActiveProfile("Ayla"))
+        if (!QLMTest::SkipToPlayer(*this))
             return;
+        GameDataManager& data = GetGameDataManager();
         data.GetActiveProfile()->SetBuildPermission(HUT_1, true);
-        auto* controller = new CPlayScreen();
-        m_pEntityManager->AddEntity(controller);
-        auto* screen = new CTerrainScreen("terrain");
-        screen->SetLayer(30.0f);
-        m_pEntityManager->AddEntity(screen);
-        controller->m_pTerrainScreen = screen;
+        auto* screen = QLMTest::OpenIslandScreen(*this);
         m_pWorld = screen->m_pWorld;
         const SUniqueObject* hut = data.GetPrototypeByKind(HUT_1);
         const SUniqueObject* stage = data.GetPrototypeByKind(HUT_1_BASIS_1);

@@ -2,10 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
@@ -28,10 +25,8 @@ using QLMTest::WriteScreenshot;
 
 using QLMFramework::CEntity;
 using QLMFramework::CGameApp;
-using QLMFramework::CPlayScreen;
 using QLMFramework::CTerrainScreen;
 using QLMFramework::GameDataManager;
-using QLMFramework::GetGameDataManager;
 
 namespace fs = std::filesystem;
 
@@ -97,20 +92,9 @@ public:
 private:
     void OpenIsland()
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("Ayla", QLMFramework::SHumanLook()) || !data.SetActiveProfile("Ayla"))
+        if (!QLMTest::SkipToPlayer(*this))
             return;
-        auto* controller = new CPlayScreen();
-        m_pEntityManager->AddEntity(controller);
-        m_pScreen = new CTerrainScreen("terrain");
-        m_pScreen->SetLayer(30.0f);
-        m_pEntityManager->AddEntity(m_pScreen);
-        controller->m_pTerrainScreen = m_pScreen;
+        m_pScreen = QLMTest::OpenIslandScreen(*this);
         m_bLoaded = m_pScreen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
     }
 
