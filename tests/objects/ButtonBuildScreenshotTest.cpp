@@ -20,14 +20,12 @@ namespace
 
 using QLMTest::Channel;
 using QLMTest::IsWhite;
+using QLMTest::kScreenHeight;
+using QLMTest::kScreenWidth;
 using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kShownPictures = 3;
-constexpr int kMaxPictures = 1000;
 constexpr int kCardGroup = 108;
 
 // Where the build window puts its upper-left, upper-right and lower-left cards.
@@ -42,43 +40,16 @@ constexpr SCardPlace kLocked = {270, 390};
 // The game on the real core. On its first frame it ends the boot screen and lays three hut cards
 // on the build window's plate, as the window places them: one at rest, one under the mouse and one
 // the profile does not permit. A few pictures later the picture is read back and the game quits.
-class CCardCamera : public CGameApp
+class CCardCamera : public QLMTest::CScreenshotCamera
 {
 public:
-    bool OnFrame(float dt) override
-    {
-        CGameApp::OnFrame(dt);
-        if (!m_bOpened)
-        {
-            m_bOpened = true;
-            LayCards();
-        }
-        return false;
-    }
-
-    bool OnRender() override
-    {
-        ++m_nPictures;
-        if (m_bOpened && ++m_nShownPictures == kShownPictures)
-        {
-            m_Frame = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight);
-            m_bQuit = true;
-        }
-        if (m_nPictures >= kMaxPictures)
-            m_bQuit = true;
-        return false;
-    }
-
-    // 0xFFRRGGBB, row by row from the top; empty until it was read.
-    std::vector<std::uint32_t> m_Frame;
-    int m_nPictures = 0;
     bool m_bLocked = false;
 
-private:
-    void LayCards()
+protected:
+    bool Stage() override
     {
         if (!QLMTest::SkipToPlayer(*this))
-            return;
+            return false;
         GameDataManager& data = GetGameDataManager();
         data.GetActiveProfile()->SetBuildPermission(HUT_1, true);
         m_pResourceManager->Precache(kCardGroup);
@@ -96,8 +67,10 @@ private:
         CButtonBuildEntity* locked = AddCard(kLocked);
         locked->SetPermitted(false);
         m_bLocked = locked->IsLocked();
+        return true;
     }
 
+private:
     CButtonBuildEntity* AddCard(const SCardPlace& place)
     {
         auto* card = new CButtonBuildEntity("HUT_1", nullptr);
@@ -109,9 +82,6 @@ private:
         m_pEntityManager->AddEntity(card);
         return card;
     }
-
-    bool m_bOpened = false;
-    int m_nShownPictures = 0;
 };
 
 int Brightness(std::uint32_t color)
@@ -135,12 +105,12 @@ TEST_F(ButtonBuildScreenshotTest, TheHutCardShowsItsNameOnlyWhilePermittedAndGro
     delete game;
     ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
     ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
-    EXPECT_TRUE(
-        WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", kWidth, kHeight, frame));
+    EXPECT_TRUE(WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", kScreenWidth,
+                                kScreenHeight, frame));
     EXPECT_TRUE(locked);
 
     const auto at = [&frame](const SCardPlace& card, int x, int y)
-    { return frame[static_cast<std::size_t>((card.y + y) * kWidth + card.x + x)]; };
+    { return frame[static_cast<std::size_t>((card.y + y) * kScreenWidth + card.x + x)]; };
     // White letters on the bottom board; none on the frame or beside the card.
     const auto captionLetters = [&at](const SCardPlace& card, int left, int right)
     {

@@ -23,13 +23,11 @@ namespace
 {
 
 using QLMTest::Channel;
+using QLMTest::kScreenHeight;
+using QLMTest::kScreenWidth;
 using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
-
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kMaxPictures = 1000;
 
 // Where the two sites stand: a new hut refused to its builders, and a hut's second stage half
 // built.
@@ -47,45 +45,23 @@ constexpr SPlace kBarOffset = {10, -90};
 // The game on the real core. On its first frame it ends the boot screen and lays the island's
 // ground with the two sites on it, their bars shown as while someone builds. Once the refused
 // site's mark has faded in fully the picture is read back and the game quits.
-class CSiteCamera : public CGameApp
+class CSiteCamera : public QLMTest::CScreenshotCamera
 {
-public:
-    bool OnFrame(float dt) override
-    {
-        CGameApp::OnFrame(dt);
-        if (!m_bOpened)
-        {
-            m_bOpened = true;
-            LaySites();
-        }
-        return false;
-    }
-
-    bool OnRender() override
-    {
-        ++m_nPictures;
-        if (m_pMark && m_pMark->m_fAlpha >= 0.97f && m_Frame.empty())
-        {
-            m_Frame = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight);
-            m_bQuit = true;
-        }
-        if (m_nPictures >= kMaxPictures)
-            m_bQuit = true;
-        return false;
-    }
-
-    // 0xFFRRGGBB, row by row from the top; empty until it was read.
-    std::vector<std::uint32_t> m_Frame;
-    int m_nPictures = 0;
-
-private:
-    void LaySites()
+protected:
+    bool Stage() override
     {
         for (CEntity* entity : m_pEntityManager->GetEntities())
         {
             if (dynamic_cast<CTidewellScreen*>(entity))
                 entity->Kill();
         }
+        return LaySites();
+    }
+    bool IsReadyToKeep() override { return m_pMark && m_pMark->m_fAlpha >= 0.97f; }
+
+private:
+    bool LaySites()
+    {
         auto* ground = new CSpriteEntity();
         ground->UseSprite(m_pResourceManager->GetSprite("BG_Island__1"));
         ground->SetPosition(-200.0f, -300.0f);
@@ -95,10 +71,11 @@ private:
         CObject* refused = AddSite(HUT_1_BASIS_1, HUT_1_BASIS_2, kRefused);
         CObject* halfBuilt = AddSite(HUT_1_BASIS_2, HUT_1, kHalfBuilt);
         if (!refused || !halfBuilt)
-            return;
+            return false;
         halfBuilt->m_pBuildProgress->Building = halfBuilt->m_pBuildProgress->MaxBuilding / 2.0f;
         refused->ShowNoBuildMark();
         m_pMark = refused->m_pNoBuildMark;
+        return true;
     }
 
     // Held still, so the bar keeps its alpha away from the mouse.
@@ -117,7 +94,6 @@ private:
         return site;
     }
 
-    bool m_bOpened = false;
     CNoBuildEntity* m_pMark = nullptr;
 };
 
@@ -136,14 +112,14 @@ TEST_F(ConstructionScreenshotTest, TheBarShowsTheWholeBuildingsProgressAndTheSig
     delete game;
     ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
     ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
-    EXPECT_TRUE(
-        WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/construction.png", kWidth, kHeight, frame));
+    EXPECT_TRUE(WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/construction.png", kScreenWidth,
+                                kScreenHeight, frame));
 
     const auto at = [&frame](const SPlace& site, const SPlace& offset, int x, int y)
     {
         const int px = site.x + offset.x + x;
         const int py = site.y + offset.y + y;
-        return frame[static_cast<std::size_t>(py * kWidth + px)];
+        return frame[static_cast<std::size_t>(py * kScreenWidth + px)];
     };
     const auto brightness = [](std::uint32_t color)
     { return Channel(color, 16) + Channel(color, 8) + Channel(color, 0); };

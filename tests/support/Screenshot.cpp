@@ -31,6 +31,37 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
     return frame;
 }
 
+bool CScreenshotCamera::OnFrame(float dt)
+{
+    CGameApp::OnFrame(dt);
+    if (!m_bOpened)
+    {
+        m_bOpened = true;
+        m_bStaged = Stage();
+    }
+    return false;
+}
+
+bool CScreenshotCamera::OnRender()
+{
+    constexpr int kMaxPictures = 1000;
+    ++m_nPictures;
+    if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
+    {
+        m_Frame = ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth, kScreenHeight);
+        m_bQuit = true;
+    }
+    if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
+        m_bQuit = true;
+    return false;
+}
+
+bool CScreenshotCamera::IsReadyToKeep()
+{
+    constexpr int kShownPictures = 3;
+    return ++m_nShownPictures == kShownPictures;
+}
+
 bool SkipToPlayer(QLMFramework::CEngine& game)
 {
     for (QLMFramework::CEntity* entity : game.m_pEntityManager->GetEntities())

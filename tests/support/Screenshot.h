@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/app/GameApp.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ class CSdlCore;
 
 namespace QLMTest
 {
+
+// The game window's size.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 
 // One byte of an ARGB colour: 16 red, 8 green, 0 blue.
 inline std::uint8_t Channel(std::uint32_t color, int shift)
@@ -52,6 +57,32 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
+
+// The game on the real core, for one picture: on its first frame it lays out its scene, and once
+// the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be
+// laid out ends the run at once; a run gives up after a thousand pictures.
+class CScreenshotCamera : public QLMFramework::CGameApp
+{
+public:
+    bool OnFrame(float dt) override;
+    bool OnRender() override;
+
+    // 0xFFRRGGBB, row by row from the top; empty until it was read.
+    std::vector<std::uint32_t> m_Frame;
+    int m_nPictures = 0;
+    bool m_bStaged = false;
+
+protected:
+    // False when the scene cannot be laid out.
+    virtual bool Stage() = 0;
+    // Whether the picture just drawn is the one to keep: by default the third with the scene laid,
+    // so that everything has been drawn a few times.
+    virtual bool IsReadyToKeep();
+
+private:
+    bool m_bOpened = false;
+    int m_nShownPictures = 0;
+};
 
 // Each test runs the game from the build's game folder in a home of its own; what a game leaves in
 // the process is cleared after it, so the next starts as in a new process.

@@ -29,15 +29,12 @@ namespace
 {
 
 using QLMTest::Channel;
+using QLMTest::kScreenHeight;
+using QLMTest::kScreenWidth;
 using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-// Pictures drawn with everything in place before the one kept, and the most pictures a run may take.
-constexpr int kShownPictures = 3;
-constexpr int kMaxPictures = 1000;
 // The screen points the site may take: clear of the panel and of the edges that scroll the view.
 constexpr float kLeft = 200.0f, kRight = 600.0f, kTop = 200.0f, kBottom = 420.0f;
 
@@ -51,49 +48,33 @@ struct SPoint
 // middle of the view with the first stage half done, and puts the hut's placement ghost under the
 // mouse, which rests on the site. The picture is read back once everything has been drawn a few
 // times, and the game quits.
-class CBuildingCamera : public CGameApp
+class CBuildingCamera : public QLMTest::CScreenshotCamera
 {
 public:
     bool OnFrame(float dt) override
     {
-        CGameApp::OnFrame(dt);
-        if (!m_bOpened)
-        {
-            m_bOpened = true;
-            m_pCore->Random_Seed(7);
-            std::srand(7);
-            OpenIsland();
-            m_fTimeScale = 0.0f;
-            m_bReady = m_pSite && m_pGhost && FindHoverPoint();
-        }
+        CScreenshotCamera::OnFrame(dt);
         // The window has no mouse of its own: the test's mouse is put where the core's would be.
         m_fMouseX = static_cast<float>(m_Mouse.x);
         m_fMouseY = static_cast<float>(m_Mouse.y);
         return false;
     }
 
-    bool OnRender() override
-    {
-        ++m_nPictures;
-        if (m_bReady && ++m_nShownPictures == kShownPictures)
-        {
-            m_Frame = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight);
-            m_bQuit = true;
-        }
-        if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bReady))
-            m_bQuit = true;
-        return false;
-    }
-
-    bool m_bReady = false;
-    int m_nPictures = 0;
     SPoint m_Mouse{0, 0};
     // The site's anchor and its bar on the screen.
     SPoint m_Site{0, 0};
     SPoint m_Bar{0, 0};
     bool m_bGhostRefused = false;
-    // 0xFFRRGGBB, row by row from the top; empty until it was read.
-    std::vector<std::uint32_t> m_Frame;
+
+protected:
+    bool Stage() override
+    {
+        m_pCore->Random_Seed(7);
+        std::srand(7);
+        OpenIsland();
+        m_fTimeScale = 0.0f;
+        return m_pSite && m_pGhost && FindHoverPoint();
+    }
 
 private:
     void OpenIsland()
@@ -202,8 +183,6 @@ private:
         return found;
     }
 
-    bool m_bOpened = false;
-    int m_nShownPictures = 0;
     CTerrainEntity* m_pWorld = nullptr;
     CObject* m_pSite = nullptr;
     CMouseBuildObject* m_pGhost = nullptr;
@@ -219,7 +198,7 @@ TEST_F(BuildingScreenshotTest, TheGhostOverAHalfBuiltSiteIsRefusedWhileTheSiteSh
     const bool started = game->Init();
     if (started)
         game->Run();
-    const bool ready = game->m_bReady;
+    const bool ready = game->m_bStaged;
     const bool refused = game->m_bGhostRefused;
     const SPoint mouse = game->m_Mouse;
     const SPoint bar = game->m_Bar;
@@ -228,11 +207,12 @@ TEST_F(BuildingScreenshotTest, TheGhostOverAHalfBuiltSiteIsRefusedWhileTheSiteSh
     delete game;
     ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
     ASSERT_TRUE(ready) << "no site and ghost on the starting island";
-    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kWidth * kHeight));
-    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kWidth, kHeight, frame)) << VELMORIN_SCREENSHOT;
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kScreenWidth, kScreenHeight, frame))
+        << VELMORIN_SCREENSHOT;
     EXPECT_TRUE(refused);
 
-    const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kWidth + x)]; };
+    const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     const auto brightness = [](std::uint32_t color)
     { return Channel(color, 16) + Channel(color, 8) + Channel(color, 0); };
     // The bar, 60 pixels wide round its point: the filled wood, warm and light, ends a quarter
