@@ -1,14 +1,12 @@
 #include "objects/ButtonBuildEntity.h"
 
 #include "framework/app/Engine.h"
-#include "framework/scene/EntityServices.h"
 #include "framework/util/StringManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
-#include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Object.h"
 
@@ -87,16 +85,10 @@ std::uint32_t WhiteWithAlpha(float alpha)
     return (static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24) | 0x00FFFFFFu;
 }
 
-CSprite* ScriptSprite(const CEntity& entity, const std::string& name)
-{
-    ResourceManager* resources = ResourcesOf(entity);
-    return resources ? resources->GetSprite(name) : nullptr;
-}
-
 } // namespace
 
 CButtonBuildEntity::CButtonBuildEntity(const std::string& name, CButtonListener* listener)
-    : CMyButtonEntity(name, listener), m_pBackground(ScriptSprite(*this, kBackgroundSprite))
+    : CMyButtonEntity(name, listener), m_pBackground(FindScriptSprite(m_pEngine, kBackgroundSprite))
 {
 }
 
@@ -198,7 +190,7 @@ void CButtonBuildEntity::SetPermitted(bool permitted)
     m_bLocked = !permitted;
     if (permitted)
         return;
-    if (const CSprite* lock = ScriptSprite(*this, kLockSprite))
+    if (const CSprite* lock = FindScriptSprite(m_pEngine, kLockSprite))
         m_pLock = std::make_unique<CSprite>(*lock);
 }
 

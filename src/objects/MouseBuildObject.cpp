@@ -6,7 +6,6 @@
 #include "gamedata/HumanCommand.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
-#include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Hut.h"
 #include "objects/Object.h"
@@ -52,17 +51,6 @@ std::int32_t FirstStageOf(std::int32_t building)
     const auto* found = std::find_if(std::begin(kFirstStages), std::end(kFirstStages),
                                      [building](const SFirstStage& row) { return row.building == building; });
     return found != std::end(kFirstStages) ? found->stage : HUT_1_BASIS_1;
-}
-
-CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
-{
-    ResourceManager* resources = engine ? engine->m_pResourceManager : nullptr;
-    return resources ? resources->GetSprite(name) : nullptr;
-}
-
-std::uint32_t AlphaByte(float alpha, float top)
-{
-    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * top) << 24;
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "objects/NoBuildEntity.h"
 
+#include "objects/Object.h"
+
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
-#include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 
 #include <algorithm>
@@ -21,8 +22,7 @@ constexpr float kFadeSeconds = 1.0f;
 
 CNoBuildEntity::CNoBuildEntity()
 {
-    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
-    m_pSprite = resources ? resources->GetSprite("CastleNoBuild") : nullptr;
+    m_pSprite = FindScriptSprite(m_pEngine, "CastleNoBuild");
     m_bUpdatable = false;
     SetDepth(1.0f);
 

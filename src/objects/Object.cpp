@@ -117,18 +117,6 @@ bool IsSoundBuildProgress(const SBuildProgress& record)
            GetGameDataManager().GetPrototypeById(record.id) != nullptr;
 }
 
-CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
-{
-    ResourceManager* resources = engine ? engine->m_pResourceManager : nullptr;
-    return resources ? resources->GetSprite(name) : nullptr;
-}
-
-// The alpha byte of a colour, from an entity's alpha scaled to the byte's top value.
-std::uint32_t AlphaByte(float alpha, float top)
-{
-    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * top) << 24;
-}
-
 // Live objects per resource group. A group whose count fell to 0 keeps its entry: its resources
 // are made again by name as they are asked for, without a second precache.
 std::map<std::int32_t, int>& ResourceGroupUsers()
@@ -138,6 +126,17 @@ std::map<std::int32_t, int>& ResourceGroupUsers()
 }
 
 } // namespace
+
+CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
+{
+    ResourceManager* resources = engine ? engine->m_pResourceManager : nullptr;
+    return resources ? resources->GetSprite(name) : nullptr;
+}
+
+std::uint32_t AlphaByte(float alpha, float top)
+{
+    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * top) << 24;
+}
 
 std::unique_ptr<CSprite> MakePrototypeSprite(CEngine* engine, const SUniqueObject* prototype)
 {

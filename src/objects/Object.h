@@ -136,6 +136,11 @@ private:
     void ReleaseResourceGroup();
 };
 
+// The named sprite of the resource script, owned by the resource manager; null without one.
+CSprite* FindScriptSprite(CEngine* engine, const std::string& name);
+// The alpha byte of a colour, from an entity's alpha scaled to the byte's top value.
+std::uint32_t AlphaByte(float alpha, float top);
+
 // The picture an object of the prototype has: the cut of the named sprite's texture with the
 // prototype's hot spot, or a copy of the named sprite; none when the script lacks the name.
 std::unique_ptr<CSprite> MakePrototypeSprite(CEngine* engine, const SUniqueObject* prototype);

@@ -1,8 +1,9 @@
 #include "objects/ProgressBuildEntity.h"
 
+#include "objects/Object.h"
+
 #include "framework/app/Engine.h"
 #include "gamedata/BuildProgress.h"
-#include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 
 #include <algorithm>
@@ -18,17 +19,11 @@ namespace
 // The alpha byte at full world alpha.
 constexpr float kBarAlpha = 200.0f;
 
-CSprite* ScriptSprite(CEngine* engine, const char* name)
-{
-    ResourceManager* resources = engine ? engine->m_pResourceManager : nullptr;
-    return resources ? resources->GetSprite(name) : nullptr;
-}
-
 } // namespace
 
 CProgressBuildEntity::CProgressBuildEntity(const SBuildProgress* record)
-    : m_pRecord(record), m_pEmpty(ScriptSprite(m_pEngine, "IndicatorBuildEmpty")),
-      m_pFull(ScriptSprite(m_pEngine, "IndicatorBuildFull"))
+    : m_pRecord(record), m_pEmpty(FindScriptSprite(m_pEngine, "IndicatorBuildEmpty")),
+      m_pFull(FindScriptSprite(m_pEngine, "IndicatorBuildFull"))
 {
     SetAlpha(0.0f);
     m_bUpdatable = false;
