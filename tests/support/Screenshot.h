@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/GameApp.h"
+#include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,6 @@ inline bool IsWhite(std::uint32_t color)
 
 // What the core's window shows, rows top first.
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);
-
-// What a game started for a picture does on its first frame: the boot screens go, and the player
-// "Ayla" is made and active (false when that fails).
-bool SkipToPlayer(QLMFramework::CEngine& game);
-// The game controller and its island screen, as a new game opens them; the caller reads an island
-// into the screen's world.
-QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game);
 
 // The picture, rows top first, as an opaque PNG; the folders on the way are made.
 bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);

@@ -3,13 +3,10 @@
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
-#include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
@@ -17,6 +14,7 @@
 #include "objects/Object.h"
 #include "objects/ProgressBuildEntity.h"
 #include "platform/InputState.h"
+#include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
@@ -68,25 +66,12 @@ protected:
         ASSERT_TRUE(m_Session.Boot<CGameApp>());
         // The boot screen would start a game of its own; here the test starts it.
         m_Session.Step();
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-
+        ASSERT_TRUE(QLMTest::SkipToPlayer(m_Session.Engine()));
         GameDataManager& data = GetGameDataManager();
-        ASSERT_TRUE(data.CreateProfile("Ayla", SHumanLook()));
-        ASSERT_TRUE(data.SetActiveProfile("Ayla"));
         m_pProfile = data.GetActiveProfile();
         m_pProfile->SetBuildPermission(HUT_1, true);
 
-        auto* controller = new CPlayScreen();
-        Manager().AddEntity(controller);
-        auto* screen = new CTerrainScreen("terrain");
-        screen->SetLayer(30.0f);
-        Manager().AddEntity(screen);
-        controller->m_pTerrainScreen = screen;
-        m_pWorld = screen->m_pWorld;
+        m_pWorld = QLMTest::OpenIslandScreen(m_Session.Engine())->m_pWorld;
         ASSERT_TRUE(m_pWorld->LoadFromFile(kStartingIsland));
         ASSERT_FALSE(m_pWorld->m_Humans.empty());
         for (CHumanEntity* person : m_pWorld->m_Humans)

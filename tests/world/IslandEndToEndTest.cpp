@@ -3,16 +3,14 @@
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
 #include "objects/Animals.h"
 #include "objects/Object.h"
 #include "platform/InputState.h"
+#include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "tribe/HumanEntity.h"
 #include "world/ChooseRegionEntity.h"
@@ -38,7 +36,6 @@ using QLMFramework::CEntity;
 using QLMFramework::CGameApp;
 using QLMFramework::CHumanEntity;
 using QLMFramework::CObject;
-using QLMFramework::CPlayScreen;
 using QLMFramework::CTerrainEntity;
 using QLMFramework::CTerrainScreen;
 using QLMFramework::CVector;
@@ -162,25 +159,13 @@ protected:
         // The boot screen joins the entity list in the first frame. It would start a game of its own
         // once its time is up; here the test starts the game.
         m_Session.Step();
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-
+        ASSERT_TRUE(QLMTest::SkipToPlayer(m_Session.Engine()));
         GameDataManager& data = GetGameDataManager();
-        ASSERT_TRUE(data.CreateProfile("Ayla", QLMFramework::SHumanLook()));
-        ASSERT_TRUE(data.SetActiveProfile("Ayla"));
         m_pProfile = data.GetActiveProfile();
         // As the new player's window would, the profile file is written at once.
         ASSERT_TRUE(data.SaveUsers());
 
-        m_pController = new CPlayScreen();
-        Manager().AddEntity(m_pController);
-        m_pScreen = new CTerrainScreen("terrain");
-        m_pScreen->SetLayer(30.0f);
-        Manager().AddEntity(m_pScreen);
-        m_pController->m_pTerrainScreen = m_pScreen;
+        m_pScreen = QLMTest::OpenIslandScreen(m_Session.Engine());
         m_pWorld = m_pScreen->m_pWorld;
         ASSERT_TRUE(m_pWorld->LoadFromFile(kStartingIsland)) << Log();
         // Away from every edge zone, so only what a test does scrolls the view.
@@ -254,7 +239,6 @@ protected:
     std::string m_sOldUserFolder;
     QLMTest::CHeadlessSession m_Session;
     QLMFramework::SPlayerProfile* m_pProfile = nullptr;
-    CPlayScreen* m_pController = nullptr;
     CTerrainScreen* m_pScreen = nullptr;
     CTerrainEntity* m_pWorld = nullptr;
 };
