@@ -36,6 +36,12 @@ void SRoute::KeepLast(std::int32_t n)
     m_nCount = n;
 }
 
+void SRoute::DropLast()
+{
+    if (m_nCount > 0)
+        --m_nCount;
+}
+
 SRoutePoint SRoute::GetPoint(std::int32_t index) const
 {
     if (index < 0 || index >= kMaxPoints)

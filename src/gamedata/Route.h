@@ -28,6 +28,10 @@ public:
     // n above the count is refused.
     void KeepLast(std::int32_t n);
 
+    // The next step is the last point: taking it drops it. Nothing on an empty route.
+    void DropLast();
+    void Clear() { m_nCount = 0; }
+
     std::int32_t GetCount() const { return m_nCount; }
     // Any index of the 1000 points; outside them, (0, 0).
     SRoutePoint GetPoint(std::int32_t index) const;

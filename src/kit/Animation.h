@@ -40,6 +40,10 @@ public:
     int GetFrames() const { return nFrames; }
     // Frames per second.
     float GetSpeed() const { return 1.0f / fSpeed; }
+    // Seconds gathered towards the next frame; -1 until the first Update starts the clock. Lets
+    // one animation step in time with another.
+    float GetTimeSinceFrame() const { return fSinceLastFrame; }
+    void SetTimeSinceFrame(float seconds) { fSinceLastFrame = seconds; }
 
 private:
     // Once per animation, so a broken one does not flood the log at every frame.

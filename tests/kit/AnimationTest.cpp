@@ -250,6 +250,28 @@ TEST_F(AnimationTest, CopyCarriesThePlayStateAndRunsOnItsOwn)
     EXPECT_EQ(m_pCore->GetRefCount(), 3);
 }
 
+TEST_F(AnimationTest, TheTimeSinceTheLastFrameLetsAnotherAnimationStepInTime)
+{
+    const HTEXTURE sheet = LoadSheet();
+    CAnimation leader(sheet, 8, 10, 0, 0, 16, 16);
+    leader.Play();
+    leader.Update(0.0f);
+    leader.Update(0.17f);
+    ASSERT_EQ(leader.GetFrame(), 1);
+    CAnimation follower(sheet, 8, 10, 0, 16, 16, 16);
+    follower.SetFrame(leader.GetFrame());
+    follower.SetTimeSinceFrame(leader.GetTimeSinceFrame());
+    follower.Resume();
+    // Both owe 0.03 s to the next frame.
+    for (CAnimation* anim : {&leader, &follower})
+    {
+        anim->Update(0.02f);
+        EXPECT_EQ(anim->GetFrame(), 1);
+        anim->Update(0.02f);
+        EXPECT_EQ(anim->GetFrame(), 2);
+    }
+}
+
 TEST_F(AnimationTest, ZeroWidthFramesDoNotDivideByZero)
 {
     CAnimation anim(LoadSheet(), 4, 10, 0, 0, 0.4f, 16);

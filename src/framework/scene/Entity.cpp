@@ -265,6 +265,8 @@ void CEntity::HideAndPause()
 
 void CEntity::Kill()
 {
+    if (EntityManager* manager = ManagerOf(m_pEngine); manager && !m_bDead)
+        manager->NoteDeath();
     m_bDead = true;
     for (CEntity* child : m_Children)
         child->Kill();

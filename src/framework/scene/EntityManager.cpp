@@ -106,6 +106,10 @@ void EntityManager::TakeOffStack(CEntity* e)
 
 void EntityManager::RemoveDeadEntities()
 {
+    if (!m_bDeaths)
+        return;
+    // Deaths during the sweep (destructors, activations) are swept next time.
+    m_bDeaths = false;
     // Take every dead entity out of the render list in one sweep instead of one erase each.
     bool anyDrawn = false;
     for (CEntity* e : m_Entities)
@@ -156,6 +160,9 @@ void EntityManager::Update(float dt)
     for (std::size_t i = 0; i < m_Pending.size(); ++i)
     {
         CEntity* e = m_Pending[i];
+        // Killed before it joined: the sweep that ran this frame could not see it.
+        if (e->m_bDead)
+            NoteDeath();
         m_Entities.push_back(e);
         e->UpdateRenderRegistration();
     }

@@ -36,6 +36,8 @@ public:
     CEntity* FindEntityByPath(const std::string& path) const;
     void KillEntityByPath(const std::string& path);
     void KillEntity(CEntity* e);
+    // An entity was killed: the next update sweeps the list for the dead.
+    void NoteDeath() { m_bDeaths = true; }
 
     const std::vector<CEntity*>& GetEntities() const { return m_Entities; }
     const std::vector<CEntity*>& GetRenderList() const { return m_RenderList; }
@@ -52,6 +54,8 @@ private:
     std::vector<CEntity*> m_Pending;
     std::list<CEntity*> m_ScreenStack;
     bool m_bRenderListDirty = false;
+    // Most frames kill nothing, and the sweep visits every entity.
+    bool m_bDeaths = false;
 };
 
 // True when a is drawn before b: by layer key, then by depth key.
