@@ -1,6 +1,7 @@
 #include "artgen/ArtGenerator.h"
 
 #include "artgen/AtlasPlanner.h"
+#include "artgen/BodyPoses.h"
 #include "artgen/ParticleRecord.h"
 #include "artgen/ScriptWriter.h"
 #include "artgen/TerrainMap.h"
@@ -83,7 +84,8 @@ SCatalog ReadManifest(const std::string& artFolder, EPacking packing, std::vecto
     std::vector<fs::path> paths;
     std::error_code error;
     for (const auto& item : fs::directory_iterator(artFolder, error))
-        if (item.is_regular_file() && item.path().extension() == ".art")
+        if (item.is_regular_file() &&
+            (item.path().extension() == ".art" || item.path().extension() == ".poses"))
             paths.push_back(item.path());
     if (error)
         errors.push_back(artFolder + ": " + error.message());
@@ -99,9 +101,16 @@ SCatalog ReadManifest(const std::string& artFolder, EPacking packing, std::vecto
             errors.push_back(path.string() + ": cannot be read");
             continue;
         }
-        SArtFile file = ParseArtFile(text.str(), path.string(), errors);
+        // A pose table draws its people as the entries of a file of their own.
+        SArtFile file = path.extension() == ".poses"
+                            ? ExpandBodyPoses(ReadBodyPoses(text.str(), path.string(), errors))
+                            : ParseArtFile(text.str(), path.string(), errors);
         if (!IsGoodStem(file.sStem))
             errors.push_back(path.string() + ": name the file with letters, digits, '_' and '-' only");
+        for (const SArtFile& other : files)
+            if (other.sStem == file.sStem)
+                errors.push_back(path.string() + ": another file of the folder is named " + file.sStem +
+                                 ", and each names its own script");
         files.push_back(std::move(file));
     }
     AttachTerrainMaps(files, errors);

@@ -100,6 +100,8 @@ struct SDrawOp
     bool bHasTurn = false;
     double fTurnAngle = 0.0, fTurnRadius = 0.0;
     EState eOnly = EState::ANY;
+    // Clears what the layers before it painted wherever its fill and outline would paint.
+    bool bErase = false;
     enum ELabel
     {
         LABEL_TEXT,
@@ -194,7 +196,8 @@ struct SArtEntry
 
 struct SArtFile
 {
-    std::string sStem; // file name without ".art"
+    std::string sStem;               // file name without its extension
+    std::string sExtension = ".art"; // ".poses" for a pose table
     std::vector<SArtEntry> Entries;
 };
 

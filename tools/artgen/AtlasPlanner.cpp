@@ -170,10 +170,11 @@ void TrimAndPack(SCatalog& catalog, std::vector<std::string>& errors)
 bool FindTrim(const SArtEntry& entry, SRect& cut)
 {
     int left = entry.nWidth, top = entry.nHeight, right = 0, bottom = 0;
+    CTextureCanvas canvas(entry.nWidth, entry.nHeight);
     for (int n = 0; n < entry.nFrames; ++n)
     {
-        CTextureCanvas canvas(entry.nWidth, entry.nHeight);
-        canvas.PaintCell(WholeCell(entry, 0, 0, n, EState::ANY));
+        canvas.Clear();
+        canvas.PaintPicture(WholeCell(entry, 0, 0, n, EState::ANY));
         SRect box;
         if (!canvas.FindVisibleBox(box))
             continue;

@@ -23,8 +23,8 @@ const SShapeName kShapes[] = {
 };
 
 // Settings every shape takes; the rest belong to one shape each.
-const std::set<std::string> kCommon = {"box",  "fill", "outline", "line",   "angle",
-                                       "spin", "move", "only",    "frames", "turn"};
+const std::set<std::string> kCommon = {"box",  "fill", "outline", "line", "angle", "spin",
+                                       "move", "only", "frames",  "turn", "erase"};
 
 bool Belongs(const std::string& key, EShape shape)
 {
@@ -187,6 +187,8 @@ std::string ReadSetting(const std::string& key, const std::string& v, SDrawOp& o
         op.fTurnRadius = op.bHasTurn ? n[1] : 0.0;
         return op.bHasTurn ? std::string() : "expected degrees, radius of 0 or more";
     }
+    if (key == "erase")
+        return ReadYesNo(v, op.bErase) ? std::string() : "expected yes or no";
     if (key == "radius")
         return ReadNumber(v, op.fRadius) && op.fRadius >= 0.0 ? std::string()
                                                               : "expected a radius of 0 or more";

@@ -95,8 +95,8 @@ void WriteParticle(CBlockWriter& out, const SArtEntry& e)
 
 std::string WriteArtScript(const SArtFile& file, const SCatalog& catalog)
 {
-    std::string text = "; Written by the art generator from data/art/" + file.sStem +
-                       ".art: change that file, not this one.\n\n";
+    std::string text = "; Written by the art generator from data/art/" + file.sStem + file.sExtension +
+                       ": change that file, not this one.\n\n";
     CBlockWriter out(text);
     for (const SArtEntry& e : file.Entries)
     {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace QLMArtGen
@@ -204,6 +206,8 @@ void DrawLayer(cairo_t* cr, const SDrawOp& op, const SCell& cell, int width, int
     cairo_rotate(cr, Radians(op.fAngle + op.fSpin * cell.nFrame));
     cairo_translate(cr, -box.CentreX(), -box.CentreY());
     cairo_new_path(cr);
+    if (op.bErase)
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     TracePath(cr, op, box, LabelOf(op, cell));
     if (op.Fill.eKind != SPaint::NONE)
     {
@@ -255,17 +259,38 @@ CTextureCanvas::~CTextureCanvas()
 
 void CTextureCanvas::PaintPlan(const STexturePlan& plan)
 {
+    // The frames of an animation follow each other: one canvas paints them all.
+    std::unique_ptr<CTextureCanvas> picture;
     for (const SCell& cell : plan.Cells)
-        PaintCell(cell);
+    {
+        const SArtEntry& entry = *cell.pEntry;
+        if (!picture || picture->m_nWidth != entry.nWidth || picture->m_nHeight != entry.nHeight)
+            picture = std::make_unique<CTextureCanvas>(entry.nWidth, entry.nHeight);
+        else
+            picture->Clear();
+        LayOn(cell, *picture);
+    }
 }
 
 void CTextureCanvas::PaintCell(const SCell& cell)
 {
-    const SArtEntry& entry = *cell.pEntry;
+    CTextureCanvas picture(cell.pEntry->nWidth, cell.pEntry->nHeight);
+    LayOn(cell, picture);
+}
+
+void CTextureCanvas::Clear()
+{
+    cairo_surface_flush(m_pSurface);
+    std::memset(cairo_image_surface_get_data(m_pSurface), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(m_pSurface)) * m_nHeight);
+    cairo_surface_mark_dirty(m_pSurface);
+}
+
+void CTextureCanvas::LayOn(const SCell& cell, CTextureCanvas& picture)
+{
     // The picture is painted whole at the corner of a canvas of its own and the cut laid on here,
     // so its texels come out the same wherever it lies: cairo's sums change in their last bits
     // with the place.
-    CTextureCanvas picture(entry.nWidth, entry.nHeight);
     picture.PaintPicture(cell);
     const SRect& cut = cell.Cut;
     cairo_t* cr = cairo_create(m_pSurface);

@@ -24,6 +24,10 @@ public:
     // Paints every cell of the plan; the canvas has the plan's size.
     void PaintPlan(const STexturePlan& plan);
     void PaintCell(const SCell& cell);
+    // Makes every texel transparent, so one canvas serves picture after picture.
+    void Clear();
+    // The whole picture of the cell's entry, frame and state at the canvas's top-left.
+    void PaintPicture(const SCell& cell);
     bool WritePng(const std::string& path) const;
     // Straight (not premultiplied) ARGB; transparent outside the picture.
     std::uint32_t Texel(int x, int y) const;
@@ -31,8 +35,8 @@ public:
     bool FindVisibleBox(SRect& box) const;
 
 private:
-    // The whole picture of the cell's entry, frame and state at the canvas's top-left.
-    void PaintPicture(const SCell& cell);
+    // Lays the cut of the cell's picture, painted on a cleared canvas of the entry's size, on here.
+    void LayOn(const SCell& cell, CTextureCanvas& picture);
     // A terrain layer is written texel by texel, inside the picture and its box.
     void PaintTerrain(const SArtEntry& entry, const SDrawOp& op);
 

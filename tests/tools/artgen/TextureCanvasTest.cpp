@@ -202,6 +202,19 @@ TEST_F(TextureCanvasTest, ALayerGivenFramesIsPaintedOnlyInThem)
     EXPECT_EQ(Texel(35, 3), 0xFF0000FFu) << "frame 3 has no red square";
 }
 
+TEST_F(TextureCanvasTest, AnErasingLayerClearsOnlyWhatWasPaintedBeforeIt)
+{
+    Paint("sprite Cut\n    group = 1\n    size = 30x10\n"
+          "    draw = rect fill=0000FF\n"
+          "    draw = rect box=0,0,10,10 fill=000000 erase=yes\n"
+          "    draw = rect box=10,0,10,10 fill=80FFFFFF erase=yes\n"
+          "    draw = rect box=5,0,10,10 fill=FF0000\n");
+    EXPECT_EQ(Texel(2, 5), 0u) << "erased";
+    EXPECT_EQ(Texel(7, 5), 0xFFFF0000u) << "painted again after the cut";
+    EXPECT_NEAR(Alpha(Texel(17, 5)), 128u, 2u) << "half erased, as the eraser's alpha says";
+    EXPECT_EQ(Texel(25, 5), 0xFF0000FFu) << "beyond the cut";
+}
+
 TEST_F(TextureCanvasTest, ATurningLayerGoesRoundItsAxisAndHidesBehindIt)
 {
     // Eight frames, an eighth of a turn each; an 8-pixel mark on a radius of 10 about x = 20.
