@@ -1,14 +1,18 @@
 #include "FreshHome.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
+#include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/Route.h"
 #include "objects/Animals.h"
 #include "platform/HeadlessCore.h"
 #include "platform/SdlCore.h"
+#include "tribe/HumanEntity.h"
+#include "world/Net.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -21,9 +25,9 @@
 #include <vector>
 
 // The island screen of the running game on the content the tools generated: the starting island
-// as a new game shows it, and a stress island with 40 people and 300 objects over its land. The
-// frame figure comes from the headless core (game code only); batches and texture memory from the
-// real core in SDL's offscreen window.
+// as a new game shows it, a stress island with 40 people and 300 objects over its land, and the
+// stress island with its 40 people walking all the time. The frame figure comes from the headless
+// core (game code only); batches and texture memory from the real core in SDL's offscreen window.
 namespace
 {
 
@@ -41,6 +45,15 @@ constexpr int kStressObjects = 300;
 // A frame at 60 a second; the autosave (180 s of game time) stays out of every timed run.
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kTimedFrames = 3000;
+// How far a walker of the tribe goes before it picks its next goal, in cells.
+constexpr int kWalkReach = 8;
+
+enum EIsland
+{
+    START,
+    STRESSED,
+    WALKING,
+};
 
 // Every placeable prototype, so the stress island draws from every object texture.
 std::vector<std::int32_t> PlaceablePrototypes()
@@ -87,7 +100,7 @@ void Populate(CTerrainEntity& world)
 class CIslandGame : public CGameApp
 {
 public:
-    explicit CIslandGame(bool stressed) : m_bStressed(stressed) {}
+    explicit CIslandGame(std::int64_t island) : m_eIsland(static_cast<EIsland>(island)) {}
 
     bool OnFrame(float dt) override
     {
@@ -97,6 +110,8 @@ public:
             m_bOpened = true;
             OpenIsland();
         }
+        if (m_eIsland == WALKING && m_bLoaded)
+            KeepWalking();
         return false;
     }
 
@@ -123,11 +138,31 @@ private:
         controller->OpenTerrainScreen();
         m_pScreen = controller->m_pTerrainScreen;
         m_bLoaded = m_pScreen && !m_pScreen->m_pWorld->m_bSaveCorrupt;
-        if (m_bLoaded && m_bStressed)
+        if (m_bLoaded && m_eIsland != START)
             Populate(*m_pScreen->m_pWorld);
     }
 
-    bool m_bStressed;
+    // Every person that has arrived sets off for a reachable cell nearby.
+    void KeepWalking()
+    {
+        CTerrainEntity& world = *m_pScreen->m_pWorld;
+        for (QLMFramework::CHumanEntity* person : world.m_Humans)
+        {
+            if (person->GetRoute().GetCount() > 0 || person->GetMover()->m_bActive)
+                continue;
+            std::uniform_int_distribution<int> step(-kWalkReach, kWalkReach);
+            const CVector goal(person->GetCell().x + static_cast<float>(step(m_Random)),
+                               person->GetCell().y + static_cast<float>(step(m_Random)));
+            QLMFramework::SRoute route;
+            if (!world.m_pNet->FindPath(person->GetCell(), goal, route) || route.GetCount() == 0)
+                continue;
+            person->GetRoute() = route;
+            person->SetBodyAction(QLMFramework::WALK_STATE, 4);
+        }
+    }
+
+    EIsland m_eIsland;
+    std::mt19937 m_Random{20261215u};
     bool m_bOpened = false;
     bool m_bLoaded = false;
 };
@@ -145,7 +180,7 @@ void ForgetGame()
 void BM_IslandFrame(benchmark::State& state)
 {
     CFreshHome home;
-    auto* game = new CIslandGame(state.range(0) != 0);
+    auto* game = new CIslandGame(state.range(0));
     QLMPlatform::CHeadlessCore* core = nullptr;
     game->m_CreateCore = [&core]()
     {
@@ -170,9 +205,10 @@ void BM_IslandFrame(benchmark::State& state)
     ForgetGame();
 }
 BENCHMARK(BM_IslandFrame)
-    ->ArgName("stressed")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("island")
+    ->Arg(START)
+    ->Arg(STRESSED)
+    ->Arg(WALKING)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);
 
@@ -216,7 +252,7 @@ void BM_IslandBatchesAndTextures(benchmark::State& state)
     for (auto _ : state)
     {
         CFreshHome home;
-        auto* game = new CMeasuredIslandGame(state.range(0) != 0);
+        auto* game = new CMeasuredIslandGame(state.range(0));
         const bool started = game->Init();
         if (started)
             game->Run();
@@ -234,9 +270,10 @@ void BM_IslandBatchesAndTextures(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IslandBatchesAndTextures)
-    ->ArgName("stressed")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("island")
+    ->Arg(START)
+    ->Arg(STRESSED)
+    ->Arg(WALKING)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

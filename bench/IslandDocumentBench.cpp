@@ -124,7 +124,7 @@ struct SBenchIsland
             if (id % 2 == 0)
                 person->PairWith(*world.FindHumanById(id - 1), false);
         }
-        world.m_Humans.front()->m_Profession.SetShaman(true);
+        world.m_Humans.front()->SetShaman(true);
         for (int i = 0; i < 20; ++i)
         {
             world.AddGrass()->SetCell(

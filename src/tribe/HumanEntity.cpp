@@ -1,14 +1,23 @@
 #include "tribe/HumanEntity.h"
 
 #include "framework/app/Engine.h"
-#include "framework/gui/BodyRotatedEntity.h"
+#include "framework/scene/Effectors.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
 #include "gamedata/DataReading.h"
+#include "gamedata/Enums.h"
 #include "kit/Animation.h"
 #include "kit/ResourceManager.h"
 #include "objects/Object.h"
+#include "tribe/BodyBacketEntity.h"
+#include "tribe/ChooseHumanEntity.h"
+#include "tribe/IdeasEntity.h"
+#include "tribe/PartBodyEntity.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
+#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,17 +33,29 @@ namespace QLMFramework
 namespace
 {
 
-// The figure's frames are 140 x 340 with the hot spot at (-200, 30); its axis is x 70 and its
-// feet stand at y 335. Sixteen frames make one turn, two per facing.
-constexpr float kFigureScale = 0.3f;
-constexpr float kFigureHotX = -200.0f;
-constexpr float kFigureHotY = 30.0f;
-constexpr float kFigureAxisX = 70.0f;
-constexpr float kFigureFeetY = 335.0f;
-// The feet below the person's position (its cell anchor).
-constexpr float kFeetBelowAnchor = 50.0f;
-constexpr int kFramesPerFacing = 2;
+constexpr float kCellSize = 20.0f;
+// People between 10 and 16 are drawn smaller and stand lower, so their feet stay on the cell.
+constexpr float kChildAge = 10.0f;
+constexpr float kAdultAge = 16.0f;
+constexpr float kYoungManScale = 0.8f;
+constexpr float kYoungWomanScale = 0.85f;
+constexpr float kYoungDrop = 10.0f;
+// Pixels a second along a step.
+constexpr float kManSpeed = 75.0f;
+constexpr float kWomanSpeed = 80.0f;
+constexpr std::int32_t kLoop = 4;
+constexpr std::int32_t kNoLoad = 12;
 constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
+// Where the shadow, the marker and the bubble hang from the person's anchor.
+const char* const kShadowSprite = "ShadowHuman";
+constexpr float kShadowY = 50.0f;
+constexpr float kChildShadowScale = 0.8f;
+constexpr float kMarkerY = 55.0f;
+constexpr float kIdeaY = -70.0f;
+constexpr float kChildIdeaY = -30.0f;
+// Bubbles float over every person and object of the island, each at a layer of its own.
+constexpr float kIdeaLayerMin = 0.1f;
+constexpr float kIdeaLayerMax = 0.2f;
 
 const char* const kNeedsElement = "needs";
 const char* const kProfessionElement = "proffesion";
@@ -47,13 +68,6 @@ constexpr std::size_t kMaxFamilyMembers = 256;
 float ClampNeed(float value)
 {
     return std::clamp(value, 0.0f, StructNeeds::kFull);
-}
-
-// What the figure's part names and the parts drawn depend on; the tints are read as drawn.
-bool SameFigure(const SHumanLook& a, const SHumanLook& b)
-{
-    return a.m_bSex == b.m_bSex && a.m_nFace == b.m_nFace && a.m_Hair.m_nType == b.m_Hair.m_nType &&
-           a.m_Dress.m_nType == b.m_Dress.m_nType && a.m_Hair.m_sCorrection == b.m_Hair.m_sCorrection;
 }
 
 } // namespace
@@ -83,6 +97,11 @@ void StructNeeds::Fill()
     m_fHunger = m_fThirst = m_fVivacity = m_fTiredness = kFull;
 }
 
+float StructNeeds::GetAverage() const
+{
+    return (m_fHunger + m_fThirst + m_fVivacity + m_fTiredness) / (4.0f * kFull);
+}
+
 void SHumanMusic::SetPackage(bool male, std::int32_t package)
 {
     m_bMale = male;
@@ -104,12 +123,17 @@ void StructFamily::RemoveMember(std::int32_t id)
 
 CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, float age, bool hidden,
                            const CVector& cell, const std::string& name)
-    : m_pNet(net), m_nId(id), m_Look(look), m_fAge(age), m_bHidden(hidden), m_Cell(cell), m_sName(name)
+    : m_pNet(net), m_nId(id), m_Cell(cell), m_sName(name), m_fAge(age), m_Look(look)
 {
-    // The body hangs from a point two cells above its cell; the feet stand on the cell.
-    SetPosition(cell.x * 20.0f + 10.0f, (cell.y - 2.0f) * 20.0f);
+    BuildBody();
+    auto* mover = new CTMovEffector();
+    if (Adopt(mover))
+        m_pMover = mover;
+    SetHidden(hidden);
+    const CVector anchor = GetCellAnchor();
+    SetPosition(anchor.x, anchor.y);
     OnPositionChanged();
-    BuildFigure();
+    SetRenderable(false);
 }
 
 // Positional sounds --------------------------------------------------------------------------------
@@ -124,69 +148,388 @@ CHumanEntity::~CHumanEntity()
 // A person emits only into the world that is its parent, so its destructor can reach that world.
 void CHumanEntity::PlayPositionalSound(CSoundTrack* track)
 {
-    CTerrainEntity* world = m_pNet ? m_pNet->m_pWorld : nullptr;
+    CTerrainEntity* world = GetWorld();
     if (track && world && m_pParent == world)
         world->AddAmbientSoundEmitter(track, this);
 }
 
-void CHumanEntity::UpdateDepth()
+CTerrainEntity* CHumanEntity::GetWorld() const
 {
-    SetDepth(m_Cell.y / 10.0f + m_Cell.x * 0.00001f);
+    return m_pNet ? m_pNet->m_pWorld : nullptr;
 }
 
-void CHumanEntity::PairWith(CHumanEntity& other, bool /*kiss*/)
+bool CHumanEntity::Adopt(CEntity* child)
 {
-    m_Family.AddMember({IsMale() ? WIFE : HUSBAND, other.GetId()});
-    other.m_Family.AddMember({other.IsMale() ? WIFE : HUSBAND, GetId()});
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+    {
+        delete child;
+        return false;
+    }
+    child->SetParent(this);
+    manager->AddEntity(child);
+    return true;
+}
+
+void CHumanEntity::Update(float dt)
+{
+    FollowRoute(dt);
+    UpdateIdeaBubble(dt);
+}
+
+// Walking -----------------------------------------------------------------------------------------
+
+void CHumanEntity::FollowRoute(float /*dt*/)
+{
+    if (!m_pMover || m_pMover->m_bActive)
+        return;
+    if (m_Route.GetCount() == 0)
+    {
+        // The walk is over: the command is taken up again from its start.
+        if (!m_Commands.empty() && m_Commands.front()->running)
+        {
+            m_Commands.front()->SetRunning(false);
+            m_Commands.front()->SetStarted(false);
+        }
+        return;
+    }
+    const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
+    const SRoutePoint goal = m_Route.GetPoint(0);
+    const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
+    if (!IsWalkable(to) || !IsWalkable(CVector(static_cast<float>(goal.x), static_cast<float>(goal.y))))
+    {
+        // Somebody or something took the way: the command plans again next frame.
+        if (!m_Commands.empty())
+            m_Commands.front()->SetStarted(false);
+        SetBodyAction(NONE_STATE, kLoop);
+        m_Route.Clear();
+        return;
+    }
+    const CVector from = m_Cell;
+    m_Route.DropLast();
+    MoveToCell(to);
+    const CVector anchor = GetCellAnchor();
+    m_pMover->m_fTargetX = anchor.x;
+    m_pMover->m_fTargetY = anchor.y;
+    m_pMover->m_fSpeed = IsMale() ? kManSpeed : kWomanSpeed;
+    m_pMover->m_bActive = true;
+    SetDirection(DirectionTo(from, to));
+    UpdateDepth();
+}
+
+void CHumanEntity::MoveToCell(const CVector& cell)
+{
+    LeaveCell();
+    m_Cell = cell;
+    if (!m_bHidden)
+        TakeCell();
+}
+
+bool CHumanEntity::IsWalkable(const CVector& cell) const
+{
+    CTerrainEntity* world = GetWorld();
+    const int x = CutToInt(cell.x);
+    const int y = CutToInt(cell.y);
+    return world && world->IsCellInside(x, y) && world->IsCellKindFree(x, y);
+}
+
+STerrainCell* CHumanEntity::GridCell() const
+{
+    CTerrainEntity* world = GetWorld();
+    const int x = CutToInt(m_Cell.x);
+    const int y = CutToInt(m_Cell.y);
+    if (!world || !world->IsCellInside(x, y))
+        return nullptr;
+    return &world->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+}
+
+// Only the person's own mark goes: a building's mark on the cell stays.
+void CHumanEntity::LeaveCell()
+{
+    if (STerrainCell* cell = GridCell(); cell && cell->kind == HUMAN)
+        cell->kind = NONE;
+}
+
+void CHumanEntity::TakeCell()
+{
+    if (STerrainCell* cell = GridCell())
+        cell->kind = HUMAN;
+}
+
+CVector CHumanEntity::GetCellAnchor() const
+{
+    const float lower = std::max(std::fabs(m_fScaleX), std::fabs(m_fScaleY)) != 1.0f ? kYoungDrop : 0.0f;
+    return CVector(m_Cell.x * kCellSize + kCellSize / 2.0f, (m_Cell.y - 2.0f) * kCellSize + lower);
+}
+
+std::int32_t CHumanEntity::DirectionTo(const CVector& from, const CVector& to) const
+{
+    if (from.x < to.x)
+        return from.y < to.y ? 7 : (from.y == to.y ? 1 : 5);
+    if (from.x > to.x)
+        return from.y < to.y ? 6 : (from.y == to.y ? 0 : 4);
+    if (from.y != to.y)
+        return from.y < to.y ? 3 : 2;
+    return m_nDirection;
+}
+
+void CHumanEntity::SetDirection(std::int32_t direction)
+{
+    if (direction < 0 || direction > 7)
+    {
+        LogDataProblem("Facing " + std::to_string(direction) + " does not exist; the person keeps its own");
+        return;
+    }
+    m_nDirection = direction;
+    for (CPartBodyEntity* layer : {m_pBody, m_pDress, m_pHair, m_pAccessory})
+    {
+        if (layer)
+            layer->SetDirection(direction);
+    }
+    if (m_pBasket)
+        m_pBasket->SetDirectionSynced(direction, m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, direction)
+                                                         : nullptr);
+}
+
+// Drawing -----------------------------------------------------------------------------------------
+
+void CHumanEntity::UpdateDepth()
+{
+    SetDepth(m_Cell.y / 10.0f + m_Cell.x * 0.0001f);
+    const bool fishing = m_nBodyAction == FISH_STATE;
+    const std::pair<CEntity*, float> depths[] = {
+        {m_pChoose, -0.0001f},
+        {m_pShadow, -0.00001f},
+        {m_pBody, fishing ? 0.00002f : 0.00001f},
+        {m_pDress, fishing ? 0.00003f : 0.00002f},
+        {m_pHair, 0.00004f},
+        {m_pAccessory, 0.00005f},
+    };
+    for (const auto& [child, depth] : depths)
+    {
+        if (child)
+            child->SetDepth(depth);
+    }
+    // The basket goes behind the body while fishing.
+    if (m_pBasket)
+        m_pBasket->SetDepth(fishing ? 0.00001f : 0.000023f);
+}
+
+void CHumanEntity::KillLayers()
+{
+    for (CPartBodyEntity** layer : {&m_pBody, &m_pDress, &m_pHair, &m_pAccessory})
+    {
+        if (*layer)
+            (*layer)->Kill();
+        *layer = nullptr;
+    }
+    if (m_pBasket)
+        m_pBasket->Kill();
+    m_pBasket = nullptr;
+}
+
+void CHumanEntity::BuildBody()
+{
+    KillLayers();
+    const bool man = IsMale();
+    const std::string& correction = m_Look.m_Hair.m_sCorrection;
+    auto layer = [this, man](const char* name, std::int32_t variant, std::uint32_t colour) -> CPartBodyEntity*
+    {
+        auto* part = new CPartBodyEntity();
+        if (!Adopt(part))
+            return nullptr;
+        part->BuildParts(man, m_fAge, name, variant, colour);
+        return part;
+    };
+    m_pBody = layer("Body", 0, m_Look.m_nBodyColor);
+    if (m_fAge > kChildAge)
+        m_pDress = layer("Dress", m_Look.m_Dress.m_nType, m_Look.m_Dress.m_nColor);
+    if (correction != "without" || m_fAge < kChildAge)
+        m_pHair = layer("Hair", m_Look.m_Hair.m_nType, m_Look.m_Hair.m_nColor);
+    if (m_pHair && correction == "bone")
+        m_pAccessory = layer("Bone", 0, kUntinted);
+    else if (m_pHair && correction == "flower")
+        m_pAccessory = layer("Flower", 0, kUntinted);
+    if (m_fAge > kChildAge)
+    {
+        auto* basket = new CBodyBacketEntity();
+        if (Adopt(basket))
+        {
+            basket->CreateParts(man);
+            m_pBasket = basket;
+        }
+    }
+    const bool young = m_fAge > kChildAge && m_fAge < kAdultAge;
+    SetScale(young ? (man ? kYoungManScale : kYoungWomanScale) : 1.0f);
+    OnScaleChanged();
+    m_nDirection = 3;
+    SetDirection(3);
+    SetBodyAction(STAMP, kLoop);
+}
+
+void CHumanEntity::SetBodyAction(std::int32_t state, std::int32_t mode)
+{
+    for (CPartBodyEntity* layer : {m_pBody, m_pDress, m_pHair, m_pAccessory})
+    {
+        if (layer)
+            layer->SetAction(state, mode);
+    }
+    if (m_pBasket)
+        m_pBasket->SetActionAndContent(NONE_STATE, mode, kNoLoad, nullptr);
+    m_nBodyAction = state;
+    UpdateDepth();
+}
+
+void CHumanEntity::SetBodyActionFrame(std::int32_t state, std::int32_t mode, std::int32_t kind)
+{
+    for (CPartBodyEntity* layer : {m_pBody, m_pDress, m_pHair, m_pAccessory})
+    {
+        if (layer)
+            layer->SetAction(state, mode);
+    }
+    if (m_pBasket)
+        m_pBasket->SetActionAndContent(state, mode, kind,
+                                       m_pBody ? m_pBody->GetPartAnimation(state, m_nDirection) : nullptr);
+    m_nBodyAction = state;
+    UpdateDepth();
+}
+
+void CHumanEntity::SetHidden(bool hidden)
+{
+    if (m_pShadow)
+        m_pShadow->Kill();
+    m_pShadow = nullptr;
+    if (hidden)
+    {
+        LeaveCell();
+        m_nBodyAction = SLEEPING_STATE;
+        Hide();
+        return;
+    }
+    CVector free;
+    if (GridCell() && !IsWalkable(m_Cell) && m_pNet->FindNearestFreeCell(m_Cell, free))
+        m_Cell = free;
+    TakeCell();
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    auto* shadow = new CSpriteEntity();
+    if (Adopt(shadow))
+    {
+        shadow->UseSprite(resources ? resources->GetSprite(kShadowSprite) : nullptr);
+        shadow->SetPosition(0.0f, kShadowY);
+        if (m_fAge < kChildAge)
+            shadow->SetScale(kChildShadowScale);
+        m_pShadow = shadow;
+    }
+    UpdateDepth();
+    Show();
+}
+
+void CHumanEntity::SetAge(float age)
+{
+    const auto group = [](float years)
+    { return (years < kChildAge) + 2 * (years > kChildAge) + 4 * (years < kAdultAge); };
+    const bool rebuild = group(age) != group(m_fAge);
+    m_fAge = age;
+    if (rebuild)
+        BuildBody();
 }
 
 void CHumanEntity::SetLook(const SHumanLook& look)
 {
     m_Look = look;
-    BuildFigure();
+    BuildBody();
 }
 
-void CHumanEntity::BuildFigure()
+void CHumanEntity::PairWith(CHumanEntity& other, bool /*kiss*/)
 {
-    m_FigureLook = m_Look;
-    m_Figure.clear();
-    const std::string& correction = m_Look.m_Hair.m_sCorrection;
-    const bool bald = correction == "without";
-    // Back to front, as the figure's parts are layered.
-    if (!bald)
-        m_Figure.push_back({CBodyRotatedEntity::GetHairBackName(m_Look), TINT_HAIR});
-    m_Figure.push_back({CBodyRotatedEntity::GetFaceName(m_Look), TINT_BODY});
-    m_Figure.push_back({CBodyRotatedEntity::GetBodyName(m_Look), TINT_BODY});
-    m_Figure.push_back({CBodyRotatedEntity::GetDressName(m_Look), TINT_DRESS});
-    if (!bald)
-        m_Figure.push_back({CBodyRotatedEntity::GetHairFrontName(m_Look), TINT_HAIR});
-    if (correction == "bone")
-        m_Figure.push_back({"ManHairBone_0_Interface", TINT_NONE});
-    else if (correction == "flower")
-        m_Figure.push_back({"WomanHairFlower_2_Interface", TINT_NONE});
+    AddMember({IsMale() ? WIFE : HUSBAND, other.GetId()});
+    other.AddMember({other.IsMale() ? WIFE : HUSBAND, GetId()});
 }
 
-void CHumanEntity::Render()
+void CHumanEntity::SetName(const std::string& name)
 {
-    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
-    if (!resources)
-        return;
-    if (!SameFigure(m_Look, m_FigureLook))
-        BuildFigure();
-    const float x = GetWorldX() - (kFigureAxisX - kFigureHotX) * kFigureScale;
-    const float y = GetWorldY() + kFeetBelowAnchor - (kFigureFeetY - kFigureHotY) * kFigureScale;
-    const int frame = m_nDirection * kFramesPerFacing;
-    const std::uint32_t alpha = static_cast<std::uint32_t>(GetWorldAlpha() * 255.0f) << 24;
-    const std::uint32_t tints[] = {m_Look.m_Hair.m_nColor, m_Look.m_nBodyColor, m_Look.m_Dress.m_nColor,
-                                   kUntinted};
-    for (const SFigurePart& figurePart : m_Figure)
+    m_sName = name;
+}
+
+// Selection ---------------------------------------------------------------------------------------
+
+void CHumanEntity::SetSelected(bool selected)
+{
+    CTerrainEntity* world = GetWorld();
+    if (world)
     {
-        if (CAnimation* part = resources->GetAnimation(figurePart.name))
+        if (selected && IsShaman())
         {
-            part->SetFrame(frame);
-            part->SetColor(alpha | (tints[figurePart.tint] & 0x00FFFFFFu));
-            part->RenderEx(x, y, 0.0f, kFigureScale, kFigureScale);
+            world->CloseHint(HINT_FAST_LEFT_BUTTON);
+            world->CloseHint(HINT_FAST_SELECT_HUMAN);
         }
+        if (!m_bSelected)
+            world->CloseHint(HINT_FAST_SELECT_ANOTHER_HUMAN);
+        const CHintGlobalScreen* hint = world->GetCurrentHint();
+        if (hint && (hint->m_nHintId == HINT_FAST_SELECT_SWING || hint->m_nHintId == HINT_FAST_DELETE_SWING))
+            return;
+    }
+    m_bSelected = selected;
+    if (!selected)
+    {
+        if (m_pChoose)
+            m_pChoose->Close();
+        m_pChoose = nullptr;
+        return;
+    }
+    if (m_pChoose)
+        m_pChoose->Kill();
+    m_pChoose = nullptr;
+    auto* marker = new CChooseHumanEntity(this);
+    if (Adopt(marker))
+    {
+        marker->SetPosition(0.0f, kMarkerY);
+        m_pChoose = marker;
+        UpdateDepth();
+    }
+}
+
+bool CHumanEntity::IsMouseOver()
+{
+    CAnimEntity* frame = m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, m_nDirection) : nullptr;
+    if (!m_pEngine || !frame || !frame->GetAnimation())
+        return false;
+    CRect box;
+    frame->GetAnimation()->GetBoundingBox(GetWorldX(), GetWorldY(), &box);
+    return box.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
+// Ideas -------------------------------------------------------------------------------------------
+
+void CHumanEntity::ShowIdea(const std::string& idea, float seconds)
+{
+    if (m_pIdeas)
+        m_pIdeas->Kill();
+    m_pIdeas = nullptr;
+    auto* bubble = new CIdeasEntity(idea);
+    bubble->SetPosition(0.0f, m_fAge < kChildAge ? kChildIdeaY : kIdeaY);
+    bubble->SetLayer(GetWorldLayer() + DrawRandomFloat(kIdeaLayerMin, kIdeaLayerMax));
+    bubble->SetTimeLeft(seconds);
+    if (Adopt(bubble))
+        m_pIdeas = bubble;
+}
+
+std::string CHumanEntity::GetIdea() const
+{
+    return m_pIdeas ? m_pIdeas->GetIdea() : std::string();
+}
+
+float CHumanEntity::GetIdeaTime() const
+{
+    return m_pIdeas ? m_pIdeas->GetTimeLeft() : 0.0f;
+}
+
+void CHumanEntity::UpdateIdeaBubble(float /*dt*/)
+{
+    if (m_pIdeas && m_pIdeas->GetTimeLeft() == 0.0f)
+    {
+        m_pIdeas->Close();
+        m_pIdeas = nullptr;
     }
 }
 
@@ -231,14 +574,14 @@ bool CHumanEntity::HasCommand(std::int32_t state) const
                        [state](const auto& command) { return command->humanState == state; });
 }
 
-bool CHumanEntity::HasCommandCellAt(const CVector& cell) const
+bool CHumanEntity::HasCommandWithCell(const CVector& cell) const
 {
     return std::any_of(m_Commands.begin(), m_Commands.end(),
                        [&cell](const auto& command)
                        { return command->cell.x == cell.x && command->cell.y == cell.y; });
 }
 
-bool CHumanEntity::HasCommandApproachAt(const CVector& cell) const
+bool CHumanEntity::HasCommandWithApproachPoint(const CVector& cell) const
 {
     return std::any_of(m_Commands.begin(), m_Commands.end(),
                        [&cell](const auto& command)
@@ -283,47 +626,24 @@ void CHumanEntity::WalkToKindergarten()
     AddCommand(std::make_unique<SHumanCommand>(1, WALK_KINDERGARTEN_STATE, CVector(-1.0f, -1.0f)));
 }
 
-bool CHumanEntity::IsMouseOver()
-{
-    if (!m_pEngine)
-        return false;
-    const float x = m_pEngine->m_fMouseX - GetWorldX();
-    const float y = m_pEngine->m_fMouseY - GetWorldY();
-    return x >= m_BodyBox.x1 && x < m_BodyBox.x2 && y >= m_BodyBox.y1 && y < m_BodyBox.y2;
-}
-
-void CHumanEntity::ShowIdea(const std::string& sprite, float seconds)
-{
-    m_sIdea = sprite;
-    m_fIdeaTime = seconds;
-}
-
 // The voices come with the tribe's sounds.
 void CHumanEntity::PlayGoVoice() {}
-
-void CHumanEntity::SetDirection(std::int32_t direction)
-{
-    if (direction < 0 || direction > 7)
-    {
-        LogDataProblem("Facing " + std::to_string(direction) + " does not exist; the person keeps its own");
-        return;
-    }
-    m_nDirection = direction;
-}
 
 bool CHumanEntity::SaveToXml(TiXmlElement& element) const
 {
     TiXmlElement* needs = element.InsertEndChild(TiXmlElement(kNeedsElement))->ToElement();
-    needs->SetAttribute("Hunger", FloatToString(m_Needs.m_fHunger));
-    needs->SetAttribute("Thirst", FloatToString(m_Needs.m_fThirst));
-    needs->SetAttribute("Vivacity", FloatToString(m_Needs.m_fVivacity));
-    needs->SetAttribute("Tiredness", FloatToString(m_Needs.m_fTiredness));
+    needs->SetAttribute("Hunger", FloatToString(m_fHunger));
+    needs->SetAttribute("Thirst", FloatToString(m_fThirst));
+    needs->SetAttribute("Vivacity", FloatToString(m_fVivacity));
+    needs->SetAttribute("Tiredness", FloatToString(m_fTiredness));
     element.InsertEndChild(TiXmlElement(kProfessionElement))
         ->ToElement()
-        ->SetAttribute("Shaman", BoolToString(m_Profession.IsShaman()));
+        ->SetAttribute("Shaman", BoolToString(IsShaman()));
     TiXmlElement* family = element.InsertEndChild(TiXmlElement(kFamilyElement))->ToElement();
-    for (const SFamilyMember& member : m_Family.m_Members)
+    for (const SFamilyMember& member : m_Members)
         member.SaveToXml(*family->InsertEndChild(TiXmlElement(kMemberElement))->ToElement());
+    if (m_pBasket)
+        m_pBasket->SaveToXml(element);
     TiXmlElement ill(kIllElement);
     ill.InsertEndChild(TiXmlText(BoolToString(m_bIll).c_str()));
     element.InsertEndChild(ill);
@@ -348,26 +668,28 @@ bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
             float value = 0.0f;
             if (!ReadDocumentFloat(*needs, name, value))
                 return false;
-            (m_Needs.*set)(value);
+            (this->*set)(value);
         }
     }
     if (const TiXmlElement* profession = element.FirstChildElement(kProfessionElement))
     {
         if (const char* shaman = profession->Attribute("Shaman"))
-            m_Profession.SetShaman(StringToInt(shaman) != 0);
+            SetShaman(StringToInt(shaman) != 0);
     }
     if (const TiXmlElement* family = element.FirstChildElement(kFamilyElement))
     {
         for (const TiXmlElement* saved = family->FirstChildElement(kMemberElement); saved;
              saved = saved->NextSiblingElement(kMemberElement))
         {
-            if (m_Family.m_Members.size() >= kMaxFamilyMembers)
+            if (m_Members.size() >= kMaxFamilyMembers)
                 return false;
             SFamilyMember member;
             member.LoadFromXml(*saved);
-            m_Family.AddMember(member);
+            AddMember(member);
         }
     }
+    if (m_pBasket && !m_pBasket->LoadFromXml(element))
+        return false;
     const TiXmlElement* ill = element.FirstChildElement(kIllElement);
     if (ill && ill->GetText())
         m_bIll = StringToBool(ill->GetText());

@@ -4,6 +4,7 @@
 #include "gamedata/FamilyMember.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/Route.h"
 #include "kit/Geometry.h"
 
 #include <cstdint>
@@ -17,8 +18,16 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CBodyBacketEntity;
+class CChooseHumanEntity;
+class CIdeasEntity;
 class CNet;
+class CPartBodyEntity;
 class CSoundTrack;
+class CSpriteEntity;
+class CTMovEffector;
+class CTerrainEntity;
+struct STerrainCell;
 
 // Hunger, thirst, vivacity and tiredness, each from 0 (worst) to 7 (full).
 struct StructNeeds
@@ -30,6 +39,8 @@ struct StructNeeds
     void SetVivacity(float value);
     void SetTiredness(float value);
     void Fill();
+    // The four needs as one fraction of full: 0 exhausted, 1 satisfied.
+    float GetAverage() const;
 
     float m_fHunger = kFull;
     float m_fThirst = kFull;
@@ -69,18 +80,21 @@ struct StructFamily
     std::vector<SFamilyMember> m_Members;
 };
 
-// One person of the tribe, walking on the island's search grid.
-class CHumanEntity : public CEntity
+// One person of the tribe: stands on one cell of the island's grid and marks it taken, walks its
+// route a cell a step, and is drawn by its body layers, shadow, marker and idea bubble, all of
+// them its children. The person entity itself draws nothing.
+class CHumanEntity : public CEntity, public StructNeeds, public StructProfession, public StructFamily
 {
 public:
+    // Starts hidden (inside a building) when asked to; otherwise it takes its cell, or the nearest
+    // free one when its own is taken.
     CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, float age, bool hidden,
                  const CVector& cell, const std::string& name);
     // Takes the person out of its world's sound emitters.
     ~CHumanEntity() override;
 
-    // Until the tribe's own body animations come, a person is drawn as its figure from the
-    // windows, small, facing its direction, feet on its cell.
-    void Render() override;
+    // One frame: the walk, then the idea bubble.
+    void Update(float dt) override;
 
     // Registers the person as the emitter of the track with its world, so the sound is heard at the
     // person. Nothing without a track or a world.
@@ -90,15 +104,32 @@ public:
     float GetAge() const { return m_fAge; }
     bool IsMale() const { return m_Look.m_bSex; }
     bool IsSelected() const { return m_bSelected; }
+    bool IsHidden() const { return m_bHidden; }
     const std::string& GetName() const { return m_sName; }
     const CVector& GetCell() const { return m_Cell; }
+    std::int32_t GetDirection() const { return m_nDirection; }
+    std::int32_t GetBodyAction() const { return m_nBodyAction; }
+    CPartBodyEntity* GetBody() const { return m_pBody; }
+    CBodyBacketEntity* GetBasket() const { return m_pBasket; }
+    CIdeasEntity* GetIdeaBubble() const { return m_pIdeas; }
+    // The idea the bubble shows; empty without a bubble.
+    std::string GetIdea() const;
+    // The seconds the bubble has left; 0 without one.
+    float GetIdeaTime() const;
+    CChooseHumanEntity* GetChooseMarker() const { return m_pChoose; }
+    CTMovEffector* GetMover() const { return m_pMover; }
+    SRoute& GetRoute() { return m_Route; }
 
-    void SetSelected(bool selected) { m_bSelected = selected; }
-    void SetAge(float age) { m_fAge = age; }
+    // Selecting closes the tutorial's selection hints; it is refused while the swing hints are up.
+    void SetSelected(bool selected);
+    // The body is rebuilt when the age crosses 10 or 16.
+    void SetAge(float age);
     void SetLifeSpan(float age) { m_fLifeSpan = age; }
+    float GetLifeSpan() const { return m_fLifeSpan; }
     void SetLook(const SHumanLook& look);
-    void SetName(const std::string& name) { m_sName = name; }
-    // Lower people draw in front, like objects.
+    const SHumanLook& GetLook() const { return m_Look; }
+    void SetName(const std::string& name);
+    // Rows further down draw on top; within a row, columns to the right.
     void UpdateDepth();
     // Records the two as husband and wife.
     void PairWith(CHumanEntity& other, bool kiss);
@@ -114,8 +145,8 @@ public:
     // The state of the first urgent-need command; NONE_STATE without one.
     std::int32_t FindNeedCommand() const;
     bool HasCommand(std::int32_t state) const;
-    bool HasCommandCellAt(const CVector& cell) const;
-    bool HasCommandApproachAt(const CVector& cell) const;
+    bool HasCommandWithCell(const CVector& cell) const;
+    bool HasCommandWithApproachPoint(const CVector& cell) const;
 
     // The player's orders that the person carries out in its own way: at the place of that cell,
     // or (without one) at the place the person chooses.
@@ -126,72 +157,81 @@ public:
     void QueueIntercourse(const std::int32_t* partnerId);
     void WalkToKindergarten();
 
-    // The mouse lies on the person's body.
+    // The box of the body's current frame holds the mouse; no pixel test.
     bool IsMouseOver();
     bool IsIll() const { return m_bIll; }
-    // Shows the idea bubble for that long, replacing the current one.
-    void ShowIdea(const std::string& sprite, float seconds);
+    // A new bubble replaces the old one at once.
+    void ShowIdea(const std::string& idea, float seconds);
     void PlayGoVoice();
     void RestartIdleTimer() { m_fIdleTime = 0.0f; }
-    // 0 to 7; other values are refused.
-    void SetDirection(std::int32_t direction);
 
-    // Writes "Music" on the person's element of the island document.
+    // Turns every layer; 0 to 7, other codes are refused.
+    void SetDirection(std::int32_t direction);
+    // The facing of a step from one cell to the next; the current facing for the same cell.
+    std::int32_t DirectionTo(const CVector& from, const CVector& to) const;
+    // Play modes: 0 once, 1 backwards once, 4 looping.
+    void SetBodyAction(std::int32_t state, std::int32_t mode);
+    // Shows the state with that load in the basket, in step with the body.
+    void SetBodyActionFrame(std::int32_t state, std::int32_t mode, std::int32_t kind);
+    // Inside a building the person draws nothing and frees its cell; coming out takes its cell,
+    // or the nearest free one. The caller places the person.
+    void SetHidden(bool hidden);
+    // (Re)creates the layers for the sex and age.
+    virtual void BuildBody();
+    // The pixel point of the person's cell: where its feet stand, less the body's height.
+    virtual CVector GetCellAnchor() const;
+    // Leaves the old cell's mark and takes the new cell.
+    void MoveToCell(const CVector& cell);
+    // One walking step at a time: a step starts only once the previous one has arrived.
+    void FollowRoute(float dt);
+
+    // Writes the needs, profession, family, basket, illness and "Music" on the person's element.
     virtual bool SaveToXml(TiXmlElement& element) const;
     virtual bool LoadFromXml(const TiXmlElement& element);
     const std::deque<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
 
     CNet* m_pNet;
     std::int32_t m_nId;
-    SHumanLook m_Look;
-    float m_fAge;
-    // The age of death.
-    float m_fLifeSpan = 0.0f;
-    // Inside a building.
-    bool m_bHidden;
-    bool m_bSelected = false;
-    // Whole numbers: column and row.
-    CVector m_Cell;
-    std::string m_sName;
-    // 0 to 7.
-    std::int32_t m_nDirection = 0;
+    std::int32_t m_nBodyAction = NONE_STATE;
     bool m_bIll = false;
-    // The idea bubble shown and the seconds it has left.
-    std::string m_sIdea;
-    float m_fIdeaTime = 0.0f;
     float m_fIdleTime = 0.0f;
-    // The body's box around the person's position, until the body is drawn from its animation.
-    CRect m_BodyBox{-15.0f, -45.0f, 15.0f, 50.0f};
-    StructNeeds m_Needs;
-    StructProfession m_Profession;
-    StructFamily m_Family;
     SHumanMusic m_Music;
 
 private:
-    // Which tint of the look a figure part takes; Render lists the tints in this order.
-    enum ETint
-    {
-        TINT_HAIR,
-        TINT_BODY,
-        TINT_DRESS,
-        TINT_NONE,
-    };
-    struct SFigurePart
-    {
-        std::string name;
-        ETint tint;
-    };
-
+    CTerrainEntity* GetWorld() const;
     void QueueNeed(std::int32_t state, const CVector& cell);
-    // Names the figure's parts, back to front, for the look as it is now.
-    void BuildFigure();
+    // The grid cell the person stands on; null outside the grid or without a world.
+    STerrainCell* GridCell() const;
+    // Inside the grid and free for walking.
+    bool IsWalkable(const CVector& cell) const;
+    void LeaveCell();
+    void TakeCell();
+    void UpdateIdeaBubble(float dt);
+    // Hands a new child to the entity manager; false (and the child deleted) without one.
+    bool Adopt(CEntity* child);
+    void KillLayers();
 
-    // The parts are named once per look, not every frame. m_Look is open to writing, so the look
-    // they were named for is kept and Render names them again when the two differ.
-    std::vector<SFigurePart> m_Figure;
-    SHumanLook m_FigureLook;
-
+    CPartBodyEntity* m_pBody = nullptr;
+    CPartBodyEntity* m_pDress = nullptr;
+    CPartBodyEntity* m_pHair = nullptr;
+    CPartBodyEntity* m_pAccessory = nullptr;
+    CBodyBacketEntity* m_pBasket = nullptr;
+    CTMovEffector* m_pMover = nullptr;
+    SRoute m_Route;
+    CIdeasEntity* m_pIdeas = nullptr;
+    // Whole numbers: column and row.
+    CVector m_Cell;
+    std::string m_sName;
+    float m_fAge;
+    // The age of death.
+    float m_fLifeSpan = 43.0f;
+    SHumanLook m_Look;
     std::deque<std::unique_ptr<SHumanCommand>> m_Commands;
+    bool m_bSelected = false;
+    // 0 to 7.
+    std::int32_t m_nDirection = 3;
+    CChooseHumanEntity* m_pChoose = nullptr;
+    CSpriteEntity* m_pShadow = nullptr;
 };
 
 } // namespace QLMFramework

@@ -63,7 +63,7 @@ void CInfoHumanScreen::Render()
                       GetWindowText(row.pLabelKey));
     }
     for (const SNeedRow& row : kNeeds)
-        DrawNeedBar(row.bar, person->m_Needs.*row.pValue, StructNeeds::kFull, alpha);
+        DrawNeedBar(row.bar, person->*row.pValue, StructNeeds::kFull, alpha);
     RenderName(person->GetName(), alpha);
     DrawHumanMarks(*person, kMarkPoint, kSecondMarkPoint, alpha);
 }
@@ -88,7 +88,7 @@ void CInfoHumanScreen::RenderName(const std::string& name, float alpha)
 
 void DrawHumanMarks(const CHumanEntity& person, const CVector& point, const CVector& secondPoint, float alpha)
 {
-    const bool shaman = person.m_Profession.IsShaman();
+    const bool shaman = person.IsShaman();
     const bool ill = person.IsIll();
     CSprite* first = GetWindowSprite(shaman ? "SmileShaman" : "SmileIll");
     if (!first || (!shaman && !ill))

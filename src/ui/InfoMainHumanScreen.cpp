@@ -147,7 +147,7 @@ void CInfoMainHumanScreen::RenderNeeds(const CHumanEntity& person, float x, floa
                       ColorWithAlpha(alpha), GetWindowText(row.pLabelKey));
     }
     for (const SNeedRow& row : kNeeds)
-        DrawNeedBar(CVector(x, y) + row.bar, person.m_Needs.*row.pValue, StructNeeds::kFull, alpha);
+        DrawNeedBar(CVector(x, y) + row.bar, person.*row.pValue, StructNeeds::kFull, alpha);
 }
 
 void CInfoMainHumanScreen::RenderExperience(float x, float y, float alpha)

@@ -132,17 +132,17 @@ void WriteMap(CTerrainEntity& world, TiXmlElement& map)
 
 void WriteHuman(CHumanEntity& person, TiXmlElement& element)
 {
-    element.SetAttribute("x", FloatToString(person.m_Cell.x));
-    element.SetAttribute("y", FloatToString(person.m_Cell.y));
+    element.SetAttribute("x", FloatToString(person.GetCell().x));
+    element.SetAttribute("y", FloatToString(person.GetCell().y));
     element.SetAttribute("Id", IntToString(person.GetId()));
     element.SetAttribute("Sleeping", BoolToString(person.m_bHidden));
     element.SetAttribute("Year", FloatToString(person.GetAge()));
-    element.SetAttribute("EndYear", FloatToString(person.m_fLifeSpan));
-    person.m_Look.SaveToXml(element);
+    element.SetAttribute("EndYear", FloatToString(person.GetLifeSpan()));
+    person.GetLook().SaveToXml(element);
     element.SetAttribute("Name", person.GetName());
     person.SaveToXml(element);
     AppendTextChild(element, "select", BoolToString(person.IsSelected()));
-    AppendTextChild(element, "body_state", IntToString(person.m_nDirection));
+    AppendTextChild(element, "body_state", IntToString(person.GetDirection()));
     TiXmlElement& commands = AppendElement(element, kCommandsElement);
     for (const auto& command : person.GetCommands())
         command->SaveToXml(AppendElement(commands, kCommandElement));

@@ -390,7 +390,7 @@ void COrderGiver::OrderDecoy()
 
 void COrderGiver::OrderCamp()
 {
-    if (!m_Person.m_Profession.IsShaman())
+    if (!m_Person.IsShaman())
     {
         OrderIf(m_Person.IsIll() && StockGrass() != 0, EAT_HEALTH_GRASS, "IdeasEatGrass");
         return;
@@ -410,7 +410,7 @@ void COrderGiver::OrderFern()
     {
         m_World.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER", CVector(0.0f, -60.0f), true,
                          0.7f, CellToPixels(fern->m_Cell), CVector(12.0f, 12.0f));
-        OrderIf(m_Person.m_Profession.IsShaman(), EAT_LONGEVITY_GRASS, "IdeasTake");
+        OrderIf(m_Person.IsShaman(), EAT_LONGEVITY_GRASS, "IdeasTake");
         return;
     }
     const auto* camp = dynamic_cast<const CCampEntity*>(m_World.FindObjectOfKind(CAMP));
@@ -730,7 +730,7 @@ void CTerrainEntity::HandleDebugKeys(float /*dt*/)
     const std::vector<CHumanEntity*> selected = SelectedPeople(m_Humans);
     for (CHumanEntity* person : selected)
     {
-        StructNeeds& needs = person->m_Needs;
+        StructNeeds& needs = *person;
         if (core.Input_KeyDown(KeyOfFunction(5)))
         {
             needs.SetHunger(needs.m_fHunger - 1.0f);

@@ -123,13 +123,6 @@ CHumanEntity* CTerrainEntity::AddHuman(const CVector& cell, std::int32_t id, flo
         IsVoicePackage(voicePackage) ? voicePackage : ChooseVoicePackage(m_Humans, look.m_bSex);
     person->m_Music.SetPackage(look.m_bSex, package);
 
-    // A visible person stands on its cell, so searches for a free cell look past it. A cell that
-    // already holds something else keeps it: the person must not wipe out a building's mark.
-    const int x = CutToInt(cell.x);
-    const int y = CutToInt(cell.y);
-    if (!hidden && IsCellInside(x, y) && IsCellKindFree(x, y))
-        m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind = HUMAN;
-
     m_Humans.push_back(person);
     return person;
 }
@@ -142,7 +135,7 @@ void CTerrainEntity::RemoveHuman(std::int32_t id)
         return;
     CHumanEntity* person = *found;
     for (CHumanEntity* human : m_Humans)
-        human->m_Family.RemoveMember(id);
+        human->RemoveMember(id);
     RemoveAmbientSoundEmitter(person);
 
     // The mark AddHuman made goes with the person, unless somebody else still stands there.
@@ -187,9 +180,9 @@ void CTerrainEntity::PrepareNewGame()
 {
     for (CHumanEntity* person : m_Humans)
     {
-        person->m_Needs.Fill();
-        person->m_Family.Clear();
-        person->m_Profession.SetShaman(false);
+        person->Fill();
+        person->Clear();
+        person->SetShaman(false);
         person->ClearCommands();
         person->SetLifeSpan(DrawRandomFloat(kLifeSpanMin, kLifeSpanMax));
     }
@@ -215,13 +208,13 @@ void CTerrainEntity::PrepareNewGame()
                 FindFirst(m_Humans, [male](const CHumanEntity* human) { return human->IsMale() == male; }))
         {
             shaman->SetLook(m_pProfile->m_Look);
-            shaman->m_Profession.SetShaman(true);
+            shaman->SetShaman(true);
             shaman->SetName(m_pProfile->GetName());
         }
     }
     for (CHumanEntity* person : m_Humans)
     {
-        if (!person->m_Profession.IsShaman())
+        if (!person->IsShaman())
             person->SetName(PickFreeHumanName(person->IsMale()));
     }
     const auto lastOfSex = [this](bool male)
@@ -299,7 +292,7 @@ CHumanEntity* CTerrainEntity::FindHumanById(std::int32_t id) const
 
 CHumanEntity* CTerrainEntity::FindShaman() const
 {
-    return FindFirst(m_Humans, [](const CHumanEntity* human) { return human->m_Profession.IsShaman(); });
+    return FindFirst(m_Humans, [](const CHumanEntity* human) { return human->IsShaman(); });
 }
 
 CHumanEntity* CTerrainEntity::FindSelectedHuman() const
@@ -324,10 +317,10 @@ CHumanEntity* CTerrainEntity::AddBaby(CHumanEntity& firstParent, CHumanEntity& s
     CHumanEntity* baby = AddHuman(cell, GetNextHumanId(), kBabyAge, false, look, name, -1);
     if (!baby)
         return nullptr;
-    baby->m_Family.AddMember({PARENT, secondParent.GetId()});
-    baby->m_Family.AddMember({PARENT, firstParent.GetId()});
-    firstParent.m_Family.AddMember({KINDER, baby->GetId()});
-    secondParent.m_Family.AddMember({KINDER, baby->GetId()});
+    baby->AddMember({PARENT, secondParent.GetId()});
+    baby->AddMember({PARENT, firstParent.GetId()});
+    firstParent.AddMember({KINDER, baby->GetId()});
+    secondParent.AddMember({KINDER, baby->GetId()});
     const AudioManager* audio = m_pEngine ? m_pEngine->m_pAudioManager : nullptr;
     baby->PlayPositionalSound(audio ? audio->FindSound(kBirthSound) : nullptr);
     return baby;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -149,9 +150,8 @@ protected:
 
 CHumanEntity* FindShaman(const CTerrainEntity& world)
 {
-    const auto found =
-        std::find_if(world.m_Humans.begin(), world.m_Humans.end(),
-                     [](const CHumanEntity* person) { return person->m_Profession.IsShaman(); });
+    const auto found = std::find_if(world.m_Humans.begin(), world.m_Humans.end(),
+                                    [](const CHumanEntity* person) { return person->IsShaman(); });
     return found != world.m_Humans.end() ? *found : nullptr;
 }
 
@@ -185,7 +185,7 @@ TEST_F(PlayScreenTest, ANewGameOpensTheStartingIslandWithTheNewGameFlagAndPrepar
     EXPECT_EQ(shaman->GetName(), kPlayer);
     EXPECT_EQ(shaman->IsMale(), Profile().m_Look.m_bSex);
     EXPECT_EQ(std::count_if(world->m_Humans.begin(), world->m_Humans.end(),
-                            [](const CHumanEntity* person) { return person->m_Profession.IsShaman(); }),
+                            [](const CHumanEntity* person) { return person->IsShaman(); }),
               1);
     EXPECT_EQ(Profile().GetTask(), 0);
     EXPECT_EQ(Profile().GetExperience(), 50);
@@ -348,8 +348,11 @@ TEST_F(PlayScreenTest, AGoodSaveOpensAsItWasSaved)
 TEST_F(PlayScreenTest, ADamagedSaveIsKeptAsBadAndTheGameStartsAnewOnTheStartingIsland)
 {
     std::string wrongSum = QLMTest::ReadFile(kStartingIsland);
-    ASSERT_NE(wrongSum.find("<crc>-124</crc>"), std::string::npos);
-    wrongSum.replace(wrongSum.find("<crc>-124</crc>"), 15, "<crc>7</crc>");
+    const std::size_t crc = wrongSum.find("<crc>");
+    const std::size_t crcEnd = wrongSum.find("</crc>", crc);
+    ASSERT_NE(crcEnd, std::string::npos);
+    ASSERT_NE(wrongSum.substr(crc, crcEnd - crc), "<crc>7");
+    wrongSum.replace(crc, crcEnd - crc, "<crc>7");
     const struct
     {
         const char* what;

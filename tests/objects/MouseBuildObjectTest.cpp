@@ -363,10 +363,10 @@ TEST_F(MouseBuildObjectTest, AClickPlacesTheFirstStageAndOrdersTheSelectedPeople
                 EXPECT_EQ(command.state, 1);
                 EXPECT_EQ(command.approach, CVector(-1.0f, -1.0f));
             }
-            EXPECT_EQ(builder->m_sIdea, c.idea);
+            EXPECT_EQ(builder->GetIdea(), c.idea);
         }
         EXPECT_TRUE(bystander->GetCommands().empty());
-        EXPECT_EQ(bystander->m_sIdea, "");
+        EXPECT_EQ(bystander->GetIdea(), "");
 
         m_Session.Step();
         EXPECT_EQ(m_pWorld->m_pPlacementGhost, nullptr);

@@ -1,10 +1,21 @@
 #include "tribe/HumanEntity.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
+#include "kit/Animation.h"
 #include "kit/ResourceManager.h"
 #include "support/HeadlessSession.h"
+#include "tribe/AnimStateBody.h"
+#include "tribe/BodyBacketEntity.h"
+#include "tribe/ChooseHumanEntity.h"
+#include "tribe/IdeasEntity.h"
+#include "tribe/PartBodyEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +31,7 @@
 namespace
 {
 
+using namespace QLMFramework;
 using QLMFramework::CHumanEntity;
 using QLMFramework::CVector;
 using QLMFramework::SHumanCommand;
@@ -121,64 +133,47 @@ TEST_F(HumanEntityTest, APairRecordsEachAsTheOthersSpouse)
     CHumanEntity man(nullptr, 1, manLook, 20.0f, false, CVector(0.0f, 0.0f), "Ogg");
     CHumanEntity woman = MakePerson(CVector(1.0f, 0.0f));
     man.PairWith(woman, false);
-    ASSERT_EQ(man.m_Family.m_Members.size(), 1u);
-    EXPECT_EQ(man.m_Family.m_Members[0].m_nRelation, QLMFramework::WIFE);
-    EXPECT_EQ(man.m_Family.m_Members[0].m_nId, 3);
-    ASSERT_EQ(woman.m_Family.m_Members.size(), 1u);
-    EXPECT_EQ(woman.m_Family.m_Members[0].m_nRelation, QLMFramework::HUSBAND);
-    EXPECT_EQ(woman.m_Family.m_Members[0].m_nId, 1);
+    ASSERT_EQ(man.m_Members.size(), 1u);
+    EXPECT_EQ(man.m_Members[0].m_nRelation, QLMFramework::WIFE);
+    EXPECT_EQ(man.m_Members[0].m_nId, 3);
+    ASSERT_EQ(woman.m_Members.size(), 1u);
+    EXPECT_EQ(woman.m_Members[0].m_nRelation, QLMFramework::HUSBAND);
+    EXPECT_EQ(woman.m_Members[0].m_nId, 1);
 }
 
-// A drawn figure part: its animation and the colour of its quad.
-struct SDrawnPart
-{
-    std::string name;
-    std::uint32_t color;
-    bool operator==(const SDrawnPart&) const = default;
-};
-
-void PrintTo(const SDrawnPart& part, std::ostream* out)
-{
-    *out << part.name << " 0x" << std::hex << part.color;
-}
-
-using DrawnParts = std::vector<SDrawnPart>;
-
-// The session's folder is the game folder: every figure part animation on a texture of its own, so
-// the quads drawn tell the parts apart.
-class HumanFigureTest : public ::testing::Test
+// A person on a small island, drawn from a script that gives a woman's bare body its walking and
+// standing animations in every facing and a man's only its standing one facing down.
+class PersonTest : public ::testing::Test
 {
 protected:
-    static constexpr std::uint32_t kSkin = 0xFF806040, kHair = 0xFF302010, kDress = 0xFFC0A080;
-
     void SetUp() override
     {
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
-        const char* const parts[] = {
-            "WomanBodyInterface",         "WomanFace_0_Interface",     "WomanFace_11_Interface",
-            "WomanHairFront_1_Interface", "WomanHairBack_1_Interface", "WomanDress_1_Interface",
-            "WomanDress_3_Interface",     "ManBodyInterface",          "ManFace_6_Interface",
-            "ManHairFront_3_Interface",   "ManHairBack_3_Interface",   "ManDress_2_Interface",
-            "ManHairBone_0_Interface",
-        };
-        std::string script;
-        for (const std::string name : parts)
+        QLMTest::WriteWhiteTexture("data/body.png", 64, 128);
+        std::string script =
+            "Texture Body { filename = \"data\\\\body.png\" }\n"
+            "Sprite ShadowHuman { texture = Body rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
+            "Sprite Choose { texture = Body rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
+            "Sprite IdeasBackground { texture = Body rect = 0, 0, 50, 40 hotspot = 25, 20 }\n"
+            "Sprite IdeasWalk { texture = Body rect = 0, 0, 30, 30 hotspot = 15, 15 }\n"
+            "Animation ManStampBodyDown { texture = Body rect = 0, 0, 30, 90 hotspot = 15, 40 "
+            "frames = 2 fps = 4 }\n";
+        for (const char* action : {"Walk", "Stamp"})
         {
-            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".png", 256, 32);
-            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".png\" }\n" +
-                      "Animation " + name + " { texture = " + name +
-                      "Tex rect = 0, 0, 16, 32 hotspot = -200, 30 frames = 16 fps = 10 }\n";
+            for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
+                script += std::string("Animation Woman") + action + "Body" + facing +
+                          " { texture = Body rect = 0, 0, 30, 90 hotspot = 15, 40 frames = 2 fps = 4 }\n";
         }
-        QLMTest::WriteTextFile("data/Resource/main.res", script);
+        QLMTest::WriteTextFile("data/main.res", script);
         ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
             [](QLMFramework::CEngine& engine)
             {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
+                engine.m_sResourceScript = "data\\main.res";
                 engine.m_OpenAudioDevice = [] { return nullptr; };
             }));
-        for (const std::string name : parts)
-            m_PartOfTexture[m_Session.Engine().m_pResourceManager->GetTexture(name + "Tex")] = name;
+        m_pWorld = new CTerrainEntity();
+        m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
     }
     void TearDown() override
     {
@@ -186,107 +181,299 @@ protected:
         std::filesystem::current_path(m_OldCwd);
     }
 
-    static QLMFramework::SHumanLook Woman() { return {false, kSkin, {1, kDress, ""}, {1, kHair, ""}, 0}; }
-    static QLMFramework::SHumanLook ManWithABone()
+    // Stepped once, so the entity manager updates the person from the next frame on.
+    CHumanEntity* AddPerson(const CVector& cell, float age = 20.0f, bool man = false)
     {
-        return {true, kSkin, {2, kDress, ""}, {3, kHair, "bone"}, 6};
-    }
-    CHumanEntity* AddPerson(const QLMFramework::SHumanLook& look)
-    {
-        auto* person = new CHumanEntity(nullptr, 1, look, 20.0f, false, CVector(5.0f, 5.0f), "Ura");
-        m_Session.Engine().m_pEntityManager->AddEntity(person);
+        QLMFramework::SHumanLook look;
+        look.m_bSex = man;
+        CHumanEntity* person =
+            m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, "Ura", 1);
+        m_Session.Step();
         return person;
     }
-    // The parts the last picture drew, back to front.
-    DrawnParts Drawn()
+    std::int32_t KindAt(const CVector& cell) const
     {
-        DrawnParts drawn;
-        for (const SQuad& quad : m_Session.Core().GetQuads())
-        {
-            auto found = m_PartOfTexture.find(quad.tex);
-            if (found != m_PartOfTexture.end())
-                drawn.push_back({found->second, quad.v[0].col});
-        }
-        return drawn;
+        return m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(cell.x), static_cast<std::uint32_t>(cell.y))
+            .kind;
+    }
+    // The route a path search would write: the destination first, the next step last.
+    static void GiveRoute(CHumanEntity& person, const std::vector<CVector>& steps)
+    {
+        person.GetRoute().Clear();
+        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+            person.GetRoute().AddPoint(static_cast<std::int32_t>(step->x),
+                                       static_cast<std::int32_t>(step->y));
+    }
+    // The body's direction animation on show, or null.
+    static CAnimEntity* ShownBody(const CHumanEntity& person)
+    {
+        CAnimEntity* shown =
+            person.GetBody()->GetPartAnimation(person.GetBodyAction(), person.GetDirection());
+        return shown && !shown->IsWorldHidden() ? shown : nullptr;
     }
 
     QLMTest::CHeadlessSession m_Session;
-    std::map<HTEXTURE, std::string> m_PartOfTexture;
+    CTerrainEntity* m_pWorld = nullptr;
     std::filesystem::path m_OldCwd;
 };
 
-// The part names are kept from frame to frame; a look changed after the first frame, by its setter or
-// by writing the look itself, must not be drawn with the names of the old one.
-TEST_F(HumanFigureTest, ALookChangedAfterTheFirstFrameDrawsTheNewParts)
+// Each step takes its cell before the body moves there and starts only once the previous one has
+// arrived; the body faces the step, mirrored for the facings to the right.
+TEST_F(PersonTest, AGivenRouteIsWalkedCellByCellFacingEachStep)
 {
-    const DrawnParts woman = {{"WomanHairBack_1_Interface", kHair},
-                              {"WomanFace_0_Interface", kSkin},
-                              {"WomanBodyInterface", kSkin},
-                              {"WomanDress_1_Interface", kDress},
-                              {"WomanHairFront_1_Interface", kHair}};
+    QLMTest::BuildIsland(*m_pWorld, {".....", ".....", ".....", "....."});
+    CHumanEntity* person = AddPerson(CVector(1.0f, 0.0f));
+    person->SetBodyAction(WALK_STATE, 4);
+    struct SStep
+    {
+        CVector cell;
+        std::int32_t facing;
+        const char* animation;
+        float scaleX;
+    };
+    const SStep steps[] = {
+        {{0.0f, 1.0f}, 6, "LeftDown", 1.0f},  {{0.0f, 2.0f}, 3, "Down", 1.0f},
+        {{1.0f, 3.0f}, 7, "LeftDown", -1.0f}, {{2.0f, 3.0f}, 1, "Left", -1.0f},
+        {{3.0f, 3.0f}, 1, "Left", -1.0f},     {{4.0f, 2.0f}, 5, "LeftUp", -1.0f},
+        {{4.0f, 1.0f}, 2, "Up", 1.0f},        {{3.0f, 0.0f}, 4, "LeftUp", 1.0f},
+        {{2.0f, 0.0f}, 0, "Left", 1.0f},
+    };
+    std::vector<CVector> route;
+    for (const SStep& step : steps)
+        route.push_back(step.cell);
+    GiveRoute(*person, route);
+    CVector previous = person->GetCell();
+    CVector arrived = person->GetCellAnchor();
+    for (const SStep& step : steps)
+    {
+        int frames = 0;
+        while (person->GetCell() == previous && frames < 100)
+        {
+            m_Session.Step();
+            ++frames;
+        }
+        EXPECT_EQ(person->GetCell(), step.cell) << step.animation;
+        // The step began only once the body stood on the previous cell, and took its cell before
+        // the body moved there.
+        EXPECT_EQ(CVector(person->m_fX, person->m_fY), arrived);
+        EXPECT_EQ(KindAt(step.cell), HUMAN);
+        EXPECT_EQ(KindAt(previous), NONE);
+        EXPECT_EQ(person->GetDirection(), step.facing);
+        CAnimEntity* shown = ShownBody(*person);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, person->GetBody()->GetPart(WALK_STATE)->GetAnimation(step.facing));
+        EXPECT_EQ(shown->m_fScaleX, step.scaleX) << step.animation;
+        EXPECT_FLOAT_EQ(person->m_fDepth, step.cell.y / 10.0f + step.cell.x * 0.0001f);
+        previous = step.cell;
+        arrived = person->GetCellAnchor();
+    }
+    while (person->GetMover()->m_bActive)
+        m_Session.Step();
+    EXPECT_EQ(CVector(person->m_fX, person->m_fY), arrived);
+    EXPECT_EQ(person->GetRoute().GetCount(), 0);
+}
+
+TEST_F(PersonTest, AWalkIsGivenUpWhenTheNextCellOrTheDestinationIsTaken)
+{
     struct SCase
     {
-        const char* what;
-        std::function<void(CHumanEntity&)> change;
-        DrawnParts drawn;
+        const char* name;
+        CVector taken;
+    };
+    const SCase cases[] = {{"the next cell", {2.0f, 1.0f}}, {"the destination", {4.0f, 1.0f}}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QLMTest::BuildIsland(*m_pWorld, {".....", ".....", "....."});
+        CHumanEntity* person = AddPerson(CVector(1.0f, 1.0f));
+        auto walk = std::make_unique<SHumanCommand>(1, WALK_STATE, CVector(4.0f, 1.0f));
+        walk->SetStarted(true);
+        walk->SetRunning(true);
+        person->AddCommand(std::move(walk));
+        person->SetBodyAction(WALK_STATE, 4);
+        GiveRoute(*person, {{2.0f, 1.0f}, {3.0f, 1.0f}, {4.0f, 1.0f}});
+        m_pWorld->SetCellKind(c.taken, IMPASSABILITY);
+
+        m_Session.Step();
+        EXPECT_EQ(person->GetCell(), CVector(1.0f, 1.0f));
+        EXPECT_EQ(person->GetBodyAction(), NONE_STATE);
+        EXPECT_EQ(person->GetRoute().GetCount(), 0);
+        EXPECT_FALSE(person->GetCommands().front()->started);
+        EXPECT_TRUE(person->GetCommands().front()->running);
+        m_Session.Step();
+        EXPECT_FALSE(person->GetCommands().front()->running);
+        m_pWorld->RemoveHuman(person->GetId());
+    }
+}
+
+TEST_F(PersonTest, DirectionToFacesTheStepAndKeepsTheFacingForTheSameCell)
+{
+    CHumanEntity* person = AddPerson(CVector(5.0f, 5.0f));
+    person->SetDirection(6);
+    struct SCase
+    {
+        CVector to;
+        std::int32_t facing;
+    };
+    const SCase cases[] = {{{6.0f, 6.0f}, 7}, {{6.0f, 5.0f}, 1}, {{6.0f, 4.0f}, 5},
+                           {{4.0f, 6.0f}, 6}, {{4.0f, 5.0f}, 0}, {{4.0f, 4.0f}, 4},
+                           {{5.0f, 6.0f}, 3}, {{5.0f, 4.0f}, 2}, {{5.0f, 5.0f}, 6}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(person->DirectionTo(CVector(5.0f, 5.0f), c.to), c.facing) << c.to.x << "," << c.to.y;
+}
+
+// Between 10 and 16 a person is drawn smaller and stands lower; a child has no dress or basket but
+// always its hair; a grown person without hair has no ornament either.
+TEST_F(PersonTest, AgeAndHairDecideTheLayersTheScaleAndTheAnchor)
+{
+    QLMTest::BuildIsland(*m_pWorld, {"....", "....", "...."});
+    struct SCase
+    {
+        float age;
+        bool man;
+        const char* hair;
+        float scale;
+        float anchorY;
+        bool dress;
+        bool hairLayer;
+        bool accessory;
     };
     const SCase cases[] = {
-        {"set to a man with a bone",
-         [](CHumanEntity& person) { person.SetLook(ManWithABone()); },
-         {{"ManHairBack_3_Interface", kHair},
-          {"ManFace_6_Interface", kSkin},
-          {"ManBodyInterface", kSkin},
-          {"ManDress_2_Interface", kDress},
-          {"ManHairFront_3_Interface", kHair},
-          {"ManHairBone_0_Interface", 0xFFFFFFFF}}},
-        {"written as a whole",
-         [](CHumanEntity& person) { person.m_Look = ManWithABone(); },
-         {{"ManHairBack_3_Interface", kHair},
-          {"ManFace_6_Interface", kSkin},
-          {"ManBodyInterface", kSkin},
-          {"ManDress_2_Interface", kDress},
-          {"ManHairFront_3_Interface", kHair},
-          {"ManHairBone_0_Interface", 0xFFFFFFFF}}},
-        {"face and dress written",
-         [](CHumanEntity& person)
-         {
-             person.m_Look.m_nFace = 11;
-             person.m_Look.m_Dress.m_nType = 3;
-         },
-         {{"WomanHairBack_1_Interface", kHair},
-          {"WomanFace_11_Interface", kSkin},
-          {"WomanBodyInterface", kSkin},
-          {"WomanDress_3_Interface", kDress},
-          {"WomanHairFront_1_Interface", kHair}}},
-        {"made bald",
-         [](CHumanEntity& person) { person.m_Look.m_Hair.m_sCorrection = "without"; },
-         {{"WomanFace_0_Interface", kSkin},
-          {"WomanBodyInterface", kSkin},
-          {"WomanDress_1_Interface", kDress}}},
-        {"tints written",
-         [](CHumanEntity& person)
-         {
-             person.m_Look.m_nBodyColor = 0xFF112233;
-             person.m_Look.m_Hair.m_nColor = 0xFF445566;
-         },
-         {{"WomanHairBack_1_Interface", 0xFF445566},
-          {"WomanFace_0_Interface", 0xFF112233},
-          {"WomanBodyInterface", 0xFF112233},
-          {"WomanDress_1_Interface", kDress},
-          {"WomanHairFront_1_Interface", 0xFF445566}}},
+        {12.0f, true, "", 0.8f, 30.0f, true, true, false},
+        {12.0f, false, "", 0.85f, 30.0f, true, true, false},
+        {10.0f, true, "", 1.0f, 20.0f, false, true, false},
+        {16.0f, false, "", 1.0f, 20.0f, true, true, false},
+        {5.0f, false, "without", 1.0f, 20.0f, false, true, false},
+        {30.0f, true, "without", 1.0f, 20.0f, true, false, false},
+        {30.0f, true, "bone", 1.0f, 20.0f, true, true, true},
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        CHumanEntity* person = AddPerson(Woman());
-        m_Session.Step();
-        EXPECT_EQ(Drawn(), woman);
-        c.change(*person);
-        m_Session.Step();
-        EXPECT_EQ(Drawn(), c.drawn);
-        person->Kill();
+        QLMFramework::SHumanLook look;
+        look.m_bSex = c.man;
+        look.m_Hair.m_sCorrection = c.hair;
+        CHumanEntity* person =
+            m_pWorld->AddHuman(CVector(1.0f, 3.0f), m_pWorld->GetNextHumanId(), c.age, false, look, "Ura", 1);
+        EXPECT_FLOAT_EQ(person->m_fScaleX, c.scale) << c.age;
+        EXPECT_FLOAT_EQ(person->m_fScaleY, c.scale) << c.age;
+        EXPECT_EQ(person->GetCellAnchor(), CVector(30.0f, c.anchorY)) << c.age;
+        EXPECT_EQ(CVector(person->m_fX, person->m_fY), CVector(30.0f, c.anchorY)) << c.age;
+        EXPECT_EQ(person->GetBasket() != nullptr, c.age > 10.0f) << c.age;
+        int dress = 0, hair = 0, accessory = 0;
+        for (CEntity* child : person->m_Children)
+        {
+            if (auto* layer = dynamic_cast<CPartBodyEntity*>(child);
+                layer && layer != person->GetBody() && layer != person->GetBasket() && !layer->m_bDead)
+                (layer->m_fDepth > 0.000035f ? (layer->m_fDepth > 0.000045f ? accessory : hair) : dress)++;
+        }
+        EXPECT_EQ(dress, c.dress ? 1 : 0) << c.age << c.hair;
+        EXPECT_EQ(hair, c.hairLayer ? 1 : 0) << c.age << c.hair;
+        EXPECT_EQ(accessory, c.accessory ? 1 : 0) << c.age << c.hair;
+        m_pWorld->RemoveHuman(person->GetId());
         m_Session.Step();
     }
+}
+
+TEST_F(PersonTest, HiddenThePersonFreesItsCellAndShownTakesItOrTheNearestFreeOne)
+{
+    QLMTest::BuildIsland(*m_pWorld, {"....", "....", "...."});
+    CHumanEntity* person = AddPerson(CVector(1.0f, 1.0f));
+    person->SetHidden(true);
+    EXPECT_TRUE(person->IsHidden());
+    EXPECT_EQ(KindAt(CVector(1.0f, 1.0f)), NONE);
+    EXPECT_EQ(person->GetBodyAction(), SLEEPING_STATE);
+    EXPECT_TRUE(ShownBody(*person) == nullptr || ShownBody(*person)->IsWorldHidden());
+
+    person->SetHidden(false);
+    EXPECT_EQ(person->GetCell(), CVector(1.0f, 1.0f));
+    EXPECT_EQ(KindAt(CVector(1.0f, 1.0f)), HUMAN);
+
+    person->SetHidden(true);
+    CHumanEntity* other = AddPerson(CVector(1.0f, 1.0f));
+    EXPECT_EQ(other->GetCell(), CVector(1.0f, 1.0f));
+    person->SetHidden(false);
+    EXPECT_NE(person->GetCell(), CVector(1.0f, 1.0f));
+    EXPECT_EQ(KindAt(person->GetCell()), HUMAN);
+    EXPECT_EQ(KindAt(CVector(1.0f, 1.0f)), HUMAN);
+}
+
+TEST_F(PersonTest, SelectingShowsTheMarkerUnlessTheSwingHintsAreUp)
+{
+    QLMTest::BuildIsland(*m_pWorld, {"....", "...."});
+    CHumanEntity* person = AddPerson(CVector(1.0f, 1.0f));
+    person->SetSelected(true);
+    ASSERT_NE(person->GetChooseMarker(), nullptr);
+    EXPECT_EQ(person->GetChooseMarker()->m_fY, 55.0f);
+    person->SetSelected(false);
+    EXPECT_EQ(person->GetChooseMarker(), nullptr);
+    EXPECT_FALSE(person->IsSelected());
+
+    for (std::int32_t hintId : {HINT_FAST_SELECT_SWING, HINT_FAST_DELETE_SWING})
+    {
+        auto* hint = new QLMFramework::CHintGlobalScreen();
+        hint->m_nHintId = hintId;
+        m_Session.Engine().m_pEntityManager->AddEntity(hint);
+        m_pWorld->m_OpenHints.push_back(hint);
+        person->SetSelected(true);
+        EXPECT_FALSE(person->IsSelected()) << hintId;
+        EXPECT_EQ(person->GetChooseMarker(), nullptr) << hintId;
+        m_pWorld->m_OpenHints.clear();
+        hint->Kill();
+        m_Session.Step();
+    }
+}
+
+// The bubble counts its seconds only once it has faded in, then the person closes it; a new idea
+// replaces it at once.
+TEST_F(PersonTest, AnIdeaShowsForItsSecondsAndANewOneReplacesItAtOnce)
+{
+    QLMTest::BuildIsland(*m_pWorld, {"....", "...."});
+    CHumanEntity* person = AddPerson(CVector(1.0f, 1.0f));
+    person->ShowIdea("IdeasQuestion", 3.0f);
+    CIdeasEntity* first = person->GetIdeaBubble();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_fY, -70.0f);
+    EXPECT_GT(first->GetWorldLayer(), 10.09f);
+    EXPECT_LT(first->GetWorldLayer(), 10.21f);
+    person->ShowIdea("IdeasWalk", 3.0f);
+    EXPECT_TRUE(first->m_bDead);
+    ASSERT_NE(person->GetIdeaBubble(), nullptr);
+    EXPECT_EQ(person->GetIdea(), "IdeasWalk");
+
+    m_Session.Advance(3.1f);
+    EXPECT_EQ(person->GetIdea(), "IdeasWalk");
+    m_Session.Advance(0.5f);
+    EXPECT_EQ(person->GetIdeaBubble(), nullptr);
+    EXPECT_EQ(person->GetIdea(), "");
+
+    CHumanEntity* child = AddPerson(CVector(3.0f, 1.0f), 5.0f);
+    child->ShowIdea("IdeasWalk", 3.0f);
+    EXPECT_EQ(child->GetIdeaBubble()->m_fY, -30.0f);
+}
+
+TEST_F(PersonTest, TheMouseHitsTheBoxOfTheBodysCurrentFrame)
+{
+    QLMTest::BuildIsland(*m_pWorld, {"....", "....", "....", "....", "....", "....", "...."});
+    CHumanEntity* person = AddPerson(CVector(1.0f, 5.0f));
+    // The anchor is (30, 60); the standing frame reaches 15 to either side, 40 up and 50 down.
+    struct SCase
+    {
+        CVector mouse;
+        bool over;
+    };
+    const SCase cases[] = {{{30.0f, 60.0f}, true},  {{16.0f, 21.0f}, true},  {{44.0f, 109.0f}, true},
+                           {{14.0f, 60.0f}, false}, {{30.0f, 19.0f}, false}, {{30.0f, 111.0f}, false}};
+    for (const SCase& c : cases)
+    {
+        m_Session.MoveMouse(c.mouse.x, c.mouse.y);
+        m_Session.Step();
+        EXPECT_EQ(person->IsMouseOver(), c.over) << c.mouse.x << "," << c.mouse.y;
+    }
+    // A facing without an animation has nothing to hit.
+    person->SetBodyAction(CHOP_STATE, 4);
+    m_Session.MoveMouse(30.0f, 60.0f);
+    m_Session.Step();
+    EXPECT_FALSE(person->IsMouseOver());
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #include "kit/Sprite.h"
 #include "objects/Object.h"
 #include "objects/Palm.h"
+#include "support/GameArtTest.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -33,32 +33,11 @@ const char* const kTexturesInUse[] = {
     "LanceTools",    "BagTools", "MolotTools",  "LassoTools",
 };
 
-// The engine over the game folder the build wrote, with its own resource script; its settings and
-// log go to the temporary folder, so the game folder is only read.
-class UiArtTest : public ::testing::Test
+// The windows' pictures in the game folder the build wrote.
+class UiArtTest : public QLMTest::CGameArtTest
 {
 protected:
-    void SetUp() override
-    {
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(UI_GAME_FOLDER);
-        const std::string folder = m_Session.Folder();
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [&folder](CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_sIniFile = folder + "app.ini";
-                engine.m_sLogFile = folder + "app.log";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
-    }
-
-    ResourceManager& Resources() { return *m_Session.Engine().m_pResourceManager; }
+    UiArtTest() : CGameArtTest(UI_GAME_FOLDER) {}
 
     // The icon the object window made, or null.
     static const CSprite* IconOf(const CStatusObjectEntity& window)
@@ -70,9 +49,6 @@ protected:
         }
         return nullptr;
     }
-
-    QLMTest::CHeadlessSession m_Session;
-    std::filesystem::path m_OldCwd;
 };
 
 TEST_F(UiArtTest, EveryPictureTheWindowsAskForByNameIsInTheGamesArt)

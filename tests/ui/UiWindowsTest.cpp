@@ -97,10 +97,10 @@ protected:
 TEST_F(UiWindowsTest, InfoHumanFadesInOffTheStackWithNameLabelsAndBars)
 {
     CHumanEntity* person = AddPerson(7, "Ada");
-    person->m_Needs.m_fHunger = 7.0f;
-    person->m_Needs.m_fThirst = 3.5f;
-    person->m_Needs.m_fVivacity = 0.0f;
-    person->m_Needs.m_fTiredness = 1.4f;
+    person->m_fHunger = 7.0f;
+    person->m_fThirst = 3.5f;
+    person->m_fVivacity = 0.0f;
+    person->m_fTiredness = 1.4f;
     CInfoHumanScreen* window = OpenInfoHuman(*person);
     EXPECT_EQ(window->GetHumanId(), 7);
     EXPECT_FALSE(IsOnStack(window));
@@ -217,7 +217,7 @@ TEST_F(UiWindowsTest, InfoHumanMarksShamanAndIllness)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.shaman) + std::to_string(c.ill));
-        person->m_Profession.SetShaman(c.shaman);
+        person->SetShaman(c.shaman);
         person->m_bIll = c.ill;
         m_Session.Step();
         ASSERT_EQ(QuadsOf("SmileShaman").size(), c.shamanMarks);
@@ -264,7 +264,7 @@ TEST_F(UiWindowsTest, InfoHumanClosesByFadingOut)
 
 TEST_F(UiWindowsTest, InfoMainHumanOpensOnTheStackWithFrameTitlePersonAndExperience)
 {
-    AddPerson(3, "Bo", {5.0f, 5.0f}, 30.5f)->m_Needs.m_fThirst = 3.5f;
+    AddPerson(3, "Bo", {5.0f, 5.0f}, 30.5f)->m_fThirst = 3.5f;
     m_pProfile->SetExperience(25);
     auto* window = Open(new CInfoMainHumanScreen(3));
     EXPECT_EQ(Manager().GetScreenStack().back(), window);

@@ -21,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -273,6 +274,47 @@ TEST_F(IslandEndToEndTest, TheScreenOpensOnTheStartingIslandWithItsPeopleAtTheMa
     const std::string log = Log();
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERORR"), std::string::npos) << log;
+}
+
+// Each person is drawn as its layers, each tinted with its look's colour: the bare body with the
+// skin, the dress and the hair with theirs.
+TEST_F(IslandEndToEndTest, EveryPersonIsDrawnInLayersTintedByItsLook)
+{
+    Settle();
+    ASSERT_FALSE(m_pWorld->m_Humans.empty());
+    const std::vector<SQuad> quads = m_Session.Core().GetQuads();
+    for (QLMFramework::CHumanEntity* person : m_pWorld->m_Humans)
+    {
+        if (person->IsHidden())
+            continue;
+        const QLMFramework::SHumanLook& look = person->GetLook();
+        const float x = person->GetWorldX();
+        const float y = person->GetWorldY();
+        std::vector<std::uint32_t> tints;
+        for (const SQuad& quad : quads)
+        {
+            const float left = std::min({quad.v[0].x, quad.v[1].x, quad.v[2].x, quad.v[3].x});
+            const float right = std::max({quad.v[0].x, quad.v[1].x, quad.v[2].x, quad.v[3].x});
+            const float top = std::min({quad.v[0].y, quad.v[1].y, quad.v[2].y, quad.v[3].y});
+            const float bottom = std::max({quad.v[0].y, quad.v[1].y, quad.v[2].y, quad.v[3].y});
+            // Layers are cut to their own part of the figure: each lies round the person's axis,
+            // between the head above the anchor and the feet below it.
+            const float middleX = (left + right) / 2.0f;
+            const float middleY = (top + bottom) / 2.0f;
+            if (quad.tex != 0 && std::abs(middleX - x) < 20.0f && middleY > y - 40.0f && middleY < y + 55.0f)
+                tints.push_back(quad.v[0].col);
+        }
+        std::vector<std::uint32_t> wanted = {look.m_nBodyColor};
+        if (person->GetAge() > 10.0f)
+            wanted.push_back(look.m_Dress.m_nColor);
+        if (person->GetAge() >= 10.0f && look.m_Hair.m_sCorrection != "without")
+            wanted.push_back(look.m_Hair.m_nColor);
+        for (std::uint32_t tint : wanted)
+        {
+            EXPECT_NE(std::count(tints.begin(), tints.end(), 0xFF000000u | tint), 0)
+                << person->GetName() << " lacks a layer tinted 0x" << std::hex << tint;
+        }
+    }
 }
 
 TEST_F(IslandEndToEndTest, HeldArrowKeysScrollTheViewAndStopAtTheLimits)

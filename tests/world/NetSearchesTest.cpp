@@ -51,9 +51,10 @@ class NetSearchesTest : public QLMTest::CWorldFixture
 protected:
     CNet& Net() { return *m_pWorld->m_pNet; }
 
+    // Inside a hut, so the person's own mark never hides the cell kinds the searches look for.
     CHumanEntity* AddPerson(std::int32_t id, const CVector& cell)
     {
-        auto* person = new CHumanEntity(m_pWorld->m_pNet, id, QLMFramework::SHumanLook(), 20.0f, false, cell,
+        auto* person = new CHumanEntity(m_pWorld->m_pNet, id, QLMFramework::SHumanLook(), 20.0f, true, cell,
                                         "P" + std::to_string(id));
         m_Session.Engine().m_pEntityManager->AddEntity(person);
         m_pWorld->m_Humans.push_back(person);
@@ -194,7 +195,7 @@ TEST_F(NetSearchesTest, NearestCellOfKindBreaksTiesBySmallerColumnThenSmallerRow
     {
         SCOPED_TRACE(c.name);
         NewIsland(c.map);
-        person->m_Cell = c.person;
+        person->MoveToCell(c.person);
         CVector cell = kUntouched;
         EXPECT_EQ(Net().FindNearestCellOfKinds(*person, c.kinds, cell), c.found);
         EXPECT_EQ(Text(cell), Text(c.cell));
@@ -792,8 +793,8 @@ TEST_F(NetSearchesTest, FreeCellNearHumanLooksAllRoundTheRingAtDistanceThree)
     {
         SCOPED_TRACE(c.name);
         NewIsland(c.map);
-        a->m_Cell = c.a;
-        b->m_Cell = c.b;
+        a->MoveToCell(c.a);
+        b->MoveToCell(c.b);
         CVector cell = kUntouched;
         EXPECT_EQ(Net().FindFreeCellNearHuman(*a, *b, cell), c.found);
         EXPECT_EQ(Text(cell), Text(c.cell));

@@ -237,11 +237,11 @@ protected:
 
         CHumanEntity* man = AddPerson(6, 6, 1, true, 2);
         CHumanEntity* woman = AddPerson(7, 7, 2, false, 4);
-        man->m_Profession.SetShaman(true);
+        man->SetShaman(true);
         man->SetSelected(true);
         man->SetDirection(5);
-        man->m_Needs.SetHunger(3.5f);
-        man->m_Needs.SetTiredness(1.25f);
+        man->SetHunger(3.5f);
+        man->SetTiredness(1.25f);
         man->PairWith(*woman, false);
         man->AddCommand(Command(1, CHOP_STATE, At(8, 4), At(9, 5), At(8, 4)));
         man->QueueEat(nullptr);
@@ -364,8 +364,9 @@ TEST_F(TerrainDocumentTest, TheDocumentKeepsItsElementAndAttributeOrder)
     const TiXmlElement* man = Child(Child(island, "Humans"), "human");
     EXPECT_EQ(AttributeNames(man),
               (std::vector<std::string>{"x", "y", "Id", "Sleeping", "Year", "EndYear", "Name", "Music"}));
-    EXPECT_EQ(ChildNames(man), (std::vector<std::string>{"Interface", "needs", "proffesion", "family", "ill",
-                                                         "select", "body_state", "commands"}));
+    EXPECT_EQ(ChildNames(man),
+              (std::vector<std::string>{"Interface", "needs", "proffesion", "family", "BodyBacket", "ill",
+                                        "select", "body_state", "commands"}));
     EXPECT_EQ(ChildNames(Child(island, "Gopher")), (std::vector<std::string>{"gopher", "VecPositionTools"}));
     EXPECT_EQ(ChildNames(Child(island, "Objects")), (std::vector<std::string>{"object", "object", "object"}));
     EXPECT_EQ(ChildNames(Child(Child(island, "Objects"), "object")), std::vector<std::string>{});
@@ -402,15 +403,15 @@ TEST_F(TerrainDocumentTest, LoadedPeopleAndObjectsCarryTheirSavedState)
     CHumanEntity* man = m_pWorld->FindHumanById(1);
     CHumanEntity* woman = m_pWorld->FindHumanById(2);
     ASSERT_TRUE(man && woman);
-    EXPECT_TRUE(man->m_Profession.IsShaman());
+    EXPECT_TRUE(man->IsShaman());
     EXPECT_TRUE(man->IsSelected());
-    EXPECT_EQ(man->m_nDirection, 5);
-    EXPECT_EQ(man->m_Needs.m_fHunger, 3.5f);
-    EXPECT_EQ(man->m_Needs.m_fTiredness, 1.25f);
+    EXPECT_EQ(man->GetDirection(), 5);
+    EXPECT_EQ(man->m_fHunger, 3.5f);
+    EXPECT_EQ(man->m_fTiredness, 1.25f);
     EXPECT_EQ(man->m_Music.m_nPackage, 2);
-    ASSERT_EQ(man->m_Family.m_Members.size(), 1u);
-    EXPECT_EQ(man->m_Family.m_Members[0].m_nId, 2);
-    EXPECT_EQ(woman->m_Family.m_Members[0].m_nRelation, HUSBAND);
+    ASSERT_EQ(man->m_Members.size(), 1u);
+    EXPECT_EQ(man->m_Members[0].m_nId, 2);
+    EXPECT_EQ(woman->m_Members[0].m_nRelation, HUSBAND);
     EXPECT_TRUE(woman->m_bHidden);
     EXPECT_TRUE(woman->IsIll());
     EXPECT_EQ(woman->m_Music.m_nPackage, 4);
@@ -482,7 +483,7 @@ TEST_F(TerrainDocumentTest, APersonWithoutEndYearLivesTo43)
         ASSERT_TRUE(m_pWorld->LoadFromFile(path)) << c.endYear;
 
         ASSERT_EQ(m_pWorld->m_Humans.size(), 1u);
-        EXPECT_EQ(m_pWorld->m_Humans[0]->m_fLifeSpan, c.lifeSpan) << c.endYear;
+        EXPECT_EQ(m_pWorld->m_Humans[0]->GetLifeSpan(), c.lifeSpan) << c.endYear;
         EXPECT_EQ(m_pWorld->m_Humans[0]->GetAge(), 18.0f);
     }
 }

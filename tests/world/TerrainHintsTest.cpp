@@ -105,7 +105,7 @@ protected:
         auto* person =
             Adopt(new CHumanEntity(m_pWorld->m_pNet, static_cast<std::int32_t>(m_pWorld->m_Humans.size()), {},
                                    20.0f, false, cell, "Person"));
-        person->m_Profession.SetShaman(shaman);
+        person->SetShaman(shaman);
         m_pWorld->m_Humans.push_back(person);
         return person;
     }
@@ -750,8 +750,8 @@ TEST_F(TerrainHintsTest, CheckToolsForWorkNamesTheFirstMissingTool)
         CObject* target = AddObject(c.kind, {20.0f, 20.0f});
 
         EXPECT_EQ(m_pWorld->CheckToolsForWork(*person, c.kind, target), c.answer);
-        EXPECT_EQ(person->m_sIdea, c.idea);
-        EXPECT_EQ(person->m_fIdeaTime, c.answer ? 0.0f : 5.0f);
+        EXPECT_EQ(person->GetIdea(), c.idea);
+        EXPECT_EQ(person->GetIdeaTime(), c.answer ? 0.0f : 5.0f);
         EXPECT_EQ(target->m_pNoBuildMark != nullptr, c.noBuildMark);
     }
 }

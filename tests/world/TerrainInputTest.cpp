@@ -114,11 +114,15 @@ public:
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
         const std::string folder = m_Session.Folder();
-        QLMTest::WriteWhiteTexture(folder + "input.png", 128, 64);
-        QLMTest::WriteTextFile(folder + "input.res",
-                               "Texture Input { filename = \"input.png\" }\n"
-                               "Sprite Box { texture = Input rect = 0, 0, 20, 20 }\n"
-                               "Sprite BgTaskBttn { texture = Input rect = 0, 0, 100, 40 }\n");
+        QLMTest::WriteWhiteTexture(folder + "input.png", 128, 128);
+        // People are hit on the box of their standing body's frame: 30 x 95 around the anchor.
+        std::string script = "Texture Input { filename = \"input.png\" }\n"
+                             "Sprite Box { texture = Input rect = 0, 0, 20, 20 }\n"
+                             "Sprite BgTaskBttn { texture = Input rect = 0, 0, 100, 40 }\n";
+        for (const char* body : {"WomanStampBodyDown", "ManStampBodyDown", "Baby12StampBodyDown"})
+            script += std::string("Animation ") + body +
+                      " { texture = Input rect = 0, 0, 30, 95 hotspot = 15, 45 frames = 1 fps = 1 }\n";
+        QLMTest::WriteTextFile(folder + "input.res", script);
         ASSERT_TRUE(m_Session.Boot<CEngine>(
             [this](CEngine& engine)
             {
@@ -622,7 +626,7 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
     const SOrderCase& c = GetParam();
     const SExpect& e = c.expect;
     CHumanEntity* person = AddPerson(kPersonPosition, e.age);
-    person->m_Profession.SetShaman(e.shaman);
+    person->SetShaman(e.shaman);
     person->SetSelected(true);
     // Whatever the click leads to, the person drops what it was doing with a partner.
     person->AddCommand(std::make_unique<SHumanCommand>(1, IN_LOVE_STATE, std::optional<std::int32_t>(7)));
@@ -642,23 +646,23 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
         EXPECT_EQ(commands.front()->humanState, e.state);
         EXPECT_EQ(commands.front()->pos.x, e.cell.x);
         EXPECT_EQ(commands.front()->pos.y, e.cell.y);
-        EXPECT_EQ(person->m_sIdea, e.idea);
-        EXPECT_NEAR(person->m_fIdeaTime, 3.0f, 0.05f);
+        EXPECT_EQ(person->GetIdea(), e.idea);
+        EXPECT_NEAR(person->GetIdeaTime(), 3.0f, 0.05f);
         break;
     case EOutcome::Queued:
         EXPECT_TRUE(person->HasCommand(e.state));
         EXPECT_FALSE(person->HasCommand(IN_LOVE_STATE));
-        EXPECT_EQ(person->m_sIdea, "");
+        EXPECT_EQ(person->GetIdea(), "");
         break;
     case EOutcome::Question:
         EXPECT_TRUE(commands.empty());
-        EXPECT_EQ(person->m_sIdea, "IdeasQuestion");
-        EXPECT_NEAR(person->m_fIdeaTime, 3.0f, 0.05f);
+        EXPECT_EQ(person->GetIdea(), "IdeasQuestion");
+        EXPECT_NEAR(person->GetIdeaTime(), 3.0f, 0.05f);
         EXPECT_TRUE(Heard("Question", *person));
         break;
     case EOutcome::Nothing:
         EXPECT_TRUE(commands.empty());
-        EXPECT_EQ(person->m_sIdea, "");
+        EXPECT_EQ(person->GetIdea(), "");
         EXPECT_FALSE(Heard("Question", *person));
         break;
     }
@@ -910,7 +914,7 @@ TEST_F(TerrainInputTest, ForbiddenStageShowsTheNoBuildMarkAndOnlyBuildingsAskFor
         m_Session.Click(kTargetX, kTargetY);
 
         EXPECT_NE(stage->m_pNoBuildMark, nullptr) << c.kind;
-        EXPECT_EQ(person->m_sIdea, "IdeasQuestion") << c.kind;
+        EXPECT_EQ(person->GetIdea(), "IdeasQuestion") << c.kind;
         CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_BUILD);
         EXPECT_EQ(hint != nullptr, c.hint) << c.kind;
         if (hint)
@@ -1077,7 +1081,7 @@ TEST_F(TerrainInputTest, WithDebugInfoZeroNoDeveloperKeyActs)
     EXPECT_EQ(stock.GetSkins(), 0);
     EXPECT_EQ(stock.GetBananas(), 0.0f);
     EXPECT_EQ(stock.GetGrass(), 0);
-    EXPECT_EQ(person->m_Needs.m_fHunger, StructNeeds::kFull);
+    EXPECT_EQ(person->m_fHunger, StructNeeds::kFull);
     EXPECT_EQ(person->GetAge(), 20.0f);
     EXPECT_FALSE(m_pProfile->IsBuildPermitted(HUT_DEPOT_EAT_BASIS_1));
     EXPECT_EQ(m_TaskCalls.completions, 0);
@@ -1116,7 +1120,7 @@ TEST_F(TerrainInputTest, DeveloperKeysFillTheStockAndWearDownTheSelectedPeople)
         m_pProfile->m_Cargo = SCargo();
         for (CHumanEntity* person : {selected, unselected})
         {
-            person->m_Needs.Fill();
+            person->Fill();
             person->SetAge(20.0f);
         }
 
@@ -1130,13 +1134,13 @@ TEST_F(TerrainInputTest, DeveloperKeysFillTheStockAndWearDownTheSelectedPeople)
              {stock.GetBananas(), stock.GetCoco(), stock.GetFish(), stock.GetBake(), stock.GetEggs()})
             EXPECT_EQ(food, c.food) << "F" << c.function;
         EXPECT_EQ(stock.GetGrass(), c.grass) << "F" << c.function;
-        const StructNeeds& needs = selected->m_Needs;
+        const StructNeeds& needs = *selected;
         EXPECT_EQ(needs.m_fHunger, c.hunger) << "F" << c.function;
         EXPECT_EQ(needs.m_fTiredness, c.tiredness) << "F" << c.function;
         EXPECT_EQ(needs.m_fVivacity, c.vivacity) << "F" << c.function;
         EXPECT_EQ(needs.m_fThirst, c.thirst) << "F" << c.function;
         EXPECT_EQ(selected->GetAge(), c.age) << "F" << c.function;
-        EXPECT_EQ(unselected->m_Needs.m_fHunger, StructNeeds::kFull) << "F" << c.function;
+        EXPECT_EQ(unselected->m_fHunger, StructNeeds::kFull) << "F" << c.function;
         EXPECT_EQ(unselected->GetAge(), 20.0f) << "F" << c.function;
     }
 }

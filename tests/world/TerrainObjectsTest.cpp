@@ -139,7 +139,7 @@ protected:
     {
         auto* shaman =
             Adopt(new CHumanEntity(m_pWorld->m_pNet, 1, SHumanLook{}, 20.0f, false, At(cell), "Shaman"));
-        shaman->m_Profession.SetShaman(true);
+        shaman->SetShaman(true);
         m_pWorld->m_Humans.push_back(shaman);
         return shaman;
     }
@@ -784,7 +784,8 @@ TEST_F(TerrainObjectsTest, SkinsMoveToAVacantReachableCellOutOfView)
         QLMTest::BuildIsland(*m_pWorld, island);
         m_pWorld->SetPosition(c.offset.x, c.offset.y);
         m_pWorld->m_Humans.clear();
-        AddShaman(c.shaman);
+        // Inside a hut: standing in the only vacant block, the shaman would fill it.
+        AddShaman(c.shaman)->SetHidden(true);
         core.Random_Seed(kSeed);
 
         CSkinesEntity* skins = m_pWorld->AddSkins();

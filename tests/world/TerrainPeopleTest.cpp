@@ -48,7 +48,7 @@ struct SLink
 std::vector<SLink> Links(const CHumanEntity& person)
 {
     std::vector<SLink> links;
-    for (const SFamilyMember& member : person.m_Family.m_Members)
+    for (const SFamilyMember& member : person.m_Members)
         links.push_back({member.m_nRelation, member.m_nId});
     return links;
 }
@@ -240,8 +240,8 @@ TEST_F(TerrainPeopleTest, LookupsReturnTheFirstMatchInOrderOfAdding)
     CHumanEntity* fourth = Add(6, true);
     first->SetSelected(true);
     twin->SetSelected(true);
-    third->m_Profession.SetShaman(true);
-    fourth->m_Profession.SetShaman(true);
+    third->SetShaman(true);
+    fourth->SetShaman(true);
 
     EXPECT_EQ(m_pWorld->FindHumanById(4), first);
     EXPECT_EQ(m_pWorld->FindHumanById(6), fourth);
@@ -262,8 +262,8 @@ TEST_F(TerrainPeopleTest, AddedPersonIsListedOnTheWorldAndMarksAVisibleFreeCell)
     EXPECT_EQ(person->GetId(), 3);
     EXPECT_EQ(person->GetName(), "Suna");
     EXPECT_FLOAT_EQ(person->GetAge(), 12.0f);
-    EXPECT_GE(person->m_fLifeSpan, 43.0f);
-    EXPECT_LE(person->m_fLifeSpan, 50.0f);
+    EXPECT_GE(person->GetLifeSpan(), 43.0f);
+    EXPECT_LE(person->GetLifeSpan(), 50.0f);
     EXPECT_EQ(person->m_Music.m_nPackage, 4);
     EXPECT_FALSE(person->m_Music.m_bMale);
     ASSERT_EQ(m_pWorld->m_Humans.size(), 1u);
@@ -425,8 +425,8 @@ TEST_F(TerrainPeopleTest, BabyIsBornBesideTheFirstParentAndLinkedToBothParentsIn
                                     });
     CHumanEntity* mother = Add(4, false, 25.0f, "Mira", CVector(1.0f, 1.0f));
     CHumanEntity* father = Add(9, true, 25.0f, "Ugor", CVector(3.0f, 2.0f));
-    mother->m_Family.AddMember({QLMFramework::HUSBAND, 9});
-    father->m_Family.AddMember({QLMFramework::WIFE, 4});
+    mother->AddMember({QLMFramework::HUSBAND, 9});
+    father->AddMember({QLMFramework::WIFE, 4});
 
     CHumanEntity* baby = m_pWorld->AddBaby(*mother, *father);
     ASSERT_NE(baby, nullptr);
@@ -521,7 +521,7 @@ TEST_F(TerrainNewFamilyTest, CoupleArrivesByTheEastShoreAndWalksInland)
         EXPECT_EQ(c.person->GetId(), c.id);
         EXPECT_FLOAT_EQ(c.person->GetAge(), 16.1f);
         EXPECT_FALSE(c.person->m_bHidden);
-        EXPECT_TRUE(c.person->m_Family.m_Members.empty());
+        EXPECT_TRUE(c.person->m_Members.empty());
         EXPECT_EQ(CellRing(c.person->GetCell(), CVector(151.0f, 80.0f)), 1.0f);
         EXPECT_EQ(KindAt(static_cast<int>(c.person->GetCell().x), static_cast<int>(c.person->GetCell().y)),
                   QLMFramework::HUMAN);
@@ -573,14 +573,15 @@ TEST_F(TerrainPeopleTest, RemovedPersonLeavesEveryFamilyTheListAndItsCell)
     CHumanEntity* father = Add(1, true, 30.0f, "Ugor", CVector(0.0f, 0.0f));
     CHumanEntity* mother = Add(2, false, 30.0f, "Mira", CVector(1.0f, 0.0f));
     CHumanEntity* child = Add(3, true, 5.0f, "Grumo", CVector(2.0f, 0.0f));
-    // A second person on the same cell keeps the mark.
+    // A person added on a taken cell stands on the nearest free one instead.
     CHumanEntity* guest = Add(4, false, 30.0f, "Suna", CVector(1.0f, 0.0f));
-    father->m_Family.AddMember({QLMFramework::WIFE, 2});
-    father->m_Family.AddMember({QLMFramework::KINDER, 3});
-    mother->m_Family.AddMember({QLMFramework::HUSBAND, 1});
-    mother->m_Family.AddMember({QLMFramework::KINDER, 3});
-    child->m_Family.AddMember({QLMFramework::PARENT, 2});
-    child->m_Family.AddMember({QLMFramework::PARENT, 1});
+    EXPECT_NE(guest->GetCell(), CVector(1.0f, 0.0f));
+    father->AddMember({QLMFramework::WIFE, 2});
+    father->AddMember({QLMFramework::KINDER, 3});
+    mother->AddMember({QLMFramework::HUSBAND, 1});
+    mother->AddMember({QLMFramework::KINDER, 3});
+    child->AddMember({QLMFramework::PARENT, 2});
+    child->AddMember({QLMFramework::PARENT, 1});
 
     m_pWorld->RemoveHuman(3);
     EXPECT_FALSE(child->IsAlive());
@@ -590,8 +591,10 @@ TEST_F(TerrainPeopleTest, RemovedPersonLeavesEveryFamilyTheListAndItsCell)
     ExpectLinks(*mother, {{QLMFramework::HUSBAND, 1}});
 
     m_pWorld->RemoveHuman(2);
-    EXPECT_EQ(KindAt(1, 0), QLMFramework::HUMAN);
-    EXPECT_TRUE(father->m_Family.m_Members.empty());
+    EXPECT_EQ(KindAt(1, 0), QLMFramework::NONE);
+    EXPECT_EQ(KindAt(static_cast<int>(guest->GetCell().x), static_cast<int>(guest->GetCell().y)),
+              QLMFramework::HUMAN);
+    EXPECT_TRUE(father->m_Members.empty());
     EXPECT_TRUE(guest->IsAlive());
 
     m_pWorld->RemoveHuman(42);
@@ -636,12 +639,12 @@ protected:
         {
             CHumanEntity* person =
                 Add(i + 1, sexes[i], 20.0f, names[i], CVector(static_cast<float>(i), 0.0f));
-            person->m_Needs.SetHunger(1.0f);
-            person->m_Needs.SetThirst(2.0f);
-            person->m_Needs.SetVivacity(3.0f);
-            person->m_Needs.SetTiredness(0.5f);
-            person->m_Family.AddMember({QLMFramework::KINDER, 40 + i});
-            person->m_Profession.SetShaman(i == 5);
+            person->SetHunger(1.0f);
+            person->SetThirst(2.0f);
+            person->SetVivacity(3.0f);
+            person->SetTiredness(0.5f);
+            person->AddMember({QLMFramework::KINDER, 40 + i});
+            person->SetShaman(i == 5);
             person->SetLifeSpan(99.0f);
             person->AddCommand(std::make_unique<QLMFramework::SHumanCommand>(1, QLMFramework::WALK_STATE,
                                                                              CVector(3.0f, 1.0f)));
@@ -660,13 +663,13 @@ TEST_F(TerrainNewGameTest, EveryoneStartsRestedIdleAndRenamed)
     std::set<std::string> names;
     for (const CHumanEntity* person : m_pWorld->m_Humans)
     {
-        EXPECT_EQ(person->m_Needs.m_fHunger, 7.0f);
-        EXPECT_EQ(person->m_Needs.m_fThirst, 7.0f);
-        EXPECT_EQ(person->m_Needs.m_fVivacity, 7.0f);
-        EXPECT_EQ(person->m_Needs.m_fTiredness, 7.0f);
+        EXPECT_EQ(person->m_fHunger, 7.0f);
+        EXPECT_EQ(person->m_fThirst, 7.0f);
+        EXPECT_EQ(person->m_fVivacity, 7.0f);
+        EXPECT_EQ(person->m_fTiredness, 7.0f);
         EXPECT_TRUE(person->GetCommands().empty());
-        EXPECT_GE(person->m_fLifeSpan, 43.0f);
-        EXPECT_LE(person->m_fLifeSpan, 50.0f);
+        EXPECT_GE(person->GetLifeSpan(), 43.0f);
+        EXPECT_LE(person->GetLifeSpan(), 50.0f);
         EXPECT_EQ(person->GetName().rfind("Old", 0), std::string::npos) << person->GetName();
         names.insert(person->GetName());
     }
@@ -692,11 +695,11 @@ TEST_F(TerrainNewGameTest, FirstPersonOfThePlayersSexBecomesTheShamanWithThePlay
         CHumanEntity* shaman = m_pWorld->m_Humans[c.shaman];
         EXPECT_EQ(m_pWorld->FindShaman(), shaman) << c.male;
         EXPECT_EQ(shaman->GetName(), "Korg");
-        EXPECT_EQ(shaman->m_Look.m_nFace, 5);
-        EXPECT_EQ(shaman->m_Look.m_nBodyColor, 0xFF556677u);
+        EXPECT_EQ(shaman->GetLook().m_nFace, 5);
+        EXPECT_EQ(shaman->GetLook().m_nBodyColor, 0xFF556677u);
         int shamans = 0;
         for (const CHumanEntity* person : m_pWorld->m_Humans)
-            shamans += person->m_Profession.IsShaman() ? 1 : 0;
+            shamans += person->IsShaman() ? 1 : 0;
         EXPECT_EQ(shamans, 1);
     }
 }
@@ -710,7 +713,7 @@ TEST_F(TerrainNewGameTest, LastManAndLastWomanBecomeACouple)
     ExpectLinks(*humans[4], {{QLMFramework::WIFE, 6}});
     ExpectLinks(*humans[5], {{QLMFramework::HUSBAND, 5}});
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(humans[i]->m_Family.m_Members.empty()) << i;
+        EXPECT_TRUE(humans[i]->m_Members.empty()) << i;
 }
 
 TEST_F(TerrainNewGameTest, PlayerGetsTheStartingStockAndExperience)

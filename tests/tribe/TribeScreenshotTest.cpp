@@ -1,0 +1,221 @@
+#include "tribe/HumanEntity.h"
+
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/ScreenEntity.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "platform/SdlCore.h"
+#include "support/HeadlessSession.h"
+#include "support/Screenshot.h"
+#include "tribe/ChooseHumanEntity.h"
+#include "tribe/IdeasEntity.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMTest::Channel;
+using QLMTest::kScreenHeight;
+using QLMTest::kScreenWidth;
+using QLMTest::WriteScreenshot;
+
+using namespace QLMFramework;
+
+// Two rows of eight people, one facing each way, two cells apart: walkers above, carriers below.
+constexpr int kFacings = 8;
+constexpr int kSpacing = 3;
+constexpr int kColumns = kFacings * kSpacing;
+constexpr int kRowGap = 5;
+constexpr int kRows = kRowGap + 4;
+// The loads the carriers bring, one each.
+const std::int32_t kLoads[kFacings] = {2, 3, 0, 1, 4, 6, 8, 9};
+
+struct SPoint
+{
+    int x, y;
+};
+
+// The game on the real core with its clock stopped: the starting island in view, and on open
+// ground near the middle the tribe in its eight facings, walking and carrying; the first walker is
+// selected and the last one thinks.
+class CTribeCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    // The people's anchors on the screen, walkers first.
+    std::vector<SPoint> m_Anchors;
+
+protected:
+    bool Stage() override
+    {
+        m_pCore->Random_Seed(7);
+        std::srand(7);
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        CTerrainScreen* screen = QLMTest::OpenIslandScreen(*this);
+        CTerrainEntity* world = screen->m_pWorld;
+        if (!world->LoadFromFile("data\\Map\\island_1.xml"))
+            return false;
+        screen->SetAlpha(1.0f);
+        m_fTimeScale = 0.0f;
+        CVector corner;
+        if (!FindOpenGround(*world, corner))
+            return false;
+        world->CenterViewOn(CVector((corner.x + kColumns / 2.0f) * 20.0f, (corner.y + kRows / 2.0f) * 20.0f));
+        for (int row = 0; row < 2; ++row)
+        {
+            for (int facing = 0; facing < kFacings; ++facing)
+            {
+                SHumanLook look;
+                look.m_bSex = (facing + row) % 2 == 0;
+                world->RandomizeAppearance(look);
+                const CVector cell(corner.x + static_cast<float>(facing * kSpacing + 1),
+                                   corner.y + static_cast<float>(3 + row * kRowGap));
+                CHumanEntity* person =
+                    world->AddHuman(cell, world->GetNextHumanId(), 25.0f, false, look, "Ura", 0);
+                if (!person)
+                    return false;
+                if (row == 0)
+                    person->SetBodyAction(WALK_STATE, 4);
+                else
+                    person->SetBodyActionFrame(TAKE_GATHER_STATE, 4, kLoads[facing]);
+                person->SetDirection(facing);
+                m_Anchors.push_back(
+                    {static_cast<int>(person->GetWorldX()), static_cast<int>(person->GetWorldY())});
+                // The clock stands still, so the marker and the bubble are shown faded in.
+                if (row == 0 && facing == 0)
+                {
+                    person->SetSelected(true);
+                    ShowFadedIn(person->GetChooseMarker());
+                }
+                if (row == 0 && facing == kFacings - 1)
+                {
+                    person->ShowIdea("IdeasWalk", 3.0f);
+                    ShowFadedIn(person->GetIdeaBubble());
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    static void ShowFadedIn(CScreenEntity* entity)
+    {
+        if (!entity)
+            return;
+        entity->m_bFadingIn = false;
+        entity->SetAlpha(1.0f);
+    }
+
+    // Untouched ground with nobody on it, kColumns by kRows cells, nearest the island's middle.
+    static bool FindOpenGround(const CTerrainEntity& world, CVector& found)
+    {
+        for (int ring = 0; ring < 60; ++ring)
+        {
+            for (int y = world.GetRows() / 2 - ring; y <= world.GetRows() / 2 + ring; ++y)
+            {
+                for (int x = world.GetColumns() / 2 - ring; x <= world.GetColumns() / 2 + ring; ++x)
+                {
+                    if (IsOpen(world, x, y))
+                    {
+                        found = CVector(static_cast<float>(x), static_cast<float>(y));
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    static bool IsOpen(const CTerrainEntity& world, int x, int y)
+    {
+        if (x < 0 || y < 0 || x + kColumns >= world.GetColumns() || y + kRows >= world.GetRows())
+            return false;
+        for (int j = y; j < y + kRows; ++j)
+        {
+            for (int i = x; i < x + kColumns; ++i)
+            {
+                if (world.m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)).kind !=
+                        NONE ||
+                    world.GetObjectAt(i, j))
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+using TribeScreenshotTest = QLMTest::CScreenshotTest;
+
+// Every person stands out from the ground round it: the body, dress and hair cover a good part of
+// the box over its cell, the selected walker stands on its coloured marker, and the last walker's
+// bubble is a white cloud above its head.
+TEST_F(TribeScreenshotTest, TheTribeWalksAndCarriesInEveryFacing)
+{
+    auto* game = new CTribeCamera();
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const bool ready = game->m_bStaged;
+    const std::vector<SPoint> anchors = game->m_Anchors;
+    const std::vector<std::uint32_t> frame = game->m_Frame;
+    delete game;
+    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    ASSERT_TRUE(ready) << "no open ground for the tribe on the starting island";
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kScreenWidth, kScreenHeight, frame))
+        << VELMORIN_SCREENSHOT;
+    ASSERT_EQ(anchors.size(), 2u * kFacings);
+
+    const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    const auto differs = [](std::uint32_t a, std::uint32_t b)
+    {
+        return std::abs(Channel(a, 16) - Channel(b, 16)) + std::abs(Channel(a, 8) - Channel(b, 8)) +
+                   std::abs(Channel(a, 0) - Channel(b, 0)) >
+               60;
+    };
+    for (std::size_t i = 0; i < anchors.size(); ++i)
+    {
+        const SPoint a = anchors[i];
+        // The ground half a spacing to the left of the person's feet.
+        const std::uint32_t ground = at(a.x - 30, a.y + 48);
+        int figure = 0;
+        for (int y = a.y - 20; y < a.y + 50; ++y)
+        {
+            for (int x = a.x - 12; x < a.x + 12; ++x)
+                figure += differs(at(x, y), ground) ? 1 : 0;
+        }
+        EXPECT_GT(figure, 400) << "person " << i << " at " << a.x << ", " << a.y;
+    }
+    // The marker under the first walker's feet is coloured: a well person's is green to yellow.
+    const SPoint selected = anchors.front();
+    int marked = 0;
+    for (int y = selected.y + 45; y < selected.y + 65; ++y)
+    {
+        for (int x = selected.x - 24; x < selected.x + 24; ++x)
+        {
+            const std::uint32_t c = at(x, y);
+            marked += Channel(c, 8) > 200 && Channel(c, 0) < 100 && Channel(c, 16) < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(marked, 8) << "the selection marker";
+    // The bubble over the last walker: white cloud 70 pixels above its anchor.
+    const SPoint thinker = anchors[kFacings - 1];
+    int white = 0;
+    for (int y = thinker.y - 90; y < thinker.y - 50; ++y)
+    {
+        for (int x = thinker.x - 25; x < thinker.x + 25; ++x)
+            white += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(white, 150) << "the idea bubble";
+}
+
+} // namespace
