@@ -106,36 +106,20 @@ SScript ReadScript(const std::string& text)
     return script;
 }
 
-// One run of the tool on the shipped manifest for the whole suite; the loose output and the
-// catalogs are made when a test first asks for them.
+// The art the build wrote into its game folders, packed and --loose, from the shipped manifest;
+// one test runs the tool afresh and finds the same bytes. The catalogs are read when a test first
+// asks for them.
 class ArtOutputTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pFolder = std::make_unique<QLMTest::CTempFolder>();
-        s_nStatus = RunTool(ARTGEN_MANIFEST, Game(), s_pFolder->Path() + "errors.txt", "",
-                            s_pFolder->Path() + "printed.txt");
-    }
     static void TearDownTestSuite()
     {
         s_pPacked.reset();
         s_pLoose.reset();
-        s_nLooseStatus = -1;
-        s_pFolder.reset();
     }
-    void SetUp() override { ASSERT_EQ(s_nStatus, 0) << QLMTest::ReadFile(s_pFolder->Path() + "errors.txt"); }
 
-    static std::string Game() { return s_pFolder->Path() + "game/"; }
-    // The output of --loose.
-    static std::string Loose()
-    {
-        if (s_nLooseStatus < 0)
-            s_nLooseStatus = RunTool(ARTGEN_MANIFEST, s_pFolder->Path() + "loose/",
-                                     s_pFolder->Path() + "loose_errors.txt", "--loose");
-        EXPECT_EQ(s_nLooseStatus, 0) << QLMTest::ReadFile(s_pFolder->Path() + "loose_errors.txt");
-        return s_pFolder->Path() + "loose/";
-    }
+    static std::string Game() { return std::string(ARTGEN_SHIPPED_FOLDER) + "/"; }
+    static std::string Loose() { return std::string(ARTGEN_SHIPPED_LOOSE_FOLDER) + "/"; }
     static const SCatalog& Catalog(EPacking packing)
     {
         std::unique_ptr<SCatalog>& catalog = packing == EPacking::ATLASES ? s_pPacked : s_pLoose;
@@ -163,14 +147,9 @@ protected:
         return blocks;
     }
 
-    static std::unique_ptr<QLMTest::CTempFolder> s_pFolder;
-    static int s_nStatus, s_nLooseStatus;
     static std::unique_ptr<SCatalog> s_pPacked, s_pLoose;
 };
 
-std::unique_ptr<QLMTest::CTempFolder> ArtOutputTest::s_pFolder;
-int ArtOutputTest::s_nStatus = -1;
-int ArtOutputTest::s_nLooseStatus = -1;
 std::unique_ptr<SCatalog> ArtOutputTest::s_pPacked;
 std::unique_ptr<SCatalog> ArtOutputTest::s_pLoose;
 
@@ -425,28 +404,26 @@ TEST_F(ArtOutputTest, FireIsWarmSmokeGreyAndPollenYellow)
     core->Release();
 }
 
-TEST_F(ArtOutputTest, TwoRunsWriteTheSameBytes)
+// Every file, the list of them and the printed table of texture bytes come out alike from a run of
+// its own and from the build's.
+TEST_F(ArtOutputTest, AFreshRunWritesTheSameBytesAsTheBuild)
 {
-    QLMTest::CTempFolder second;
-    ASSERT_EQ(RunTool(ARTGEN_MANIFEST, second.Path(), second.Path() + "errors.txt"), 0);
+    QLMTest::CTempFolder fresh;
+    ASSERT_EQ(
+        RunTool(ARTGEN_MANIFEST, fresh.Path(), fresh.Path() + "errors.txt", "", fresh.Path() + "printed.txt"),
+        0)
+        << QLMTest::ReadFile(fresh.Path() + "errors.txt");
     const std::vector<std::string> files = Written();
     EXPECT_GT(files.size(), 3u);
-    EXPECT_EQ(Lines(QLMTest::ReadFile(second.Path() + ART_STAMP)), files);
+    EXPECT_EQ(Lines(QLMTest::ReadFile(fresh.Path() + ART_STAMP)), files);
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
-        const std::string first = QLMTest::ReadFile(Game() + file);
-        EXPECT_FALSE(first.empty());
-        EXPECT_TRUE(first == QLMTest::ReadFile(second.Path() + file));
+        const std::string built = QLMTest::ReadFile(Game() + file);
+        EXPECT_FALSE(built.empty());
+        EXPECT_TRUE(built == QLMTest::ReadFile(fresh.Path() + file));
     }
-}
-
-TEST_F(ArtOutputTest, TheBuildWroteTheSameArtIntoTheGameFolder)
-{
-    const std::string shipped = std::string(ARTGEN_SHIPPED_FOLDER) + "/";
-    EXPECT_EQ(Lines(QLMTest::ReadFile(shipped + ART_STAMP)), Written());
-    for (const std::string& file : Written())
-        EXPECT_TRUE(QLMTest::ReadFile(shipped + file) == QLMTest::ReadFile(Game() + file)) << file;
+    EXPECT_EQ(QLMTest::ReadFile(fresh.Path() + "printed.txt"), QLMTest::ReadFile(Game() + TEXTURE_BYTES));
 }
 
 // One frame as the game draws it at the origin: where its top-left texel lands and its texels.
@@ -644,8 +621,8 @@ TEST_F(ArtOutputTest, AtlasPicturesKeepTheirGapsAndNothingShowsBetweenThem)
     core->Release();
 }
 
-// The build log and the game folder carry the bytes each group's textures take, counted from the
-// PNG files the scripts name.
+// The game folder carries the bytes each group's textures take, counted from the PNG files the
+// scripts name.
 TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
 {
     auto* core = new CHeadlessCore();
@@ -690,8 +667,6 @@ TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
         expectLine("total", total);
         if (packed)
         {
-            EXPECT_EQ(QLMTest::ReadFile(s_pFolder->Path() + "printed.txt"),
-                      QLMTest::ReadFile(game + TEXTURE_BYTES));
             EXPECT_EQ(groups.at(104).first, 3) << "the figure's parts come from three atlases";
         }
     }
