@@ -13,9 +13,10 @@ namespace QLMFramework
 namespace
 {
 
-constexpr float kHalfSwing = 35.0f; // W
-constexpr float kRise = 14.0f;      // S, per step
-constexpr float kStep = 1.0f;       // T, seconds
+// A heart swings 35 pixels from side to side and climbs 14 pixels in each one-second step.
+constexpr float kHalfSwing = 35.0f;
+constexpr float kRise = 14.0f;
+constexpr float kStep = 1.0f;
 constexpr int kSteps = 6;
 constexpr float kJitter = 5.0f;
 
