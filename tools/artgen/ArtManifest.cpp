@@ -666,9 +666,8 @@ bool ApplyModeConstant(const std::string& constant, int& bits)
     return true;
 }
 
-SArtFile ParseArtFile(const std::string& text, const std::string& fileName, std::vector<std::string>& errors)
+void ForEachLine(const std::string& text, const std::function<void(const std::string&, int)>& read)
 {
-    CFileReader reader(fileName, errors);
     std::size_t start = 0;
     int line = 1;
     while (start <= text.size())
@@ -676,9 +675,18 @@ SArtFile ParseArtFile(const std::string& text, const std::string& fileName, std:
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        reader.ReadLine(text.substr(start, end - start), line++);
+        std::string content = text.substr(start, end - start);
+        if (!content.empty() && content.back() == '\r')
+            content.pop_back();
+        read(content, line++);
         start = end + 1;
     }
+}
+
+SArtFile ParseArtFile(const std::string& text, const std::string& fileName, std::vector<std::string>& errors)
+{
+    CFileReader reader(fileName, errors);
+    ForEachLine(text, [&reader](const std::string& content, int line) { reader.ReadLine(content, line); });
     reader.Finish();
     SArtFile file;
     const std::size_t slash = fileName.find_last_of('/');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,10 @@ struct SArtFile
 // Reads one manifest file's text. Every fault is appended to errors as "file:line: message";
 // entries with faults are dropped.
 SArtFile ParseArtFile(const std::string& text, const std::string& fileName, std::vector<std::string>& errors);
+
+// Hands each line of the text to read with its number from 1, without its line break ("\n" or
+// "\r\n").
+void ForEachLine(const std::string& text, const std::function<void(const std::string&, int)>& read);
 
 // Blend and play-mode bits, changed by the constants in turn as the resource script does.
 bool ApplyBlendConstant(const std::string& constant, int& bits);

@@ -1,5 +1,6 @@
 #include "artgen/BodyPoses.h"
 
+#include "artgen/ArtManifest.h"
 #include "artgen/BodyPainter.h"
 #include "artgen/ManifestValues.h"
 
@@ -599,19 +600,7 @@ SBodyPoses ReadBodyPoses(const std::string& text, const std::string& fileName,
                          std::vector<std::string>& errors)
 {
     CPoseReader reader(fileName, errors);
-    std::size_t start = 0;
-    int line = 1;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string content = text.substr(start, end - start);
-        if (!content.empty() && content.back() == '\r')
-            content.pop_back();
-        reader.ReadLine(content, line++);
-        start = end + 1;
-    }
+    ForEachLine(text, [&reader](const std::string& content, int line) { reader.ReadLine(content, line); });
     return reader.Finish();
 }
 
