@@ -96,26 +96,12 @@ protected:
         std::filesystem::current_path(m_Session.Folder());
         std::ostringstream script;
         for (const SScriptSprite& sprite : kSprites)
-        {
-            const std::string file = std::string("data/Texture/") + sprite.pName + ".png";
-            QLMTest::WriteWhiteTexture(file, sprite.nWidth, sprite.nHeight);
-            script << "Texture " << sprite.pName << " { filename = \"" << file << "\" }\n"
-                   << "Sprite " << sprite.pName << " { texture = " << sprite.pName << " rect = 0, 0, "
-                   << sprite.nWidth << ", " << sprite.nHeight << " hotspot = " << sprite.nHotX << ", "
-                   << sprite.nHotY << " }\n";
-        }
+            script << QLMTest::WhiteSpriteScript(sprite.pName, sprite.nWidth, sprite.nHeight, sprite.nHotX,
+                                                 sprite.nHotY);
         QLMTest::WriteTextFile("data/Resource/main.res", script.str());
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nTEXT_BUILDING_HUT_1=\"Hut\"\n");
         for (const char* font : kFonts)
-        {
-            QLMTest::WriteWhiteTexture(std::string("data/Font/") + font + ".png", 1024, 16);
-            std::ostringstream glyphs;
-            glyphs << "[HGEFONT]\nBitmap=" << font << ".png\n";
-            for (int code = 32; code < 127; ++code)
-                glyphs << "Char=" << std::hex << code << std::dec << "," << (code - 32) * kGlyphWidth << ",0,"
-                       << kGlyphWidth << "," << kGlyphHeight << ",0,0\n";
-            QLMTest::WriteTextFile(std::string("data/Font/") + font + ".fnt", glyphs.str());
-        }
+            QLMTest::WriteGlyphFont(font, kGlyphWidth, kGlyphHeight);
         ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
             [](QLMFramework::CEngine& engine)
             {

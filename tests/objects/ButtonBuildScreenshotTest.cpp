@@ -22,7 +22,6 @@ using QLMTest::Channel;
 using QLMTest::IsWhite;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
-using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -96,17 +95,10 @@ using ButtonBuildScreenshotTest = QLMTest::CScreenshotTest;
 TEST_F(ButtonBuildScreenshotTest, TheHutCardShowsItsNameOnlyWhilePermittedAndGrowsUnderTheMouse)
 {
     auto* game = new CCardCamera();
-    const bool started = game->Init();
-    if (started)
-        game->Run();
-    const std::vector<std::uint32_t> frame = game->m_Frame;
-    const int pictures = game->m_nPictures;
-    const bool locked = game->m_bLocked;
-    delete game;
-    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
-    ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
-    EXPECT_TRUE(WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", kScreenWidth,
-                                kScreenHeight, frame));
+    std::vector<std::uint32_t> frame;
+    bool locked = false;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/build_buttons.png", frame,
+                      [&] { locked = game->m_bLocked; }));
     EXPECT_TRUE(locked);
 
     const auto at = [&frame](const SCardPlace& card, int x, int y)

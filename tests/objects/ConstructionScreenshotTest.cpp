@@ -25,7 +25,6 @@ namespace
 using QLMTest::Channel;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
-using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -103,17 +102,8 @@ using ConstructionScreenshotTest = QLMTest::CScreenshotTest;
 // first stage's half and half of its own.
 TEST_F(ConstructionScreenshotTest, TheBarShowsTheWholeBuildingsProgressAndTheSignShowsARefusal)
 {
-    auto* game = new CSiteCamera();
-    const bool started = game->Init();
-    if (started)
-        game->Run();
-    const std::vector<std::uint32_t> frame = game->m_Frame;
-    const int pictures = game->m_nPictures;
-    delete game;
-    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
-    ASSERT_FALSE(frame.empty()) << "no picture after " << pictures << " pictures";
-    EXPECT_TRUE(WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/construction.png", kScreenWidth,
-                                kScreenHeight, frame));
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(Shoot(new CSiteCamera(), std::string(VELMORIN_SCREENSHOT_DIR) + "/construction.png", frame));
 
     const auto at = [&frame](const SPlace& site, const SPlace& offset, int x, int y)
     {

@@ -15,6 +15,7 @@
 #include "platform/InputState.h"
 #include "platform/Quad.h"
 #include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,22 +62,14 @@ constexpr float kHotY = 30.0f;
 // A running game on a booted engine: the island world shown by the game's island screen, an
 // active profile, the building's picture "House" and the no-build sign "CastleNoBuild" on
 // textures of their own, and prototypes in the game's list for the test's lifetime.
-class MouseBuildObjectTest : public ::testing::Test
+class MouseBuildObjectTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_Session.Folder());
-        const std::string folder = m_Session.Folder();
-        QLMTest::WriteWhiteTexture(folder + "house.png", 64, 64);
-        QLMTest::WriteWhiteTexture(folder + "sign.png", 16, 16);
-        QLMTest::WriteTextFile(folder + "ghost.res",
-                               "Texture HouseTexture { filename = \"house.png\" }\n"
-                               "Texture SignTexture { filename = \"sign.png\" }\n"
-                               "Sprite House { texture = HouseTexture rect = 0, 0, 64, 64 }\n"
-                               "Sprite CastleNoBuild { texture = SignTexture rect = 0, 0, 16, 16 }\n");
-        ASSERT_TRUE(m_Session.Boot<CEngine>([](CEngine& engine) { engine.m_sResourceScript = "ghost.res"; }));
+        CScriptedEngineTest::SetUp();
+        ASSERT_TRUE(BootOnScript(QLMTest::WhiteSpriteScript("House", 64, 64, 0, 0) +
+                                 QLMTest::WhiteSpriteScript("CastleNoBuild", 16, 16, 0, 0)));
 
         GameDataManager& data = GetGameDataManager();
         ASSERT_TRUE(data.CreateProfile("Ghost", SHumanLook()));
@@ -96,8 +88,7 @@ protected:
 
     void TearDown() override
     {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
+        CScriptedEngineTest::TearDown();
         GameDataManager& data = GetGameDataManager();
         data.ClearProfiles();
         std::erase_if(data.m_Prototypes, [this](const std::unique_ptr<SUniqueObject>& prototype)
@@ -158,10 +149,8 @@ protected:
         return person;
     }
 
-    std::filesystem::path m_OldCwd;
-    // Declared before the session, so they outlive the objects pointing at them.
+    // The engine is shut down in TearDown, before these go.
     std::vector<std::int32_t> m_Ids;
-    QLMTest::CHeadlessSession m_Session;
     SPlayerProfile* m_pProfile = nullptr;
     CTerrainEntity* m_pWorld = nullptr;
 };

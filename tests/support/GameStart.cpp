@@ -1,11 +1,15 @@
 #include "support/GameStart.h"
 
+#include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "objects/Animals.h"
+#include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 namespace QLMTest
@@ -31,6 +35,41 @@ QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game)
     game.m_pEntityManager->AddEntity(screen);
     controller->m_pTerrainScreen = screen;
     return screen;
+}
+
+void ForgetGame()
+{
+    QLMFramework::GetTaskManager().DeleteCurrentTask();
+    QLMFramework::ClearGopherSpawnPoints();
+    QLMFramework::GetGameDataManager().ClearProfiles();
+    QLMFramework::g_AppHandlesExit = true;
+}
+
+void CIslandGameTest::SetUp()
+{
+    m_OldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(VELMORIN_GAME_DIR);
+    QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    m_sOldUserFolder = data.m_sUserFolder;
+    m_Session.SetDt(kDt);
+    ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
+    // The boot screen joins the entity list in the first frame. It would start a game of its own
+    // once its time is up; here the test starts the game.
+    m_Session.Step();
+    ASSERT_TRUE(SkipToPlayer(m_Session.Engine()));
+    m_pProfile = data.GetActiveProfile();
+    m_pScreen = OpenIslandScreen(m_Session.Engine());
+    m_pWorld = m_pScreen->m_pWorld;
+    ASSERT_TRUE(m_pWorld->LoadFromFile("data\\Map\\island_1.xml"))
+        << ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/app.log");
+}
+
+void CIslandGameTest::TearDown()
+{
+    m_Session.Shutdown();
+    ForgetGame();
+    QLMFramework::GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
+    std::filesystem::current_path(m_OldCwd);
 }
 
 } // namespace QLMTest

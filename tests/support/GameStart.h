@@ -1,10 +1,19 @@
 #pragma once
 
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
 // Starting a game the way the game does, for tests that run it from the build's game folder.
 namespace QLMFramework
 {
 class CEngine;
+class CTerrainEntity;
 class CTerrainScreen;
+struct SPlayerProfile;
 } // namespace QLMFramework
 
 namespace QLMTest
@@ -16,5 +25,27 @@ bool SkipToPlayer(QLMFramework::CEngine& game);
 // The game controller and its island screen, as a new game opens them; the caller reads an island
 // into the screen's world.
 QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game);
+// Clears what a game leaves in the process (task, gopher points, profiles), so the next game starts
+// as in a new process.
+void ForgetGame();
+
+// The game started in-process from the build's game folder on the headless core, with a fresh
+// per-user folder: once the boot screen has gone, a player's profile is active and the island
+// screen is made the way the game makes it, on the starting island.
+class CIslandGameTest : public ::testing::Test
+{
+protected:
+    static constexpr float kDt = 0.02f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path m_OldCwd;
+    std::string m_sOldUserFolder;
+    CHeadlessSession m_Session;
+    QLMFramework::SPlayerProfile* m_pProfile = nullptr;
+    QLMFramework::CTerrainScreen* m_pScreen = nullptr;
+    QLMFramework::CTerrainEntity* m_pWorld = nullptr;
+};
 
 } // namespace QLMTest

@@ -139,6 +139,28 @@ void WriteWhiteTexture(const std::string& path, int width, int height)
     WritePng(path, width, height, texels.data());
 }
 
+std::string WhiteSpriteScript(const std::string& name, int width, int height, int hotX, int hotY)
+{
+    const std::string file = "data/Texture/" + name + ".png";
+    WriteWhiteTexture(file, width, height);
+    std::ostringstream script;
+    script << "Texture " << name << " { filename = \"" << file << "\" }\n"
+           << "Sprite " << name << " { texture = " << name << " rect = 0, 0, " << width << ", " << height
+           << " hotspot = " << hotX << ", " << hotY << " }\n";
+    return script.str();
+}
+
+void WriteGlyphFont(const std::string& name, int glyphWidth, int glyphHeight)
+{
+    WriteWhiteTexture("data/Font/" + name + ".png", 1024, 16);
+    std::ostringstream file;
+    file << "[HGEFONT]\nBitmap=" << name << ".png\n";
+    for (int code = 32; code < 127; ++code)
+        file << "Char=" << std::hex << code << std::dec << "," << (code - 32) * glyphWidth << ",0,"
+             << glyphWidth << "," << glyphHeight << ",0,0\n";
+    WriteTextFile("data/Font/" + name + ".fnt", file.str());
+}
+
 void WritePng(const std::string& path, int width, int height, const std::uint32_t* argb)
 {
     std::vector<unsigned char> rgba;

@@ -94,5 +94,11 @@ void WritePng(const std::string& path, int width, int height, const std::uint32_
 // Fixture files for a data folder: the folders on the way are made.
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteWhiteTexture(const std::string& path, int width, int height);
+// A white PNG at data/Texture/<name>.png and the script lines of a texture and a sprite, both
+// called name, covering it whole with that hot spot.
+std::string WhiteSpriteScript(const std::string& name, int width, int height, int hotX, int hotY);
+// The font data/Font/<name>.fnt on a white 1024 x 16 bitmap: every printable character a glyph of
+// its own, side by side, so a drawn text reads back from its quads.
+void WriteGlyphFont(const std::string& name, int glyphWidth, int glyphHeight);
 
 } // namespace QLMTest

@@ -1,10 +1,8 @@
 #include "support/Screenshot.h"
 
-#include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/GameDataManager.h"
-#include "objects/Animals.h"
 #include "platform/SdlCore.h"
 
 #include <stb_image_write.h>
@@ -92,19 +90,36 @@ void CScreenshotTest::SetUp()
     m_sOldUserFolder = QLMFramework::GetGameDataManager().m_sUserFolder;
 }
 
+::testing::AssertionResult CScreenshotTest::Shoot(CScreenshotCamera* game, const std::string& file,
+                                                  std::vector<std::uint32_t>& frame,
+                                                  const std::function<void()>& keep)
+{
+    const bool started = game->Init();
+    if (started)
+        game->Run();
+    const bool staged = game->m_bStaged;
+    const int pictures = game->m_nPictures;
+    frame = game->m_Frame;
+    if (keep)
+        keep();
+    delete game;
+    if (!started)
+        return ::testing::AssertionFailure()
+               << "the game did not start: " << ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
+    if (!staged)
+        return ::testing::AssertionFailure() << "the scene could not be laid out";
+    if (frame.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
+        return ::testing::AssertionFailure() << "no picture after " << pictures << " pictures";
+    if (!WriteScreenshot(file, kScreenWidth, kScreenHeight, frame))
+        return ::testing::AssertionFailure() << "cannot write " << file;
+    return ::testing::AssertionSuccess();
+}
+
 void CScreenshotTest::TearDown()
 {
     ForgetGame();
     QLMFramework::GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
     std::filesystem::current_path(m_OldCwd);
-}
-
-void CScreenshotTest::ForgetGame()
-{
-    QLMFramework::GetTaskManager().DeleteCurrentTask();
-    QLMFramework::ClearGopherSpawnPoints();
-    QLMFramework::GetGameDataManager().ClearProfiles();
-    QLMFramework::g_AppHandlesExit = true;
 }
 
 } // namespace QLMTest

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,13 @@ class CScreenshotTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
-    static void ForgetGame();
+
+    // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
+    // deletes the game and writes the picture to the file. Fails when the game did not start, the
+    // scene could not be laid out or no whole picture was kept.
+    ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
+                                     std::vector<std::uint32_t>& frame,
+                                     const std::function<void()>& keep = nullptr);
 
     // Made first, so the game's per-user folder lies inside it.
     CTempFolder m_Home;

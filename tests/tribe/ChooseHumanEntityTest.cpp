@@ -4,13 +4,13 @@
 #include "framework/scene/EntityManager.h"
 #include "kit/ResourceManager.h"
 #include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 #include "tribe/HumanEntity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -22,30 +22,17 @@ using QLMFramework::CVector;
 
 // The marker's picture on a white texture of its own, so its quads are told apart from the
 // person's. The frame time is a power of two, so the fade comes out exact.
-class ChooseHumanEntityTest : public ::testing::Test
+class ChooseHumanEntityTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     void SetUp() override
     {
+        CScriptedEngineTest::SetUp();
         m_Session.SetDt(0.125f);
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_Session.Folder());
-        QLMTest::WriteWhiteTexture("data/Texture/Choose.png", 32, 16);
-        QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture ChooseTex { filename = \"data\\Texture\\Choose.png\" }\n"
-                               "Sprite Choose { texture = ChooseTex rect = 0, 0, 32, 16 hotspot = 16, 8 }\n");
-        ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
-            [](QLMFramework::CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(
+            BootOnScript(WhiteTexture("Choose", 32, 16) +
+                         "Sprite Choose { texture = ChooseTex rect = 0, 0, 32, 16 hotspot = 16, 8 }\n"));
         m_ChooseTexture = m_Session.Engine().m_pResourceManager->GetTexture("ChooseTex");
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
     }
 
     QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -82,9 +69,7 @@ protected:
         return markers;
     }
 
-    QLMTest::CHeadlessSession m_Session;
     HTEXTURE m_ChooseTexture = 0;
-    std::filesystem::path m_OldCwd;
 };
 
 TEST_F(ChooseHumanEntityTest, NeedsRunFromRedOrangeThroughYellowToGreen)

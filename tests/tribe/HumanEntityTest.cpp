@@ -8,6 +8,7 @@
 #include "kit/Animation.h"
 #include "kit/ResourceManager.h"
 #include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 #include "tribe/AnimStateBody.h"
 #include "tribe/BodyBacketEntity.h"
 #include "tribe/ChooseHumanEntity.h"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,42 +143,29 @@ TEST_F(HumanEntityTest, APairRecordsEachAsTheOthersSpouse)
 
 // A person on a small island, drawn from a script that gives a woman's bare body its walking and
 // standing animations in every facing and a man's only its standing one facing down.
-class PersonTest : public ::testing::Test
+class PersonTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_Session.Folder());
-        QLMTest::WriteWhiteTexture("data/body.png", 64, 128);
+        CScriptedEngineTest::SetUp();
         std::string script =
-            "Texture Body { filename = \"data\\\\body.png\" }\n"
-            "Sprite ShadowHuman { texture = Body rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
-            "Sprite Choose { texture = Body rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
-            "Sprite IdeasBackground { texture = Body rect = 0, 0, 50, 40 hotspot = 25, 20 }\n"
-            "Sprite IdeasWalk { texture = Body rect = 0, 0, 30, 30 hotspot = 15, 15 }\n"
-            "Animation ManStampBodyDown { texture = Body rect = 0, 0, 30, 90 hotspot = 15, 40 "
+            WhiteTexture("Body", 64, 128) +
+            "Sprite ShadowHuman { texture = BodyTex rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
+            "Sprite Choose { texture = BodyTex rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
+            "Sprite IdeasBackground { texture = BodyTex rect = 0, 0, 50, 40 hotspot = 25, 20 }\n"
+            "Sprite IdeasWalk { texture = BodyTex rect = 0, 0, 30, 30 hotspot = 15, 15 }\n"
+            "Animation ManStampBodyDown { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 "
             "frames = 2 fps = 4 }\n";
         for (const char* action : {"Walk", "Stamp"})
         {
             for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
                 script += std::string("Animation Woman") + action + "Body" + facing +
-                          " { texture = Body rect = 0, 0, 30, 90 hotspot = 15, 40 frames = 2 fps = 4 }\n";
+                          " { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 frames = 2 fps = 4 }\n";
         }
-        QLMTest::WriteTextFile("data/main.res", script);
-        ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
-            [](QLMFramework::CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(BootOnScript(script));
         m_pWorld = new CTerrainEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
     }
 
     // Stepped once, so the entity manager updates the person from the next frame on.
@@ -212,9 +199,7 @@ protected:
         return shown && !shown->IsWorldHidden() ? shown : nullptr;
     }
 
-    QLMTest::CHeadlessSession m_Session;
     CTerrainEntity* m_pWorld = nullptr;
-    std::filesystem::path m_OldCwd;
 };
 
 // Each step takes its cell before the body moves there and starts only once the previous one has

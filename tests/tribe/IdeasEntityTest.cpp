@@ -4,10 +4,10 @@
 #include "framework/scene/EntityManager.h"
 #include "kit/ResourceManager.h"
 #include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,39 +19,23 @@ using QLMFramework::CIdeasEntity;
 
 // The cloud and one idea, each on a white texture of its own so their quads are told apart. The
 // frame time is a power of two, so the fade and the count come out exact.
-class IdeasEntityTest : public ::testing::Test
+class IdeasEntityTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     static constexpr float kDt = 0.125f;
 
     void SetUp() override
     {
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_Session.Folder());
+        CScriptedEngineTest::SetUp();
         std::string script;
         for (const std::string name : {"IdeasBackground", "IdeasWalk"})
-        {
-            QLMTest::WriteWhiteTexture("data/Texture/" + name + ".png", 64, 64);
-            script += "Texture " + name + "Tex { filename = \"data\\Texture\\" + name + ".png\" }\n" +
-                      "Sprite " + name + " { texture = " + name +
+            script += WhiteTexture(name, 64, 64) + "Sprite " + name + " { texture = " + name +
                       "Tex rect = 0, 0, 40, 30 hotspot = 20, 15 }\n";
-        }
-        QLMTest::WriteTextFile("data/Resource/main.res", script);
         m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
-            [](QLMFramework::CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(BootOnScript(script));
         QLMFramework::ResourceManager& resources = *m_Session.Engine().m_pResourceManager;
         m_Cloud = resources.GetTexture("IdeasBackgroundTex");
         m_Idea = resources.GetTexture("IdeasWalkTex");
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
     }
 
     // A bubble over a person standing at (100, 200), where the person hangs it.
@@ -82,9 +66,7 @@ protected:
 
     QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
 
-    QLMTest::CHeadlessSession m_Session;
     HTEXTURE m_Cloud = 0, m_Idea = 0;
-    std::filesystem::path m_OldCwd;
 };
 
 TEST_F(IdeasEntityTest, ABubbleKeepsItsTimeWhileFadingInAndCountsOnlyAtFullOpacity)

@@ -5,10 +5,10 @@
 #include "framework/scene/EntityManager.h"
 #include "kit/ResourceManager.h"
 #include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iterator>
 
 namespace
@@ -20,35 +20,21 @@ using QLMFramework::CLoveEntity;
 
 // The heart on a white texture of its own, so its quads are told apart. The frame time is a power
 // of two, so the effectors land exactly on their key times.
-class LoveEntityTest : public ::testing::Test
+class LoveEntityTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     static constexpr float kDt = 0.125f;
 
     void SetUp() override
     {
-        m_OldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_Session.Folder());
-        QLMTest::WriteWhiteTexture("data/Texture/PartLove.png", 16, 16);
-        QLMTest::WriteTextFile(
-            "data/Resource/main.res",
-            "Texture PartLoveTex { filename = \"data\\Texture\\PartLove.png\" }\n"
-            "Sprite PartLove { texture = PartLoveTex rect = 0, 0, 16, 16 hotspot = 8, 8 }\n");
+        CScriptedEngineTest::SetUp();
         m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<QLMFramework::CEngine>(
-            [](QLMFramework::CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(
+            BootOnScript(WhiteTexture("PartLove", 16, 16) +
+                         "Sprite PartLove { texture = PartLoveTex rect = 0, 0, 16, 16 hotspot = 8, 8 }\n"));
         m_HeartTexture = m_Session.Engine().m_pResourceManager->GetTexture("PartLoveTex");
         m_pLove = new CLoveEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pLove);
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        std::filesystem::current_path(m_OldCwd);
     }
 
     CEntity* Heart(std::size_t index)
@@ -76,10 +62,8 @@ protected:
         return drawn;
     }
 
-    QLMTest::CHeadlessSession m_Session;
     CLoveEntity* m_pLove = nullptr;
     HTEXTURE m_HeartTexture = 0;
-    std::filesystem::path m_OldCwd;
 };
 
 TEST_F(LoveEntityTest, AHeartStaysUnseenUntilItsStartThenGrowsToFullSizeInHalfASecond)

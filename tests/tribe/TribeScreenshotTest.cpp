@@ -26,7 +26,6 @@ namespace
 using QLMTest::Channel;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
-using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -161,18 +160,9 @@ using TribeScreenshotTest = QLMTest::CScreenshotTest;
 TEST_F(TribeScreenshotTest, TheTribeWalksAndCarriesInEveryFacing)
 {
     auto* game = new CTribeCamera();
-    const bool started = game->Init();
-    if (started)
-        game->Run();
-    const bool ready = game->m_bStaged;
-    const std::vector<SPoint> anchors = game->m_Anchors;
-    const std::vector<std::uint32_t> frame = game->m_Frame;
-    delete game;
-    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
-    ASSERT_TRUE(ready) << "no open ground for the tribe on the starting island";
-    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
-    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kScreenWidth, kScreenHeight, frame))
-        << VELMORIN_SCREENSHOT;
+    std::vector<std::uint32_t> frame;
+    std::vector<SPoint> anchors;
+    ASSERT_TRUE(Shoot(game, VELMORIN_SCREENSHOT, frame, [&] { anchors = game->m_Anchors; }));
     ASSERT_EQ(anchors.size(), 2u * kFacings);
 
     const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };

@@ -154,16 +154,9 @@ protected:
         std::filesystem::current_path(m_Session.Folder());
         std::ostringstream script;
         for (const SFixtureSprite& sprite : kFixtureSprites)
-        {
-            const std::string file = std::string("data/Texture/") + sprite.pName + ".png";
-            WriteWhiteTexture(file, sprite.nWidth, sprite.nHeight);
-            script << "Texture " << sprite.pName << " { filename = \"" << file << "\" }\n"
-                   << "Sprite " << sprite.pName << " { texture = " << sprite.pName << " rect = 0, 0, "
-                   << sprite.nWidth << ", " << sprite.nHeight;
-            if (sprite.bCentred)
-                script << " hotspot = " << sprite.nWidth / 2 << ", " << sprite.nHeight / 2;
-            script << " }\n";
-        }
+            script << WhiteSpriteScript(sprite.pName, sprite.nWidth, sprite.nHeight,
+                                        sprite.bCentred ? sprite.nWidth / 2 : 0,
+                                        sprite.bCentred ? sprite.nHeight / 2 : 0);
         WriteTextFile("data/Resource/main.res", script.str());
         std::ostringstream table;
         table << "[HGESTRINGTABLE]\n";
@@ -323,15 +316,7 @@ private:
     static void WriteFonts()
     {
         for (const char* font : kFonts)
-        {
-            WriteWhiteTexture(std::string("data/Font/") + font + ".png", 1024, 16);
-            std::ostringstream file;
-            file << "[HGEFONT]\nBitmap=" << font << ".png\n";
-            for (int code = 32; code < 127; ++code)
-                file << "Char=" << std::hex << code << std::dec << "," << (code - 32) * kGlyphWidth << ",0,"
-                     << kGlyphWidth << "," << kGlyphHeight << ",0,0\n";
-            WriteTextFile(std::string("data/Font/") + font + ".fnt", file.str());
-        }
+            WriteGlyphFont(font, kGlyphWidth, kGlyphHeight);
     }
 
     std::filesystem::path m_OldCwd;

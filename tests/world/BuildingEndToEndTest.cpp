@@ -35,8 +35,6 @@ using namespace QLMFramework;
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 0.02f;
-constexpr const char* kStartingIsland = "data\\Map\\island_1.xml";
 // Two hut stages of 0.5 work each, built in the steps a builder takes.
 constexpr float kWorkPerStep = 0.05f;
 constexpr int kStepsPerStage = 10;
@@ -54,47 +52,25 @@ CVector CellCentre(const CVector& cell)
 // The game booted from the build's game folder on the headless core with the island screen on the
 // starting island, a profile that may build the dwelling hut, and the island's first person
 // selected.
-class BuildingEndToEndTest : public ::testing::Test
+class BuildingEndToEndTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
-        m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        // The boot screen would start a game of its own; here the test starts it.
-        m_Session.Step();
-        ASSERT_TRUE(QLMTest::SkipToPlayer(m_Session.Engine()));
-        GameDataManager& data = GetGameDataManager();
-        m_pProfile = data.GetActiveProfile();
+        CIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pProfile->SetBuildPermission(HUT_1, true);
-
-        m_pWorld = QLMTest::OpenIslandScreen(m_Session.Engine())->m_pWorld;
-        ASSERT_TRUE(m_pWorld->LoadFromFile(kStartingIsland));
         ASSERT_FALSE(m_pWorld->m_Humans.empty());
         for (CHumanEntity* person : m_pWorld->m_Humans)
             person->SetSelected(false);
         m_pBuilder = m_pWorld->m_Humans.front();
         m_pBuilder->SetSelected(true);
 
-        const SUniqueObject* hut = data.GetPrototypeByKind(HUT_1);
+        const SUniqueObject* hut = GetGameDataManager().GetPrototypeByKind(HUT_1);
         ASSERT_NE(hut, nullptr);
         m_nHutId = hut->m_nId;
         m_Session.Step(20);
-    }
-
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        GetTaskManager().DeleteCurrentTask();
-        ClearGopherSpawnPoints();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_sUserFolder = m_sOldUserFolder;
-        g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -194,11 +170,6 @@ protected:
         return nullptr;
     }
 
-    fs::path m_OldCwd;
-    std::string m_sOldUserFolder;
-    QLMTest::CHeadlessSession m_Session;
-    SPlayerProfile* m_pProfile = nullptr;
-    CTerrainEntity* m_pWorld = nullptr;
     CHumanEntity* m_pBuilder = nullptr;
     std::int32_t m_nHutId = 0;
 };

@@ -31,7 +31,6 @@ namespace
 using QLMTest::Channel;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
-using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
@@ -195,21 +194,17 @@ using BuildingScreenshotTest = QLMTest::CScreenshotTest;
 TEST_F(BuildingScreenshotTest, TheGhostOverAHalfBuiltSiteIsRefusedWhileTheSiteShowsItsOutlineAndBar)
 {
     auto* game = new CBuildingCamera();
-    const bool started = game->Init();
-    if (started)
-        game->Run();
-    const bool ready = game->m_bStaged;
-    const bool refused = game->m_bGhostRefused;
-    const SPoint mouse = game->m_Mouse;
-    const SPoint bar = game->m_Bar;
-    const SPoint site = game->m_Site;
-    const std::vector<std::uint32_t> frame = game->m_Frame;
-    delete game;
-    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
-    ASSERT_TRUE(ready) << "no site and ghost on the starting island";
-    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
-    EXPECT_TRUE(WriteScreenshot(VELMORIN_SCREENSHOT, kScreenWidth, kScreenHeight, frame))
-        << VELMORIN_SCREENSHOT;
+    std::vector<std::uint32_t> frame;
+    bool refused = false;
+    SPoint mouse{0, 0}, bar{0, 0}, site{0, 0};
+    ASSERT_TRUE(Shoot(game, VELMORIN_SCREENSHOT, frame,
+                      [&]
+                      {
+                          refused = game->m_bGhostRefused;
+                          mouse = game->m_Mouse;
+                          bar = game->m_Bar;
+                          site = game->m_Site;
+                      }));
     EXPECT_TRUE(refused);
 
     const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };

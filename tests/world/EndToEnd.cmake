@@ -1,9 +1,7 @@
 # The island screen on the game folder the build makes: the generated art, texts and starting
 # island, booted like the game. They read the built folder, so the game's content is built first.
 add_executable(island_end_to_end_tests ${CMAKE_CURRENT_LIST_DIR}/IslandEndToEndTest.cpp)
-target_link_libraries(island_end_to_end_tests PRIVATE gameapp game_start_support test_support PkgConfig::TINYXML
-  GTest::gtest_main)
-target_compile_definitions(island_end_to_end_tests PRIVATE VELMORIN_GAME_DIR="${CMAKE_BINARY_DIR}/game")
+target_link_libraries(island_end_to_end_tests PRIVATE game_start_support PkgConfig::TINYXML GTest::gtest_main)
 add_dependencies(island_end_to_end_tests game_folder)
 gtest_discover_tests(island_end_to_end_tests)
 

@@ -45,12 +45,10 @@ using QLMFramework::GetGameDataManager;
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 0.02f;
 // The screen fades in from 0.2 at 2 a second of scaled time: 13 frames; a few more to be sure.
 constexpr int kSettleFrames = 20;
 // 350 pixels a second of scaled time: one frame of 0.02 s under the game's time scale of 1.55.
 constexpr float kArrowStepPerFrame = 10.85f;
-constexpr const char* kStartingIsland = "data\\Map\\island_1.xml";
 const std::string kStartingIslandFile = std::string(VELMORIN_GAME_DIR) + "/data/Map/island_1.xml";
 
 // What the starting island's file says about itself.
@@ -144,45 +142,19 @@ SIslandContents ContentsOf(const CTerrainEntity& world)
     return ::testing::AssertionFailure() << differing << " cells differ, the first at " << first;
 }
 
-// The game started in-process from the build's game folder on the headless core, with a fresh
-// per-user folder: once the boot screen has gone, a player's profile is active and the island
-// screen is made the way the game makes it, on the starting island.
-class IslandEndToEndTest : public ::testing::Test
+// The starting island's screen as a new game opens it, the profile file written at once.
+class IslandEndToEndTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        m_sOldUserFolder = GetGameDataManager().m_sUserFolder;
-        m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        // The boot screen joins the entity list in the first frame. It would start a game of its own
-        // once its time is up; here the test starts the game.
-        m_Session.Step();
-        ASSERT_TRUE(QLMTest::SkipToPlayer(m_Session.Engine()));
-        GameDataManager& data = GetGameDataManager();
-        m_pProfile = data.GetActiveProfile();
+        CIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // As the new player's window would, the profile file is written at once.
-        ASSERT_TRUE(data.SaveUsers());
-
-        m_pScreen = QLMTest::OpenIslandScreen(m_Session.Engine());
-        m_pWorld = m_pScreen->m_pWorld;
-        ASSERT_TRUE(m_pWorld->LoadFromFile(kStartingIsland)) << Log();
+        ASSERT_TRUE(GetGameDataManager().SaveUsers());
         // Away from every edge zone, so only what a test does scrolls the view.
         m_Session.MoveMouse(400.0f, 300.0f);
-    }
-
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        QLMFramework::GetTaskManager().DeleteCurrentTask();
-        QLMFramework::ClearGopherSpawnPoints();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_sUserFolder = m_sOldUserFolder;
-        QLMFramework::g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
     }
 
     QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -235,13 +207,6 @@ protected:
         }
         return ripples;
     }
-
-    fs::path m_OldCwd;
-    std::string m_sOldUserFolder;
-    QLMTest::CHeadlessSession m_Session;
-    QLMFramework::SPlayerProfile* m_pProfile = nullptr;
-    CTerrainScreen* m_pScreen = nullptr;
-    CTerrainEntity* m_pWorld = nullptr;
 };
 
 TEST_F(IslandEndToEndTest, TheScreenOpensOnTheStartingIslandWithItsPeopleAtTheMapsView)

@@ -115,7 +115,7 @@ protected:
             game->Run();
         std::vector<std::uint32_t> frame = game->m_bLoaded ? game->m_Frame : std::vector<std::uint32_t>();
         delete game;
-        ForgetGame();
+        QLMTest::ForgetGame();
         return frame;
     }
 };
