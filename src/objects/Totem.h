@@ -2,6 +2,8 @@
 
 #include "objects/Object.h"
 
+#include <cstdint>
+
 namespace QLMFramework
 {
 
@@ -10,6 +12,9 @@ class CTotemEntity : public CObject
 {
 public:
     using CObject::CObject;
+
+    // A finished totem opens its mini-game in the running game; a stage or another kind does nothing.
+    void StartMiniGame(std::int32_t kind);
 };
 
 } // namespace QLMFramework

@@ -57,7 +57,6 @@ constexpr float kChildIdeaY = -30.0f;
 constexpr float kIdeaLayerMin = 0.1f;
 constexpr float kIdeaLayerMax = 0.2f;
 
-const char* const kNeedsElement = "needs";
 const char* const kProfessionElement = "proffesion";
 const char* const kFamilyElement = "family";
 const char* const kMemberElement = "member";
@@ -65,53 +64,7 @@ const char* const kIllElement = "ill";
 // Far more relatives than a life on the island gathers.
 constexpr std::size_t kMaxFamilyMembers = 256;
 
-float ClampNeed(float value)
-{
-    return std::clamp(value, 0.0f, StructNeeds::kFull);
-}
-
 } // namespace
-
-void StructNeeds::SetHunger(float value)
-{
-    m_fHunger = ClampNeed(value);
-}
-
-void StructNeeds::SetThirst(float value)
-{
-    m_fThirst = ClampNeed(value);
-}
-
-void StructNeeds::SetVivacity(float value)
-{
-    m_fVivacity = ClampNeed(value);
-}
-
-void StructNeeds::SetTiredness(float value)
-{
-    m_fTiredness = ClampNeed(value);
-}
-
-void StructNeeds::Fill()
-{
-    m_fHunger = m_fThirst = m_fVivacity = m_fTiredness = kFull;
-}
-
-float StructNeeds::GetAverage() const
-{
-    return (m_fHunger + m_fThirst + m_fVivacity + m_fTiredness) / (4.0f * kFull);
-}
-
-void SHumanMusic::SetPackage(bool male, std::int32_t package)
-{
-    m_bMale = male;
-    if (package < 1 || package > kPackages)
-    {
-        LogDataProblem("Voice package " + std::to_string(package) + " does not exist; package 1 is used");
-        package = 1;
-    }
-    m_nPackage = package;
-}
 
 void StructFamily::RemoveMember(std::int32_t id)
 {
@@ -133,6 +86,7 @@ CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, f
     const CVector anchor = GetCellAnchor();
     SetPosition(anchor.x, anchor.y);
     OnPositionChanged();
+    PickIdleText();
     SetRenderable(false);
 }
 
@@ -174,7 +128,12 @@ bool CHumanEntity::Adopt(CEntity* child)
 void CHumanEntity::Update(float dt)
 {
     FollowRoute(dt);
+    ExecuteCommand(dt);
+    UpdateAction(dt);
+    UpdateNeeds(dt);
     UpdateIdeaBubble(dt);
+    CheckDeath(dt);
+    FinishDeath();
 }
 
 // Walking -----------------------------------------------------------------------------------------
@@ -424,16 +383,6 @@ void CHumanEntity::SetHidden(bool hidden)
     Show();
 }
 
-void CHumanEntity::SetAge(float age)
-{
-    const auto group = [](float years)
-    { return (years < kChildAge) + 2 * (years > kChildAge) + 4 * (years < kAdultAge); };
-    const bool rebuild = group(age) != group(m_fAge);
-    m_fAge = age;
-    if (rebuild)
-        BuildBody();
-}
-
 void CHumanEntity::SetLook(const SHumanLook& look)
 {
     m_Look = look;
@@ -466,11 +415,14 @@ void CHumanEntity::SetSelected(bool selected)
         if (!m_bSelected)
             world->CloseHint(HINT_FAST_SELECT_ANOTHER_HUMAN);
         const CHintGlobalScreen* hint = world->GetCurrentHint();
-        if (hint && (hint->m_nHintId == HINT_FAST_SELECT_SWING || hint->m_nHintId == HINT_FAST_DELETE_SWING))
+        // During the swing lessons nobody may be picked; letting go is always allowed.
+        if (selected && hint &&
+            (hint->m_nHintId == HINT_FAST_SELECT_SWING || hint->m_nHintId == HINT_FAST_DELETE_SWING))
             return;
     }
-    m_bSelected = selected;
-    if (!selected)
+    // A dying person stays unselected.
+    m_bSelected = selected && !IsDying();
+    if (!m_bSelected)
     {
         if (m_pChoose)
             m_pChoose->Close();
@@ -487,6 +439,10 @@ void CHumanEntity::SetSelected(bool selected)
         m_pChoose = marker;
         UpdateDepth();
     }
+    if (m_fAge > kChildAge)
+        PlayPositionalSound(m_Music.GetInTrack());
+    else
+        PlaySound("DivertAdult");
 }
 
 bool CHumanEntity::IsMouseOver()
@@ -533,109 +489,9 @@ void CHumanEntity::UpdateIdeaBubble(float /*dt*/)
     }
 }
 
-int CHumanEntity::GetCellDistance(const CVector& cell) const
-{
-    return static_cast<int>(std::fabs(m_Cell.x - cell.x) + std::fabs(m_Cell.y - cell.y));
-}
-
-bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
-{
-    if (!command)
-        return false;
-    if (command->state == 0)
-        m_Commands.push_front(std::move(command));
-    else
-    {
-        m_Commands.clear();
-        m_Commands.push_back(std::move(command));
-    }
-    return true;
-}
-
-void CHumanEntity::CancelJointCommands()
-{
-    std::erase_if(m_Commands, [](const std::unique_ptr<SHumanCommand>& command)
-                  { return command->partnerId.has_value(); });
-}
-
-std::int32_t CHumanEntity::FindNeedCommand() const
-{
-    for (const auto& command : m_Commands)
-    {
-        if (command->state == 0)
-            return command->humanState;
-    }
-    return NONE_STATE;
-}
-
-bool CHumanEntity::HasCommand(std::int32_t state) const
-{
-    return std::any_of(m_Commands.begin(), m_Commands.end(),
-                       [state](const auto& command) { return command->humanState == state; });
-}
-
-bool CHumanEntity::HasCommandWithCell(const CVector& cell) const
-{
-    return std::any_of(m_Commands.begin(), m_Commands.end(),
-                       [&cell](const auto& command)
-                       { return command->cell.x == cell.x && command->cell.y == cell.y; });
-}
-
-bool CHumanEntity::HasCommandWithApproachPoint(const CVector& cell) const
-{
-    return std::any_of(m_Commands.begin(), m_Commands.end(),
-                       [&cell](const auto& command)
-                       { return command->approach.x == cell.x && command->approach.y == cell.y; });
-}
-
-// Needs go to the front of the queue, once: the person's own choice of place comes with the
-// tribe's behaviour; until then (-1, -1) stands for it.
-void CHumanEntity::QueueNeed(std::int32_t state, const CVector& cell)
-{
-    if (!HasCommand(state))
-        AddCommand(std::make_unique<SHumanCommand>(0, state, cell));
-}
-
-void CHumanEntity::QueueEat(const CVector* cell)
-{
-    QueueNeed(EAT_STATE, cell ? *cell : CVector(-1.0f, -1.0f));
-}
-
-void CHumanEntity::QueueDrink(const CVector* cell)
-{
-    QueueNeed(DRINK_STATE, cell ? *cell : CVector(-1.0f, -1.0f));
-}
-
-void CHumanEntity::QueueSleep(const CVector& cell)
-{
-    QueueNeed(SLEEPING_STATE, cell);
-}
-
-void CHumanEntity::QueueIntercourse(const std::int32_t* partnerId)
-{
-    if (HasCommand(INTERCOURSE_STATE))
-        return;
-    std::optional<std::int32_t> partner;
-    if (partnerId)
-        partner = *partnerId;
-    AddCommand(std::make_unique<SHumanCommand>(0, INTERCOURSE_STATE, partner));
-}
-
-void CHumanEntity::WalkToKindergarten()
-{
-    AddCommand(std::make_unique<SHumanCommand>(1, WALK_KINDERGARTEN_STATE, CVector(-1.0f, -1.0f)));
-}
-
-// The voices come with the tribe's sounds.
-void CHumanEntity::PlayGoVoice() {}
-
 bool CHumanEntity::SaveToXml(TiXmlElement& element) const
 {
-    TiXmlElement* needs = element.InsertEndChild(TiXmlElement(kNeedsElement))->ToElement();
-    needs->SetAttribute("Hunger", FloatToString(m_fHunger));
-    needs->SetAttribute("Thirst", FloatToString(m_fThirst));
-    needs->SetAttribute("Vivacity", FloatToString(m_fVivacity));
-    needs->SetAttribute("Tiredness", FloatToString(m_fTiredness));
+    StructNeeds::SaveToXml(element);
     element.InsertEndChild(TiXmlElement(kProfessionElement))
         ->ToElement()
         ->SetAttribute("Shaman", BoolToString(IsShaman()));
@@ -645,7 +501,7 @@ bool CHumanEntity::SaveToXml(TiXmlElement& element) const
     if (m_pBasket)
         m_pBasket->SaveToXml(element);
     TiXmlElement ill(kIllElement);
-    ill.InsertEndChild(TiXmlText(BoolToString(m_bIll).c_str()));
+    ill.InsertEndChild(TiXmlText(BoolToString(IsIll()).c_str()));
     element.InsertEndChild(ill);
     element.SetAttribute("Music", IntToString(m_Music.m_nPackage));
     return true;
@@ -654,23 +510,8 @@ bool CHumanEntity::SaveToXml(TiXmlElement& element) const
 // A missing record leaves its part of the person as it is.
 bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
 {
-    if (const TiXmlElement* needs = element.FirstChildElement(kNeedsElement))
-    {
-        const std::pair<const char*, void (StructNeeds::*)(float)> setters[] = {
-            {"Hunger", &StructNeeds::SetHunger},
-            {"Thirst", &StructNeeds::SetThirst},
-            {"Vivacity", &StructNeeds::SetVivacity},
-            {"Tiredness", &StructNeeds::SetTiredness}};
-        for (const auto& [name, set] : setters)
-        {
-            if (!needs->Attribute(name))
-                continue;
-            float value = 0.0f;
-            if (!ReadDocumentFloat(*needs, name, value))
-                return false;
-            (this->*set)(value);
-        }
-    }
+    if (!StructNeeds::LoadFromXml(element))
+        return false;
     if (const TiXmlElement* profession = element.FirstChildElement(kProfessionElement))
     {
         if (const char* shaman = profession->Attribute("Shaman"))
@@ -692,7 +533,7 @@ bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
         return false;
     const TiXmlElement* ill = element.FirstChildElement(kIllElement);
     if (ill && ill->GetText())
-        m_bIll = StringToBool(ill->GetText());
+        SetIll(StringToBool(ill->GetText()));
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/Route.h"
 #include "kit/Geometry.h"
+#include "tribe/HumanMusic.h"
+#include "tribe/StructNeeds.h"
 
 #include <cstdint>
 #include <deque>
@@ -18,47 +20,19 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CAnimationEffector;
 class CBodyBacketEntity;
 class CChooseHumanEntity;
 class CIdeasEntity;
+class CLoveEntity;
 class CNet;
 class CPartBodyEntity;
 class CSoundTrack;
 class CSpriteEntity;
 class CTMovEffector;
 class CTerrainEntity;
+class SCargo;
 struct STerrainCell;
-
-// Hunger, thirst, vivacity and tiredness, each from 0 (worst) to 7 (full).
-struct StructNeeds
-{
-    static constexpr float kFull = 7.0f;
-
-    void SetHunger(float value);
-    void SetThirst(float value);
-    void SetVivacity(float value);
-    void SetTiredness(float value);
-    void Fill();
-    // The four needs as one fraction of full: 0 exhausted, 1 satisfied.
-    float GetAverage() const;
-
-    float m_fHunger = kFull;
-    float m_fThirst = kFull;
-    float m_fVivacity = kFull;
-    float m_fTiredness = kFull;
-};
-
-// Which of the five voice packages a person speaks with.
-struct SHumanMusic
-{
-    static constexpr std::int32_t kPackages = 5;
-
-    // Packages run from 1 to 5; others are refused and logged.
-    void SetPackage(bool male, std::int32_t package);
-
-    bool m_bMale = false;
-    std::int32_t m_nPackage = 1;
-};
 
 // What a person does for the tribe.
 struct StructProfession
@@ -93,12 +67,17 @@ public:
     // Takes the person out of its world's sound emitters.
     ~CHumanEntity() override;
 
-    // One frame: the walk, then the idea bubble.
+    // One frame: the walk, the head command and its action, the needs, the bubble, death.
     void Update(float dt) override;
 
     // Registers the person as the emitter of the track with its world, so the sound is heard at the
     // person. Nothing without a track or a world.
     void PlayPositionalSound(CSoundTrack* track);
+    // The loaded sound of that name, played at the person.
+    void PlaySound(const std::string& name);
+    // What the person says when sent off, and when it answers; children call the adults.
+    void PlayGoVoice();
+    void PlayDialogVoice();
 
     std::int32_t GetId() const { return m_nId; }
     float GetAge() const { return m_fAge; }
@@ -118,14 +97,14 @@ public:
     float GetIdeaTime() const;
     CChooseHumanEntity* GetChooseMarker() const { return m_pChoose; }
     CTMovEffector* GetMover() const { return m_pMover; }
+    CLoveEntity* GetLove() const { return m_pLove; }
     SRoute& GetRoute() { return m_Route; }
+    // What the status line says of an idle person.
+    const std::string& GetIdleText() const { return m_sIdleText; }
 
-    // Selecting closes the tutorial's selection hints; it is refused while the swing hints are up.
+    // Selecting closes the tutorial's selection hints; it is refused while the swing hints are up,
+    // and a dying person stays unselected.
     void SetSelected(bool selected);
-    // The body is rebuilt when the age crosses 10 or 16.
-    void SetAge(float age);
-    void SetLifeSpan(float age) { m_fLifeSpan = age; }
-    float GetLifeSpan() const { return m_fLifeSpan; }
     void SetLook(const SHumanLook& look);
     const SHumanLook& GetLook() const { return m_Look; }
     void SetName(const std::string& name);
@@ -134,35 +113,88 @@ public:
     // Records the two as husband and wife.
     void PairWith(CHumanEntity& other, bool kiss);
 
+    // The queue ------------------------------------------------------------------------------------
+
     // |dx| + |dy| to the cell, summed as reals and cut toward zero.
     int GetCellDistance(const CVector& cell) const;
-
-    // Add mode 1 (the player's order) replaces the queue; add mode 0 (an urgent need) goes first.
+    // An order (mode 1) must be accepted and then replaces the queue; a refused one ends what the
+    // person was doing. An urgent command (mode 0) goes first, and on an idle person brings it
+    // back to its cell afterwards. A dying person takes nothing. False when the command was dropped.
     bool AddCommand(std::unique_ptr<SHumanCommand> command);
-    void ClearCommands() { m_Commands.clear(); }
-    // Drops the commands shared with a partner.
-    void CancelJointCommands();
-    // The state of the first urgent-need command; NONE_STATE without one.
+    void ClearCommands();
+    // Ends the head command: the person stands idle.
+    void DropCurrentCommand();
+    // The first command shared with that partner; false without one.
+    bool RemoveCommandWith(const CHumanEntity& partner);
+    // The state of the first queued need command; NONE_STATE without one or while bending.
     std::int32_t FindNeedCommand() const;
+    bool HasNeedCommand() const;
     bool HasCommand(std::int32_t state) const;
+    // The state of the first queued work command, or NONE_STATE.
+    std::int32_t FindWorkCommand() const;
+    // Illness, then the needs, then the age decide; a refusal shows why.
+    bool CanAcceptCommand(const SHumanCommand& command);
+    // The partners of the person's shared commands drop their side; its own commands stay.
+    void CancelJointCommands();
+    // Somebody courts this person.
+    bool IsWantedAsPartner() const;
+    // Family first (husband or wife), then a possible mate, then the nearest; null for nobody.
+    CHumanEntity* FindPartner() const;
+    // Two single adults of different sex less than 12 years apart.
+    bool IsPossibleMate(const CHumanEntity& other) const;
+    bool IsChildlessSpouse(const CHumanEntity& other) const;
     bool HasCommandWithCell(const CVector& cell) const;
     bool HasCommandWithApproachPoint(const CVector& cell) const;
+    const std::deque<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
+    // The island's person of that id; null when gone.
+    CHumanEntity* FindHuman(std::int32_t id) const;
 
-    // The player's orders that the person carries out in its own way: at the place of that cell,
-    // or (without one) at the place the person chooses.
+    // Needs, age and death ---------------------------------------------------------------------------
+
+    void UpdateNeeds(float dt);
+    // Urgent need commands: at that cell's building (the player's order, a loaded queue), or
+    // without one at the place the person chooses. Nothing when already queued or nowhere to go.
     void QueueEat(const CVector* cell);
     void QueueDrink(const CVector* cell);
-    void QueueSleep(const CVector& cell);
-    // With the partner's id, or with a partner the person finds.
-    void QueueIntercourse(const std::int32_t* partnerId);
+    void QueueSleep(const CVector* cell);
+    // Courting that partner, or one the person finds; the queued command, or null.
+    SHumanCommand* QueueIntercourse(CHumanEntity* partner);
+    // The body is rebuilt when the age crosses 10 or 16; past the life span the person dies.
+    void SetAge(float age);
+    void SetLifeSpan(float age) { m_fLifeSpan = age; }
+    float GetLifeSpan() const { return m_fLifeSpan; }
+    void SetIll(bool ill) { m_fIllTime = ill ? 1.0f : 0.0f; }
+    void SetIllTime(float seconds) { m_fIllTime = seconds; }
+    float GetIllTime() const { return m_fIllTime; }
+    bool IsIll() const { return m_fIllTime > 0.0f; }
+    // Exhausted needs and a long illness kill; never the shaman.
+    void CheckDeath(float dt);
+    // Only one person of the island dies at a time, and none with a need command queued: the
+    // callers try again later.
+    void Die();
+    bool IsDying() const { return m_pDeathFade != nullptr; }
+    CAnimationEffector* GetDeathFade() const { return m_pDeathFade; }
+
+    // Carrying the head command out ----------------------------------------------------------------
+
+    void ExecuteCommand(float dt);
+    // The started head command's action, followed through the body's animation.
+    void UpdateAction(float dt);
+
+    // Idle life ------------------------------------------------------------------------------------
+
+    // Drops everything and walks to a random reachable cell in a box of cells round the person.
+    void WalkToRandomCell(int width, int height);
     void WalkToKindergarten();
+    bool IsInKindergarten() const;
+    // A working adult that nobody else keeps busy.
+    bool CanBeDiverted() const;
+    void PickIdleText();
 
     // The box of the body's current frame holds the mouse; no pixel test.
     bool IsMouseOver();
-    bool IsIll() const { return m_bIll; }
     // A new bubble replaces the old one at once.
     void ShowIdea(const std::string& idea, float seconds);
-    void PlayGoVoice();
     void RestartIdleTimer() { m_fIdleTime = 0.0f; }
 
     // Turns every layer; 0 to 7, other codes are refused.
@@ -188,25 +220,59 @@ public:
     // Writes the needs, profession, family, basket, illness and "Music" on the person's element.
     virtual bool SaveToXml(TiXmlElement& element) const;
     virtual bool LoadFromXml(const TiXmlElement& element);
-    const std::deque<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
 
     CNet* m_pNet;
     std::int32_t m_nId;
     std::int32_t m_nBodyAction = NONE_STATE;
-    bool m_bIll = false;
     float m_fIdleTime = 0.0f;
     SHumanMusic m_Music;
 
 private:
     CTerrainEntity* GetWorld() const;
-    void QueueNeed(std::int32_t state, const CVector& cell);
+    // The active player's stock; null without a player.
+    static SCargo* Stock();
+    // Finds a path into the route; with needsRoute an empty route counts as no way. The walk
+    // starts the command.
+    bool WalkTo(SHumanCommand& command, const CVector& cell, bool needsRoute);
+    bool IsNear(const CVector& cell) const;
+    void FaceCell(const CVector& cell);
+    void BendDown();
+    void StandUp();
+    // The person's way of saying it cannot.
+    void Ask();
+    // The body's animation of its action has played out.
+    bool HasActionEnded() const;
+    void StopStamping();
+    void KillLove();
+    bool IsParentOrChild(const CHumanEntity& other) const;
+
+    void ExecuteWalk(SHumanCommand& command);
+    void ExecuteMeal(SHumanCommand& command);
+    void ExecuteDrinkFromRiver(SHumanCommand& command);
+    void ExecuteMeeting(SHumanCommand& command);
+    void StartCourting(SHumanCommand& command, CHumanEntity& partner);
+    void StartDiverting(SHumanCommand& command, CHumanEntity& partner);
+    void ExecutePickUp(SHumanCommand& command);
+    // The camp fire and the totems.
+    void ExecuteAtObject(SHumanCommand& command);
+    void UpdateMeal(SHumanCommand& command);
+
+    void RefillNeed(std::int32_t need, float dt);
+    void Eat(float dt);
+    void Court(float dt);
+    void EndCourtship(CHumanEntity& partner);
+    // The needs that ask for a command, once every few seconds.
+    void QueueOwnNeeds();
+    void QueueFood();
+    void UpdateIdeaBubble(float dt);
+    // Takes the person off the island once its death fade has run; true when it did.
+    bool FinishDeath();
     // The grid cell the person stands on; null outside the grid or without a world.
     STerrainCell* GridCell() const;
     // Inside the grid and free for walking.
     bool IsWalkable(const CVector& cell) const;
     void LeaveCell();
     void TakeCell();
-    void UpdateIdeaBubble(float dt);
     // Hands a new child to the entity manager; false (and the child deleted) without one.
     bool Adopt(CEntity* child);
     void KillLayers();
@@ -232,6 +298,11 @@ private:
     std::int32_t m_nDirection = 3;
     CChooseHumanEntity* m_pChoose = nullptr;
     CSpriteEntity* m_pShadow = nullptr;
+    CLoveEntity* m_pLove = nullptr;
+    // Ill while above 0; seconds of illness.
+    float m_fIllTime = 0.0f;
+    CAnimationEffector* m_pDeathFade = nullptr;
+    std::string m_sIdleText;
 };
 
 } // namespace QLMFramework

@@ -321,7 +321,7 @@ void COrderGiver::OrderSleep()
 {
     const auto* hut = dynamic_cast<const CHutEntity*>(m_Target.object);
     if (hut && hut->IsEmpty() && !IsChild())
-        m_Person.QueueSleep(m_Target.cell);
+        m_Person.QueueSleep(&m_Target.cell);
     else
         AskQuestion(m_Person);
 }

@@ -53,6 +53,8 @@ const char* const kKeysInUse[] = {
     "TEXT_HINT_FAST_NO_TOOLS",
     "TEXT_HINT_FAST_NO_BUILD",
     "TEXT_HINT_FAST_MAGIC_FLOWER",
+    "TEXT_HINT_FAST_KINDER_GROWTH",
+    "TEXT_HINT_FAST_YOUTH_GROWTH",
     // The task windows (heading, OK buttons, texts while tasks carry none of their own), the
     // overview map's heading and the in-game menu's button back to the game.
     "OK",
@@ -104,6 +106,10 @@ const char* const kKeysInUse[] = {
     "TOOLS_TAKE_WINDOW_LASSO",
     // The status line: an idle remark and every action a person's queue can hold.
     "NOTNING_STATE_1",
+    "NOTNING_STATE_2",
+    "NOTNING_STATE_3",
+    "NOTNING_STATE_4",
+    "NOTNING_STATE_5",
     "WALK_STATE",
     "WALK_KINDERGARTEN_STATE",
     "EAT_STATE",

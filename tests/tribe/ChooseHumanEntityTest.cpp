@@ -38,10 +38,10 @@ protected:
     QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
 
     // A person on its own cell with these needs, wearing a marker under its feet as it does when
-    // selected.
+    // selected. A child's needs hold still while frames pass, so the colours come out exact.
     CHumanEntity* AddSelectedPerson(float column, float hunger, float thirst, float vivacity, float tiredness)
     {
-        auto* person = new CHumanEntity(nullptr, 1, QLMFramework::SHumanLook(), 20.0f, false,
+        auto* person = new CHumanEntity(nullptr, 1, QLMFramework::SHumanLook(), 5.0f, false,
                                         CVector(column, 5.0f), "Ura");
         person->m_fHunger = hunger;
         person->m_fThirst = thirst;
@@ -109,7 +109,8 @@ TEST_F(ChooseHumanEntityTest, EachMarkerShadesItsTopFurtherAlongTheScaleThanItsB
         std::uint32_t top, bottom;
     };
     const SCase cases[] = {
-        {0.0f, 0.0f, 0.0f, 0.0f, 0xFFFEB002, 0xFFFE4902}, // 0 and 0.3
+        // all empty would be dead, so one need keeps it alive
+        {0.0f, 0.0f, 0.0f, 1.4f, 0xFFFEC102, 0xFFFE5A02}, // 0.05 and 0.35
         {3.5f, 3.5f, 3.5f, 3.5f, 0xFF9BFB00, 0xFFFEF502}, // 0.5 and 0.8
         {7.0f, 7.0f, 7.0f, 1.4f, 0xFFFEF502, 0xFF9BFB00}, // 0.8: past 1 the top looks back to 0.5
         {7.0f, 7.0f, 7.0f, 7.0f, 0xFFBCF901, 0xFF5AFF00}, // 1 and 0.7

@@ -115,15 +115,43 @@ TEST_F(HumanEntityTest, NeedsStayBetweenZeroAndSeven)
     EXPECT_EQ(needs.m_fHunger + needs.m_fThirst + needs.m_fVivacity + needs.m_fTiredness, 28.0f);
 }
 
-TEST_F(HumanEntityTest, AVoicePackageOutsideOneToFiveFallsBackToTheFirst)
+TEST_F(HumanEntityTest, AVoicePackageOutsideTwoToFiveSpeaksWithTheFirstButKeepsItsNumber)
+{
+    struct SCase
+    {
+        bool male;
+        std::int32_t package;
+        const char* inTrack;
+        const char* firstGo;
+    };
+    const SCase cases[] = {
+        {true, 0, "Man_1_in", "Man_1_go_1"},
+        {false, 7, "Woman_1_in", "Woman_1_go_1"},
+        {true, 1, "Man_1_in", "Man_1_go_1"},
+        {false, 5, "Woman_5_in", "Woman_5_go_1"},
+    };
+    for (const SCase& c : cases)
+    {
+        QLMFramework::SHumanMusic music;
+        music.SetPackage(c.male, c.package);
+        EXPECT_EQ(music.m_nPackage, c.package);
+        EXPECT_EQ(music.m_sInTrack, c.inTrack);
+        ASSERT_EQ(music.m_GoTracks.size(), 2u);
+        EXPECT_EQ(music.m_GoTracks.front(), c.firstGo);
+        EXPECT_EQ(music.m_DialogTracks.size(), 3u);
+    }
+}
+
+TEST_F(HumanEntityTest, TheThirdGoLineIsTheFirstAgain)
 {
     QLMFramework::SHumanMusic music;
-    music.SetPackage(true, 5);
-    EXPECT_EQ(music.m_nPackage, 5);
-    EXPECT_TRUE(music.m_bMale);
-    music.SetPackage(false, 6);
-    EXPECT_EQ(music.m_nPackage, 1);
-    EXPECT_FALSE(music.m_bMale);
+    music.SetPackage(true, 2);
+    for (int turn = 0; turn < 3; ++turn)
+        music.NextGoTrack();
+    EXPECT_EQ(music.m_nGoIndex, 1);
+    music.Clear();
+    EXPECT_EQ(music.NextGoTrack(), nullptr);
+    EXPECT_EQ(music.m_nPackage, -1);
 }
 
 TEST_F(HumanEntityTest, APairRecordsEachAsTheOthersSpouse)
@@ -285,7 +313,11 @@ TEST_F(PersonTest, AWalkIsGivenUpWhenTheNextCellOrTheDestinationIsTaken)
         EXPECT_EQ(person->GetRoute().GetCount(), 0);
         EXPECT_FALSE(person->GetCommands().front()->started);
         EXPECT_TRUE(person->GetCommands().front()->running);
-        m_Session.Step();
+        // The next frame's executor plans the walk again at once, so the walk's own part is seen
+        // alone: with no route left it lets go of the command.
+        person->FollowRoute(0.0f);
+        ASSERT_EQ(person->GetCommands().size(), 1u);
+        EXPECT_FALSE(person->GetCommands().front()->started);
         EXPECT_FALSE(person->GetCommands().front()->running);
         m_pWorld->RemoveHuman(person->GetId());
     }

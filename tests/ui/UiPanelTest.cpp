@@ -358,7 +358,12 @@ TEST_F(UiPanelTest, StatusLineSaysWhatThePersonDoes)
         SCOPED_TRACE(c.text);
         person->ClearCommands();
         if (c.action != NONE_STATE)
-            person->AddCommand(std::make_unique<SHumanCommand>(1, c.action, CVector(3.0f, 3.0f)));
+        {
+            // Under way, so the next frame carries it on instead of looking for the place anew.
+            auto command = std::make_unique<SHumanCommand>(1, c.action, CVector(3.0f, 3.0f));
+            command->SetStarted(true);
+            person->AddCommand(std::move(command));
+        }
         EXPECT_EQ(status->GetActionText(), c.text);
         m_Session.Step();
         const std::vector<QLMTest::SDrawnText> texts = TextsOf("Zombi_0");

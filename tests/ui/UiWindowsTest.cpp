@@ -134,13 +134,17 @@ TEST_F(UiWindowsTest, InfoHumanFadesInOffTheStackWithNameLabelsAndBars)
     // Four plates; the empty vivacity bar has no fill. The fill is 70 wide, 5 in from the plate.
     EXPECT_EQ(QuadsOf("InterfaceBoneBasis").size(), 4u);
     EXPECT_EQ(QuadsOf("InterfaceBoneMaska").size(), 3u);
+    // Thirst wears down a hair while the window fades in, so a bar may lose its last pixel.
     std::vector<float> widths;
     for (const SClip& clip : Clips())
     {
         if (clip.width < 800.0f)
             widths.push_back(clip.width);
     }
-    EXPECT_EQ(widths, (std::vector<float>{70.0f, 35.0f, 14.0f}));
+    const std::vector<float> expected = {70.0f, 35.0f, 14.0f};
+    ASSERT_EQ(widths.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(widths[i], expected[i], 1.0f) << i;
 }
 
 TEST_F(UiWindowsTest, NeedBarCutsItsFillToTheShareOfTheMaximum)
@@ -198,19 +202,21 @@ TEST_F(UiWindowsTest, NeedBarCutsItsFillToTheShareOfTheMaximum)
 
 TEST_F(UiWindowsTest, InfoHumanMarksShamanAndIllness)
 {
+    // A shaman's illness comes with its age: past 43 it is ill.
     struct SCase
     {
         bool shaman, ill;
+        float age;
         std::size_t shamanMarks;
         std::size_t illMarks;
         CVector illCentre;
         float illSize;
     };
     const SCase cases[] = {
-        {false, false, 0, 0, {}, 0.0f},
-        {true, false, 1, 0, {}, 0.0f},
-        {false, true, 0, 1, {240.0f, 480.0f}, 16.0f},
-        {true, true, 1, 1, {252.0f, 496.0f}, 8.0f},
+        {false, false, 20.0f, 0, 0, {}, 0.0f},
+        {true, false, 20.0f, 1, 0, {}, 0.0f},
+        {false, true, 20.0f, 0, 1, {240.0f, 480.0f}, 16.0f},
+        {true, true, 44.0f, 1, 1, {252.0f, 496.0f}, 8.0f},
     };
     CHumanEntity* person = AddPerson(4, "Eli");
     OpenInfoHuman(*person);
@@ -218,7 +224,8 @@ TEST_F(UiWindowsTest, InfoHumanMarksShamanAndIllness)
     {
         SCOPED_TRACE(std::to_string(c.shaman) + std::to_string(c.ill));
         person->SetShaman(c.shaman);
-        person->m_bIll = c.ill;
+        person->SetAge(c.age);
+        person->SetIll(c.ill);
         m_Session.Step();
         ASSERT_EQ(QuadsOf("SmileShaman").size(), c.shamanMarks);
         if (c.shamanMarks)
@@ -296,10 +303,11 @@ TEST_F(UiWindowsTest, InfoMainHumanOpensOnTheStackWithFrameTitlePersonAndExperie
         EXPECT_FLOAT_EQ(found->y, t.y);
         EXPECT_FLOAT_EQ(found->height, t.height);
     }
-    // The thirst bar at (343, 285): half full.
+    // The thirst bar at (343, 285): half full, less what thirst wore down while the window opened.
     bool thirstBar = false;
     for (const SClip& clip : Clips())
-        thirstBar = thirstBar || (clip.x == 348.0f && clip.y == 290.0f && clip.width == 35.0f);
+        thirstBar =
+            thirstBar || (clip.x == 348.0f && clip.y == 290.0f && std::fabs(clip.width - 35.0f) <= 1.0f);
     EXPECT_TRUE(thirstBar);
 }
 

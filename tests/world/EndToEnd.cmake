@@ -33,6 +33,9 @@ add_dependencies(island_screenshot_tests game_loose)
 # Building a hut on the starting island, from the placement ghost to pulling it down.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BuildingEndToEndTest.cpp)
 
+# The tribe looking after itself on the starting island: eating, drinking, refusing, dying.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TribeLifeEndToEndTest.cpp)
+
 # A hut's placement ghost over a half-built hut on the starting island, kept as a picture.
 velmorin_screenshot_test(building_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/BuildingScreenshotTest.cpp)
 target_compile_definitions(building_screenshot_tests PRIVATE

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,15 @@ struct SQueued
     CVector pos;
     CVector approach;
     CVector cell;
+    std::optional<std::int32_t> partner = std::nullopt;
 };
 
 std::vector<SQueued> QueueOf(const CHumanEntity& person)
 {
     std::vector<SQueued> queue;
     for (const auto& command : person.GetCommands())
-        queue.push_back(
-            {command->humanState, command->state, command->pos, command->approach, command->cell});
+        queue.push_back({command->humanState, command->state, command->pos, command->approach, command->cell,
+                         command->partnerId});
     return queue;
 }
 
@@ -246,7 +248,7 @@ protected:
         man->AddCommand(Command(1, CHOP_STATE, At(8, 4), At(9, 5), At(8, 4)));
         man->QueueEat(nullptr);
         woman->m_bHidden = true;
-        woman->m_bIll = true;
+        woman->SetIll(true);
 
         CDinoEntity* dino = m_pWorld->AddDino(At(20, 10), 2);
         dino->SetCommand(Command(1, WALK_STATE, At(22, 12), At(-1, -1), At(22, 12)));
@@ -510,7 +512,7 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
         {"diverting is dropped", DIVERT_STATE, {}},
         {"intercourse finds its own partner",
          INTERCOURSE_STATE,
-         {{INTERCOURSE_STATE, 0, none, none, origin}}},
+         {{INTERCOURSE_STATE, 0, none, none, origin, 2}}},
         {"others are copied", CHOP_STATE, {{CHOP_STATE, 0, pos, approach, cell}}},
     };
     QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
@@ -518,6 +520,8 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
     for (const SCase& c : cases)
     {
         m_pWorld->ClearWorld();
+        // Read back before him, she is there for a courting man to find.
+        AddPerson(4, 4, 2, false);
         CHumanEntity* person = AddPerson(1, 1, 1, true);
         person->AddCommand(Command(1, WALK_STATE, At(7, 5), none, At(7, 5)));
         person->AddCommand(Command(0, c.state, pos, approach, cell));
@@ -529,7 +533,9 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
         std::vector<SQueued> expected = {{BUILD_STATE, 0, At(2, 2), At(3, 2), At(2, 2)}};
         expected.insert(expected.end(), c.loaded.begin(), c.loaded.end());
         expected.push_back({WALK_STATE, 1, At(7, 5), none, At(7, 5)});
-        const std::vector<SQueued> queue = QueueOf(*m_pWorld->m_Humans.at(0));
+        const CHumanEntity* loaded = m_pWorld->FindHumanById(1);
+        ASSERT_NE(loaded, nullptr) << c.name;
+        const std::vector<SQueued> queue = QueueOf(*loaded);
         ASSERT_EQ(queue.size(), expected.size()) << c.name;
         for (std::size_t i = 0; i < queue.size(); ++i)
         {
@@ -538,6 +544,7 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
             EXPECT_EQ(queue[i].pos, expected[i].pos) << c.name << " " << i;
             EXPECT_EQ(queue[i].approach, expected[i].approach) << c.name << " " << i;
             EXPECT_EQ(queue[i].cell, expected[i].cell) << c.name << " " << i;
+            EXPECT_EQ(queue[i].partner, expected[i].partner) << c.name << " " << i;
         }
     }
 }

@@ -329,7 +329,7 @@ public:
 enum class EOutcome
 {
     Ordered,  // the player's order with its bubble
-    Queued,   // the person's own need or walk, without a bubble
+    Queued,   // the person's own need or walk, first in the queue, with the bubble it brings
     Question, // the question bubble and sound, nothing queued
     Nothing,
 };
@@ -377,9 +377,9 @@ SExpect Ordered(std::int32_t state, const char* idea)
     return {EOutcome::Ordered, state, idea};
 }
 
-SExpect Queued(std::int32_t state)
+SExpect Queued(std::int32_t state, const char* idea = "")
 {
-    return {EOutcome::Queued, state};
+    return {EOutcome::Queued, state, idea};
 }
 
 const SExpect kQuestion{EOutcome::Question};
@@ -454,6 +454,7 @@ void Garden(TerrainInputTest& t, std::int32_t growState, bool mill)
 void Water(TerrainInputTest& t, bool well)
 {
     SetCellKind(t, DEEP_WATER);
+    t.m_pWorld->CollectShoreCells();
     if (well)
         t.AddObject(WELL, kElsewhere, false);
 }
@@ -481,7 +482,7 @@ void Fern(TerrainInputTest& t, bool shaman, std::int32_t fire, std::int32_t stoc
 void IllPersonAtCamp(TerrainInputTest& t, bool ill, std::int32_t stock)
 {
     Camp(t, kTargetCell, 0, true);
-    t.m_pWorld->m_Humans.front()->m_bIll = ill;
+    t.m_pWorld->m_Humans.front()->SetIll(ill);
     t.m_pProfile->m_Cargo.AddGrass(stock);
 }
 
@@ -490,6 +491,19 @@ void PreciousStone(TerrainInputTest& t, bool hidden, bool shamanHut)
     t.AddLoose(new CPuzzlePartEntity(), t.m_pWorld->m_PuzzleParts)->m_bHidden = hidden;
     if (shamanHut)
         t.AddObject(HUT_SHAMAN, kElsewhere, false);
+}
+
+// A building people serve themselves at, with a cell to stand at below it.
+void Served(TerrainInputTest& t, std::int32_t kind)
+{
+    t.AddObject(kind, kTargetCell)->m_ApproachCells = {CVector(kTargetCell.x, kTargetCell.y + 1.0f)};
+}
+
+// The tribe craves bananas alone, so the person thinks of them.
+void FoodDepot(TerrainInputTest& t)
+{
+    Served(t, HUT_DEPOT_EAT);
+    t.m_pProfile->m_Cargo.SetWantEat(WANT_EAT_COCO, false);
 }
 
 void Kindergarten(TerrainInputTest& t)
@@ -516,7 +530,7 @@ const SOrderCase kOrderCases[] = {
     {"CoconutsAreGathered", [](auto& t) { Palm(t, PALM_3_COCO, 1.0f); },
      Ordered(GATHER_FRUITS_COCO, "IdeasCollectCoconut").Closes(HINT_FAST_COCONUT_TREE)},
     {"CoconutPalmWithoutFruit", [](auto& t) { Palm(t, PALM_2_COCO, 0.0f); }, kQuestion},
-    {"AdultSleepsInAnEmptyHut", [](auto& t) { Hut(t, false); }, Queued(SLEEPING_STATE)},
+    {"AdultSleepsInAnEmptyHut", [](auto& t) { Hut(t, false); }, Queued(SLEEPING_STATE, "IdeasSleep")},
     {"HutSomebodySleepsIn", [](auto& t) { Hut(t, true); }, kQuestion},
     {"ChildAtAnEmptyHut", [](auto& t) { Hut(t, false); }, kQuestion.Aged(5.0f)},
     {"HutCellWithoutHutObject", [](auto& t) { SetCellKind(t, HUT_1); }, kQuestion},
@@ -528,11 +542,10 @@ const SOrderCase kOrderCases[] = {
     {"ShamanHutStagePermitted", [](auto& t) { Permitted(t, HUT_SHAMAN_BASIS_2); },
      Ordered(BUILD_STATE, "IdeasBuild")},
     {"ShamanHutStageForbidden", [](auto& t) { t.AddObject(HUT_SHAMAN_BASIS_2, kTargetCell); }, kQuestion},
-    {"AdultEatsAtTheFoodDepot", [](auto& t) { t.AddObject(HUT_DEPOT_EAT, kTargetCell); }, Queued(EAT_STATE)},
-    {"ChildAtTheFoodDepot", [](auto& t) { t.AddObject(HUT_DEPOT_EAT, kTargetCell); }, kQuestion.Aged(9.9f)},
-    {"AdultDrinksAtTheWell", [](auto& t) { t.AddObject(WELL, kTargetCell); },
-     Queued(DRINK_STATE).Aged(10.0f)},
-    {"ChildAtTheWell", [](auto& t) { t.AddObject(WELL, kTargetCell); }, kQuestion.Aged(5.0f)},
+    {"AdultEatsAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, Queued(EAT_STATE, "IdeasEatBanan")},
+    {"ChildAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, kQuestion.Aged(9.9f)},
+    {"AdultDrinksAtTheWell", [](auto& t) { Served(t, WELL); }, Queued(DRINK_STATE, "IdeasDrink").Aged(10.0f)},
+    {"ChildAtTheWell", [](auto& t) { Served(t, WELL); }, kQuestion.Aged(5.0f)},
     {"ChildGoesToTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); },
      Queued(WALK_KINDERGARTEN_STATE).Aged(5.0f)},
     {"AdultAtTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); }, kQuestion},
@@ -628,8 +641,10 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
     CHumanEntity* person = AddPerson(kPersonPosition, e.age);
     person->SetShaman(e.shaman);
     person->SetSelected(true);
-    // Whatever the click leads to, the person drops what it was doing with a partner.
-    person->AddCommand(std::make_unique<SHumanCommand>(1, IN_LOVE_STATE, std::optional<std::int32_t>(7)));
+    // A grown person is in love when the click comes: an order takes the place of that, a need of the
+    // person's own goes before it. A child is never in love.
+    if (e.age >= 10.0f)
+        person->AddCommand(std::make_unique<SHumanCommand>(1, IN_LOVE_STATE, std::optional<std::int32_t>(7)));
     c.arrange(*this);
     if (e.hint != HINT_NONE)
         OpenWorldHint(e.hint);
@@ -650,9 +665,9 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
         EXPECT_NEAR(person->GetIdeaTime(), 3.0f, 0.05f);
         break;
     case EOutcome::Queued:
-        EXPECT_TRUE(person->HasCommand(e.state));
-        EXPECT_FALSE(person->HasCommand(IN_LOVE_STATE));
-        EXPECT_EQ(person->GetIdea(), "");
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.front()->humanState, e.state);
+        EXPECT_EQ(person->GetIdea(), e.idea);
         break;
     case EOutcome::Question:
         EXPECT_TRUE(commands.empty());
@@ -856,17 +871,25 @@ TEST_F(TerrainInputTest, CoupleOnItsWayToBedIgnoresClicksOnlyWhileTheTribeHasNoC
     for (const SCase& c : cases)
     {
         CHumanEntity* person = AddPerson(kPersonPosition, 20.0f);
+        CHumanEntity* partner = AddPerson(CVector(100.0f, 380.0f), 20.0f);
         person->SetSelected(true);
-        person->AddCommand(std::make_unique<SHumanCommand>(0, c.need, CVector(1.0f, 1.0f)));
+        person->AddCommand(
+            std::make_unique<SHumanCommand>(0, c.need, std::optional<std::int32_t>(partner->GetId())));
         CHumanEntity* child = c.child ? AddPerson(CVector(560.0f, 200.0f), 5.0f) : nullptr;
 
         m_Session.Click(kGroundX, kGroundY);
 
-        EXPECT_EQ(person->HasCommand(WALK_STATE), c.obeys) << c.need;
+        // Queued into an empty queue, the need brought a walk to the person's own cell along, so the
+        // head of the queue tells the click's walk apart.
+        const auto& commands = person->GetCommands();
+        ASSERT_FALSE(commands.empty()) << c.need;
+        EXPECT_EQ(commands.front()->humanState, c.obeys ? WALK_STATE : c.need) << c.need;
         EXPECT_EQ(person->HasCommand(c.need), !c.obeys) << c.need;
-        m_pWorld->RemoveHuman(person->GetId());
-        if (child)
-            m_pWorld->RemoveHuman(child->GetId());
+        for (const CHumanEntity* human : {person, partner, child})
+        {
+            if (human)
+                m_pWorld->RemoveHuman(human->GetId());
+        }
         m_Session.Step();
     }
 }
@@ -1115,6 +1138,8 @@ TEST_F(TerrainInputTest, DeveloperKeysFillTheStockAndWearDownTheSelectedPeople)
     CHumanEntity* unselected = AddPerson(CVector(560.0f, 200.0f), 20.0f);
     selected->SetSelected(true);
     SetDebugInfo(1);
+    // The frames of the tap wear the needs down and age the people by a hair.
+    const float drift = 0.01f;
     for (const SCase& c : cases)
     {
         m_pProfile->m_Cargo = SCargo();
@@ -1135,13 +1160,13 @@ TEST_F(TerrainInputTest, DeveloperKeysFillTheStockAndWearDownTheSelectedPeople)
             EXPECT_EQ(food, c.food) << "F" << c.function;
         EXPECT_EQ(stock.GetGrass(), c.grass) << "F" << c.function;
         const StructNeeds& needs = *selected;
-        EXPECT_EQ(needs.m_fHunger, c.hunger) << "F" << c.function;
-        EXPECT_EQ(needs.m_fTiredness, c.tiredness) << "F" << c.function;
-        EXPECT_EQ(needs.m_fVivacity, c.vivacity) << "F" << c.function;
-        EXPECT_EQ(needs.m_fThirst, c.thirst) << "F" << c.function;
-        EXPECT_EQ(selected->GetAge(), c.age) << "F" << c.function;
-        EXPECT_EQ(unselected->m_fHunger, StructNeeds::kFull) << "F" << c.function;
-        EXPECT_EQ(unselected->GetAge(), 20.0f) << "F" << c.function;
+        EXPECT_NEAR(needs.m_fHunger, c.hunger, drift) << "F" << c.function;
+        EXPECT_NEAR(needs.m_fTiredness, c.tiredness, drift) << "F" << c.function;
+        EXPECT_NEAR(needs.m_fVivacity, c.vivacity, drift) << "F" << c.function;
+        EXPECT_NEAR(needs.m_fThirst, c.thirst, drift) << "F" << c.function;
+        EXPECT_NEAR(selected->GetAge(), c.age, drift) << "F" << c.function;
+        EXPECT_NEAR(unselected->m_fHunger, StructNeeds::kFull, drift) << "F" << c.function;
+        EXPECT_NEAR(unselected->GetAge(), 20.0f, drift) << "F" << c.function;
     }
 }
 

@@ -265,7 +265,7 @@ TEST_F(TerrainPeopleTest, AddedPersonIsListedOnTheWorldAndMarksAVisibleFreeCell)
     EXPECT_GE(person->GetLifeSpan(), 43.0f);
     EXPECT_LE(person->GetLifeSpan(), 50.0f);
     EXPECT_EQ(person->m_Music.m_nPackage, 4);
-    EXPECT_FALSE(person->m_Music.m_bMale);
+    EXPECT_EQ(person->m_Music.m_sInTrack, "Woman_4_in");
     ASSERT_EQ(m_pWorld->m_Humans.size(), 1u);
     EXPECT_EQ(m_pWorld->m_Humans.front(), person);
 

@@ -1,0 +1,385 @@
+#include "tribe/HumanEntity.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
+#include "framework/sound/Track.h"
+#include "gamedata/Cargo.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Hut.h"
+#include "tribe/AngelEntity.h"
+#include "tribe/HumanRules.h"
+#include "ui/HintGlobalScreen.h"
+#include "world/Net.h"
+#include "world/TerrainEntity.h"
+
+#include <algorithm>
+
+namespace QLMFramework
+{
+
+using namespace HumanRules;
+
+namespace
+{
+
+constexpr float kCellSize = 20.0f;
+// A year takes about 667 seconds.
+constexpr float kYearsPerSecond = 0.0015f;
+// What a second of the serving action gives back.
+constexpr float kCravedFoodRate = 0.2f;
+constexpr float kOtherFoodRate = 0.1f;
+constexpr float kFoodEatenRate = 1.2f;
+constexpr float kDrinkRate = 0.4f;
+constexpr float kSleepRate = 0.04f;
+constexpr float kLoveRate = 0.4f;
+// Below this a need asks for its command when nothing else is to be done.
+constexpr float kWanting = 5.0f;
+// A person still hungry above this picks a new craving when the food runs out.
+constexpr float kCravingAgain = 3.5f;
+constexpr float kShamanIllAge = 43.0f;
+constexpr float kDeadlyIllness = 1000.0f;
+constexpr float kFadeSeconds = 5.0f;
+constexpr float kAngelRise = 40.0f;
+constexpr float kAngelLayer = 0.1f;
+// Fewer people than this and a new family comes to the island.
+constexpr std::size_t kSmallTribe = 10;
+// The growth hints sit beside the person they speak of.
+const CVector kGrowthTextOffset(0.0f, -55.0f);
+const CVector kGrowthWindowOffset(10.0f, -60.0f);
+constexpr float kHintScale = 0.55f;
+
+CVector PixelOf(const CVector& cell)
+{
+    return CVector(cell.x * kCellSize, cell.y * kCellSize);
+}
+
+CSoundTrack* FindSound(const char* name)
+{
+    const CEngine* engine = GetEngine();
+    const AudioManager* audio = engine ? engine->m_pAudioManager : nullptr;
+    return audio ? audio->FindSound(name) : nullptr;
+}
+
+} // namespace
+
+SCargo* CHumanEntity::Stock()
+{
+    SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    return profile ? &profile->m_Cargo : nullptr;
+}
+
+void CHumanEntity::UpdateNeeds(float dt)
+{
+    const std::int32_t need = FindNeedCommand();
+    const std::int32_t work = FindWorkCommand();
+    const CTerrainEntity* world = GetWorld();
+    if (m_fAge > kChildAge)
+        Decay(dt, work, need, world && world->m_bHutBuilt);
+    SetAge(m_fAge + dt * kYearsPerSecond);
+    if (IsDying())
+        return;
+    if (m_Route.GetCount() == 0 && need != NONE_STATE && need == m_nBodyAction)
+    {
+        RefillNeed(need, dt);
+        return;
+    }
+    if (need == NONE_STATE)
+        QueueOwnNeeds();
+}
+
+void CHumanEntity::RefillNeed(std::int32_t need, float dt)
+{
+    switch (need)
+    {
+    case EAT_STATE:
+        Eat(dt);
+        return;
+    case DRINK_STATE:
+    case DRINK_FROM_RIVER:
+        SetThirst(m_fThirst + dt * kDrinkRate);
+        if (m_fThirst == kFull)
+        {
+            StandUp();
+            const AudioManager* audio = m_pEngine ? m_pEngine->m_pAudioManager : nullptr;
+            CSoundTrack* drink = audio && audio->GetDevice() ? audio->FindSound("Drink") : nullptr;
+            if (drink)
+                drink->Stop();
+        }
+        return;
+    case SLEEPING_STATE:
+        if (m_bHidden)
+            SetTiredness(m_fTiredness + dt * kSleepRate);
+        return;
+    case INTERCOURSE_STATE:
+        Court(dt);
+        return;
+    default:
+        return;
+    }
+}
+
+void CHumanEntity::Eat(float dt)
+{
+    SCargo* stock = Stock();
+    if (!stock || !stock->HasAny())
+    {
+        ShowIdea(GetNoEatIdea(), kIdeaSeconds);
+        PlaySound("Alarm");
+        StandUp();
+        if (m_fHunger > kCravingAgain)
+            PickWantEat();
+        return;
+    }
+    if (stock->HasKind(m_nWantEat))
+    {
+        stock->AddByKind(m_nWantEat, -dt * kFoodEatenRate);
+        SetHunger(m_fHunger + dt * kCravedFoodRate);
+    }
+    else
+    {
+        stock->AddByKind(stock->PickRandomAvailable(), -dt * kFoodEatenRate);
+        SetHunger(m_fHunger + dt * kOtherFoodRate);
+        if (!m_pIdeas)
+            ShowIdea(GetNoEatIdea(), kIdeaSeconds);
+    }
+    if (m_fHunger == kFull)
+    {
+        m_nWantEat = WANT_EAT_NONE;
+        StandUp();
+    }
+}
+
+void CHumanEntity::Court(float dt)
+{
+    const std::optional<std::int32_t> partnerId = m_Commands.front()->partnerId;
+    CHumanEntity* partner = partnerId ? FindHuman(*partnerId) : nullptr;
+    if (!partner)
+    {
+        DropCurrentCommand();
+        return;
+    }
+    if (partner->FindNeedCommand() != INTERCOURSE_STATE)
+        return;
+    SetVivacity(m_fVivacity + dt * kLoveRate);
+    if (m_fVivacity == kFull && partner->m_fVivacity == kFull)
+        EndCourtship(*partner);
+}
+
+// Both leave the dance; two singles become a couple.
+void CHumanEntity::EndCourtship(CHumanEntity& partner)
+{
+    DropCurrentCommand();
+    const auto& theirs = partner.m_Commands;
+    if (!theirs.empty() && theirs.front()->partnerId == m_nId)
+        partner.DropCurrentCommand();
+    else
+        partner.RemoveCommandWith(*this);
+    if (IsPossibleMate(partner))
+        PairWith(partner, true);
+}
+
+void CHumanEntity::QueueOwnNeeds()
+{
+    if (m_fCheckTime > 0.0f || m_pLove || m_bHidden)
+        return;
+    m_fCheckTime = kCheckPeriod;
+    if (m_fHunger < kCritical)
+        QueueFood();
+    if (FindNeedCommand() == NONE_STATE && m_fThirst < kCritical)
+        QueueDrink(nullptr);
+    if (FindNeedCommand() == NONE_STATE && m_fVivacity < kCritical)
+        QueueIntercourse(nullptr);
+    if (FindNeedCommand() == NONE_STATE && m_fTiredness < kCritical)
+        QueueSleep(nullptr);
+    if (!m_Commands.empty() || IsInKindergarten())
+        return;
+    // Nothing to do: the person sees to what is only getting low.
+    if (m_fHunger < kWanting)
+        QueueFood();
+    if (m_fThirst < kWanting)
+        QueueDrink(nullptr);
+    if (m_fTiredness < kWanting)
+        QueueSleep(nullptr);
+}
+
+void CHumanEntity::QueueFood()
+{
+    PickWantEat();
+    QueueEat(nullptr);
+    const SCargo* stock = Stock();
+    if (!stock || !stock->HasKind(m_nWantEat))
+    {
+        ShowIdea(GetNoEatIdea(), kIdeaSeconds);
+        PlaySound("Alarm");
+    }
+}
+
+void CHumanEntity::QueueEat(const CVector* cell)
+{
+    if (HasCommand(EAT_STATE))
+        return;
+    CVector target;
+    if (cell)
+        target = *cell;
+    else if (!m_pNet || !m_pNet->FindNearestCellOfKinds(
+                            *this, {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1, HUT_DEPOT_EAT_BASIS_2}, target))
+        return;
+    if (AddCommand(std::make_unique<SHumanCommand>(kUrgent, EAT_STATE, target)))
+        ShowIdea(GetWantEatIdea(), kIdeaSeconds);
+    else
+        Ask();
+}
+
+void CHumanEntity::QueueDrink(const CVector* cell)
+{
+    if (HasCommand(DRINK_STATE))
+        return;
+    CVector target;
+    if (cell)
+        target = *cell;
+    else if (!m_pNet || !m_pNet->FindNearestCellOfKind(*this, WELL, target))
+    {
+        // No well: the person finds water on the shore.
+        if (AddCommand(std::make_unique<SHumanCommand>(kUrgent, DRINK_FROM_RIVER, m_Cell)))
+            ShowIdea("IdeasDrink", kIdeaSeconds);
+        return;
+    }
+    if (AddCommand(std::make_unique<SHumanCommand>(kUrgent, DRINK_STATE, target)))
+        ShowIdea("IdeasDrink", kIdeaSeconds);
+}
+
+void CHumanEntity::QueueSleep(const CVector* cell)
+{
+    if (FindNeedCommand() == SLEEPING_STATE)
+        return;
+    CTerrainEntity* world = GetWorld();
+    CVector target;
+    const auto* hut = cell && world ? dynamic_cast<const CHutEntity*>(world->GetObjectAt(
+                                          static_cast<int>(cell->x), static_cast<int>(cell->y)))
+                                    : nullptr;
+    if (cell && !(hut && !hut->IsEmpty()))
+        target = *cell;
+    else if (!m_pNet || !m_pNet->FindNearestEmptyHut(*this, target))
+        return;
+    if (AddCommand(std::make_unique<SHumanCommand>(kUrgent, SLEEPING_STATE, target)))
+        ShowIdea("IdeasSleep", kIdeaSeconds);
+}
+
+void CHumanEntity::SetAge(float age)
+{
+    if (IsShaman())
+        SetIll(m_fAge > kShamanIllAge);
+    else if (age > m_fLifeSpan)
+    {
+        // A death put off is tried again with the next frame's year.
+        Die();
+        m_fAge = m_fLifeSpan;
+        return;
+    }
+    const float old = m_fAge;
+    const auto crosses = [old, age](float mark) { return old <= mark && mark < age; };
+    CTerrainEntity* world = GetWorld();
+    if (crosses(kChildAge) && world &&
+        world->ShowHint(HINT_FAST_KINDER_GROWTH, "TEXT_HINT_FAST_KINDER_GROWTH", kGrowthTextOffset, true,
+                        kHintScale, PixelOf(m_Cell), kGrowthWindowOffset))
+        ClearCommands();
+    if (crosses(kAdultAge))
+    {
+        // Grown up, the youth leaves its parents' families and starts its own.
+        if (world)
+        {
+            for (CHumanEntity* human : world->m_Humans)
+                human->RemoveMember(m_nId);
+        }
+        Clear();
+        if (CHintGlobalScreen* hint =
+                world ? world->ShowHint(HINT_FAST_YOUTH_GROWTH, "TEXT_HINT_FAST_YOUTH_GROWTH",
+                                        kGrowthTextOffset, true, kHintScale, PixelOf(m_Cell),
+                                        kGrowthWindowOffset)
+                      : nullptr)
+        {
+            ClearCommands();
+            hint->m_pTarget = this;
+        }
+    }
+    const auto group = [](float years)
+    { return (years < kChildAge) + 2 * (years > kChildAge) + 4 * (years < kAdultAge); };
+    const bool rebuild = group(age) != group(m_fAge);
+    m_fAge = age;
+    if (rebuild)
+        BuildBody();
+}
+
+void CHumanEntity::CheckDeath(float dt)
+{
+    if (IsShaman())
+        return;
+    if (m_fHunger <= 0.0f && m_fThirst <= 0.0f && m_fVivacity <= 0.0f && m_fTiredness <= 0.0f)
+        Die();
+    if (IsIll())
+    {
+        m_fIllTime += dt;
+        if (m_fIllTime > kDeadlyIllness)
+            Die();
+    }
+}
+
+void CHumanEntity::Die()
+{
+    CTerrainEntity* world = GetWorld();
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (IsDying() || FindNeedCommand() != NONE_STATE || !manager)
+        return;
+    if (world && std::any_of(world->m_Humans.begin(), world->m_Humans.end(),
+                             [](const CHumanEntity* human) { return human->IsDying(); }))
+        return;
+    SetSelected(false);
+
+    auto* fade = new CAnimationEffector();
+    fade->m_nMode = 0;
+    fade->AddKey(CAnimationEffector::TRACK_ALPHA, 0.0f, 1.0f);
+    fade->AddKey(CAnimationEffector::TRACK_ALPHA, kFadeSeconds, 0.0f);
+    fade->SetParent(this);
+    fade->Start();
+    manager->AddEntity(fade);
+    m_pDeathFade = fade;
+
+    if (world)
+    {
+        auto* angel = new CAngelEntity();
+        angel->SetParent(world);
+        angel->SetWorldPosition(GetWorldX(), GetWorldY() - kAngelRise);
+        angel->SetLayer(GetWorldLayer() + kAngelLayer);
+        angel->Start();
+        manager->AddEntity(angel);
+        world->AddAmbientSoundEmitter(FindSound("Death"), this);
+        world->CenterViewOn(PixelOf(m_Cell));
+    }
+    SetBodyAction(DEATH, kPlayLoop);
+    CancelJointCommands();
+    ClearCommands();
+    LeaveCell();
+}
+
+bool CHumanEntity::FinishDeath()
+{
+    if (!m_pDeathFade || !m_pDeathFade->m_bPaused)
+        return false;
+    const float duration = m_pDeathFade->m_fDuration;
+    if ((duration == 0.0f ? 1.0f : m_pDeathFade->m_fTime / duration) != 1.0f)
+        return false;
+    CTerrainEntity* world = GetWorld();
+    if (!world)
+        return false;
+    world->RemoveAmbientSound(FindSound("Death"));
+    world->RemoveHuman(m_nId);
+    if (world->m_Humans.size() < kSmallTribe)
+        world->CreateNewFamily();
+    return true;
+}
+
+} // namespace QLMFramework

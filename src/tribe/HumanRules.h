@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QLMFramework
+{
+
+// The numbers the tribe's behaviour shares.
+namespace HumanRules
+{
+
+// Below 10 a child; up to 16 a youth; above that an adult.
+constexpr float kChildAge = 10.0f;
+constexpr float kAdultAge = 16.0f;
+// Every thought of the tribe shows this long.
+constexpr float kIdeaSeconds = 3.0f;
+// How a command was queued.
+constexpr std::int32_t kUrgent = 0;
+constexpr std::int32_t kOrder = 1;
+// Body action play modes.
+constexpr std::int32_t kPlayOnce = 0;
+constexpr std::int32_t kPlayBackwards = 1;
+constexpr std::int32_t kPlayLoop = 4;
+
+} // namespace HumanRules
+
+} // namespace QLMFramework

@@ -1,0 +1,255 @@
+#include "tribe/HumanEntity.h"
+
+#include "framework/scene/EntityManager.h"
+#include "gamedata/Cargo.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "objects/Object.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "tribe/AngelEntity.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+// Long enough for any walk across the open ground and a meal or a drink from half full.
+constexpr float kErrandSeconds = 60.0f;
+constexpr float kStock = 100.0f;
+
+// The starting island with a finished hut, a food depot and a well standing on open ground, and
+// food in the stock.
+class TribeLifeEndToEndTest : public QLMTest::CIslandGameTest
+{
+protected:
+    static constexpr int kAreaWidth = 34;
+    static constexpr int kAreaHeight = 12;
+
+    void SetUp() override
+    {
+        CIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pProfile->m_Cargo.AddBananas(kStock);
+        m_pProfile->m_Cargo.AddCoco(kStock);
+        ASSERT_TRUE(FindOpenArea(m_Corner)) << "the island has no open ground for the village";
+        ASSERT_NE(Place(HUT_1, 4, 4), nullptr);
+        ASSERT_NE(Place(HUT_DEPOT_EAT, 16, 4), nullptr);
+        ASSERT_NE(Place(WELL, 26, 4), nullptr);
+        ASSERT_TRUE(m_pWorld->m_bHutBuilt);
+        m_Session.Step();
+    }
+
+    std::int32_t KindAt(int x, int y) const
+    {
+        return m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind;
+    }
+
+    // Untouched ground nobody stands on, away from the island's edges.
+    bool FindOpenArea(CVector& corner) const
+    {
+        for (int y = 16; y < m_pWorld->GetRows() - 16 - kAreaHeight; ++y)
+        {
+            for (int x = 21; x < m_pWorld->GetColumns() - 21 - kAreaWidth; ++x)
+            {
+                if (IsOpen(x, y))
+                {
+                    corner = CVector(static_cast<float>(x), static_cast<float>(y));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool IsOpen(int left, int top) const
+    {
+        for (int y = top; y < top + kAreaHeight; ++y)
+        {
+            for (int x = left; x < left + kAreaWidth; ++x)
+            {
+                if (!m_pWorld->IsCellKindFree(x, y) || m_pWorld->GetObjectAt(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    CVector At(int dx, int dy) const
+    {
+        return CVector(m_Corner.x + static_cast<float>(dx), m_Corner.y + static_cast<float>(dy));
+    }
+
+    CObject* Place(std::int32_t kind, int dx, int dy)
+    {
+        const SUniqueObject* prototype = GetGameDataManager().GetPrototypeByKind(kind);
+        return prototype ? m_pWorld->PlaceObject(prototype->m_nId, At(dx, dy), false) : nullptr;
+    }
+
+    // A grown man of the tribe standing on the open ground below the buildings.
+    CHumanEntity* AddVillager(int dx, int dy)
+    {
+        SHumanLook look;
+        look.m_bSex = true;
+        CHumanEntity* person =
+            m_pWorld->AddHuman(At(dx, dy), m_pWorld->GetNextHumanId(), 25.0f, false, look, "Tor", -1);
+        if (person)
+            person->SetLifeSpan(50.0f);
+        m_Session.Step();
+        return person;
+    }
+
+    // Steps until the test holds, for at most the given seconds; false when it never did.
+    bool StepUntil(const std::function<bool()>& test, float seconds = kErrandSeconds)
+    {
+        for (float time = 0.0f; time < seconds; time += kDt)
+        {
+            if (test())
+                return true;
+            m_Session.Step();
+        }
+        return test();
+    }
+
+    float Food() const { return m_pProfile->m_Cargo.GetBananas() + m_pProfile->m_Cargo.GetCoco(); }
+
+    CVector m_Corner;
+};
+
+TEST_F(TribeLifeEndToEndTest, AHungryPersonWalksToTheDepotEatsItsFillAndWalksBack)
+{
+    CHumanEntity* person = AddVillager(6, 10);
+    ASSERT_NE(person, nullptr);
+    const CVector home = person->GetCell();
+    person->SetHunger(4.5f);
+    person->m_fCheckTime = 0.0f;
+    m_Session.Step();
+
+    ASSERT_TRUE(person->HasCommand(EAT_STATE));
+    ASSERT_EQ(person->GetCommands().size(), 2u);
+    EXPECT_EQ(person->GetCommands().back()->humanState, WALK_STATE);
+    EXPECT_EQ(person->GetCommands().back()->pos, home);
+    EXPECT_TRUE(StepUntil([person] { return person->GetBodyAction() == WALK_STATE; }, 1.0f));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_DOWN; }));
+    EXPECT_GT(person->GetCellDistance(home), 2);
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == EAT_STATE; }));
+
+    const float before = Food();
+    m_Session.Advance(1.0f);
+    EXPECT_LT(Food(), before);
+    EXPECT_GT(person->m_fHunger, 4.5f);
+
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }));
+    EXPECT_EQ(person->m_fHunger, StructNeeds::kFull);
+    ASSERT_TRUE(StepUntil([person] { return !person->HasCommand(EAT_STATE); }));
+    ASSERT_TRUE(
+        StepUntil([person, home] { return person->GetCommands().empty() && person->GetCell() == home; }));
+    EXPECT_EQ(person->m_nWantEat, WANT_EAT_NONE);
+}
+
+TEST_F(TribeLifeEndToEndTest, AThirstyPersonDrinksAtTheWell)
+{
+    CHumanEntity* person = AddVillager(28, 10);
+    ASSERT_NE(person, nullptr);
+    const CVector home = person->GetCell();
+    person->SetThirst(4.5f);
+    person->m_fCheckTime = 0.0f;
+    m_Session.Step();
+
+    ASSERT_TRUE(person->HasCommand(DRINK_STATE));
+    EXPECT_EQ(person->GetIdea(), "IdeasDrink");
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == DRINK_STATE; }));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }));
+    EXPECT_EQ(person->m_fThirst, StructNeeds::kFull);
+    ASSERT_TRUE(
+        StepUntil([person, home] { return person->GetCommands().empty() && person->GetCell() == home; }));
+}
+
+TEST_F(TribeLifeEndToEndTest, AStarvingPersonRefusesToBuildAndAnIllOneRefusesWork)
+{
+    CHumanEntity* starving = AddVillager(6, 10);
+    CHumanEntity* ill = AddVillager(10, 10);
+    ASSERT_NE(starving, nullptr);
+    ASSERT_NE(ill, nullptr);
+    starving->SetHunger(1.0f);
+    starving->m_nWantEat = WANT_EAT_BANAN;
+    ill->SetIll(true);
+
+    EXPECT_FALSE(starving->AddCommand(std::make_unique<SHumanCommand>(1, BUILD_STATE, At(4, 4))));
+    EXPECT_EQ(starving->GetIdea(), "IdeasWantEat");
+    EXPECT_TRUE(starving->GetCommands().empty());
+    EXPECT_FALSE(ill->AddCommand(std::make_unique<SHumanCommand>(1, CHOP_STATE, At(4, 4))));
+    EXPECT_EQ(ill->GetIdea(), "IdeasIll");
+    EXPECT_TRUE(ill->GetCommands().empty());
+    // Walking is still allowed to both.
+    EXPECT_TRUE(starving->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, At(8, 11))));
+    EXPECT_TRUE(ill->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, At(12, 11))));
+}
+
+TEST_F(TribeLifeEndToEndTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamilyComes)
+{
+    CHumanEntity* person = AddVillager(6, 10);
+    ASSERT_NE(person, nullptr);
+    const std::int32_t id = person->GetId();
+    const CVector cell = person->GetCell();
+    person->SetLifeSpan(person->GetAge());
+    m_Session.Step();
+
+    ASSERT_TRUE(person->IsDying());
+    EXPECT_EQ(person->GetBodyAction(), DEATH);
+    EXPECT_NE(KindAt(static_cast<int>(cell.x), static_cast<int>(cell.y)), HUMAN);
+    const auto angels =
+        std::count_if(m_pWorld->m_Children.begin(), m_pWorld->m_Children.end(),
+                      [](CEntity* child) { return dynamic_cast<CAngelEntity*>(child) != nullptr; });
+    EXPECT_EQ(angels, 1);
+    EXPECT_FALSE(person->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, At(8, 10))));
+
+    const std::size_t living = m_pWorld->m_Humans.size();
+    // The fade runs 5 seconds of game time, which the game's speed makes about 3.2 seconds.
+    m_Session.Advance(3.0f);
+    EXPECT_EQ(m_pWorld->FindHumanById(id), person);
+    m_Session.Advance(0.4f);
+    // The newcomers may take the free id again, so the person itself is looked for.
+    const auto& humans = m_pWorld->m_Humans;
+    EXPECT_EQ(std::find(humans.begin(), humans.end(), person), humans.end());
+    // Fewer than ten people left: a man and a woman arrive.
+    EXPECT_EQ(m_pWorld->m_Humans.size(), living - 1 + 2);
+}
+
+TEST_F(TribeLifeEndToEndTest, AGameSavedMidWalkLoadsAndWalksOnAfresh)
+{
+    CHumanEntity* person = AddVillager(2, 10);
+    ASSERT_NE(person, nullptr);
+    const std::int32_t id = person->GetId();
+    const CVector goal = At(31, 10);
+    ASSERT_TRUE(person->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, goal)));
+    m_Session.Advance(1.0f);
+    ASSERT_GT(person->GetCellDistance(At(2, 10)), 0);
+    ASSERT_GT(person->GetCellDistance(goal), 0);
+
+    const std::string path = m_Session.Folder() + "walk.xml";
+    ASSERT_TRUE(m_pWorld->SaveToFile(path));
+    ASSERT_TRUE(m_pWorld->LoadFromFile(path));
+    m_Session.Step();
+    CHumanEntity* loaded = m_pWorld->FindHumanById(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetCommands().size(), 1u);
+    EXPECT_EQ(loaded->GetCommands().front()->humanState, WALK_STATE);
+    ASSERT_TRUE(StepUntil([loaded, goal] { return loaded->GetCell() == goal; }));
+    EXPECT_TRUE(StepUntil([loaded] { return loaded->GetCommands().empty(); }, 1.0f));
+}
+
+} // namespace
