@@ -12,6 +12,7 @@
 #include "objects/Object.h"
 #include "tribe/BodyBacketEntity.h"
 #include "tribe/ChooseHumanEntity.h"
+#include "tribe/HumanRules.h"
 #include "tribe/IdeasEntity.h"
 #include "tribe/PartBodyEntity.h"
 #include "ui/HintGlobalScreen.h"
@@ -33,17 +34,16 @@ namespace QLMFramework
 namespace
 {
 
+using namespace HumanRules;
+
 constexpr float kCellSize = 20.0f;
-// People between 10 and 16 are drawn smaller and stand lower, so their feet stay on the cell.
-constexpr float kChildAge = 10.0f;
-constexpr float kAdultAge = 16.0f;
+// Youths are drawn smaller and stand lower, so their feet stay on the cell.
 constexpr float kYoungManScale = 0.8f;
 constexpr float kYoungWomanScale = 0.85f;
 constexpr float kYoungDrop = 10.0f;
 // Pixels a second along a step.
 constexpr float kManSpeed = 75.0f;
 constexpr float kWomanSpeed = 80.0f;
-constexpr std::int32_t kLoop = 4;
 constexpr std::int32_t kNoLoad = 12;
 constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
 // Where the shadow, the marker and the bubble hang from the person's anchor.
@@ -160,7 +160,7 @@ void CHumanEntity::FollowRoute(float /*dt*/)
         // Somebody or something took the way: the command plans again next frame.
         if (!m_Commands.empty())
             m_Commands.front()->SetStarted(false);
-        SetBodyAction(NONE_STATE, kLoop);
+        SetBodyAction(NONE_STATE, kPlayLoop);
         m_Route.Clear();
         return;
     }
@@ -323,7 +323,7 @@ void CHumanEntity::BuildBody()
     OnScaleChanged();
     m_nDirection = 3;
     SetDirection(3);
-    SetBodyAction(STAMP, kLoop);
+    SetBodyAction(STAMP, kPlayLoop);
 }
 
 void CHumanEntity::SetBodyAction(std::int32_t state, std::int32_t mode)

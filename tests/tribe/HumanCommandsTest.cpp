@@ -6,9 +6,8 @@
 #include "gamedata/Enums.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
-#include "platform/AudioDevice.h"
-#include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
+#include "support/LoopbackSounds.h"
 #include "world/AmbientSound.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
@@ -27,7 +26,6 @@ namespace
 
 using namespace QLMFramework;
 
-constexpr int kRate = 44100;
 constexpr std::int32_t kUrgent = 0;
 constexpr std::int32_t kOrder = 1;
 
@@ -57,19 +55,7 @@ class HumanCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_OpenAudioDevice = [this]
-                {
-                    m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
-                    return m_pDevice;
-                };
-            }));
-        ASSERT_TRUE(m_pDevice);
-        const std::string path = m_Session.Folder() + "Question.wav";
-        QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, kRate / 4);
-        ASSERT_TRUE(m_Session.Engine().m_pAudioManager->LoadSound("Question", path, 1.0f));
+        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(m_Session, {"Question"}));
         m_pWorld = new CTerrainEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, std::string(12, '.')));
@@ -95,7 +81,6 @@ protected:
                            });
     }
 
-    QLMPlatform::AudioDevicePtr m_pDevice;
     QLMTest::CHeadlessSession m_Session;
     CTerrainEntity* m_pWorld = nullptr;
 };

@@ -14,8 +14,8 @@
 #include "gamedata/UniqueObject.h"
 #include "objects/Camp.h"
 #include "objects/Object.h"
-#include "platform/AudioDevice.h"
 #include "support/HeadlessSession.h"
+#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
 #include "tribe/AngelEntity.h"
 #include "tribe/PartBodyEntity.h"
@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,20 +43,6 @@ using namespace QLMFramework;
 constexpr std::int32_t kUrgent = 0;
 constexpr std::int32_t kOrder = 1;
 constexpr std::int32_t kLoop = 4;
-constexpr int kRate = 44100;
-const char* const kSounds[] = {"Death", "Alarm", "Drink", "DivertAdult", "Man_1_go_1", "Man_1_dialog_1"};
-
-// A silent mono 16-bit WAV of a quarter second; the header's numbers are little-endian.
-void WriteSilentWav(const std::string& path)
-{
-    const std::uint32_t bytes = kRate / 2;
-    const std::uint32_t header[] = {36 + bytes, 0x45564157u, 0x20746D66u, 16,          0x00010001u,
-                                    kRate,      2 * kRate,   0x00100002u, 0x61746164u, bytes};
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF";
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    out << std::string(bytes, '\0');
-}
 
 std::vector<std::string> OpenIsland(int columns, int rows)
 {
@@ -124,19 +109,9 @@ protected:
         for (const char* action : {"Walk", "Stamp", "SuckDummy"})
             animation(std::string("Baby12") + action + "Body");
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [](CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(kRate); };
-            }));
-        ASSERT_TRUE(Audio().GetDevice());
-        for (const char* name : kSounds)
-        {
-            const std::string path = m_Session.Folder() + name + ".wav";
-            WriteSilentWav(path);
-            ASSERT_TRUE(Audio().LoadSound(name, path, 1.0f)) << name;
-        }
+        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+            m_Session, {"Death", "Alarm", "Drink", "DivertAdult", "Man_1_go_1", "Man_1_dialog_1"},
+            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         GameDataManager& data = GetGameDataManager();
         ASSERT_TRUE(data.CreateProfile("Life", SHumanLook()));

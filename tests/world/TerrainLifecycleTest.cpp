@@ -16,10 +16,9 @@
 #include "objects/PreciousStone.h"
 #include "objects/Stable.h"
 #include "objects/Tools.h"
-#include "platform/AudioDevice.h"
 #include "platform/Core.h"
 #include "platform/HeadlessCore.h"
-#include "platform/SoundFixture.h"
+#include "support/LoopbackSounds.h"
 #include "tribe/HumanEntity.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/Net.h"
@@ -437,30 +436,13 @@ TEST_F(TerrainLifecycleTest, PausingDuringADragEndsIt)
     EXPECT_EQ(CChooseRegionEntity::GetDragCount(), drags);
 }
 
-constexpr int kRate = 44100;
-
 // Sounds play on a loopback device, so they advance only when mixed and keep playing otherwise.
 class TerrainLifecycleSoundsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_OpenAudioDevice = [this]
-                {
-                    m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
-                    return m_pDevice;
-                };
-            }));
-        ASSERT_TRUE(m_pDevice);
-        for (const char* name : {"FireCamp", "Question"})
-        {
-            const std::string path = m_Session.Folder() + name + ".wav";
-            QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, kRate / 4);
-            ASSERT_TRUE(m_Session.Engine().m_pAudioManager->LoadSound(name, path, 1.0f)) << name;
-        }
+        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(m_Session, {"FireCamp", "Question"}));
         m_pWorld = new CTerrainEntity();
         Manager().AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld, {"..........", "..........", ".........."});
@@ -486,7 +468,6 @@ protected:
         ASSERT_EQ(m_pWorld->m_AmbientSounds.size(), 2u);
     }
 
-    QLMPlatform::AudioDevicePtr m_pDevice;
     QLMTest::CHeadlessSession m_Session;
     CTerrainEntity* m_pWorld = nullptr;
     CObject* m_pCamp = nullptr;
