@@ -5,8 +5,10 @@
 #include "framework/scene/Timer.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -126,6 +128,18 @@ std::map<std::int32_t, int>& ResourceGroupUsers()
 }
 
 } // namespace
+
+void ShowObjectMessage(CEngine* engine, const char* name, const char* textKey, float textY)
+{
+    EntityManager* manager = engine ? engine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    auto* message = new CWinMiniGameScreen(name, nullptr);
+    message->SetLayer(kQuestionLayer);
+    const StringManager* strings = engine->m_pStringManager;
+    message->SetText(strings ? strings->GetText(textKey) : "", 0.0f, textY);
+    manager->AddEntity(message);
+}
 
 CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
 {

@@ -136,6 +136,19 @@ private:
     void ReleaseResourceGroup();
 };
 
+// Marks a child entity dead and forgets it.
+template <class T> void KillChild(T*& child)
+{
+    if (child)
+        child->Kill();
+    child = nullptr;
+}
+
+// A message window over the island's windows that tells the player why an object stays, its text
+// looked up by key and set above the window's middle. Its OK changes nothing, so it holds no object
+// that may be gone by the time it is closed.
+void ShowObjectMessage(CEngine* engine, const char* name, const char* textKey, float textY);
+
 // The named sprite of the resource script, owned by the resource manager; null without one.
 CSprite* FindScriptSprite(CEngine* engine, const std::string& name);
 // The alpha byte of a colour, from an entity's alpha scaled to the byte's top value.

@@ -26,6 +26,7 @@ class CChooseHumanEntity;
 class CIdeasEntity;
 class CLoveEntity;
 class CNet;
+class CObject;
 class CPartBodyEntity;
 class CSoundTrack;
 class CSpriteEntity;
@@ -255,6 +256,11 @@ private:
     void ExecutePickUp(SHumanCommand& command);
     // The camp fire and the totems.
     void ExecuteAtObject(SHumanCommand& command);
+    // Sleeping, and a couple's night, in a hut.
+    void ExecuteInHut(SHumanCommand& command);
+    void ExecuteSwing(SHumanCommand& command);
+    // The island's object at the command's target point; null without one.
+    CObject* ObjectAtTarget(const SHumanCommand& command) const;
     void UpdateMeal(SHumanCommand& command);
 
     void RefillNeed(std::int32_t need, float dt);

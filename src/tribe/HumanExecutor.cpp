@@ -4,6 +4,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "objects/Camp.h"
+#include "objects/Hut.h"
 #include "objects/Totem.h"
 #include "tribe/HumanRules.h"
 #include "tribe/LoveEntity.h"
@@ -138,6 +139,13 @@ void CHumanEntity::ExecuteCommand(float dt)
     case FIRE_CAMP:
     case PLAY_TOTEM_STATE:
         ExecuteAtObject(command);
+        return;
+    case SLEEPING_STATE:
+    case SEX_STATE:
+        ExecuteInHut(command);
+        return;
+    case SWING_STATE:
+        ExecuteSwing(command);
         return;
     case SUCK_DUMMY:
         SetBodyAction(SUCK_DUMMY, kPlayOnce);
@@ -314,6 +322,80 @@ void CHumanEntity::ExecutePickUp(SHumanCommand& command)
         return;
     WalkToRandomCell(5, 5);
     Ask();
+}
+
+CObject* CHumanEntity::ObjectAtTarget(const SHumanCommand& command) const
+{
+    const CTerrainEntity* world = GetWorld();
+    return world ? world->GetObjectAt(static_cast<int>(command.pos.x), static_cast<int>(command.pos.y))
+                 : nullptr;
+}
+
+void CHumanEntity::ExecuteInHut(SHumanCommand& command)
+{
+    // Not started means not inside: one saved asleep, or turned away, walks visibly.
+    if (m_bHidden)
+    {
+        SetHidden(false);
+        const CVector anchor = GetCellAnchor();
+        SetPosition(anchor.x, anchor.y);
+        OnPositionChanged();
+    }
+    if (!IsNear(command.cell))
+    {
+        if (!m_pNet || !m_pNet->ChooseFreeApproachPoint(*this, command) ||
+            !WalkTo(command, command.cell, false))
+            DropCurrentCommand();
+        return;
+    }
+    auto* hut = dynamic_cast<CHutEntity*>(ObjectAtTarget(command));
+    // A sleeper wants the hut to itself; a spouse may join for a child.
+    if (!hut || !hut->AcceptsHuman(*this) || (command.humanState == SLEEPING_STATE && !hut->IsEmpty()))
+    {
+        DropCurrentCommand();
+        return;
+    }
+    hut->AddOccupant(*this);
+    SetHidden(true);
+    SetSelected(false);
+    command.SetStarted(true);
+}
+
+void CHumanEntity::ExecuteSwing(SHumanCommand& command)
+{
+    auto* swing = dynamic_cast<CSwingEntity*>(ObjectAtTarget(command));
+    // The swing was pulled down meanwhile.
+    if (!swing)
+    {
+        DropCurrentCommand();
+        return;
+    }
+    // A ride saved under way goes on: the seat the child finds taken is its own.
+    if (!swing->IsFree() && swing->m_nChildId == m_nId)
+    {
+        command.SetStarted(true);
+        return;
+    }
+    if (!swing->IsFree())
+    {
+        DropCurrentCommand();
+        Ask();
+        return;
+    }
+    if (IsNear(command.cell))
+    {
+        command.SetStarted(true);
+        FaceCell(command.pos);
+        SetBodyAction(SWING_STATE, kPlayOnce);
+        SetSelected(false);
+        SetHidden(true);
+        swing->SeatChild(m_nId);
+        return;
+    }
+    if (m_pNet && m_pNet->ChooseReachableApproachPoint(*this, command) &&
+        WalkTo(command, command.approach, false))
+        return;
+    WalkToRandomCell(10, 10);
 }
 
 void CHumanEntity::ExecuteAtObject(SHumanCommand& command)

@@ -50,11 +50,23 @@ void CHumanEntity::WalkToRandomCell(int width, int height)
     }
 }
 
-// First version, until the kindergarten hands out its cells: the walk has no cell to go to, so the
-// person only steps aside.
 void CHumanEntity::WalkToKindergarten()
 {
-    AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_KINDERGARTEN_STATE, CVector(-1.0f, -1.0f)));
+    const CTerrainEntity* world = GetWorld();
+    if (!world || !world->m_pKinderGarten || !m_pNet)
+        return;
+    std::vector<CVector> cells = world->m_pKinderGarten->m_Cells;
+    while (!cells.empty())
+    {
+        const auto pick = static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(cells.size()) - 1));
+        if (m_pNet->IsReachable(m_Cell, cells[pick]))
+        {
+            if (AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_KINDERGARTEN_STATE, cells[pick])))
+                ShowIdea("IdeasWalkKindergarten", kIdeaSeconds);
+            return;
+        }
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
 }
 
 bool CHumanEntity::IsInKindergarten() const

@@ -184,25 +184,28 @@ CObject* CTerrainEntity::PlaceObject(std::int32_t prototypeId, const CVector& ce
     // Whole numbers, so the exact cell comparisons of the queries find it.
     object->SetCell(CVector(static_cast<float>(x), static_cast<float>(y)));
 
-    ForEachFootprintCell(*prototype, x, y,
-                         [this, object, kind](int i, int j, char character)
-                         {
-                             if (!IsCellInside(i, j))
-                                 return true;
-                             STerrainCell& target =
-                                 m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-                             if (character == 'G')
-                             {
-                                 target = STerrainCell{TAKE_GATHER, object};
-                                 object->m_ApproachCells.emplace_back(static_cast<float>(i),
-                                                                      static_cast<float>(j));
-                             }
-                             else if (character == 'T')
-                                 target = STerrainCell{IMPASSABILITY, object};
-                             else if (character == 'X')
-                                 target = STerrainCell{kind, object};
-                             return true;
-                         });
+    auto* kindergarten = dynamic_cast<CKinderGartenEntity*>(object);
+    ForEachFootprintCell(
+        *prototype, x, y,
+        [this, object, kind, kindergarten](int i, int j, char character)
+        {
+            if (!IsCellInside(i, j))
+                return true;
+            STerrainCell& target =
+                m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+            if (character == 'G')
+            {
+                target = STerrainCell{TAKE_GATHER, object};
+                object->m_ApproachCells.emplace_back(static_cast<float>(i), static_cast<float>(j));
+            }
+            else if (character == 'T')
+                target = STerrainCell{IMPASSABILITY, object};
+            else if (character == 'X')
+                target = STerrainCell{kind, object};
+            else if (character == 'K' && kindergarten)
+                kindergarten->m_Cells.emplace_back(static_cast<float>(i), static_cast<float>(j));
+            return true;
+        });
 
     const std::int32_t nextStage = GetNextBuildStageKind(kind);
     if (startConstruction && nextStage != NONE)

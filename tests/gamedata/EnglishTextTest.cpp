@@ -53,6 +53,8 @@ const char* const kKeysInUse[] = {
     "TEXT_HINT_FAST_NO_TOOLS",
     "TEXT_HINT_FAST_NO_BUILD",
     "TEXT_HINT_FAST_MAGIC_FLOWER",
+    "TEXT_HINT_FAST_SELECT_SWING",
+    "TEXT_HINT_FAST_DELETE_SWING",
     "TEXT_HINT_FAST_KINDER_GROWTH",
     "TEXT_HINT_FAST_YOUTH_GROWTH",
     // The task windows (heading, OK buttons, texts while tasks carry none of their own), the
@@ -67,6 +69,10 @@ const char* const kKeysInUse[] = {
     "YES",
     "NO",
     "Q_HUT_DELETE",
+    // The depots' refusal while the other stores cannot hold the stock.
+    "Q_DEPOT_EAT_DELETE",
+    "Q_DEPOT_WOOD_DELETE",
+    "TEXT_IN_OBJECT_EXIST_HUMAN",
     // The resource panel: its counters' tooltips and labels.
     "TEXT_GASIPAES",
     "TEXT_COCO",

@@ -111,7 +111,8 @@ TEST_F(ObjectTest, TheFactoryMakesTheClassOfThePrototypesKind)
         EXPECT_EQ(object->GetKind(), c.kind);
         EXPECT_EQ(object->m_nUniqueId, 7);
         EXPECT_EQ(object->m_fLayer, 10.0f);
-        EXPECT_FLOAT_EQ(object->m_fDepth, 0.70005f);
+        // The swing sits a hair above its own row, over the kindergarten's ground.
+        EXPECT_FLOAT_EQ(object->m_fDepth, c.kind == QLMFramework::SWING ? 0.70006f : 0.70005f);
         EXPECT_EQ(object->m_fX, 100.0f);
         EXPECT_EQ(object->m_fY, 140.0f);
     }

@@ -8,9 +8,13 @@
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace QLMTest
 {
@@ -43,6 +47,32 @@ void ForgetGame()
     QLMFramework::ClearGopherSpawnPoints();
     QLMFramework::GetGameDataManager().ClearProfiles();
     QLMFramework::g_AppHandlesExit = true;
+}
+
+QLMFramework::CObject* BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
+                                       const std::function<bool(const QLMFramework::CVector&)>& allowed)
+{
+    const QLMFramework::SUniqueObject* prototype =
+        QLMFramework::GetGameDataManager().GetPrototypeByKind(kind);
+    if (!prototype)
+        return nullptr;
+    const int columns = world.GetColumns();
+    const int rows = world.GetRows();
+    for (int ring = 0; ring < std::max(columns, rows); ++ring)
+    {
+        for (int y = rows / 2 - ring; y <= rows / 2 + ring; ++y)
+        {
+            for (int x = columns / 2 - ring; x <= columns / 2 + ring; ++x)
+            {
+                const QLMFramework::CVector cell(static_cast<float>(x), static_cast<float>(y));
+                const bool onRing = std::max(std::abs(x - columns / 2), std::abs(y - rows / 2)) == ring;
+                if (onRing && world.IsCellInside(x, y) && (!allowed || allowed(cell)) &&
+                    world.CanPlaceObject(prototype->m_nId, cell))
+                    return world.PlaceObject(prototype->m_nId, cell, false);
+            }
+        }
+    }
+    return nullptr;
 }
 
 void CIslandGameTest::SetUp()

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // Starting a game the way the game does, for tests that run it from the build's game folder.
 namespace QLMFramework
 {
 class CEngine;
+class CObject;
+class CVector;
 class CTerrainEntity;
 class CTerrainScreen;
 struct SPlayerProfile;
@@ -25,6 +29,11 @@ bool SkipToPlayer(QLMFramework::CEngine& game);
 // The game controller and its island screen, as a new game opens them; the caller reads an island
 // into the screen's world.
 QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game);
+// The finished building of that kind on the open place nearest the island's middle where it may
+// stand and the test allows it; null when there is none.
+QLMFramework::CObject*
+BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
+                const std::function<bool(const QLMFramework::CVector&)>& allowed = nullptr);
 // Clears what a game leaves in the process (task, gopher points, profiles), so the next game starts
 // as in a new process.
 void ForgetGame();

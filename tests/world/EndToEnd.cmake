@@ -36,7 +36,16 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Buildin
 # The tribe looking after itself on the starting island: eating, drinking, refusing, dying.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TribeLifeEndToEndTest.cpp)
 
+# The village on the starting island: sleeping, a couple's baby, the swing, the depots' stock.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VillageEndToEndTest.cpp)
+
 # A hut's placement ghost over a half-built hut on the starting island, kept as a picture.
 velmorin_screenshot_test(building_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/BuildingScreenshotTest.cpp)
 target_compile_definitions(building_screenshot_tests PRIVATE
   VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/building.png")
+
+# The village on the starting island, kept as a picture: curtains, the depots' stock, a child
+# swinging.
+velmorin_screenshot_test(village_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/VillageScreenshotTest.cpp)
+target_compile_definitions(village_screenshot_tests PRIVATE
+  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/village.png")

@@ -309,12 +309,12 @@ TEST_F(NetSearchesTest, PickRandomSwingDrawsOneOfTheFreeSwings)
     NewIsland({"......"});
     CVector cell = kUntouched;
     EXPECT_FALSE(Net().PickRandomSwing(cell)) << "no swing at all";
-    AddObject<CSwingEntity>(QLMFramework::SWING, CVector(0, 0))->m_nChildId = 3;
+    AddObject<CSwingEntity>(QLMFramework::SWING, CVector(0, 0))->SeatChildWithLook(3, false, 0);
     EXPECT_FALSE(Net().PickRandomSwing(cell)) << "the only swing is taken";
     EXPECT_EQ(Text(cell), Text(kUntouched));
 
     AddObject<CSwingEntity>(QLMFramework::SWING, CVector(2, 0));
-    AddObject<CSwingEntity>(QLMFramework::SWING, CVector(4, 0))->m_nChildId = 4;
+    AddObject<CSwingEntity>(QLMFramework::SWING, CVector(4, 0))->SeatChildWithLook(4, true, 0);
     for (int seed = 1; seed <= 20; ++seed)
     {
         Core().Random_Seed(seed);

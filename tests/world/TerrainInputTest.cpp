@@ -424,6 +424,8 @@ void Palm(TerrainInputTest& t, std::int32_t kind, float fruit)
 void Hut(TerrainInputTest& t, bool occupied)
 {
     auto* hut = t.AddObject<CHutEntity>(HUT_2, kTargetCell);
+    // Somewhere to stand at the door, so the sleeper keeps its way there.
+    hut->m_ApproachCells = {CVector(kTargetCell.x, kTargetCell.y + 1.0f)};
     if (occupied)
         hut->m_Occupants.push_back(7);
 }
@@ -513,6 +515,14 @@ void Kindergarten(TerrainInputTest& t)
     t.m_pWorld->m_pKinderGarten = kindergarten;
 }
 
+// The kindergarten itself clicked; its ground lies elsewhere.
+void KindergartenClicked(TerrainInputTest& t)
+{
+    auto* kindergarten = t.AddObject<CKinderGartenEntity>(KINDER_GARTEN, kTargetCell);
+    kindergarten->m_Cells = {kElsewhere};
+    t.m_pWorld->m_pKinderGarten = kindergarten;
+}
+
 // A bare palm and a stone object on the same cell.
 void PalmAndStone(TerrainInputTest& t, float palmDepth, float stoneDepth)
 {
@@ -546,8 +556,8 @@ const SOrderCase kOrderCases[] = {
     {"ChildAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, kQuestion.Aged(9.9f)},
     {"AdultDrinksAtTheWell", [](auto& t) { Served(t, WELL); }, Queued(DRINK_STATE, "IdeasDrink").Aged(10.0f)},
     {"ChildAtTheWell", [](auto& t) { Served(t, WELL); }, kQuestion.Aged(5.0f)},
-    {"ChildGoesToTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); },
-     Queued(WALK_KINDERGARTEN_STATE).Aged(5.0f)},
+    {"ChildGoesToTheKindergarten", [](auto& t) { KindergartenClicked(t); },
+     Queued(WALK_KINDERGARTEN_STATE, "IdeasWalkKindergarten").Aged(5.0f)},
     {"AdultAtTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); }, kQuestion},
     {"Stable", [](auto& t) { t.AddObject(STABLE, kTargetCell); }, kQuestion},
     {"Shipyard", [](auto& t) { t.AddObject(SHIPYARD, kTargetCell); }, kQuestion},
@@ -615,7 +625,7 @@ const SOrderCase kOrderCases[] = {
     {"OpenGroundIsWalkedOn", [](auto&) {}, kWalk},
     {"WoodDepotIsWalkedTo", [](auto& t) { t.AddObject(HUT_DEPOT_WOOD, kTargetCell); }, kWalk},
     {"ChildOnKindergartenGround", [](auto& t) { Kindergarten(t); },
-     Queued(WALK_KINDERGARTEN_STATE).Aged(5.0f)},
+     Queued(WALK_KINDERGARTEN_STATE, "IdeasWalkKindergarten").Aged(5.0f)},
     {"AdultOnKindergartenGround", [](auto& t) { Kindergarten(t); }, kWalk},
     {"DeeperOfTwoObjectsIsTheTarget", [](auto& t) { PalmAndStone(t, 2.0f, 1.0f); },
      Ordered(CHOP_STATE, "IdeasChop")},
@@ -873,8 +883,10 @@ TEST_F(TerrainInputTest, CoupleOnItsWayToBedIgnoresClicksOnlyWhileTheTribeHasNoC
         CHumanEntity* person = AddPerson(kPersonPosition, 20.0f);
         CHumanEntity* partner = AddPerson(CVector(100.0f, 380.0f), 20.0f);
         person->SetSelected(true);
-        person->AddCommand(
-            std::make_unique<SHumanCommand>(0, c.need, std::optional<std::int32_t>(partner->GetId())));
+        // Under way, so the person is not sent to a hut this island does not have.
+        auto need = std::make_unique<SHumanCommand>(0, c.need, std::optional<std::int32_t>(partner->GetId()));
+        need->SetStarted(true);
+        person->AddCommand(std::move(need));
         CHumanEntity* child = c.child ? AddPerson(CVector(560.0f, 200.0f), 5.0f) : nullptr;
 
         m_Session.Click(kGroundX, kGroundY);

@@ -1,5 +1,6 @@
 #include "world/TerrainEntity.h"
 
+#include "framework/scene/VisualEntities.h"
 #include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
@@ -298,8 +299,12 @@ TEST_F(TerrainObjectsTest, HutsHangTheirCurtains)
             m_Prototypes.OfKind(c.kind), CVector(static_cast<float>(column++), 2.0f), false));
 
         ASSERT_NE(hut, nullptr) << c.kind;
-        EXPECT_EQ(hut->m_sCurtain, c.curtain);
-        EXPECT_EQ(hut->m_CurtainOffset, c.offset) << c.kind;
+        CAnimEntity* curtain = hut->GetCurtain();
+        ASSERT_EQ(curtain != nullptr, *c.curtain != '\0') << c.kind;
+        if (curtain)
+        {
+            EXPECT_EQ(CVector(curtain->m_fX, curtain->m_fY), c.offset) << c.kind;
+        }
     }
 }
 
@@ -976,8 +981,8 @@ TEST_F(TerrainDepotPicturesTest, FoodDepotStagesShowTheirContentPictures)
 
         ASSERT_NE(depot, nullptr) << c.kind;
         EXPECT_EQ(depot->m_pSprite ? depot->m_pSprite->GetWidth() : 0.0f, c.bodyWidth) << c.kind;
-        EXPECT_EQ(depot->m_pContentSprite ? depot->m_pContentSprite->GetWidth() : 0.0f, c.contentWidth)
-            << c.kind;
+        const CSprite* content = depot->m_pContentSprite ? depot->m_pContentSprite->GetSprite() : nullptr;
+        EXPECT_EQ(content ? content->GetWidth() : 0.0f, c.contentWidth) << c.kind;
     }
 }
 
