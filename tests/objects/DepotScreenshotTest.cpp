@@ -10,7 +10,6 @@
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +57,12 @@ public:
 protected:
     bool Stage() override
     {
-        m_pCore->Random_Seed(7);
-        std::srand(7);
         m_fTimeScale = 0.0f;
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        auto* screen = QLMTest::OpenIslandScreen(*this);
-        m_pWorld = screen->m_pWorld;
+        m_pWorld = OpenStartingIsland();
         const SUniqueObject* foodDepot = GetGameDataManager().GetPrototypeByKind(HUT_DEPOT_EAT);
         const SUniqueObject* woodDepot = GetGameDataManager().GetPrototypeByKind(HUT_DEPOT_WOOD);
-        if (!m_pWorld->LoadFromFile("data\\Map\\island_1.xml") || !foodDepot || !woodDepot)
+        if (!m_pWorld || !foodDepot || !woodDepot)
             return false;
-        screen->SetAlpha(1.0f);
 
         CVector cell;
         if (!FindOpenGround(foodDepot->m_nId, woodDepot->m_nId, cell))

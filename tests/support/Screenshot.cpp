@@ -4,6 +4,8 @@
 #include "framework/scene/EntityManager.h"
 #include "gamedata/GameDataManager.h"
 #include "platform/SdlCore.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <stb_image_write.h>
 
@@ -48,6 +50,20 @@ bool CScreenshotCamera::OnRender()
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
         m_bQuit = true;
     return false;
+}
+
+QLMFramework::CTerrainEntity* CScreenshotCamera::OpenStartingIsland()
+{
+    constexpr int kSeed = 7;
+    m_pCore->Random_Seed(kSeed);
+    std::srand(static_cast<unsigned>(kSeed));
+    if (!SkipToPlayer(*this))
+        return nullptr;
+    QLMFramework::CTerrainScreen* screen = OpenIslandScreen(*this);
+    if (!screen || !screen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml"))
+        return nullptr;
+    screen->SetAlpha(1.0f);
+    return screen->m_pWorld;
 }
 
 bool CScreenshotCamera::IsReadyToKeep()

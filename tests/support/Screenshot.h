@@ -17,6 +17,7 @@
 namespace QLMFramework
 {
 class CEngine;
+class CTerrainEntity;
 class CTerrainScreen;
 } // namespace QLMFramework
 
@@ -73,6 +74,9 @@ protected:
     // Whether the picture just drawn is the one to keep: by default the third with the scene laid,
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
+    // The player's game on the starting island, fully faded in, with both random generators seeded
+    // alike on every run; null when it cannot be opened.
+    QLMFramework::CTerrainEntity* OpenStartingIsland();
 
 private:
     bool m_bOpened = false;

@@ -5,12 +5,10 @@
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -38,15 +36,9 @@ public:
 protected:
     bool Stage() override
     {
-        m_pCore->Random_Seed(7);
-        std::srand(7);
-        if (!QLMTest::SkipToPlayer(*this))
+        m_pWorld = OpenStartingIsland();
+        if (!m_pWorld || m_pWorld->m_Humans.empty())
             return false;
-        CTerrainScreen* screen = QLMTest::OpenIslandScreen(*this);
-        m_pWorld = screen->m_pWorld;
-        if (!m_pWorld->LoadFromFile("data\\Map\\island_1.xml") || m_pWorld->m_Humans.empty())
-            return false;
-        screen->SetAlpha(1.0f);
         CHumanEntity* person = m_pWorld->m_Humans.front();
         person->Die();
         if (!person->IsDying())

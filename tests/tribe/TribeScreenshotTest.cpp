@@ -11,7 +11,6 @@
 #include "tribe/ChooseHumanEntity.h"
 #include "tribe/IdeasEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +54,9 @@ public:
 protected:
     bool Stage() override
     {
-        m_pCore->Random_Seed(7);
-        std::srand(7);
-        if (!QLMTest::SkipToPlayer(*this))
+        CTerrainEntity* world = OpenStartingIsland();
+        if (!world)
             return false;
-        CTerrainScreen* screen = QLMTest::OpenIslandScreen(*this);
-        CTerrainEntity* world = screen->m_pWorld;
-        if (!world->LoadFromFile("data\\Map\\island_1.xml"))
-            return false;
-        screen->SetAlpha(1.0f);
         m_fTimeScale = 0.0f;
         CVector corner;
         if (!FindOpenGround(*world, corner))

@@ -10,7 +10,6 @@
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +43,9 @@ public:
 protected:
     bool Stage() override
     {
-        m_pCore->Random_Seed(7);
-        std::srand(7);
-        if (!QLMTest::SkipToPlayer(*this))
+        CTerrainEntity* world = OpenStartingIsland();
+        if (!world)
             return false;
-        CTerrainScreen* screen = QLMTest::OpenIslandScreen(*this);
-        CTerrainEntity* world = screen->m_pWorld;
-        if (!world->LoadFromFile("data\\Map\\island_1.xml"))
-            return false;
-        screen->SetAlpha(1.0f);
         SCargo& stock = GetGameDataManager().GetActiveProfile()->m_Cargo;
         for (const std::int32_t food :
              {WANT_EAT_BANAN, WANT_EAT_COCO, WANT_EAT_EGGS, WANT_EAT_FISH, WANT_EAT_BAKE})
