@@ -67,9 +67,16 @@ const SCargo& Stock()
     return profile ? profile->m_Cargo : kNoStock;
 }
 
-void ShowRefusal(CObject& depot, const char* textKey)
+// The delete question while the storage left without the depot still holds the stock, which fits
+// tells from the island's whole storage, the stock and the depot's own room; else the refusal. A
+// depot without a prototype or an island is simply asked about.
+template <class TFits> void AskDeleteUnlessNeeded(CObject& depot, const char* refusal, TFits fits)
 {
-    ShowObjectMessage(depot.m_pEngine, kRefusalName, textKey, kRefusalTextY);
+    const SCargo* own = depot.GetResourceCargo();
+    if (!own || !depot.m_pTerrain || fits(depot.m_pTerrain->m_StorageCapacity, Stock(), *own))
+        depot.CObject::AskDelete();
+    else
+        ShowObjectMessage(depot.m_pEngine, kRefusalName, refusal, kRefusalTextY);
 }
 
 } // namespace
@@ -135,24 +142,17 @@ bool CDepotEatEntity::IsMouseOver()
 
 void CDepotEatEntity::AskDelete()
 {
-    const SCargo* own = GetResourceCargo();
-    if (!own || !m_pTerrain)
-    {
-        CObject::AskDelete();
-        return;
-    }
-    const SCargo& total = m_pTerrain->m_StorageCapacity;
-    const SCargo& stock = Stock();
-    const bool fits = std::all_of(std::begin(kBaskets), std::end(kBaskets),
+    AskDeleteUnlessNeeded(*this, "Q_DEPOT_EAT_DELETE",
+                          [](const SCargo& total, const SCargo& stock, const SCargo& own)
+                          {
+                              return std::all_of(
+                                  std::begin(kBaskets), std::end(kBaskets),
                                   [&](const SBasketPlace& place)
                                   {
                                       const auto food = place.pStock;
-                                      return (total.*food)() - (stock.*food)() - (own->*food)() >= 0.0f;
+                                      return (total.*food)() - (stock.*food)() - (own.*food)() >= 0.0f;
                                   });
-    if (fits)
-        CObject::AskDelete();
-    else
-        ShowRefusal(*this, "Q_DEPOT_EAT_DELETE");
+                          });
 }
 
 void CDepotEatEntity::SetContentSprite(const std::string& name)
@@ -263,21 +263,13 @@ void CDepotWoodEntity::Render()
 
 void CDepotWoodEntity::AskDelete()
 {
-    const SCargo* own = GetResourceCargo();
-    if (!own || !m_pTerrain)
-    {
-        CObject::AskDelete();
-        return;
-    }
-    const SCargo& total = m_pTerrain->m_StorageCapacity;
-    const SCargo& stock = Stock();
-    const bool fits = total.GetWood() - stock.GetWood() - own->GetWood() >= 0 &&
-                      total.GetStones() - stock.GetStones() - own->GetStones() >= 0 &&
-                      total.GetSkins() - stock.GetSkins() - own->GetSkins() >= 0;
-    if (fits)
-        CObject::AskDelete();
-    else
-        ShowRefusal(*this, "Q_DEPOT_WOOD_DELETE");
+    AskDeleteUnlessNeeded(*this, "Q_DEPOT_WOOD_DELETE",
+                          [](const SCargo& total, const SCargo& stock, const SCargo& own)
+                          {
+                              return total.GetWood() - stock.GetWood() - own.GetWood() >= 0 &&
+                                     total.GetStones() - stock.GetStones() - own.GetStones() >= 0 &&
+                                     total.GetSkins() - stock.GetSkins() - own.GetSkins() >= 0;
+                          });
 }
 
 } // namespace QLMFramework

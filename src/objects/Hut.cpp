@@ -69,6 +69,28 @@ CSoundTrack* FindSound(const CEntity& entity, const char* name)
     return audio ? audio->FindSound(name) : nullptr;
 }
 
+// A child of the object playing its own copy of the named animation in a loop; null without an
+// entity manager.
+CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth)
+{
+    EntityManager* manager = ManagerOf(owner);
+    ResourceManager* resources = owner.m_pEngine ? owner.m_pEngine->m_pResourceManager : nullptr;
+    if (!manager)
+        return nullptr;
+    auto* animation = new CAnimEntity();
+    animation->SetAnimation(resources ? resources->GetAnimation(name) : nullptr);
+    if (CAnimation* copy = animation->GetAnimation())
+    {
+        copy->SetMode(kLoop);
+        copy->Play();
+    }
+    animation->SetParent(&owner);
+    animation->SetPosition(at.x, at.y);
+    animation->SetDepth(depth);
+    manager->AddEntity(animation);
+    return animation;
+}
+
 // Out of the building, standing on its cell again.
 void LetOut(CHumanEntity& person)
 {
@@ -166,22 +188,7 @@ void CHutEntity::RemoveAllOccupants()
 void CHutEntity::SetCurtain(const std::string& animation, const CVector& offset)
 {
     KillChild(m_pCurtain);
-    EntityManager* manager = ManagerOf(*this);
-    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
-    if (!manager)
-        return;
-    auto* curtain = new CAnimEntity();
-    curtain->SetAnimation(resources ? resources->GetAnimation(animation) : nullptr);
-    if (CAnimation* copy = curtain->GetAnimation())
-    {
-        copy->SetMode(kLoop);
-        copy->Play();
-    }
-    curtain->SetParent(this);
-    curtain->SetPosition(offset.x, offset.y);
-    curtain->SetDepth(kCurtainDepth);
-    manager->AddEntity(curtain);
-    m_pCurtain = curtain;
+    m_pCurtain = AddLoopingAnimation(*this, animation, offset, kCurtainDepth);
 }
 
 void CHutEntity::Update(float dt)
@@ -317,26 +324,6 @@ CSwingEntity::CSwingEntity(const SUniqueObject* prototype, float depth, const CV
     SetDepth(depth + kSwingDepthRaise);
 }
 
-CAnimEntity* CSwingEntity::AddAnimation(const std::string& name, const CVector& at, float depth)
-{
-    EntityManager* manager = ManagerOf(*this);
-    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
-    if (!manager)
-        return nullptr;
-    auto* animation = new CAnimEntity();
-    animation->SetAnimation(resources ? resources->GetAnimation(name) : nullptr);
-    if (CAnimation* copy = animation->GetAnimation())
-    {
-        copy->SetMode(kLoop);
-        copy->Play();
-    }
-    animation->SetParent(this);
-    animation->SetPosition(at.x, at.y);
-    animation->SetDepth(depth);
-    manager->AddEntity(animation);
-    return animation;
-}
-
 void CSwingEntity::KillSwinging()
 {
     KillChild(m_pSwingTimer);
@@ -351,14 +338,14 @@ void CSwingEntity::StartSwinging(bool male, std::uint32_t colour)
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pBody = AddAnimation("Baby12SwingBodyDown", kSwingingAt, 0.00001f);
+    m_pBody = AddLoopingAnimation(*this, "Baby12SwingBodyDown", kSwingingAt, 0.00001f);
     if (m_pBody)
         m_pBody->m_nColor = colour;
-    m_pShadow = AddAnimation("Baby12SwingBodyDown", kSwingShadowAt, -10.0f);
+    m_pShadow = AddLoopingAnimation(*this, "Baby12SwingBodyDown", kSwingShadowAt, -10.0f);
     if (m_pShadow)
         m_pShadow->m_nColor = kShadowColour;
-    m_pHair =
-        AddAnimation(male ? "ManBaby12SwingHairDown" : "WomanBaby12SwingHairDown", kSwingingAt, 0.00002f);
+    m_pHair = AddLoopingAnimation(*this, male ? "ManBaby12SwingHairDown" : "WomanBaby12SwingHairDown",
+                                  kSwingingAt, 0.00002f);
     m_pSwingTimer = new CTimer(kSwingTimerId, this);
     m_pSwingTimer->SetParent(this);
     m_pSwingTimer->m_nMode = 0;

@@ -128,7 +128,6 @@ public:
 private:
     void StartSwinging(bool male, std::uint32_t colour);
     void KillSwinging();
-    CAnimEntity* AddAnimation(const std::string& name, const CVector& at, float depth);
 
     CTimer* m_pSwingTimer = nullptr;
     CSpriteEntity* m_pCordage = nullptr;

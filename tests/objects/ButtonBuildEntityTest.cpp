@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,7 @@ constexpr float kX = 400.0f, kY = 300.0f;
 constexpr int kGlyphWidth = 8, kGlyphHeight = 10;
 constexpr const char* kFonts[] = {"Zombi_0", "Zombi_1"};
 
-struct SScriptSprite
-{
-    const char* pName;
-    int nWidth, nHeight;
-    int nHotX, nHotY;
-};
-
-const SScriptSprite kSprites[] = {
+const QLMTest::SWhiteSprite kSprites[] = {
     {"ButtonBuildScreen", 200, 170, 100, 85},
     {"CastleButtonBuild", 64, 64, 32, 32},
     {"HutPicture", 200, 200, 0, 0},
@@ -94,11 +86,7 @@ protected:
     {
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
-        std::ostringstream script;
-        for (const SScriptSprite& sprite : kSprites)
-            script << QLMTest::WhiteSpriteScript(sprite.pName, sprite.nWidth, sprite.nHeight, sprite.nHotX,
-                                                 sprite.nHotY);
-        QLMTest::WriteTextFile("data/Resource/main.res", script.str());
+        QLMTest::WriteWhiteSpritesScript(kSprites);
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nTEXT_BUILDING_HUT_1=\"Hut\"\n");
         for (const char* font : kFonts)
             QLMTest::WriteGlyphFont(font, kGlyphWidth, kGlyphHeight);

@@ -1,11 +1,8 @@
 #include "objects/Depot.h"
 
 #include "framework/app/Engine.h"
-#include "framework/gui/BestTextEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
-#include "frontend/QuestionScreen.h"
-#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
@@ -14,6 +11,7 @@
 #include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "objects/DeleteWindows.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
 #include "world/TerrainEntity.h"
@@ -24,7 +22,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,12 +33,7 @@ using namespace QLMFramework;
 // The pictures the depots draw, each on a white texture of its own, so a quad's texture tells
 // which picture it is. The own sprite and the building pictures overlap in part, so an outline
 // shows whose box it follows.
-struct SScriptSprite
-{
-    const char* pName;
-    int nWidth, nHeight, nHotX, nHotY;
-};
-constexpr SScriptSprite kSprites[] = {
+constexpr QLMTest::SWhiteSprite kSprites[] = {
     {"DepotBody", 40, 30, 20, 20},
     {"Hut_Depot_Eat", 30, 40, 10, 30},
     {"Hut_Depot_Eat_Basis_2_Roof", 30, 10, 0, 30},
@@ -75,11 +67,7 @@ protected:
     {
         m_OldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_Session.Folder());
-        std::ostringstream script;
-        for (const SScriptSprite& sprite : kSprites)
-            script << QLMTest::WhiteSpriteScript(sprite.pName, sprite.nWidth, sprite.nHeight, sprite.nHotX,
-                                                 sprite.nHotY);
-        QLMTest::WriteTextFile("data/Resource/main.res", script.str());
+        QLMTest::WriteWhiteSpritesScript(kSprites);
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nQ_HUT_DELETE=\"Pull down?\"\n"
                                                         "Q_DEPOT_EAT_DELETE=\"Food stays\"\n"
                                                         "Q_DEPOT_WOOD_DELETE=\"Wood stays\"\n");
@@ -199,16 +187,6 @@ protected:
     }
 
     // The window on top of the screen stack, taken off again.
-    CEntity* TakeTopWindow()
-    {
-        if (Manager().GetScreenStack().empty())
-            return nullptr;
-        CEntity* window = Manager().GetScreenStack().back();
-        Manager().RemoveScreen(window);
-        window->Kill();
-        return window;
-    }
-
     QLMTest::CHeadlessSession m_Session;
     SCargo* m_pStock = nullptr;
     CTerrainEntity* m_pWorld = nullptr;
@@ -392,21 +370,9 @@ TEST_F(DepotTest, PullingADepotDownIsRefusedWhileTheOtherStoresCannotHoldTheStoc
         m_pStock->Add(c.food);
         (c.id == kWoodDepotId ? woodDepot : foodDepot)->AskDelete();
 
-        CEntity* window = TakeTopWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->m_fLayer, 43.0f);
-        if (!c.refusal)
-        {
-            EXPECT_NE(dynamic_cast<CQuestionScreen*>(window), nullptr);
-            EXPECT_EQ(window->GetName(), "delete");
-            continue;
-        }
-        auto* message = dynamic_cast<CWinMiniGameScreen*>(window);
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->GetName(), "no_delete");
-        ASSERT_NE(message->GetText(), nullptr);
-        EXPECT_EQ(message->GetText()->m_sText, c.refusal);
-        EXPECT_EQ(message->GetText()->m_fY, -110.0f);
+        EXPECT_TRUE(QLMTest::IsDeleteWindow(QLMTest::TakeTopWindow(Manager()),
+                                            c.refusal ? "no_delete" : nullptr, c.refusal ? c.refusal : "",
+                                            -110.0f));
         m_Session.Step();
     }
 }

@@ -1,20 +1,18 @@
 #include "objects/Hut.h"
 
 #include "framework/app/Engine.h"
-#include "framework/gui/BestTextEntity.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/Track.h"
 #include "frontend/PlayScreen.h"
-#include "frontend/QuestionScreen.h"
-#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
+#include "objects/DeleteWindows.h"
 #include "support/HeadlessSession.h"
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
@@ -74,13 +72,8 @@ protected:
     {
         CScriptedEngineTest::SetUp();
         m_Session.SetDt(kDt);
-        QLMTest::WriteTextFile(
-            "data/Resource/main.res",
-            WhiteTexture("Body", 64, 128) +
-                "Sprite ShadowHuman { texture = BodyTex rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
-                "Sprite Choose { texture = BodyTex rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
-                "Sprite IdeasBackground { texture = BodyTex rect = 0, 0, 50, 40 hotspot = 25, 20 }\n" +
-                QLMTest::WhiteSpriteScript("Cordage", 10, 30, 5, 15));
+        QLMTest::WriteTextFile("data/Resource/main.res",
+                               PersonScript() + QLMTest::WhiteSpriteScript("Cordage", 10, 30, 5, 15));
         QLMTest::WriteTextFile("data/Text/English.txt",
                                "[HGESTRINGTABLE]\nQ_HUT_DELETE=\"Pull down?\"\n"
                                "TEXT_IN_OBJECT_EXIST_HUMAN=\"Somebody is inside\"\n");
@@ -147,27 +140,19 @@ protected:
         return dynamic_cast<CKinderGartenEntity*>(Place(KINDER_GARTEN, kKindergartenAnchor));
     }
 
-    // Stepped once, so the entity manager updates the person from the next frame on.
     CHumanEntity* AddPerson(const CVector& cell, float age = 25.0f, bool man = false)
     {
-        SHumanLook look;
-        look.m_bSex = man;
-        CHumanEntity* person =
-            m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, "Ura", 1);
-        m_Session.Step();
-        return person;
+        return QLMTest::AddSteppedPerson(m_Session, *m_pWorld, cell, age, man);
     }
 
-    // Steps until done holds, at most limit frames: the frames stepped, or -1 when it never held.
-    int StepUntil(const std::function<bool()>& done, int limit)
+    int StepUntil(const std::function<bool()>& done, int limit) { return m_Session.StepUntil(done, limit); }
+    // A tired man who walked into the hut at its cell and fell asleep; null when he never got in.
+    CHumanEntity* AddSleeper()
     {
-        for (int frame = 1; frame <= limit; ++frame)
-        {
-            m_Session.Step();
-            if (done())
-                return frame;
-        }
-        return -1;
+        CHumanEntity* sleeper = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
+        sleeper->SetTiredness(3.0f);
+        sleeper->QueueSleep(&kHutCell);
+        return StepUntil([sleeper] { return sleeper->IsHidden(); }, 200) == -1 ? nullptr : sleeper;
     }
     static float Seconds(int frames) { return static_cast<float>(frames) * kDt; }
 
@@ -182,16 +167,6 @@ protected:
     }
 
     // The window on top of the screen stack, taken off and killed; null without one.
-    CEntity* TakeTopWindow()
-    {
-        if (Manager().GetScreenStack().empty())
-            return nullptr;
-        CEntity* window = Manager().GetScreenStack().back();
-        Manager().RemoveScreen(window);
-        window->Kill();
-        return window;
-    }
-
     static constexpr std::int32_t kFirstPrototype = 96000;
     CTerrainEntity* m_pWorld = nullptr;
 
@@ -417,37 +392,38 @@ TEST_F(HutTest, AnOccupantWhoLeftTheIslandIsDroppedFromTheHut)
     EXPECT_EQ(m_pWorld->m_Humans.size(), 1u);
 }
 
-TEST_F(HutTest, ASleeperWhoLeftTheIslandTakesTheSleepAlong)
+// However a sleeper stops being one, the hut lets it go and goes quiet: one who left the island,
+// and one whose queue was cleared inside (a growth hint clears it).
+TEST_F(HutTest, ASleeperWhoStopsSleepingInsideLeavesTheHutQuiet)
 {
-    CHumanEntity* sleeper = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
-    CHutEntity* hut = PlaceHut();
-    ASSERT_NE(hut, nullptr);
-    sleeper->SetTiredness(3.0f);
-    sleeper->QueueSleep(&kHutCell);
-    ASSERT_NE(StepUntil([&] { return sleeper->IsHidden(); }, 200), -1);
-    ASSERT_NE(hut->GetSleepingEffect(), nullptr);
+    struct SCase
+    {
+        const char* name;
+        bool leavesIsland;
+    };
+    const SCase cases[] = {{"left the island", true}, {"queue cleared", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pWorld->ClearWorld();
+        CHutEntity* hut = PlaceHut();
+        ASSERT_NE(hut, nullptr);
+        CHumanEntity* sleeper = AddSleeper();
+        ASSERT_NE(sleeper, nullptr);
+        ASSERT_NE(hut->GetSleepingEffect(), nullptr);
 
-    m_pWorld->RemoveHuman(sleeper->GetId());
-    m_Session.Step();
-    EXPECT_TRUE(hut->IsEmpty());
-    EXPECT_EQ(hut->GetSleepingEffect(), nullptr);
-}
-
-// A growth hint clears the queue of whoever it speaks of, asleep or not.
-TEST_F(HutTest, ASleeperWhoseQueueWasClearedInsideComesOut)
-{
-    CHumanEntity* sleeper = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
-    CHutEntity* hut = PlaceHut();
-    ASSERT_NE(hut, nullptr);
-    sleeper->SetTiredness(3.0f);
-    sleeper->QueueSleep(&kHutCell);
-    ASSERT_NE(StepUntil([&] { return sleeper->IsHidden(); }, 200), -1);
-
-    sleeper->ClearCommands();
-    m_Session.Step();
-    EXPECT_FALSE(sleeper->IsHidden());
-    EXPECT_TRUE(hut->IsEmpty());
-    EXPECT_EQ(hut->GetSleepingEffect(), nullptr);
+        if (c.leavesIsland)
+            m_pWorld->RemoveHuman(sleeper->GetId());
+        else
+            sleeper->ClearCommands();
+        m_Session.Step();
+        EXPECT_TRUE(hut->IsEmpty());
+        EXPECT_EQ(hut->GetSleepingEffect(), nullptr);
+        if (!c.leavesIsland)
+        {
+            EXPECT_FALSE(sleeper->IsHidden());
+        }
+    }
 }
 
 // Occupants are not saved: the hut is empty after loading, so the sleeper must not walk on unseen.
@@ -457,11 +433,9 @@ TEST_F(HutTest, ASleeperSavedInsideItsHutComesOutWhenItsCommandRunsAfterLoading)
     {
         SCOPED_TRACE(pulledDown ? "hut pulled down after loading" : "hut standing");
         m_pWorld->ClearWorld();
-        CHumanEntity* sleeper = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
         ASSERT_NE(PlaceHut(), nullptr);
-        sleeper->SetTiredness(3.0f);
-        sleeper->QueueSleep(&kHutCell);
-        ASSERT_NE(StepUntil([&] { return sleeper->IsHidden(); }, 200), -1);
+        CHumanEntity* sleeper = AddSleeper();
+        ASSERT_NE(sleeper, nullptr);
         const std::int32_t id = sleeper->GetId();
         const std::string save = m_Session.Folder() + "asleep.xml";
         ASSERT_TRUE(m_pWorld->SaveToFile(save));
@@ -519,21 +493,8 @@ TEST_F(HutTest, PullingDownAnOccupiedHutOrSwingTellsThePlayerSomebodyIsInside)
             c.occupy();
         c.object->AskDelete();
 
-        CEntity* window = TakeTopWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->m_fLayer, 43.0f);
-        if (!c.occupy)
-        {
-            EXPECT_NE(dynamic_cast<CQuestionScreen*>(window), nullptr);
-            EXPECT_EQ(window->GetName(), "delete");
-            continue;
-        }
-        auto* message = dynamic_cast<CWinMiniGameScreen*>(window);
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->GetName(), "human");
-        ASSERT_NE(message->GetText(), nullptr);
-        EXPECT_EQ(message->GetText()->m_sText, "Somebody is inside");
-        EXPECT_EQ(message->GetText()->m_fY, -80.0f);
+        EXPECT_TRUE(QLMTest::IsDeleteWindow(QLMTest::TakeTopWindow(Manager()), c.occupy ? "human" : nullptr,
+                                            "Somebody is inside", -80.0f));
         m_Session.Step();
     }
 }

@@ -94,6 +94,17 @@ void CIslandGameTest::SetUp()
         << ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/app.log");
 }
 
+bool CIslandGameTest::StepUntil(const std::function<bool()>& test, float seconds)
+{
+    for (float time = 0.0f; time < seconds; time += kDt)
+    {
+        if (test())
+            return true;
+        m_Session.Step();
+    }
+    return test();
+}
+
 void CIslandGameTest::TearDown()
 {
     m_Session.Shutdown();

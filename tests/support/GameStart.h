@@ -48,6 +48,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Steps until the test holds, for at most the given seconds; false when it never did.
+    bool StepUntil(const std::function<bool()>& test, float seconds);
 
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;

@@ -65,6 +65,17 @@ bool CHeadlessSession::Step(int frames)
     return quit;
 }
 
+int CHeadlessSession::StepUntil(const std::function<bool()>& done, int limit)
+{
+    for (int frame = 1; frame <= limit; ++frame)
+    {
+        Step();
+        if (done())
+            return frame;
+    }
+    return -1;
+}
+
 bool CHeadlessSession::Advance(float seconds)
 {
     return Step(static_cast<int>(std::ceil(seconds / m_fDt - 1e-4f)));
@@ -148,6 +159,14 @@ std::string WhiteSpriteScript(const std::string& name, int width, int height, in
            << "Sprite " << name << " { texture = " << name << " rect = 0, 0, " << width << ", " << height
            << " hotspot = " << hotX << ", " << hotY << " }\n";
     return script.str();
+}
+
+void WriteWhiteSpritesScript(std::span<const SWhiteSprite> sprites)
+{
+    std::string script;
+    for (const SWhiteSprite& sprite : sprites)
+        script += WhiteSpriteScript(sprite.pName, sprite.nWidth, sprite.nHeight, sprite.nHotX, sprite.nHotY);
+    WriteTextFile("data/Resource/main.res", script);
 }
 
 void WriteGlyphFont(const std::string& name, int glyphWidth, int glyphHeight)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace QLMTest
@@ -56,6 +57,9 @@ public:
     bool Step(int frames = 1);
     // Steps whole frames covering the given unscaled seconds.
     bool Advance(float seconds);
+    // Steps until done holds after a frame, at most limit frames: the frames stepped, or -1 when
+    // it never held.
+    int StepUntil(const std::function<bool()>& done, int limit);
     void SetDt(float dt);
     float GetDt() const { return m_fDt; }
 
@@ -97,6 +101,14 @@ void WriteWhiteTexture(const std::string& path, int width, int height);
 // A white PNG at data/Texture/<name>.png and the script lines of a texture and a sprite, both
 // called name, covering it whole with that hot spot.
 std::string WhiteSpriteScript(const std::string& name, int width, int height, int hotX, int hotY);
+// One white sprite of a test's resource script: name, size and hot spot.
+struct SWhiteSprite
+{
+    const char* pName;
+    int nWidth, nHeight, nHotX, nHotY;
+};
+// Writes data/Resource/main.res declaring the sprites, each white on a texture of its own.
+void WriteWhiteSpritesScript(std::span<const SWhiteSprite> sprites);
 // The font data/Font/<name>.fnt on a white 1024 x 16 bitmap: every printable character a glyph of
 // its own, side by side, so a drawn text reads back from its quads.
 void WriteGlyphFont(const std::string& name, int glyphWidth, int glyphHeight);

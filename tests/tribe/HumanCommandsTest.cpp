@@ -71,14 +71,7 @@ protected:
     // The person is heard asking.
     bool HeardQuestion(const CHumanEntity& person)
     {
-        const CSoundTrack* track = m_Session.Engine().m_pAudioManager->FindSound("Question");
-        return std::any_of(m_pWorld->m_AmbientSounds.begin(), m_pWorld->m_AmbientSounds.end(),
-                           [&](const std::unique_ptr<CAmbientSound>& record)
-                           {
-                               const auto& emitters = record->GetEmitters();
-                               return record->GetTrack() == track &&
-                                      std::find(emitters.begin(), emitters.end(), &person) != emitters.end();
-                           });
+        return QLMTest::HeardAt(*m_pWorld, person) == "Question";
     }
 
     QLMTest::CHeadlessSession m_Session;

@@ -178,19 +178,12 @@ protected:
     {
         CScriptedEngineTest::SetUp();
         std::string script =
-            WhiteTexture("Body", 64, 128) +
-            "Sprite ShadowHuman { texture = BodyTex rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
-            "Sprite Choose { texture = BodyTex rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
-            "Sprite IdeasBackground { texture = BodyTex rect = 0, 0, 50, 40 hotspot = 25, 20 }\n"
+            PersonScript() +
             "Sprite IdeasWalk { texture = BodyTex rect = 0, 0, 30, 30 hotspot = 15, 15 }\n"
             "Animation ManStampBodyDown { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 "
             "frames = 2 fps = 4 }\n";
         for (const char* action : {"Walk", "Stamp"})
-        {
-            for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
-                script += std::string("Animation Woman") + action + "Body" + facing +
-                          " { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 frames = 2 fps = 4 }\n";
-        }
+            script += BodyAnimations(std::string("Woman") + action + "Body", 4);
         ASSERT_TRUE(BootOnScript(script));
         m_pWorld = new CTerrainEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
@@ -199,12 +192,7 @@ protected:
     // Stepped once, so the entity manager updates the person from the next frame on.
     CHumanEntity* AddPerson(const CVector& cell, float age = 20.0f, bool man = false)
     {
-        QLMFramework::SHumanLook look;
-        look.m_bSex = man;
-        CHumanEntity* person =
-            m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, "Ura", 1);
-        m_Session.Step();
-        return person;
+        return QLMTest::AddSteppedPerson(m_Session, *m_pWorld, cell, age, man);
     }
     std::int32_t KindAt(const CVector& cell) const
     {

@@ -87,27 +87,19 @@ void SetNeeds(CHumanEntity& person, float hunger, float thirst, float vivacity, 
 class HumanLifeTest : public QLMTest::CScriptedEngineTest
 {
 protected:
+    static constexpr int kBodyFps = 20;
+
     void SetUp() override
     {
         CScriptedEngineTest::SetUp();
-        std::string script =
-            WhiteTexture("Body", 64, 128) +
-            "Sprite ShadowHuman { texture = BodyTex rect = 0, 0, 30, 10 hotspot = 15, 5 }\n"
-            "Sprite Choose { texture = BodyTex rect = 0, 0, 40, 16 hotspot = 20, 8 }\n"
-            "Sprite IdeasBackground { texture = BodyTex rect = 0, 0, 50, 40 hotspot = 25, 20 }\n";
-        const auto animation = [&script](const std::string& name)
-        {
-            for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
-                script += "Animation " + name + facing +
-                          " { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 frames = 2 fps = 20 }\n";
-        };
+        std::string script = PersonScript();
         for (const char* sex : {"Man", "Woman"})
         {
             for (const char* action : {"Walk", "Stamp", "Curtsey", "Eat", "Drink", "Intercourse"})
-                animation(std::string(sex) + action + "Body");
+                script += BodyAnimations(std::string(sex) + action + "Body", kBodyFps);
         }
         for (const char* action : {"Walk", "Stamp", "SuckDummy"})
-            animation(std::string("Baby12") + action + "Body");
+            script += BodyAnimations(std::string("Baby12") + action + "Body", kBodyFps);
         QLMTest::WriteTextFile("data/Resource/main.res", script);
         ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
             m_Session, {"Death", "Alarm", "Drink", "DivertAdult", "Man_1_go_1", "Man_1_dialog_1"},
@@ -140,15 +132,9 @@ protected:
     AudioManager& Audio() { return *m_Session.Engine().m_pAudioManager; }
     static SCargo& Stock() { return GetGameDataManager().GetActiveProfile()->m_Cargo; }
 
-    // Stepped once, so the entity manager updates the person from the next frame on.
     CHumanEntity* AddPerson(const CVector& cell, float age = 25.0f, bool man = false)
     {
-        SHumanLook look;
-        look.m_bSex = man;
-        CHumanEntity* person =
-            m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, "Ura", 1);
-        m_Session.Step();
-        return person;
+        return QLMTest::AddSteppedPerson(m_Session, *m_pWorld, cell, age, man);
     }
 
     // A building of one cell with its approach cell below it.
@@ -175,17 +161,7 @@ protected:
         person.SetBodyAction(state, kLoop);
     }
 
-    // The sound the world plays at the entity; empty for none.
-    std::string Heard(const CEntity& emitter) const
-    {
-        for (const auto& sound : m_pWorld->m_AmbientSounds)
-        {
-            const auto& emitters = sound->GetEmitters();
-            if (std::find(emitters.begin(), emitters.end(), &emitter) != emitters.end())
-                return sound->GetTrack()->GetName();
-        }
-        return "";
-    }
+    std::string Heard(const CEntity& emitter) const { return QLMTest::HeardAt(*m_pWorld, emitter); }
 
     bool IsPlaying(const char* sound) { return Audio().FindSound(sound)->GetStream()->IsPlaying(); }
 
@@ -206,17 +182,7 @@ protected:
         return angels;
     }
 
-    // Steps until done holds, at most limit frames: the frames stepped, or -1 when it never held.
-    int StepUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame)
-        {
-            m_Session.Step();
-            if (done())
-                return frame;
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& done, int limit) { return m_Session.StepUntil(done, limit); }
     float Seconds(int frames) const { return static_cast<float>(frames) * m_Session.GetDt(); }
 
     static constexpr std::int32_t kFirstPrototype = 94000;

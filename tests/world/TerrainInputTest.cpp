@@ -268,17 +268,7 @@ public:
     }
 
     // The sound started at the person's place and is still heard there.
-    bool Heard(const char* sound, CEntity& emitter)
-    {
-        CSoundTrack* track = Audio().FindSound(sound);
-        return std::any_of(m_pWorld->m_AmbientSounds.begin(), m_pWorld->m_AmbientSounds.end(),
-                           [&](const std::unique_ptr<CAmbientSound>& record)
-                           {
-                               const auto& emitters = record->GetEmitters();
-                               return record->GetTrack() == track &&
-                                      std::find(emitters.begin(), emitters.end(), &emitter) != emitters.end();
-                           });
-    }
+    bool Heard(const char* sound, CEntity& emitter) { return QLMTest::HeardAt(*m_pWorld, emitter) == sound; }
 
     void LoadProbeTask()
     {

@@ -112,18 +112,6 @@ protected:
         return person;
     }
 
-    // Steps until the test holds, for at most the given seconds; false when it never did.
-    bool StepUntil(const std::function<bool()>& test, float seconds = kErrandSeconds)
-    {
-        for (float time = 0.0f; time < seconds; time += kDt)
-        {
-            if (test())
-                return true;
-            m_Session.Step();
-        }
-        return test();
-    }
-
     float Food() const { return m_pProfile->m_Cargo.GetBananas() + m_pProfile->m_Cargo.GetCoco(); }
 
     CVector m_Corner;
@@ -143,20 +131,21 @@ TEST_F(TribeLifeEndToEndTest, AHungryPersonWalksToTheDepotEatsItsFillAndWalksBac
     EXPECT_EQ(person->GetCommands().back()->humanState, WALK_STATE);
     EXPECT_EQ(person->GetCommands().back()->pos, home);
     EXPECT_TRUE(StepUntil([person] { return person->GetBodyAction() == WALK_STATE; }, 1.0f));
-    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_DOWN; }));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_DOWN; }, kErrandSeconds));
     EXPECT_GT(person->GetCellDistance(home), 2);
-    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == EAT_STATE; }));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == EAT_STATE; }, kErrandSeconds));
 
     const float before = Food();
     m_Session.Advance(1.0f);
     EXPECT_LT(Food(), before);
     EXPECT_GT(person->m_fHunger, 4.5f);
 
-    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }, kErrandSeconds));
     EXPECT_EQ(person->m_fHunger, StructNeeds::kFull);
-    ASSERT_TRUE(StepUntil([person] { return !person->HasCommand(EAT_STATE); }));
-    ASSERT_TRUE(
-        StepUntil([person, home] { return person->GetCommands().empty() && person->GetCell() == home; }));
+    ASSERT_TRUE(StepUntil([person] { return !person->HasCommand(EAT_STATE); }, kErrandSeconds));
+    ASSERT_TRUE(StepUntil([person, home]
+                          { return person->GetCommands().empty() && person->GetCell() == home; },
+                          kErrandSeconds));
     EXPECT_EQ(person->m_nWantEat, WANT_EAT_NONE);
 }
 
@@ -171,11 +160,12 @@ TEST_F(TribeLifeEndToEndTest, AThirstyPersonDrinksAtTheWell)
 
     ASSERT_TRUE(person->HasCommand(DRINK_STATE));
     EXPECT_EQ(person->GetIdea(), "IdeasDrink");
-    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == DRINK_STATE; }));
-    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == DRINK_STATE; }, kErrandSeconds));
+    ASSERT_TRUE(StepUntil([person] { return person->GetBodyAction() == CURTSEY_UP; }, kErrandSeconds));
     EXPECT_EQ(person->m_fThirst, StructNeeds::kFull);
-    ASSERT_TRUE(
-        StepUntil([person, home] { return person->GetCommands().empty() && person->GetCell() == home; }));
+    ASSERT_TRUE(StepUntil([person, home]
+                          { return person->GetCommands().empty() && person->GetCell() == home; },
+                          kErrandSeconds));
 }
 
 TEST_F(TribeLifeEndToEndTest, AStarvingPersonRefusesToBuildAndAnIllOneRefusesWork)
@@ -248,7 +238,7 @@ TEST_F(TribeLifeEndToEndTest, AGameSavedMidWalkLoadsAndWalksOnAfresh)
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetCommands().size(), 1u);
     EXPECT_EQ(loaded->GetCommands().front()->humanState, WALK_STATE);
-    ASSERT_TRUE(StepUntil([loaded, goal] { return loaded->GetCell() == goal; }));
+    ASSERT_TRUE(StepUntil([loaded, goal] { return loaded->GetCell() == goal; }, kErrandSeconds));
     EXPECT_TRUE(StepUntil([loaded] { return loaded->GetCommands().empty(); }, 1.0f));
 }
 

@@ -73,17 +73,6 @@ protected:
         return person;
     }
 
-    bool StepUntil(const std::function<bool()>& test, float seconds = kErrandSeconds)
-    {
-        for (float time = 0.0f; time < seconds; time += kDt)
-        {
-            if (test())
-                return true;
-            m_Session.Step();
-        }
-        return test();
-    }
-
     // Asks to pull the object down and answers the message it gives with Enter; the messages of
     // that name that were open.
     int AskDeleteAndCountMessages(CObject& object, const std::string& name)
@@ -122,14 +111,14 @@ TEST_F(VillageEndToEndTest, ATiredPersonSleepsInTheEmptyHutAndComesOutRested)
     ASSERT_TRUE(sleeper->HasCommand(SLEEPING_STATE));
     EXPECT_EQ(sleeper->GetIdea(), "IdeasSleep");
 
-    ASSERT_TRUE(StepUntil([sleeper] { return sleeper->IsHidden(); }));
+    ASSERT_TRUE(StepUntil([sleeper] { return sleeper->IsHidden(); }, kErrandSeconds));
     EXPECT_EQ(m_pHut->m_Occupants.size(), 1u);
     EXPECT_NE(m_pHut->GetSleepingEffect(), nullptr);
     // Nobody else is let into a sleeper's hut, and it is not pulled down over the sleeper.
     EXPECT_EQ(AskDeleteAndCountMessages(*m_pHut, "human"), 1);
     EXPECT_EQ(CountMessages("human"), 0);
 
-    ASSERT_TRUE(StepUntil([sleeper] { return !sleeper->IsHidden(); }));
+    ASSERT_TRUE(StepUntil([sleeper] { return !sleeper->IsHidden(); }, kErrandSeconds));
     EXPECT_NEAR(sleeper->m_fTiredness, StructNeeds::kFull, 0.001f);
     EXPECT_TRUE(m_pHut->IsEmpty());
     EXPECT_EQ(m_pHut->GetSleepingEffect(), nullptr);
@@ -152,9 +141,11 @@ TEST_F(VillageEndToEndTest, ACoupleSentIntoTheHutComesOutWithABaby)
         ASSERT_TRUE(spouse->AddCommand(std::move(command)));
     }
 
-    ASSERT_TRUE(StepUntil([husband, wife] { return husband->IsHidden() && wife->IsHidden(); }));
+    ASSERT_TRUE(
+        StepUntil([husband, wife] { return husband->IsHidden() && wife->IsHidden(); }, kErrandSeconds));
     EXPECT_NE(m_pHut->GetLove(), nullptr);
-    ASSERT_TRUE(StepUntil([husband, wife] { return !husband->IsHidden() && !wife->IsHidden(); }));
+    ASSERT_TRUE(
+        StepUntil([husband, wife] { return !husband->IsHidden() && !wife->IsHidden(); }, kErrandSeconds));
     ASSERT_EQ(m_pWorld->m_Humans.size(), people + 1);
     const CHumanEntity* baby = m_pWorld->m_Humans.back();
     EXPECT_LT(baby->GetAge(), 10.0f);
@@ -170,7 +161,7 @@ TEST_F(VillageEndToEndTest, AChildRidesTheSwingAndWalksBackIntoTheKindergarten)
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(child->AddCommand(std::make_unique<SHumanCommand>(1, SWING_STATE, swing->m_Cell)));
 
-    ASSERT_TRUE(StepUntil([swing] { return !swing->IsFree(); }));
+    ASSERT_TRUE(StepUntil([swing] { return !swing->IsFree(); }, kErrandSeconds));
     EXPECT_TRUE(child->IsHidden());
     EXPECT_EQ(swing->m_nChildId, child->GetId());
     EXPECT_EQ(swing->GetCordage(), nullptr);
@@ -182,7 +173,7 @@ TEST_F(VillageEndToEndTest, AChildRidesTheSwingAndWalksBackIntoTheKindergarten)
     EXPECT_FALSE(child->IsHidden());
     EXPECT_NE(swing->GetCordage(), nullptr);
     ASSERT_TRUE(child->HasCommand(WALK_KINDERGARTEN_STATE));
-    ASSERT_TRUE(StepUntil([child] { return child->GetCommands().empty(); }));
+    ASSERT_TRUE(StepUntil([child] { return child->GetCommands().empty(); }, kErrandSeconds));
     EXPECT_TRUE(m_pKindergarten->ContainsCell(child->GetCell()));
 }
 

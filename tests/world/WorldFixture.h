@@ -1,12 +1,17 @@
 #pragma once
 
 #include "framework/scene/EntityManager.h"
+#include "framework/sound/Track.h"
 #include "gamedata/Enums.h"
+#include "gamedata/HumanLook.h"
 #include "support/HeadlessSession.h"
+#include "tribe/HumanEntity.h"
+#include "world/AmbientSound.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +42,33 @@ inline std::int32_t KindOf(char c)
     default:
         return QLMFramework::NONE;
     }
+}
+
+// The name of the sound the world plays at the entity (an entity emits one at a time); empty for
+// none.
+inline std::string HeardAt(const QLMFramework::CTerrainEntity& world, const QLMFramework::CEntity& emitter)
+{
+    for (const auto& sound : world.m_AmbientSounds)
+    {
+        const auto& emitters = sound->GetEmitters();
+        if (std::find(emitters.begin(), emitters.end(), &emitter) != emitters.end())
+            return sound->GetTrack()->GetName();
+    }
+    return "";
+}
+
+// A person of the island on the cell, stepped once so that the entity manager updates it from the
+// next frame on; voice package 1.
+inline QLMFramework::CHumanEntity* AddSteppedPerson(CHeadlessSession& session,
+                                                    QLMFramework::CTerrainEntity& world,
+                                                    const QLMFramework::CVector& cell, float age, bool man)
+{
+    QLMFramework::SHumanLook look;
+    look.m_bSex = man;
+    QLMFramework::CHumanEntity* person =
+        world.AddHuman(cell, world.GetNextHumanId(), age, false, look, "Ura", 1);
+    session.Step();
+    return person;
 }
 
 // Lays the lines out as the island: '.' nothing, 'p' passable, '#' blocked, '~' deep water,
