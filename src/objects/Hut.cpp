@@ -45,7 +45,6 @@ constexpr float kCurtainDepth = 0.0001f;
 constexpr std::int32_t kLoop = CAnimation::ANIM_LOOP;
 // The kindergarten's look for an adult minding the children.
 constexpr int kCheckTimerId = 13;
-constexpr int kTimerEventId = 101;
 constexpr float kCheckSeconds = 500.0f;
 constexpr int kRunOff = 70;
 // The swing seats a child this long.
@@ -67,28 +66,6 @@ CSoundTrack* FindSound(const CEntity& entity, const char* name)
 {
     const AudioManager* audio = entity.m_pEngine ? entity.m_pEngine->m_pAudioManager : nullptr;
     return audio ? audio->FindSound(name) : nullptr;
-}
-
-// A child of the object playing its own copy of the named animation in a loop; null without an
-// entity manager.
-CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth)
-{
-    EntityManager* manager = ManagerOf(owner);
-    ResourceManager* resources = owner.m_pEngine ? owner.m_pEngine->m_pResourceManager : nullptr;
-    if (!manager)
-        return nullptr;
-    auto* animation = new CAnimEntity();
-    animation->SetAnimation(resources ? resources->GetAnimation(name) : nullptr);
-    if (CAnimation* copy = animation->GetAnimation())
-    {
-        copy->SetMode(kLoop);
-        copy->Play();
-    }
-    animation->SetParent(&owner);
-    animation->SetPosition(at.x, at.y);
-    animation->SetDepth(depth);
-    manager->AddEntity(animation);
-    return animation;
 }
 
 // Out of the building, standing on its cell again.
@@ -269,15 +246,7 @@ CKinderGartenEntity::CKinderGartenEntity(const SUniqueObject* prototype, float d
 
 void CKinderGartenEntity::StartCheck()
 {
-    EntityManager* manager = ManagerOf(*this);
-    if (!manager)
-        return;
-    m_pCheckTimer = new CTimer(kCheckTimerId, this);
-    m_pCheckTimer->SetParent(this);
-    m_pCheckTimer->m_nMode = 0;
-    m_pCheckTimer->AddEvent(kTimerEventId, kCheckSeconds);
-    m_pCheckTimer->Resume();
-    manager->AddEntity(m_pCheckTimer);
+    m_pCheckTimer = StartObjectTimer(*this, kCheckTimerId, kCheckSeconds, 0);
 }
 
 bool CKinderGartenEntity::ContainsCell(const CVector& cell) const
@@ -300,7 +269,7 @@ CHumanEntity* CKinderGartenEntity::FindAdultInside() const
 void CKinderGartenEntity::OnTimer(int timerId, int eventId)
 {
     CObject::OnTimer(timerId, eventId);
-    if (timerId != kCheckTimerId || eventId != kTimerEventId || !m_pTerrain || FindAdultInside())
+    if (timerId != kCheckTimerId || eventId != kObjectTimerEvent || !m_pTerrain || FindAdultInside())
         return;
     // Walking off changes nobody's place in the list.
     for (CHumanEntity* person : m_pTerrain->m_Humans)
@@ -346,12 +315,7 @@ void CSwingEntity::StartSwinging(bool male, std::uint32_t colour)
         m_pShadow->m_nColor = kShadowColour;
     m_pHair = AddLoopingAnimation(*this, male ? "ManBaby12SwingHairDown" : "WomanBaby12SwingHairDown",
                                   kSwingingAt, 0.00002f);
-    m_pSwingTimer = new CTimer(kSwingTimerId, this);
-    m_pSwingTimer->SetParent(this);
-    m_pSwingTimer->m_nMode = 0;
-    m_pSwingTimer->AddEvent(kTimerEventId, kSwingSeconds);
-    m_pSwingTimer->Resume();
-    manager->AddEntity(m_pSwingTimer);
+    m_pSwingTimer = StartObjectTimer(*this, kSwingTimerId, kSwingSeconds, 0);
 }
 
 bool CSwingEntity::SeatChild(std::int32_t childId)
@@ -405,7 +369,7 @@ void CSwingEntity::FreeSeat()
 void CSwingEntity::OnTimer(int timerId, int eventId)
 {
     CObject::OnTimer(timerId, eventId);
-    if (timerId == kSwingTimerId && eventId == kTimerEventId)
+    if (timerId == kSwingTimerId && eventId == kObjectTimerEvent)
         FreeSeat();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/Timer.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
 #include "framework/util/StringManager.h"
@@ -15,6 +16,7 @@
 #include "gamedata/LevelProgress.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "kit/Animation.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/NoBuildEntity.h"
@@ -45,7 +47,6 @@ constexpr float kOutlineAlpha = 155.0f;
 constexpr float kBarFadePerSecond = 2.0f;
 // The flash: its own timer, its one event, its length and the grey it starts with.
 constexpr int kBlinkTimerId = 1;
-constexpr int kBlinkEventId = 101;
 constexpr float kBlinkSeconds = 0.4f;
 constexpr float kBlinkGrey = 51.0f;
 // The bar hangs this far below the prototype's progress offset.
@@ -139,6 +140,40 @@ void ShowObjectMessage(CEngine* engine, const char* name, const char* textKey, f
     const StringManager* strings = engine->m_pStringManager;
     message->SetText(strings ? strings->GetText(textKey) : "", 0.0f, textY);
     manager->AddEntity(message);
+}
+
+CTimer* StartObjectTimer(CObject& owner, int timerId, float seconds, int mode)
+{
+    EntityManager* manager = owner.m_pEngine ? owner.m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return nullptr;
+    auto* timer = new CTimer(timerId, &owner);
+    timer->SetParent(&owner);
+    timer->m_nMode = mode;
+    timer->AddEvent(kObjectTimerEvent, seconds);
+    timer->Resume();
+    manager->AddEntity(timer);
+    return timer;
+}
+
+CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth)
+{
+    EntityManager* manager = owner.m_pEngine ? owner.m_pEngine->m_pEntityManager : nullptr;
+    ResourceManager* resources = owner.m_pEngine ? owner.m_pEngine->m_pResourceManager : nullptr;
+    if (!manager)
+        return nullptr;
+    auto* animation = new CAnimEntity();
+    animation->SetAnimation(resources ? resources->GetAnimation(name) : nullptr);
+    if (CAnimation* copy = animation->GetAnimation())
+    {
+        copy->SetMode(CAnimation::ANIM_LOOP);
+        copy->Play();
+    }
+    animation->SetParent(&owner);
+    animation->SetPosition(at.x, at.y);
+    animation->SetDepth(depth);
+    manager->AddEntity(animation);
+    return animation;
 }
 
 CSprite* FindScriptSprite(CEngine* engine, const std::string& name)
@@ -330,17 +365,10 @@ bool CObject::IsMouseOverFootprint()
 
 void CObject::StartBlink()
 {
-    EntityManager* entities = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
-    if (!entities)
+    if (!m_pEngine || !m_pEngine->m_pEntityManager)
         return;
-    if (m_pBlinkTimer)
-        m_pBlinkTimer->Kill();
-    m_pBlinkTimer = new CTimer(kBlinkTimerId, this);
-    m_pBlinkTimer->SetParent(this);
-    m_pBlinkTimer->m_nMode = 0;
-    m_pBlinkTimer->AddEvent(kBlinkEventId, kBlinkSeconds);
-    m_pBlinkTimer->Resume();
-    entities->AddEntity(m_pBlinkTimer);
+    KillChild(m_pBlinkTimer);
+    m_pBlinkTimer = StartObjectTimer(*this, kBlinkTimerId, kBlinkSeconds, 0);
 }
 
 std::int32_t CObject::GetKind()
@@ -385,7 +413,7 @@ void CObject::AskDelete()
 
 void CObject::OnTimer(int timerId, int eventId)
 {
-    if (timerId != kBlinkTimerId || eventId != kBlinkEventId || !m_pBlinkTimer)
+    if (timerId != kBlinkTimerId || eventId != kObjectTimerEvent || !m_pBlinkTimer)
         return;
     m_pBlinkTimer->Kill();
     m_pBlinkTimer = nullptr;

@@ -16,6 +16,7 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CAnimEntity;
 class CNoBuildEntity;
 class CProgressBuildEntity;
 class CEngine;
@@ -135,6 +136,18 @@ private:
     void AcquireResourceGroup();
     void ReleaseResourceGroup();
 };
+
+// The one event of an object's timers.
+constexpr int kObjectTimerEvent = 101;
+
+// A timer of the object, its child with the object as listener: one event kObjectTimerEvent at the
+// time, in the mode (CTimer's bits; 0 runs once), started and handed to the entity manager. Null
+// without an entity manager.
+CTimer* StartObjectTimer(CObject& owner, int timerId, float seconds, int mode);
+
+// A child of the object playing its own copy of the named animation in a loop, at the local place
+// and depth; null without an entity manager.
+CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth);
 
 // Marks a child entity dead and forgets it.
 template <class T> void KillChild(T*& child)
