@@ -86,6 +86,8 @@ const char* const kKeysInUse[] = {
     "TEXT_SKINES_2",
     "TEXT_PEOPLES",
     "TEXT_SCORE",
+    // The counts over the mill and the oven (bread as above).
+    "TEXT_MEAL",
     // The person's panel and window: needs, title, age and experience.
     "TEXT_HUNGER",
     "TEXT_THIRST",

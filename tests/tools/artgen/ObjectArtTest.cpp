@@ -173,6 +173,77 @@ TEST_F(ObjectArtTest, EveryObjectStandsOnItsAnchorRowAndIsClearAtItsCorners)
     }
 }
 
+// The garden draws its growing maize instead of the sown bed, outlined under the mouse like it: the
+// pictures keep the bed's whole frame and hot spot.
+TEST_F(ObjectArtTest, TheGardensGrowthPicturesTakeTheSownBedsWholeFrame)
+{
+    const QLMFramework::CSprite* bed = Shipped().GetSprite("Garten");
+    ASSERT_NE(bed, nullptr);
+    float bedX = 0.0f, bedY = 0.0f;
+    bed->GetHotSpot(&bedX, &bedY);
+    for (const char* name : {"Maize_0", "Maize_1"})
+    {
+        SCOPED_TRACE(name);
+        const SArtEntry* e = Picture(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->bTrim);
+        const QLMFramework::CSprite* growth = Shipped().GetSprite(name);
+        ASSERT_NE(growth, nullptr);
+        EXPECT_EQ(growth->GetWidth(), 120.0f);
+        EXPECT_EQ(growth->GetHeight(), 100.0f);
+        float hotX = 0.0f, hotY = 0.0f;
+        growth->GetHotSpot(&hotX, &hotY);
+        EXPECT_EQ(hotX, bedX);
+        EXPECT_EQ(hotY, bedY);
+        EXPECT_EQ(growth->GetTexture(), bed->GetTexture());
+    }
+}
+
+// What the island's objects draw besides their own sprite: the fruit and swaying twigs of palms,
+// the shaman fern's blooms, the growing maize, the mill's turning parts and the oven's bread. They
+// live as long as the objects, drawn from their neighbours' atlas; the animations run in a loop.
+TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
+{
+    struct SAdded
+    {
+        const char* name;
+        EKind kind;
+    };
+    const SAdded added[] = {
+        {"Banan", EKind::SPRITE},           {"Coco", EKind::SPRITE},
+        {"FernShamanBloom", EKind::SPRITE}, {"InterfaceBread", EKind::SPRITE},
+        {"Maize_0", EKind::SPRITE},         {"Maize_1", EKind::SPRITE},
+        {"Maize_2", EKind::ANIMATION},      {"Blades", EKind::ANIMATION},
+        {"Interior", EKind::ANIMATION},     {"Wheel", EKind::ANIMATION},
+        {"TwigAnim_1", EKind::ANIMATION},   {"TwigAnim_2", EKind::ANIMATION},
+        {"TwigAnim_3", EKind::ANIMATION},
+    };
+    for (const SAdded& picture : added)
+    {
+        SCOPED_TRACE(picture.name);
+        const SArtEntry* e = Picture(picture.name);
+        ASSERT_NE(e, nullptr) << "no picture of that name";
+        EXPECT_EQ(e->eKind, picture.kind);
+        EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+        ASSERT_TRUE(kObjectAtlases.count(e->nGroup)) << "group " << e->nGroup;
+        const HTEXTURE atlas = Shipped().GetTexture(kObjectAtlases.at(e->nGroup));
+        if (picture.kind == EKind::SPRITE)
+        {
+            const QLMFramework::CSprite* sprite = Shipped().GetSprite(picture.name);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->GetTexture(), atlas);
+            continue;
+        }
+        const QLMFramework::CAnimation* animation = Shipped().GetAnimation(picture.name);
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->GetTexture(), atlas);
+        EXPECT_GT(animation->GetFrames(), 1);
+        EXPECT_NE(animation->GetMode() & QLMFramework::CAnimation::ANIM_LOOP, 0) << "loops";
+        EXPECT_EQ(animation->GetMode() & QLMFramework::CAnimation::ANIM_PINGPONG, 0)
+            << "the game sets a plain loop, so the frames must come round by themselves";
+    }
+}
+
 // A person's parts are drawn one over the other: each sex's from one texture, the baby's from
 // another.
 TEST_F(ObjectArtTest, EachFiguresPartsComeFromOneAtlas)
