@@ -121,10 +121,7 @@ void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
 {
     // Marked before the save, so that the profile file written with it records the open game.
     if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
-    {
-        if (SLevelProgress* progress = profile->GetLevelProgress(miniGame))
-            progress->SetOpen(true);
-    }
+        profile->OpenMiniGame(miniGame);
     SaveAndCloseTerrainScreen();
 }
 

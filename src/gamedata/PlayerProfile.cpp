@@ -197,6 +197,12 @@ void SPlayerProfile::SetCurrentLevel(std::int32_t miniGame, std::int32_t level)
         progress->level_cur = level;
 }
 
+void SPlayerProfile::OpenMiniGame(std::int32_t miniGame)
+{
+    if (SLevelProgress* progress = GetLevelProgress(miniGame))
+        progress->SetOpen(true);
+}
+
 // Compared as unsigned numbers, as the level lists count them. A game whose level list is empty
 // has no level to make current: the last level would be -1.
 SLevelProgress* SPlayerProfile::UnlockNextLevel(std::int32_t miniGame, std::int32_t level)

@@ -78,6 +78,8 @@ public:
     const SLevelProgress* GetLevelProgress(std::int32_t miniGame) const;
     const std::map<std::int32_t, SLevelProgress>& GetLevelProgresses() const { return m_LevelProgress; }
     void SetCurrentLevel(std::int32_t miniGame, std::int32_t level);
+    // Marks the mini-game open; nothing for an unknown game (SLevelProgress::SetOpen decides the rest).
+    void OpenMiniGame(std::int32_t miniGame);
     // After finishing a level (from 0): the next one becomes current unless it already was
     // passed; finishing the last marks the game complete. Null for an unknown game.
     SLevelProgress* UnlockNextLevel(std::int32_t miniGame, std::int32_t level);

@@ -55,10 +55,35 @@ struct StructFamily
     std::vector<SFamilyMember> m_Members;
 };
 
+// What the person gathers or carries, and how much of it.
+struct StructGather
+{
+    // Work of another kind starts with an empty load.
+    void SetState(std::int32_t state)
+    {
+        if (state != m_nGatherState)
+            m_fLoad = 0.0f;
+        m_nGatherState = state;
+    }
+    void Set(std::int32_t state, float load)
+    {
+        m_nGatherState = state;
+        m_fLoad = load;
+    }
+    std::int32_t GetGatherState() const { return m_nGatherState; }
+
+    float m_fLoad = 0.0f;
+    std::int32_t m_nGatherState = NONE_STATE;
+};
+
 // One person of the tribe: stands on one cell of the island's grid and marks it taken, walks its
 // route a cell a step, and is drawn by its body layers, shadow, marker and idea bubble, all of
 // them its children. The person entity itself draws nothing.
-class CHumanEntity : public CEntity, public StructNeeds, public StructProfession, public StructFamily
+class CHumanEntity : public CEntity,
+                     public StructNeeds,
+                     public StructProfession,
+                     public StructFamily,
+                     public StructGather
 {
 public:
     // Starts hidden (inside a building) when asked to; otherwise it takes its cell, or the nearest

@@ -64,10 +64,12 @@ CTerrainEntity* CPanelDetailEntity::GetTerrain()
 }
 
 CPanelSmileEntity::CPanelSmileEntity(float left, float top, float right, float bottom)
-    : m_HoverRect(left, top, right, bottom)
+    : m_HoverRect(CRect(left, top, right, bottom))
 {
     SetRenderable(false);
 }
+
+CPanelSmileEntity::CPanelSmileEntity(CSprite* sprite) : m_pSprite(sprite) {}
 
 CPanelSmileEntity::~CPanelSmileEntity() = default;
 
@@ -75,7 +77,22 @@ void CPanelSmileEntity::Update(float dt)
 {
     if (!m_pEngine)
         return;
-    FadeDetail(m_HoverRect.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY), dt);
+    CRect box;
+    if (m_pSprite)
+        m_pSprite->GetBoundingBoxEx(GetWorldX(), GetWorldY(), 0.0f, GetWorldScaleX(), GetWorldScaleY(), &box);
+    else if (m_HoverRect)
+        box = *m_HoverRect;
+    else
+        return;
+    FadeDetail(box.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY), dt);
+}
+
+void CPanelSmileEntity::Render()
+{
+    if (!m_pSprite)
+        return;
+    m_pSprite->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    m_pSprite->RenderEx(GetWorldX(), GetWorldY(), 0.0f, GetWorldScaleX(), GetWorldScaleY());
 }
 
 void CPanelSmileEntity::SetDetailText(const std::string& text)

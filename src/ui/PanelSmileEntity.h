@@ -4,6 +4,7 @@
 #include "kit/Geometry.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace QLMFramework
@@ -31,6 +32,7 @@ public:
     // The resource manager's sprite, or null for none.
     void SetSprite(CSprite* sprite) { m_pSprite = sprite; }
     void SetCallback(CounterFunction counter) { m_Counter = std::move(counter); }
+    const std::string& GetText() const { return m_sText; }
     // The world of the running game, or null.
     static CTerrainEntity* GetTerrain();
 
@@ -40,18 +42,25 @@ private:
     CounterFunction m_Counter;
 };
 
-// An invisible hover area over a screen rectangle: while the mouse is inside, its tooltip fades
-// in (0.5 s), and out again when the mouse leaves, reversing smoothly from wherever it is.
+// A hover area, invisible over a screen rectangle or drawn as a sprite over its own box: while the
+// mouse is inside, its tooltip fades in (0.5 s), and out again when the mouse leaves, reversing
+// smoothly from wherever it is.
 class CPanelSmileEntity : public CEntity
 {
 public:
     // Screen pixels; the right and bottom edges are outside. The area draws nothing itself.
     CPanelSmileEntity(float left, float top, float right, float bottom);
+    // The resource manager's sprite, drawn at the entity and hover-tested where it is drawn, so the
+    // area moves and scales with the entity. Without a sprite the area shows nothing, ever.
+    explicit CPanelSmileEntity(CSprite* sprite);
     // The tooltip is a child and dies with the area.
     ~CPanelSmileEntity() override;
 
-    // The hover test against the rectangle as given: it does not move with the entity.
+    // The hover test against the sprite's box, or against the rectangle as given: the rectangle
+    // does not move with the entity.
     void Update(float dt) override;
+    // The sprite at the world position, alpha and scales; nothing without one.
+    void Render() override;
 
     // Replaces the tooltip by a plain one with the text (already translated).
     void SetDetailText(const std::string& text);
@@ -67,7 +76,8 @@ private:
     CPanelDetailEntity* ReplaceDetail(const std::string& text, const std::string& background);
 
     CPanelDetailEntity* m_pDetail = nullptr; // a child
-    CRect m_HoverRect;
+    CSprite* m_pSprite = nullptr;            // the resource manager's
+    std::optional<CRect> m_HoverRect;
 };
 
 } // namespace QLMFramework

@@ -244,7 +244,7 @@ void COrderGiver::Give()
     case OVEN:
     {
         const auto* oven = dynamic_cast<const COvenEntity*>(m_Target.object);
-        OrderIf(oven && oven->m_nMeals != 0, CARRY_BAKE_STATE, "IdeasGivePutBread");
+        OrderIf(oven && oven->GetBreadCount() > 0, CARRY_BAKE_STATE, "IdeasGivePutBread");
         return;
     }
     case SWING:

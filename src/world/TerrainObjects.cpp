@@ -443,7 +443,7 @@ CPuzzlePartEntity* CTerrainEntity::AddPuzzlePart(const std::string& texture, con
     if (totem > 0 && repeated)
         return nullptr;
     auto* part = AdoptObject(*this, new CPuzzlePartEntity());
-    part->m_sTextureName = texture;
+    part->SetTextureName(texture);
     part->m_bFound = found;
     part->m_bTaken = taken;
     part->m_nTotem = totem;
@@ -455,9 +455,8 @@ CPuzzlePartEntity* CTerrainEntity::AddPuzzlePart(const std::string& texture, con
 CPuzzlePartEntity* CTerrainEntity::FindPuzzlePartAt(const CVector& cell) const
 {
     const CVector whole(static_cast<float>(CutToInt(cell.x)), static_cast<float>(CutToInt(cell.y)));
-    const auto found =
-        std::find_if(m_PuzzleParts.begin(), m_PuzzleParts.end(),
-                     [&whole](const CPuzzlePartEntity* part) { return part->IsAvailableAt(whole); });
+    const auto found = std::find_if(m_PuzzleParts.begin(), m_PuzzleParts.end(),
+                                    [&whole](CPuzzlePartEntity* part) { return part->IsVisibleAt(whole); });
     return found != m_PuzzleParts.end() ? *found : nullptr;
 }
 

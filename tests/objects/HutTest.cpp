@@ -13,6 +13,7 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/DeleteWindows.h"
+#include "objects/GameIsland.h"
 #include "support/HeadlessSession.h"
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
@@ -93,15 +94,7 @@ protected:
         ASSERT_TRUE(data.CreateProfile("Tester", SHumanLook()));
         ASSERT_TRUE(data.SetActiveProfile("Tester"));
 
-        auto* controller = new CPlayScreen();
-        Manager().AddEntity(controller);
-        auto* island = new CTerrainScreen();
-        controller->m_pTerrainScreen = island;
-        Manager().AddEntity(island);
-        m_pWorld = new CTerrainEntity();
-        m_pWorld->SetParent(island);
-        island->m_pWorld = m_pWorld;
-        Manager().AddEntity(m_pWorld);
+        m_pWorld = QLMTest::OpenGameIsland(Manager());
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(14, std::string(30, '.')));
         m_Session.Step();
     }
@@ -118,12 +111,7 @@ protected:
 
     void AddPrototype(std::int32_t kind, std::int32_t currState, const std::vector<std::string>& field)
     {
-        auto prototype = std::make_unique<SUniqueObject>();
-        prototype->m_nId = kFirstPrototype + kind;
-        prototype->m_nKind = kind;
-        prototype->m_nCurrStateBuild = currState;
-        prototype->m_Field = field;
-        GetGameDataManager().m_Prototypes.push_back(std::move(prototype));
+        QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, field).m_nCurrStateBuild = currState;
     }
 
     // As the island places a finished building, or a site that starts building toward its next stage.

@@ -260,6 +260,56 @@ TEST_F(UiPanelTest, TooltipOfAKilledDetailIsForgotten)
     EXPECT_EQ(area->GetDetail(), nullptr);
 }
 
+TEST_F(UiPanelTest, SpriteAreaIsDrawnAndHoverTestedWhereItsEntityIs)
+{
+    // Half faded and twice the size, 10 pixels right of its holder: the 16 x 16 sprite's middle
+    // lands at (320, 200), so the area covers 304 up to 336 and 184 up to 216.
+    auto* holder = new CEntity();
+    holder->SetPosition(300.0f, 200.0f);
+    holder->SetAlpha(0.5f);
+    holder->SetScale(2.0f);
+    Manager().AddEntity(holder);
+    auto* area = new CPanelSmileEntity(Resources().GetSprite("SmileShaman"));
+    area->SetParent(holder);
+    area->SetPosition(10.0f, 0.0f);
+    area->SetDetailText("Hi");
+    Manager().AddEntity(area);
+    m_Session.Step();
+    const std::vector<SQuad> drawn = QuadsOf("SmileShaman");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].v[0].x, 304.0f);
+    EXPECT_FLOAT_EQ(drawn[0].v[0].y, 184.0f);
+    EXPECT_FLOAT_EQ(drawn[0].v[2].x, 336.0f);
+    EXPECT_FLOAT_EQ(drawn[0].v[2].y, 216.0f);
+    EXPECT_EQ(drawn[0].v[0].col, 0x7FFFFFFFu);
+
+    struct SCase
+    {
+        float x, y;
+        bool inside;
+    };
+    const SCase cases[] = {{304, 184, true},  {335.9f, 215.9f, true}, {330, 200, true},
+                           {336, 200, false}, {303.9f, 200, false},   {320, 216, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        MoveTo(c.x, c.y);
+        m_Session.Advance(0.5f);
+        EXPECT_FLOAT_EQ(area->GetDetail()->m_fAlpha, c.inside ? 1.0f : 0.0f);
+        MoveTo(0.0f, 0.0f);
+        m_Session.Advance(0.5f);
+    }
+
+    auto* blank = new CPanelSmileEntity(nullptr);
+    blank->SetParent(holder);
+    blank->SetPosition(10.0f, 0.0f);
+    blank->SetDetailText("Never");
+    Manager().AddEntity(blank);
+    MoveTo(320.0f, 200.0f);
+    m_Session.Advance(0.5f);
+    EXPECT_FLOAT_EQ(blank->GetDetail()->m_fAlpha, 0.0f) << "without a sprite the area covers nothing";
+}
+
 TEST_F(UiPanelTest, CounterTooltipShowsItsNameAndTheStockAgainstCapacity)
 {
     m_pProfile->m_Cargo.AddBananas(4.9f);

@@ -378,7 +378,7 @@ TEST_F(NetSearchesTest, NearestRipeGardenNamesTheGardenNotTheFreeCell)
         {
             auto* entity =
                 AddObject<QLMFramework::CGardenEntity>(QLMFramework::GARTEN, garden.cell, garden.gathers);
-            entity->m_nGrowState = garden.ripe ? QLMFramework::CGardenEntity::kRipe : 1;
+            entity->SetState(garden.ripe ? QLMFramework::CGardenEntity::kRipe : 1);
         }
         SHumanCommand command;
         command.pos = kUntouched;

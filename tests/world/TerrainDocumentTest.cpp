@@ -1,5 +1,6 @@
 #include "world/TerrainEntity.h"
 
+#include "framework/scene/Timer.h"
 #include "framework/util/Conversions.h"
 #include "framework/xml/OddXmlDocuments.h"
 #include "framework/xml/XmlChecksum.h"
@@ -255,9 +256,7 @@ protected:
 
         CPuzzlePartEntity* shown = m_pWorld->AddPuzzlePart("StoneA", At(5, 5), false, false, 1);
         shown->PlaceAtCell(At(6, 3));
-        CPuzzlePartEntity* hidden = m_pWorld->AddPuzzlePart("StoneB", At(8, 8), false, false, 2);
-        hidden->m_bHidden = true;
-        hidden->StartShowTimer(100.0f, 12.5f);
+        m_pWorld->AddPuzzlePart("StoneB", At(8, 8), false, false, 2)->StartShowTimer(100.0f, 12.5f);
 
         m_pWorld->AddSkins()->PlaceAtCell(At(12, 12));
         CGopherEntity* gopher = m_pWorld->AddGopher(At(14, 14));
@@ -439,9 +438,10 @@ TEST_F(TerrainDocumentTest, LoadedPeopleAndObjectsCarryTheirSavedState)
     EXPECT_EQ(m_pWorld->m_Dinos[0]->GetCommands()[0]->pos, At(22, 12));
     EXPECT_EQ(m_pWorld->m_Dinos[0]->m_nType, 2);
     ASSERT_EQ(m_pWorld->m_PuzzleParts.size(), 2u);
-    EXPECT_TRUE(m_pWorld->m_PuzzleParts[0]->IsAvailableAt(At(6, 3)));
+    EXPECT_TRUE(m_pWorld->m_PuzzleParts[0]->IsVisibleAt(At(6, 3)));
     EXPECT_TRUE(m_pWorld->m_PuzzleParts[1]->m_bHidden);
-    EXPECT_EQ(m_pWorld->m_PuzzleParts[1]->m_fShowElapsed, 12.5f);
+    ASSERT_NE(m_pWorld->m_PuzzleParts[1]->GetShowTimer(), nullptr);
+    EXPECT_EQ(m_pWorld->m_PuzzleParts[1]->GetShowTimer()->m_fTime, 12.5f);
     EXPECT_EQ(m_pWorld->m_PuzzleParts[1]->m_nTotem, 2);
     ASSERT_EQ(m_pWorld->m_Tools.size(), 2u);
     EXPECT_FALSE(m_pWorld->FindToolsById(TOOLS_AX)->m_bHidden);

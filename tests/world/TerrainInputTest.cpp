@@ -436,9 +436,9 @@ void Stable(TerrainInputTest& t, int eggs, bool clickLasso, bool decoy)
     }
 }
 
-void Garden(TerrainInputTest& t, std::int32_t growState, bool mill)
+void Garden(TerrainInputTest& t, std::uint32_t growState, bool mill)
 {
-    t.AddObject<CGardenEntity>(GARTEN, kTargetCell)->m_nGrowState = growState;
+    t.AddObject<CGardenEntity>(GARTEN, kTargetCell)->SetState(growState);
     if (mill)
         t.AddObject(MILL, kElsewhere, false);
 }
@@ -566,9 +566,11 @@ const SOrderCase kOrderCases[] = {
     {"GreenGardenWithAMill", [](auto& t) { Garden(t, 1, true); }, kQuestion},
     {"MillWithAnOven", [](auto& t) { Beside(t, MILL, OVEN); }, Ordered(CARRY_MEAL_STATE, "IdeasGivePutMeal")},
     {"MillWithoutAnOven", [](auto& t) { t.AddObject(MILL, kTargetCell); }, kQuestion},
-    {"OvenWithMeals", [](auto& t) { t.template AddObject<COvenEntity>(OVEN, kTargetCell)->m_nMeals = 2; },
+    {"OvenWithBread", [](auto& t) { t.template AddObject<COvenEntity>(OVEN, kTargetCell)->SetBreadCount(2); },
      Ordered(CARRY_BAKE_STATE, "IdeasGivePutBread")},
-    {"OvenWithoutMeals", [](auto& t) { t.template AddObject<COvenEntity>(OVEN, kTargetCell); }, kQuestion},
+    {"OvenWithMealStillToBake",
+     [](auto& t) { t.template AddObject<COvenEntity>(OVEN, kTargetCell)->SetMealCount(2); }, kQuestion},
+    {"OvenWithoutBread", [](auto& t) { t.template AddObject<COvenEntity>(OVEN, kTargetCell); }, kQuestion},
     {"ChildOnTheSwing", [](auto& t) { t.template AddObject<CSwingEntity>(SWING, kTargetCell); },
      Ordered(SWING_STATE, "IdeasSwing").Aged(9.0f)},
     {"AdultAtTheSwing", [](auto& t) { t.template AddObject<CSwingEntity>(SWING, kTargetCell); }, kQuestion},

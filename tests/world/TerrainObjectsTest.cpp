@@ -861,26 +861,29 @@ TEST_F(TerrainObjectsTest, APuzzlePartKeepsWhatItWasMadeWith)
     EXPECT_EQ(part->GetCenter(), CVector(45.0f, 65.0f));
     EXPECT_TRUE(part->m_bFound);
     EXPECT_FALSE(part->m_bTaken);
+    EXPECT_TRUE(part->m_bHidden);
     EXPECT_EQ(part->m_nTotem, 2);
     EXPECT_EQ(part->m_pParent, m_pWorld);
     EXPECT_EQ(part->m_pTerrain, m_pWorld);
     EXPECT_EQ(m_pWorld->m_PuzzleParts, std::vector<CPuzzlePartEntity*>{part});
 }
 
-TEST_F(TerrainObjectsTest, OnlyAnAvailablePuzzlePartIsFoundAtItsCell)
+TEST_F(TerrainObjectsTest, OnlyAVisiblePuzzlePartIsFoundAtItsCell)
 {
     struct SCase
     {
         const char* name;
         bool hidden;
+        bool islandHidden;
         bool found;
         bool taken;
-        bool available;
+        bool visible;
     };
-    const SCase cases[] = {{"lying there", false, false, false, true},
-                           {"hidden", true, false, false, false},
-                           {"found", false, true, false, false},
-                           {"taken", false, false, true, false}};
+    const SCase cases[] = {{"lying there", false, false, false, false, true},
+                           {"hidden", true, false, false, false, false},
+                           {"on a hidden island", false, true, false, false, false},
+                           {"found", false, false, true, false, false},
+                           {"taken", false, false, false, true, false}};
     QLMTest::BuildIsland(*m_pWorld, OpenIsland(5, 5));
     for (const SCase& c : cases)
     {
@@ -888,8 +891,9 @@ TEST_F(TerrainObjectsTest, OnlyAnAvailablePuzzlePartIsFoundAtItsCell)
         CPuzzlePartEntity* part = m_pWorld->AddPuzzlePart("Stone", CVector(0.0f, 0.0f), c.found, c.taken, 0);
         part->SetCell(CVector(3.0f, 1.0f));
         part->m_bHidden = c.hidden;
+        m_pWorld->m_bHidden = c.islandHidden;
 
-        EXPECT_EQ(m_pWorld->FindPuzzlePartAt(CVector(3.0f, 1.0f)), c.available ? part : nullptr) << c.name;
+        EXPECT_EQ(m_pWorld->FindPuzzlePartAt(CVector(3.0f, 1.0f)), c.visible ? part : nullptr) << c.name;
         EXPECT_EQ(m_pWorld->FindPuzzlePartAt(CVector(1.0f, 3.0f)), nullptr) << c.name;
     }
 }

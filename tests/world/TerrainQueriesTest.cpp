@@ -1,5 +1,6 @@
 #include "world/TerrainEntity.h"
 
+#include "framework/scene/Timer.h"
 #include "framework/util/Exceptions.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanCommand.h"
@@ -359,7 +360,6 @@ TEST_F(TerrainQueriesTest, OpenPuzzlePartsShowsTheTotemsMissingStonesOneAfterAno
         CPuzzlePartEntity* stone = Adopt(new CPuzzlePartEntity());
         stone->m_nTotem = totem;
         stone->m_bFound = found;
-        stone->m_fShowElapsed = 5.0f;
         m_pWorld->m_PuzzleParts.push_back(stone);
         return stone;
     };
@@ -367,6 +367,8 @@ TEST_F(TerrainQueriesTest, OpenPuzzlePartsShowsTheTotemsMissingStonesOneAfterAno
     CPuzzlePartEntity* other = part(2, false);
     CPuzzlePartEntity* b = part(1, false);
     CPuzzlePartEntity* c = part(1, false);
+    // A reveal already under way starts again from the new schedule.
+    c->StartShowTimer(50.0f, 5.0f);
 
     EXPECT_FALSE(m_pWorld->AreAllPuzzlePartsFound(1));
     EXPECT_FALSE(m_pWorld->AreAllPuzzlePartsFound(2));
@@ -378,19 +380,24 @@ TEST_F(TerrainQueriesTest, OpenPuzzlePartsShowsTheTotemsMissingStonesOneAfterAno
     {
         const char* name;
         CPuzzlePartEntity* part;
-        float eventTime;
-        float elapsed;
+        float eventTime; // 0: no reveal
     };
     const SCase cases[] = {
-        {"A, already found", a, -1.0f, 5.0f},
-        {"another totem's stone", other, -1.0f, 5.0f},
-        {"B", b, 100.0f, 0.0f},
-        {"C", c, 200.0f, 0.0f},
+        {"A, already found", a, 0.0f},
+        {"another totem's stone", other, 0.0f},
+        {"B", b, 100.0f},
+        {"C", c, 200.0f},
     };
     for (const SCase& s : cases)
     {
-        EXPECT_EQ(s.part->m_fShowEventTime, s.eventTime) << s.name;
-        EXPECT_EQ(s.part->m_fShowElapsed, s.elapsed) << s.name;
+        SCOPED_TRACE(s.name);
+        QLMFramework::CTimer* timer = s.part->GetShowTimer();
+        ASSERT_EQ(timer != nullptr, s.eventTime != 0.0f);
+        if (!timer)
+            continue;
+        ASSERT_NE(timer->FindEvent(QLMFramework::kObjectTimerEvent), nullptr);
+        EXPECT_EQ(timer->FindEvent(QLMFramework::kObjectTimerEvent)->m_fTime, s.eventTime);
+        EXPECT_EQ(timer->m_fTime, 0.0f);
     }
 
     b->m_bFound = true;

@@ -168,12 +168,8 @@ private:
     {
         if (thing.nNumber < 1 || thing.nNumber > QLMFramework::CPuzzlePartEntity::kMaxTotem)
             return "no totem " + std::to_string(thing.nNumber);
-        QLMFramework::CPuzzlePartEntity* stone =
-            m_World.AddPuzzlePart(thing.sName, CellOf(thing), false, false, thing.nNumber);
-        if (!stone)
+        if (!m_World.AddPuzzlePart(thing.sName, CellOf(thing), false, false, thing.nNumber))
             return "texture " + thing.sName + " is used by another stone";
-        // The tasks reveal the stones; until then they lie hidden.
-        stone->Hide();
         return {};
     }
 

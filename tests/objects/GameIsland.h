@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/UniqueObject.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QLMTest
+{
+
+// A prototype for the test's objects, added to the game's list.
+inline QLMFramework::SUniqueObject& AddTestPrototype(std::int32_t id, std::int32_t kind,
+                                                     const std::vector<std::string>& field,
+                                                     const std::string& texture = "")
+{
+    auto prototype = std::make_unique<QLMFramework::SUniqueObject>();
+    prototype->m_nId = id;
+    prototype->m_nKind = kind;
+    prototype->m_Field = field;
+    prototype->m_sTexture = texture;
+    auto& prototypes = QLMFramework::GetGameDataManager().m_Prototypes;
+    prototypes.push_back(std::move(prototype));
+    return *prototypes.back();
+}
+
+// A game under way as the objects see it: the game controller, its island screen and the island
+// world on that screen, all handed to the entity manager. The world has no grid yet.
+inline QLMFramework::CTerrainEntity* OpenGameIsland(QLMFramework::EntityManager& manager,
+                                                    QLMFramework::CPlayScreen** controller = nullptr)
+{
+    auto* game = new QLMFramework::CPlayScreen();
+    manager.AddEntity(game);
+    auto* island = new QLMFramework::CTerrainScreen();
+    game->m_pTerrainScreen = island;
+    manager.AddEntity(island);
+    auto* world = new QLMFramework::CTerrainEntity();
+    world->SetParent(island);
+    island->m_pWorld = world;
+    manager.AddEntity(world);
+    if (controller)
+        *controller = game;
+    return world;
+}
+
+} // namespace QLMTest
