@@ -49,3 +49,13 @@ target_compile_definitions(building_screenshot_tests PRIVATE
 velmorin_screenshot_test(village_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/VillageScreenshotTest.cpp)
 target_compile_definitions(village_screenshot_tests PRIVATE
   VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/village.png")
+
+# What grows and is made on the starting island: palms, ferns, the garden, the mill, the oven and
+# the precious stones.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ProduceEndToEndTest.cpp)
+
+# Palms with fruit, a ripe garden, the working mill and oven and a sparkling stone, kept as a
+# picture.
+velmorin_screenshot_test(produce_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/ProduceScreenshotTest.cpp)
+target_compile_definitions(produce_screenshot_tests PRIVATE
+  VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/produce.png")
