@@ -12,8 +12,12 @@ public:
     using CObject::CObject;
 
     bool HasDecoy() const { return m_bDecoy; }
+    void ShowDecoy() { m_bDecoy = true; }
+    // Where a person sets the decoy.
+    const CVector& GetDecoyCell() const { return m_DecoyCell; }
 
     bool m_bDecoy = false;
+    CVector m_DecoyCell{0.0f, 0.0f};
 };
 
 // The nest inside the stable, where a dinosaur lays its eggs.
@@ -23,6 +27,7 @@ public:
     using CObject::CObject;
 
     bool HasEggs() const { return m_nEggs != 0; }
+    void ClearEggs() { m_nEggs = 0; }
     // Where the eggs are taken.
     const CVector& GetEggCell() const { return m_EggCell; }
 

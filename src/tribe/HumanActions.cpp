@@ -32,6 +32,13 @@ void CHumanEntity::UpdateAction(float dt)
     case DRINK_FROM_RIVER:
         UpdateMeal(command);
         return;
+    case BUILD_STATE:
+        // It bends down and stands up as for a meal; only the building itself is its own.
+        if (m_nBodyAction == BUILD_STATE)
+            UpdateBuilding(command, dt);
+        else
+            UpdateMeal(command);
+        return;
     case INTERCOURSE_STATE:
         if (m_nBodyAction == INTERCOURSE_STATE && HasActionEnded())
         {
@@ -65,6 +72,20 @@ void CHumanEntity::UpdateAction(float dt)
         command.timer -= dt;
         if (command.timer < 0.0f)
             DropCurrentCommand();
+        return;
+    case CURTSEY:
+    case CURTSEY_GRASS:
+    case CURTSEY_PRECIOUS_STONE:
+    case CURTSEY_TOOLS:
+    case CURTSEY_SKINS:
+    case CURTSEY_EGGS:
+        UpdatePickUp(command);
+        return;
+    case EAT_LONGEVITY_GRASS:
+        UpdateLongevityFern(command);
+        return;
+    case GATHER_BANAN_FOR_DECOY:
+        UpdateDecoyBananas(command);
         return;
     default:
         return;

@@ -57,7 +57,6 @@ constexpr float kChildIdeaY = -30.0f;
 constexpr float kIdeaLayerMin = 0.1f;
 constexpr float kIdeaLayerMax = 0.2f;
 
-const char* const kProfessionElement = "proffesion";
 const char* const kFamilyElement = "family";
 const char* const kMemberElement = "member";
 const char* const kIllElement = "ill";
@@ -129,11 +128,14 @@ void CHumanEntity::Update(float dt)
 {
     FollowRoute(dt);
     ExecuteCommand(dt);
+    UpdateWork(dt);
     UpdateAction(dt);
     UpdateNeeds(dt);
     UpdateIdeaBubble(dt);
     CheckDeath(dt);
-    FinishDeath();
+    if (FinishDeath())
+        return;
+    UpdateWorkEffects();
 }
 
 // Walking -----------------------------------------------------------------------------------------
@@ -492,12 +494,11 @@ void CHumanEntity::UpdateIdeaBubble(float /*dt*/)
 bool CHumanEntity::SaveToXml(TiXmlElement& element) const
 {
     StructNeeds::SaveToXml(element);
-    element.InsertEndChild(TiXmlElement(kProfessionElement))
-        ->ToElement()
-        ->SetAttribute("Shaman", BoolToString(IsShaman()));
+    StructProfession::SaveToXml(element);
     TiXmlElement* family = element.InsertEndChild(TiXmlElement(kFamilyElement))->ToElement();
     for (const SFamilyMember& member : m_Members)
         member.SaveToXml(*family->InsertEndChild(TiXmlElement(kMemberElement))->ToElement());
+    StructGather::SaveToXml(element);
     if (m_pBasket)
         m_pBasket->SaveToXml(element);
     TiXmlElement ill(kIllElement);
@@ -510,13 +511,8 @@ bool CHumanEntity::SaveToXml(TiXmlElement& element) const
 // A missing record leaves its part of the person as it is.
 bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
 {
-    if (!StructNeeds::LoadFromXml(element))
+    if (!StructNeeds::LoadFromXml(element) || !StructProfession::LoadFromXml(element))
         return false;
-    if (const TiXmlElement* profession = element.FirstChildElement(kProfessionElement))
-    {
-        if (const char* shaman = profession->Attribute("Shaman"))
-            SetShaman(StringToInt(shaman) != 0);
-    }
     if (const TiXmlElement* family = element.FirstChildElement(kFamilyElement))
     {
         for (const TiXmlElement* saved = family->FirstChildElement(kMemberElement); saved;
@@ -529,6 +525,8 @@ bool CHumanEntity::LoadFromXml(const TiXmlElement& element)
             AddMember(member);
         }
     }
+    if (!StructGather::LoadFromXml(element))
+        return false;
     if (m_pBasket && !m_pBasket->LoadFromXml(element))
         return false;
     const TiXmlElement* ill = element.FirstChildElement(kIllElement);

@@ -8,6 +8,7 @@
 #include "kit/Geometry.h"
 #include "tribe/HumanMusic.h"
 #include "tribe/StructNeeds.h"
+#include "tribe/StructProfession.h"
 
 #include <cstdint>
 #include <deque>
@@ -35,15 +36,6 @@ class CTerrainEntity;
 class SCargo;
 struct STerrainCell;
 
-// What a person does for the tribe.
-struct StructProfession
-{
-    bool IsShaman() const { return m_bShaman; }
-    void SetShaman(bool shaman) { m_bShaman = shaman; }
-
-    bool m_bShaman = false;
-};
-
 // The person's relatives, by id.
 struct StructFamily
 {
@@ -53,27 +45,6 @@ struct StructFamily
     void Clear() { m_Members.clear(); }
 
     std::vector<SFamilyMember> m_Members;
-};
-
-// What the person gathers or carries, and how much of it.
-struct StructGather
-{
-    // Work of another kind starts with an empty load.
-    void SetState(std::int32_t state)
-    {
-        if (state != m_nGatherState)
-            m_fLoad = 0.0f;
-        m_nGatherState = state;
-    }
-    void Set(std::int32_t state, float load)
-    {
-        m_nGatherState = state;
-        m_fLoad = load;
-    }
-    std::int32_t GetGatherState() const { return m_nGatherState; }
-
-    float m_fLoad = 0.0f;
-    std::int32_t m_nGatherState = NONE_STATE;
 };
 
 // One person of the tribe: stands on one cell of the island's grid and marks it taken, walks its
@@ -207,6 +178,15 @@ public:
     // The started head command's action, followed through the body's animation.
     void UpdateAction(float dt);
 
+    // Work -----------------------------------------------------------------------------------------
+
+    // The load of the work the body plays grows; at one unit the person carries it to a depot.
+    void UpdateWork(float dt);
+    // What the person carries arrives at its receiving building.
+    void DeliverGathered();
+    // The sounds and chips of work on their frames of the body's animation.
+    void UpdateWorkEffects();
+
     // Idle life ------------------------------------------------------------------------------------
 
     // Drops everything and walks to a random reachable cell in a box of cells round the person.
@@ -284,9 +264,27 @@ private:
     // Sleeping, and a couple's night, in a hut.
     void ExecuteInHut(SHumanCommand& command);
     void ExecuteSwing(SHumanCommand& command);
+    // Felling, fruit gathering and quarrying.
+    void ExecuteWork(SHumanCommand& command);
+    // Carrying a load to its receiving building.
+    void ExecuteCarry(SHumanCommand& command);
+    void ExecuteBuild(SHumanCommand& command);
+    void ExecuteFishing(SHumanCommand& command);
+    void ExecuteMaize(SHumanCommand& command);
+    // Meal from the mill to the oven, bread from the oven to a food depot.
+    void ExecuteCarryMeal(SHumanCommand& command);
+    void ExecuteCarryBread(SHumanCommand& command);
+    // Bananas from the stock for the dinosaurs' decoy, and the decoy carried to the lasso.
+    void ExecuteDecoy(SHumanCommand& command);
+    // No way or no place for now: the person asks and the command tries again a little later.
+    void WaitAndAsk(SHumanCommand& command);
     // The island's object at the command's target point; null without one.
     CObject* ObjectAtTarget(const SHumanCommand& command) const;
     void UpdateMeal(SHumanCommand& command);
+    void UpdateBuilding(SHumanCommand& command, float dt);
+    void UpdatePickUp(SHumanCommand& command);
+    void UpdateLongevityFern(SHumanCommand& command);
+    void UpdateDecoyBananas(SHumanCommand& command);
 
     void RefillNeed(std::int32_t need, float dt);
     void Eat(float dt);

@@ -147,6 +147,34 @@ void CHumanEntity::ExecuteCommand(float dt)
     case SWING_STATE:
         ExecuteSwing(command);
         return;
+    case CHOP_STATE:
+    case GATHER_FRUITS_BANANAS:
+    case GATHER_FRUITS_COCO:
+    case QUARRY_STONE:
+        ExecuteWork(command);
+        return;
+    case TAKE_GATHER_STATE:
+        ExecuteCarry(command);
+        return;
+    case BUILD_STATE:
+        ExecuteBuild(command);
+        return;
+    case FISH_STATE:
+        ExecuteFishing(command);
+        return;
+    case PLANT_COLLECT_STATE:
+        ExecuteMaize(command);
+        return;
+    case CARRY_MEAL_STATE:
+        ExecuteCarryMeal(command);
+        return;
+    case CARRY_BAKE_STATE:
+        ExecuteCarryBread(command);
+        return;
+    case GATHER_BANAN_FOR_DECOY:
+    case CREATE_DECOY_STATE:
+        ExecuteDecoy(command);
+        return;
     case SUCK_DUMMY:
         SetBodyAction(SUCK_DUMMY, kPlayOnce);
         command.SetStarted(true);

@@ -366,8 +366,8 @@ TEST_F(TerrainDocumentTest, TheDocumentKeepsItsElementAndAttributeOrder)
     EXPECT_EQ(AttributeNames(man),
               (std::vector<std::string>{"x", "y", "Id", "Sleeping", "Year", "EndYear", "Name", "Music"}));
     EXPECT_EQ(ChildNames(man),
-              (std::vector<std::string>{"Interface", "needs", "proffesion", "family", "BodyBacket", "ill",
-                                        "select", "body_state", "commands"}));
+              (std::vector<std::string>{"Interface", "needs", "proffesion", "family", "Gather", "BodyBacket",
+                                        "ill", "select", "body_state", "commands"}));
     EXPECT_EQ(ChildNames(Child(island, "Gopher")), (std::vector<std::string>{"gopher", "VecPositionTools"}));
     EXPECT_EQ(ChildNames(Child(island, "Objects")), (std::vector<std::string>{"object", "object", "object"}));
     EXPECT_EQ(ChildNames(Child(Child(island, "Objects"), "object")), std::vector<std::string>{});

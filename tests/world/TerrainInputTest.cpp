@@ -651,6 +651,10 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
     if (e.hint != HINT_NONE)
         OpenWorldHint(e.hint);
 
+    // An ordered person stands still through the click's frame, so the order is seen as it was
+    // given, before the person sets about it.
+    if (e.outcome == EOutcome::Ordered || e.outcome == EOutcome::Queued)
+        person->Pause();
     m_Session.Click(kTargetX, kTargetY);
 
     EXPECT_TRUE(e.hint == HINT_NONE || m_pWorld->GetCurrentHint() == nullptr);
@@ -960,6 +964,9 @@ TEST_F(TerrainInputTest, ShamanHutHelpHintClosesOnceTheWholeTribeBuilds)
     OpenWorldHint(HINT_FAST_SHAMAN_HUT);
     CHintGlobalScreen* help = OpenWorldHint(HINT_FAST_SHAMAN_HUT_HELP);
 
+    // Both stand still, so their orders are seen as given.
+    first->Pause();
+    second->Pause();
     first->SetSelected(true);
     m_Session.Click(kTargetX, kTargetY);
     ASSERT_EQ(m_pWorld->m_OpenHints.size(), 1u);

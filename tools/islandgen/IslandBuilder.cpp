@@ -128,7 +128,8 @@ private:
         // The document keeps one object per anchor cell and refuses a second.
         if (m_World.GetObjectAt(thing.nColumn, thing.nRow))
             return "another object stands on this cell";
-        if (!m_World.PlaceObject(thing.nNumber, CellOf(thing), false))
+        // A construction stage stands as a site that the tribe goes on building.
+        if (!m_World.PlaceObject(thing.nNumber, CellOf(thing), true))
             return "no object has prototype id " + std::to_string(thing.nNumber);
         return {};
     }

@@ -244,6 +244,21 @@ TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
     }
 }
 
+// A pick's stroke bursts on the stone, and the burst's entity ends with its last frame: a burst
+// that looped or swung back and forth would never end.
+TEST_F(ObjectArtTest, TheStoneBurstOfAPickStrokePlaysOnceFromALastingGroup)
+{
+    const SArtEntry* e = Picture("ManQuarryStoneEffect");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->eKind, EKind::ANIMATION);
+    EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+    const QLMFramework::CAnimation* burst = Shipped().GetAnimation("ManQuarryStoneEffect");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->GetFrames(), 1);
+    EXPECT_EQ(burst->GetMode() & QLMFramework::CAnimation::ANIM_LOOP, 0);
+    EXPECT_EQ(burst->GetMode() & QLMFramework::CAnimation::ANIM_PINGPONG, 0);
+}
+
 // A person's parts are drawn one over the other: each sex's from one texture, the baby's from
 // another.
 TEST_F(ObjectArtTest, EachFiguresPartsComeFromOneAtlas)

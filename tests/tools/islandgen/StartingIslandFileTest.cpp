@@ -148,7 +148,10 @@ TEST_F(StartingIslandFileTest, EveryThingOfTheListIsOnTheLoadedIsland)
         const QLMFramework::CObject* object = m_pWorld->GetObjectAt(thing.nColumn, thing.nRow);
         ASSERT_NE(object, nullptr) << "line " << thing.nLine;
         EXPECT_EQ(object->m_pPrototype->m_nId, thing.nNumber) << "line " << thing.nLine;
-        EXPECT_FALSE(object->IsUnderConstruction()) << "line " << thing.nLine;
+        // A construction stage is a site the tribe goes on building.
+        const bool stage = QLMFramework::CTerrainEntity::GetNextBuildStageKind(
+                               object->m_pPrototype->m_nKind) != QLMFramework::NONE;
+        EXPECT_EQ(object->IsUnderConstruction(), stage) << "line " << thing.nLine;
     }
 
     const std::vector<SThing> people = Of(things, EThing::HUMAN);

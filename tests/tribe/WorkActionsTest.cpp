@@ -1,0 +1,647 @@
+#include "tribe/WorkEffects.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "gamedata/BuildProgress.h"
+#include "gamedata/Cargo.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/Animation.h"
+#include "objects/GameIsland.h"
+#include "objects/Object.h"
+#include "objects/Palm.h"
+#include "objects/PreciousStone.h"
+#include "objects/Stable.h"
+#include "objects/Tools.h"
+#include "support/HeadlessSession.h"
+#include "support/LoopbackSounds.h"
+#include "support/ScriptedEngineTest.h"
+#include "tribe/HumanEntity.h"
+#include "tribe/PartBodyEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/ToolsScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+constexpr std::int32_t kOrder = 1;
+constexpr std::int32_t kOnce = 0;
+constexpr std::int32_t kBackwards = 1;
+constexpr std::int32_t kLoop = 4;
+constexpr std::int32_t kLeft = 0;
+constexpr std::int32_t kRight = 1;
+
+// A construction site that records the work it is given and, while a material is missing, names
+// the builder's idea for it.
+class CRecordingSite : public CObject
+{
+public:
+    CRecordingSite() { m_pBuildProgress = std::make_unique<SBuildProgress>(); }
+
+    CObject* BuildStep(float work, std::string& idea) override
+    {
+        m_Work.push_back(work);
+        if (!m_sMissing.empty())
+            idea = m_sMissing;
+        return nullptr;
+    }
+
+    std::vector<float> m_Work;
+    std::string m_sMissing;
+};
+
+// A running game on an open island of 30 x 16 cells with its island screen, a loopback sound device
+// that keeps every sound playing, and a profile with an empty stock. The bending, eating, building
+// and carrying of both sexes play two frames at 16 frames a second; the work the sounds follow has
+// the frames its strokes need.
+class WorkActionsTest : public QLMTest::CScriptedEngineTest
+{
+protected:
+    // Not a power of two, so a wait of whole seconds runs out below zero, as the game's clock does.
+    static constexpr float kDt = 0.05f;
+
+    void SetUp() override
+    {
+        CScriptedEngineTest::SetUp();
+        m_Session.SetDt(kDt);
+        std::string script = PersonScript() + QLMTest::WhiteSpriteScript("PartChop", 8, 8, 4, 4) +
+                             "Animation ManQuarryStoneEffect { texture = BodyTex rect = 0, 0, 30, 20 "
+                             "hotspot = 20, 5 frames = 3 fps = 16 mode = FORWARD, NOPINGPONG, NOLOOP }\n";
+        for (const char* sex : {"Man", "Woman"})
+        {
+            for (const char* action : {"Walk", "Stamp", "Curtsey", "Eat", "Build", "Carry"})
+                script += Animations(std::string(sex) + action + "Body", 2);
+            script += Animations(std::string(sex) + "FishBody", 30);
+            script += Animations(std::string(sex) + "ChopBody", 16);
+            script += Animations(std::string(sex) + "QuarryStoneBody", 15);
+        }
+        QLMTest::WriteTextFile("data/Resource/main.res", script);
+        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+            m_Session,
+            {"Alarm", "Question", "TakeWithGround", "Fishing_1", "Fishing_2", "Chop_1", "Chop_2",
+             "QuarryStone_1", "QuarryStone_2"},
+            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+
+        GameDataManager& data = GetGameDataManager();
+        m_nOldPrototypes = data.m_Prototypes.size();
+        for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT})
+            QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"XG"});
+        ASSERT_TRUE(data.CreateProfile("Worker", SHumanLook()));
+        ASSERT_TRUE(data.SetActiveProfile("Worker"));
+        Stock().Clear();
+
+        m_pWorld = QLMTest::OpenGameIsland(Manager());
+        QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(16, std::string(30, '.')));
+        m_Session.Step();
+    }
+
+    void TearDown() override
+    {
+        CScriptedEngineTest::TearDown();
+        GameDataManager& data = GetGameDataManager();
+        data.ClearProfiles();
+        data.m_Prototypes.resize(m_nOldPrototypes);
+    }
+
+    // The named body animation in the five facings that are drawn, at 16 frames a second.
+    static std::string Animations(const std::string& name, int frames)
+    {
+        std::string lines;
+        for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
+            lines += "Animation " + name + facing +
+                     " { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 frames = " +
+                     std::to_string(frames) + " fps = 16 }\n";
+        return lines;
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    static SCargo& Stock() { return GetGameDataManager().GetActiveProfile()->m_Cargo; }
+
+    CHumanEntity* AddPerson(const CVector& cell, float age = 25.0f, bool man = true)
+    {
+        return QLMTest::AddSteppedPerson(m_Session, *m_pWorld, cell, age, man);
+    }
+
+    // The person's order at the target, started where the person stands, its body in that action.
+    static SHumanCommand& Begin(CHumanEntity& person, std::int32_t state, const CVector& target,
+                                std::int32_t body, std::int32_t mode)
+    {
+        EXPECT_TRUE(person.AddCommand(std::make_unique<SHumanCommand>(kOrder, state, target)));
+        SHumanCommand& command = *person.GetCommands().front();
+        command.cell = person.GetCell();
+        command.SetStarted(true);
+        person.SetBodyAction(body, mode);
+        return command;
+    }
+
+    // A site on the island's object grid, as the island places a building under construction.
+    CRecordingSite* AddSite(const CVector& cell)
+    {
+        auto* site = new CRecordingSite();
+        site->SetParent(m_pWorld);
+        Manager().AddEntity(site);
+        site->SetCell(cell);
+        m_pWorld->m_ObjectGrid.At(static_cast<std::uint32_t>(cell.x), static_cast<std::uint32_t>(cell.y)) =
+            site;
+        return site;
+    }
+
+    CObject* Place(std::int32_t kind, const CVector& cell)
+    {
+        CObject* object = m_pWorld->PlaceObject(kFirstPrototype + kind, cell, false);
+        EXPECT_NE(object, nullptr);
+        return object;
+    }
+
+    // The island's stable with its nest holding eggs at the egg cell, and a lasso when asked.
+    CStableEntity* AddStable(const CVector& eggCell, bool withLasso)
+    {
+        auto* stable = new CStableEntity();
+        stable->SetParent(m_pWorld);
+        Manager().AddEntity(stable);
+        auto* nest = new CNestEntity();
+        nest->SetParent(stable);
+        nest->m_EggCell = eggCell;
+        nest->m_nEggs = 1;
+        Manager().AddEntity(nest);
+        stable->m_pNest = nest;
+        if (withLasso)
+        {
+            auto* lasso = new CLassoEntity();
+            lasso->SetParent(stable);
+            lasso->m_DecoyCell = kDecoyCell;
+            Manager().AddEntity(lasso);
+            stable->m_pLasso = lasso;
+        }
+        m_pWorld->m_pStable = stable;
+        return stable;
+    }
+
+    void RemoveStable()
+    {
+        KillChild(m_pWorld->m_pStable);
+        m_Session.Step();
+    }
+
+    std::string Heard(const CEntity& emitter) const { return QLMTest::HeardAt(*m_pWorld, emitter); }
+    int StepUntil(const std::function<bool()>& done, int limit) { return m_Session.StepUntil(done, limit); }
+    static float Seconds(int frames) { return static_cast<float>(frames) * kDt; }
+
+    // Shows that frame of the body's animation of its action.
+    static void ShowFrame(CHumanEntity& person, int frame)
+    {
+        CAnimEntity* part = person.GetBody()->GetPartAnimation(person.GetBodyAction(), person.GetDirection());
+        ASSERT_NE(part, nullptr);
+        part->GetAnimation()->SetFrame(frame);
+    }
+
+    // The effect entities of that kind hanging from the object.
+    template <class T> static std::vector<T*> EffectsOn(const CObject& object)
+    {
+        std::vector<T*> effects;
+        for (CEntity* child : object.m_Children)
+        {
+            if (auto* effect = dynamic_cast<T*>(child); effect && !effect->m_bDead)
+                effects.push_back(effect);
+        }
+        return effects;
+    }
+
+    static constexpr std::int32_t kFirstPrototype = 97000;
+    const CVector kDecoyCell{12.0f, 14.0f};
+    CTerrainEntity* m_pWorld = nullptr;
+
+private:
+    std::size_t m_nOldPrototypes = 0;
+};
+
+// Building ---------------------------------------------------------------------------------------
+
+TEST_F(WorkActionsTest, ABuilderGivesWorkByItsLevelAndNoneWhileAHintWindowIsOpen)
+{
+    CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+    struct SCase
+    {
+        const char* name;
+        float skill;
+        bool hint;
+        float work;
+    };
+    const SCase cases[] = {
+        {"level 0", 0.9f, false, 0.015f},
+        {"level 3", 3.0f, false, 0.06f},
+        {"level 3 under a hint window", 3.0f, true, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
+        builder->SetBuilder(c.skill);
+        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kLoop);
+        CHintGlobalScreen* hint = c.hint ? new CHintGlobalScreen() : nullptr;
+        if (hint)
+            Manager().AddEntity(hint);
+
+        builder->UpdateAction(1.0f);
+        ASSERT_FALSE(site->m_Work.empty());
+        EXPECT_FLOAT_EQ(site->m_Work.back(), c.work);
+        EXPECT_EQ(builder->GetBodyAction(), BUILD_STATE);
+        EXPECT_TRUE(builder->HasCommand(BUILD_STATE));
+        if (hint)
+            hint->Kill();
+        m_pWorld->RemoveHuman(builder->GetId());
+        m_Session.Step();
+    }
+}
+
+TEST_F(WorkActionsTest, ABuilderShortOfMaterialStandsUpAlarmedAndComesBackAfterFifteenSecondsThreeTimes)
+{
+    CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+    site->m_sMissing = "IdeasNoWood";
+    CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
+    Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kLoop);
+
+    m_Session.Step();
+    ASSERT_EQ(site->m_Work.size(), 1u);
+    EXPECT_EQ(builder->GetBodyAction(), CURTSEY_UP);
+    EXPECT_EQ(builder->GetIdea(), "IdeasNoWood");
+    EXPECT_EQ(Heard(*builder), "Alarm");
+    ASSERT_EQ(builder->GetCommands().size(), 1u);
+    EXPECT_FALSE(builder->GetCommands().front()->started);
+
+    for (std::size_t back = 2; back <= 4; ++back)
+    {
+        SCOPED_TRACE(back);
+        const int frames = StepUntil([&] { return site->m_Work.size() == back; }, 400);
+        ASSERT_NE(frames, -1);
+        // The wait, then bending down.
+        EXPECT_GE(Seconds(frames), 15.0f);
+        EXPECT_LT(Seconds(frames), 15.5f);
+        EXPECT_EQ(builder->GetIdea(), "IdeasNoWood");
+    }
+    ASSERT_NE(StepUntil([&] { return !builder->HasCommand(BUILD_STATE); }, 20), -1);
+    m_Session.Advance(16.0f);
+    EXPECT_EQ(site->m_Work.size(), 4u);
+}
+
+// Eating the healing fern ------------------------------------------------------------------------
+
+TEST_F(WorkActionsTest, TheHealingFernCuresOnlyWithGrassInStockButEndsEitherWay)
+{
+    for (const std::int32_t grass : {1, 0})
+    {
+        SCOPED_TRACE(grass);
+        Stock().AddGrass(grass);
+        CHumanEntity* person = AddPerson(CVector(6.0f, 6.0f));
+        person->SetIll(true);
+        Begin(*person, EAT_HEALTH_GRASS, CVector(6.0f, 5.0f), EAT_HEALTH_GRASS, kOnce);
+
+        ASSERT_NE(StepUntil([&] { return !person->HasCommand(EAT_HEALTH_GRASS); }, 20), -1);
+        EXPECT_EQ(person->IsIll(), grass == 0);
+        EXPECT_EQ(Stock().GetGrass(), 0);
+        m_pWorld->RemoveHuman(person->GetId());
+        m_Session.Step();
+    }
+}
+
+// Picking up -------------------------------------------------------------------------------------
+
+TEST_F(WorkActionsTest, APickUpTakesTheFirstThingOnTheCellAndCarriesItToItsBuilding)
+{
+    const CVector shamanHut(26.0f, 2.0f), camp(26.0f, 6.0f), woodDepot(26.0f, 10.0f), foodDepot(20.0f, 13.0f);
+    Place(HUT_SHAMAN, shamanHut);
+    Place(CAMP, camp);
+    Place(HUT_DEPOT_WOOD, woodDepot);
+    Place(HUT_DEPOT_EAT, foodDepot);
+    enum EThing
+    {
+        STONE = 1,
+        FERN = 2,
+        SKINS = 4,
+        EGGS = 8
+    };
+    struct SCase
+    {
+        const char* name;
+        int things;
+        std::int32_t taken;
+        float load;
+        CVector depot;
+    };
+    const SCase cases[] = {
+        {"a precious stone and a fern", STONE | FERN, CURTSEY_PRECIOUS_STONE, 1.0f, shamanHut},
+        {"a fern", FERN, CURTSEY_GRASS, 1.0f, camp},
+        {"skins", SKINS, CURTSEY_SKINS, 5.0f, woodDepot},
+        {"the nest's eggs", EGGS, CURTSEY_EGGS, 20.0f, foodDepot},
+    };
+    float row = 2.0f;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CVector cell(4.0f, row);
+        row += 3.0f;
+        // The skins move only where the shaman can walk.
+        CHumanEntity* person = AddPerson(cell);
+        person->SetShaman(true);
+        CPuzzlePartEntity* stone = nullptr;
+        if (c.things & STONE)
+        {
+            stone = m_pWorld->AddPuzzlePart("", cell, false, false, 0);
+            stone->PlaceAtCell(cell);
+        }
+        if (c.things & FERN)
+            m_pWorld->AddGrass()->SetCell(cell);
+        if (c.things & SKINS)
+            m_pWorld->AddSkins()->PlaceAtCell(cell);
+        CNestEntity* nest = c.things & EGGS ? AddStable(cell, false)->GetNest() : nullptr;
+        Begin(*person, CURTSEY, cell, CURTSEY_DOWN, kOnce);
+
+        ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
+        EXPECT_EQ(person->GetGatherState(), c.taken);
+        EXPECT_EQ(person->m_fLoad, c.load);
+        EXPECT_EQ(Heard(*person), "TakeWithGround");
+        EXPECT_TRUE(!stone || stone->IsTaken());
+        EXPECT_EQ(m_pWorld->FindGrassAtCell(cell) != nullptr, c.things == (STONE | FERN));
+        EXPECT_EQ(m_pWorld->FindSkinsAtCell(cell), nullptr);
+        EXPECT_TRUE(!nest || !nest->HasEggs());
+
+        ASSERT_NE(StepUntil([&] { return person->HasCommand(TAKE_GATHER_STATE); }, 20), -1);
+        const auto& commands = person->GetCommands();
+        ASSERT_EQ(commands.size(), 2u);
+        EXPECT_EQ(commands.front()->humanState, TAKE_GATHER_STATE);
+        EXPECT_EQ(commands.front()->pos, c.depot);
+        EXPECT_EQ(commands.back()->humanState, CURTSEY);
+        m_pWorld->RemoveHuman(person->GetId());
+        if (nest)
+            RemoveStable();
+    }
+}
+
+// The hammer's hint: the tutorial shows it once the hammer lies in view, unless another hint holds
+// the screen, and then it waits.
+TEST_F(WorkActionsTest, PickedUpToolsGiveNoLoadButOpenTheTakeToolsWindowAndEndTheHammersHint)
+{
+    const CVector cell(6.0f, 6.0f);
+    SPlayerProfile& profile = *GetGameDataManager().GetActiveProfile();
+    for (const bool hintShows : {true, false})
+    {
+        SCOPED_TRACE(hintShows ? "the hint shows" : "the hint waits");
+        profile.SetToolOwned(TOOLS_MOLOT, false);
+        CHumanEntity* person = AddPerson(cell);
+        m_pWorld->GetOrAddTools(TOOLS_MOLOT)->ShowAtCell(cell);
+        m_pWorld->m_PendingHints = {HINT_FAST_RIGHT_BUTTON};
+        CHintGlobalScreen* other = hintShows ? nullptr : new CHintGlobalScreen();
+        if (other)
+        {
+            other->m_nHintId = HINT_FAST_BASKET;
+            Manager().AddEntity(other);
+            m_pWorld->m_OpenHints.push_back(other);
+        }
+        Begin(*person, CURTSEY_TOOLS, cell, CURTSEY_DOWN, kOnce);
+        m_Session.Step();
+        ASSERT_EQ(m_pWorld->GetCurrentHint()->m_nHintId,
+                  hintShows ? HINT_FAST_RIGHT_BUTTON : HINT_FAST_BASKET);
+
+        ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
+        EXPECT_EQ(person->GetGatherState(), CURTSEY_TOOLS);
+        EXPECT_EQ(person->m_fLoad, 0.0f);
+        EXPECT_TRUE(profile.HasTool(TOOLS_MOLOT));
+        EXPECT_EQ(m_pWorld->FindToolsAtCell(cell), nullptr);
+        EXPECT_EQ(m_pWorld->IsHintPending(HINT_FAST_RIGHT_BUTTON), hintShows) << "a closing window drops it";
+        const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
+        EXPECT_TRUE(!current || current->m_nHintId != HINT_FAST_RIGHT_BUTTON);
+        auto* window = dynamic_cast<CTakeToolsScreen*>(Manager().GetScreenStack().back());
+        ASSERT_NE(window, nullptr);
+
+        // The window holds the island; once it is gone the person stands up with nothing to carry.
+        window->Kill();
+        ASSERT_NE(StepUntil([&] { return person->GetCommands().empty(); }, 20), -1);
+        m_pWorld->m_OpenHints.clear();
+        if (other)
+            other->Kill();
+        m_pWorld->RemoveHuman(person->GetId());
+        m_Session.Step();
+    }
+}
+
+TEST_F(WorkActionsTest, BendingOnAnEmptyCellNoLongerTakesTheEggsOfANestElsewhere)
+{
+    const CVector eggCell(8.0f, 4.0f);
+    CNestEntity* nest = AddStable(eggCell, false)->GetNest();
+    struct SCase
+    {
+        const char* name;
+        CVector cell;
+        bool taken;
+    };
+    const SCase cases[] = {{"an empty cell", CVector(14.0f, 9.0f), false}, {"the egg cell", eggCell, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CHumanEntity* person = AddPerson(c.cell);
+        Begin(*person, CURTSEY_EGGS, c.cell, CURTSEY_DOWN, kOnce);
+
+        ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
+        EXPECT_EQ(nest->HasEggs(), !c.taken);
+        EXPECT_EQ(person->GetGatherState(), c.taken ? CURTSEY_EGGS : NONE_STATE);
+        EXPECT_EQ(person->GetIdea(), c.taken ? "" : "IdeasQuestion");
+        EXPECT_EQ(Heard(*person), c.taken ? "TakeWithGround" : "Question");
+        EXPECT_EQ(person->GetCommands().empty(), !c.taken);
+        m_pWorld->RemoveHuman(person->GetId());
+    }
+}
+
+// The shaman's fern and the decoy ------------------------------------------------------------------
+
+TEST_F(WorkActionsTest, TheLongevityFernCuresTheOldShamanAtOnceAndMakesHimSixteenAgain)
+{
+    const CVector cell(6.0f, 6.0f);
+    CHumanEntity* shaman = AddPerson(cell, 30.0f);
+    shaman->SetShaman(true);
+    shaman->SetAge(60.0f);
+    shaman->SetIll(true);
+    shaman->SetDirection(kLeft);
+    m_pWorld->AddGrass()->SetCell(cell);
+    Begin(*shaman, EAT_LONGEVITY_GRASS, cell, CURTSEY_DOWN, kOnce);
+    ASSERT_NE(StepUntil([&] { return shaman->GetBodyAction() == EAT_LONGEVITY_GRASS; }, 20), -1);
+
+    // At 60 the shaman's age alone makes him ill again: eating must cure him after the years go.
+    shaman->GetBody()->GetPartAnimation(EAT_LONGEVITY_GRASS, kLeft)->GetAnimation()->Stop();
+    shaman->UpdateAction(0.0f);
+    EXPECT_FALSE(shaman->IsIll());
+    EXPECT_EQ(shaman->GetAge(), 16.2f);
+    EXPECT_EQ(m_pWorld->FindGrassAtCell(cell), nullptr);
+    EXPECT_EQ(shaman->GetBodyAction(), CURTSEY_UP);
+
+    ASSERT_NE(StepUntil([&] { return shaman->GetCommands().empty(); }, 20), -1);
+    EXPECT_EQ(shaman->GetBodyAction(), STAMP);
+    EXPECT_EQ(shaman->GetDirection(), kLeft);
+}
+
+TEST_F(WorkActionsTest, DecoyBananasLeaveTheStockOnlyWithAnOrderToALassoThatStands)
+{
+    struct SCase
+    {
+        const char* name;
+        bool stable;
+        bool lasso;
+        bool ill;
+        bool ordered;
+    };
+    const SCase cases[] = {
+        {"the lasso stands", true, true, false, true},
+        {"the stable is gone", false, false, false, false},
+        {"the lasso is gone", true, false, false, false},
+        {"the bearer fell ill and may not go", true, true, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Stock().Clear();
+        Stock().AddBananas(30.0f);
+        if (c.stable)
+            AddStable(CVector(2.0f, 2.0f), c.lasso);
+        CHumanEntity* person = AddPerson(CVector(6.0f, 6.0f));
+        Begin(*person, GATHER_BANAN_FOR_DECOY, CVector(6.0f, 5.0f), CURTSEY_UP, kBackwards);
+        person->SetIll(c.ill);
+
+        ASSERT_NE(StepUntil([&] { return !person->HasCommand(GATHER_BANAN_FOR_DECOY); }, 20), -1);
+        EXPECT_EQ(Stock().GetBananas(), c.ordered ? 10.0f : 30.0f);
+        ASSERT_EQ(person->HasCommand(CREATE_DECOY_STATE), c.ordered);
+        EXPECT_TRUE(!c.ordered || person->GetCommands().front()->pos == kDecoyCell);
+        m_pWorld->RemoveHuman(person->GetId());
+        if (c.stable)
+            RemoveStable();
+    }
+}
+
+// Sounds and chips of work -------------------------------------------------------------------------
+
+TEST_F(WorkActionsTest, AManFishesAudiblyAtFrameTwelveAndAWomanAtFrameTwentySix)
+{
+    std::srand(7);
+    struct SCase
+    {
+        bool man;
+        int frame;
+        bool heard;
+    };
+    const SCase cases[] = {{true, 12, true}, {true, 26, false}, {false, 26, true}, {false, 12, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.man ? "man" : "woman") << " at frame " << c.frame);
+        CHumanEntity* fisher = AddPerson(CVector(6.0f, 6.0f), 25.0f, c.man);
+        fisher->SetDirection(kLeft);
+        fisher->SetBodyAction(FISH_STATE, kLoop);
+        ShowFrame(*fisher, c.frame);
+        std::set<std::string> heard;
+        for (int update = 0; update < 20; ++update)
+        {
+            fisher->UpdateWorkEffects();
+            heard.insert(Heard(*fisher));
+        }
+        const std::set<std::string> expected =
+            c.heard ? std::set<std::string>{"Fishing_1", "Fishing_2"} : std::set<std::string>{""};
+        EXPECT_EQ(heard, expected);
+        m_pWorld->RemoveHuman(fisher->GetId());
+        m_Session.Step();
+    }
+}
+
+TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrameForTwoSeconds)
+{
+    CRecordingSite* tree = AddSite(CVector(10.0f, 5.0f));
+    for (const std::int32_t facing : {kLeft, kRight})
+    {
+        SCOPED_TRACE(facing);
+        CHumanEntity* lumberer = AddPerson(CVector(12.0f, 7.0f));
+        Begin(*lumberer, CHOP_STATE, tree->m_Cell, CHOP_STATE, kLoop);
+        lumberer->SetDirection(facing);
+        ShowFrame(*lumberer, 14);
+        lumberer->UpdateWorkEffects();
+        EXPECT_TRUE(EffectsOn<CParticalChopEntity>(*tree).empty());
+
+        ShowFrame(*lumberer, 15);
+        lumberer->UpdateWorkEffects();
+        lumberer->UpdateWorkEffects();
+        EXPECT_NE(Heard(*lumberer).rfind("Chop_", 0), std::string::npos);
+        const std::vector<CParticalChopEntity*> chips = EffectsOn<CParticalChopEntity>(*tree);
+        ASSERT_EQ(chips.size(), 2u);
+        ASSERT_NE(chips[0]->GetParticles(), nullptr);
+        EXPECT_FLOAT_EQ(chips[0]->GetParticles()->GetWorldX(),
+                        lumberer->GetWorldX() + (facing == kRight ? 80.0f : -80.0f));
+        EXPECT_FLOAT_EQ(chips[0]->GetParticles()->GetWorldY(), lumberer->GetWorldY());
+
+        m_pWorld->RemoveHuman(lumberer->GetId());
+        m_Session.Advance(1.9f);
+        EXPECT_EQ(EffectsOn<CParticalChopEntity>(*tree).size(), 2u);
+        m_Session.Advance(0.2f);
+        EXPECT_TRUE(EffectsOn<CParticalChopEntity>(*tree).empty());
+    }
+}
+
+TEST_F(WorkActionsTest, APickStrokeBurstsOnTheStoneOnceMirroredForARightFacingManAndNearerForAWoman)
+{
+    CRecordingSite* stone = AddSite(CVector(10.0f, 5.0f));
+    struct SCase
+    {
+        const char* name;
+        bool man;
+        std::int32_t facing;
+        float scaleX;
+        float hotX;
+        float hotY;
+    };
+    const SCase cases[] = {
+        {"a man facing left", true, kLeft, 1.0f, 20.0f, 5.0f},
+        {"a man facing right", true, kRight, -1.0f, 20.0f, 5.0f},
+        {"a woman facing left", false, kLeft, 1.0f, 10.0f, 15.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CHumanEntity* quarrier = AddPerson(CVector(12.0f, 7.0f), 25.0f, c.man);
+        Begin(*quarrier, QUARRY_STONE, stone->m_Cell, QUARRY_STONE, kLoop);
+        quarrier->SetDirection(c.facing);
+        ShowFrame(*quarrier, 14);
+        quarrier->UpdateWorkEffects();
+        EXPECT_NE(Heard(*quarrier).rfind("QuarryStone_", 0), std::string::npos);
+        const std::vector<CParticalMineStoneEntity*> bursts = EffectsOn<CParticalMineStoneEntity>(*stone);
+        ASSERT_EQ(bursts.size(), 1u);
+        const CAnimEntity* effect = bursts[0]->GetEffect();
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->GetAnimation(), nullptr);
+        EXPECT_TRUE(effect->GetAnimation()->IsPlaying());
+        EXPECT_EQ(effect->m_fScaleX, c.scaleX);
+        float hotX = 0.0f, hotY = 0.0f;
+        effect->GetAnimation()->GetHotSpot(&hotX, &hotY);
+        EXPECT_EQ(hotX, c.hotX);
+        EXPECT_EQ(hotY, c.hotY);
+        EXPECT_FLOAT_EQ(bursts[0]->GetWorldX(), quarrier->GetWorldX());
+        EXPECT_FLOAT_EQ(bursts[0]->GetWorldY(), quarrier->GetWorldY());
+
+        // Three frames at 16 a second, played once.
+        m_pWorld->RemoveHuman(quarrier->GetId());
+        ASSERT_NE(StepUntil([&] { return EffectsOn<CParticalMineStoneEntity>(*stone).empty(); }, 10), -1);
+    }
+}
+
+} // namespace
