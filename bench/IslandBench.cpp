@@ -6,9 +6,12 @@
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/Route.h"
 #include "objects/Animals.h"
+#include "objects/Palm.h"
 #include "platform/HeadlessCore.h"
 #include "platform/SdlCore.h"
 #include "tribe/HumanEntity.h"
@@ -18,8 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +122,7 @@ public:
     }
 
     bool IsShown() const { return m_pScreen && m_pScreen->GetWorldAlpha() == 1.0f; }
+    CTerrainEntity* GetWorld() const { return m_pScreen ? m_pScreen->m_pWorld : nullptr; }
     bool IsLoaded() const { return m_bLoaded; }
 
 protected:
@@ -176,12 +183,11 @@ void ForgetGame()
     QLMFramework::g_AppHandlesExit = true;
 }
 
-// Game code per frame: update and drawing of the whole island screen on the headless core.
-void BM_IslandFrame(benchmark::State& state)
+// The game on the headless core with its island shown; null when the game did not start. A
+// benchmark whose island did not open is marked skipped.
+CIslandGame* OpenHeadlessGame(benchmark::State& state, std::int64_t island, QLMPlatform::CHeadlessCore*& core)
 {
-    CFreshHome home;
-    auto* game = new CIslandGame(state.range(0));
-    QLMPlatform::CHeadlessCore* core = nullptr;
+    auto* game = new CIslandGame(island);
     game->m_CreateCore = [&core]()
     {
         core = new QLMPlatform::CHeadlessCore();
@@ -192,12 +198,23 @@ void BM_IslandFrame(benchmark::State& state)
     {
         state.SkipWithError("the game did not start");
         delete game;
-        return;
+        return nullptr;
     }
     for (int frame = 0; frame < 600 && !game->IsShown(); ++frame)
         core->StepFrame();
     if (!game->IsLoaded() || !game->IsShown())
         state.SkipWithError("the island did not open");
+    return game;
+}
+
+// Game code per frame: update and drawing of the whole island screen on the headless core.
+void BM_IslandFrame(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenHeadlessGame(state, state.range(0), core);
+    if (!game)
+        return;
     for (auto _ : state)
         core->StepFrame();
     state.counters["quads"] = static_cast<double>(core->GetQuads().size());
@@ -276,6 +293,121 @@ BENCHMARK(BM_IslandBatchesAndTextures)
     ->Arg(WALKING)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The finished building of the kind on the placeable cell nearest to the point; null for none.
+QLMFramework::CObject* BuildNear(CTerrainEntity& world, std::int32_t kind, const CVector& point)
+{
+    const QLMFramework::SUniqueObject* prototype = GetGameDataManager().GetPrototypeByKind(kind);
+    if (!prototype)
+        return nullptr;
+    std::vector<CVector> cells;
+    for (int y = 0; y < world.GetRows(); ++y)
+        for (int x = 0; x < world.GetColumns(); ++x)
+            cells.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    const auto distance = [&point](const CVector& c)
+    { return std::abs(c.x - point.x) + std::abs(c.y - point.y); };
+    std::stable_sort(cells.begin(), cells.end(),
+                     [&distance](const CVector& a, const CVector& b) { return distance(a) < distance(b); });
+    for (const CVector& cell : cells)
+    {
+        if (world.CanPlaceObject(prototype->m_nId, cell))
+            return world.PlaceObject(prototype->m_nId, cell, false);
+    }
+    return nullptr;
+}
+
+// The tribe of the starting island grown to 40, both depots built by the shaman's hut and every
+// tool owned; each person is sent to fell, gather or quarry at the objects of its kind in turn.
+void SetToWork(CTerrainEntity& world, QLMFramework::SPlayerProfile& profile)
+{
+    for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
+        profile.SetToolOwned(tool, true);
+    const QLMFramework::CHumanEntity* shaman = world.FindShaman();
+    const CVector village =
+        shaman ? shaman->GetCell() : CVector(world.GetColumns() / 2.0f, world.GetRows() / 2.0f);
+    BuildNear(world, QLMFramework::HUT_DEPOT_EAT, village);
+    BuildNear(world, QLMFramework::HUT_DEPOT_WOOD, village);
+    std::mt19937 random(20261216u);
+    for (int tries = 0; world.m_Humans.size() < static_cast<std::size_t>(kStressPeople) && tries < 1000;
+         ++tries)
+    {
+        CVector cell;
+        std::uniform_int_distribution<int> spread(-12, 12);
+        if (!world.m_pNet->FindNearestFreeCell(
+                CVector(village.x + spread(random), village.y + spread(random)), cell))
+            continue;
+        QLMFramework::SHumanLook look;
+        look.m_bSex = tries % 2 == 0;
+        world.RandomizeAppearance(look);
+        world.AddHuman(cell, world.GetNextHumanId(), 20.0f, false, look, "", 0);
+    }
+    struct SWork
+    {
+        std::int32_t state;
+        std::vector<CVector> targets;
+    };
+    std::vector<SWork> works = {{QLMFramework::CHOP_STATE, {}},
+                                {QLMFramework::GATHER_FRUITS_BANANAS, {}},
+                                {QLMFramework::GATHER_FRUITS_COCO, {}},
+                                {QLMFramework::QUARRY_STONE, {}}};
+    for (QLMFramework::CObject* object : world.m_Objects)
+    {
+        const auto* palm = dynamic_cast<QLMFramework::CPalmEntity*>(object);
+        if (palm)
+            works[static_cast<std::size_t>(palm->GetYield() == QLMFramework::CPalmEntity::YIELD_WOOD ? 0
+                                           : palm->GetYield() == QLMFramework::CPalmEntity::YIELD_BANANAS
+                                               ? 1
+                                               : 2)]
+                .targets.push_back(object->m_Cell);
+        else if (object->GetKind() == QLMFramework::STONE)
+            works[3].targets.push_back(object->m_Cell);
+    }
+    std::size_t next = 0;
+    for (QLMFramework::CHumanEntity* person : world.m_Humans)
+    {
+        if (person->IsShaman())
+            continue;
+        const SWork& work = works[next % works.size()];
+        if (!work.targets.empty())
+            person->AddCommand(std::make_unique<QLMFramework::SHumanCommand>(
+                1, work.state, work.targets[(next / works.size()) % work.targets.size()]));
+        ++next;
+    }
+}
+
+// A minute of game time on the starting island with 40 people at work: felling, gathering,
+// quarrying and carrying to the depots. Reports the mean and the longest frame of game code.
+void BM_TribeAtWork(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenHeadlessGame(state, START, core);
+    if (!game)
+        return;
+    if (game->GetWorld() && GetGameDataManager().GetActiveProfile())
+        SetToWork(*game->GetWorld(), *GetGameDataManager().GetActiveProfile());
+    // The game's clock runs 1.55 times the frame's.
+    const int frames = static_cast<int>(60.0f / (kDt * 1.55f));
+    double total = 0.0, longest = 0.0;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            core->StepFrame();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total += seconds;
+            longest = std::max(longest, seconds);
+        }
+    }
+    state.counters["people"] = static_cast<double>(game->GetWorld() ? game->GetWorld()->m_Humans.size() : 0);
+    state.counters["mean_us"] = total / frames * 1e6;
+    state.counters["longest_ms"] = longest * 1e3;
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_TribeAtWork)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -59,3 +59,7 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Produce
 velmorin_screenshot_test(produce_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/ProduceScreenshotTest.cpp)
 target_compile_definitions(produce_screenshot_tests PRIVATE
   VELMORIN_SCREENSHOT="${CMAKE_BINARY_DIR}/screenshots/produce.png")
+
+# The tribe at work on the starting island: felling, gathering, building, a stone brought home and
+# maize baked into bread.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WorkEndToEndTest.cpp)
