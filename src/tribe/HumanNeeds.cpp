@@ -225,8 +225,7 @@ void CHumanEntity::QueueEat(const CVector* cell)
     CVector target;
     if (cell)
         target = *cell;
-    else if (!m_pNet || !m_pNet->FindNearestCellOfKinds(
-                            *this, {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1, HUT_DEPOT_EAT_BASIS_2}, target))
+    else if (!m_pNet || !m_pNet->FindNearestCellOfKinds(*this, kFoodDepotKinds, target))
         return;
     if (AddCommand(std::make_unique<SHumanCommand>(kUrgent, EAT_STATE, target)))
         ShowIdea(GetWantEatIdea(), kIdeaSeconds);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "gamedata/Enums.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -21,6 +24,12 @@ constexpr std::int32_t kOrder = 1;
 constexpr std::int32_t kPlayOnce = 0;
 constexpr std::int32_t kPlayBackwards = 1;
 constexpr std::int32_t kPlayLoop = 4;
+// The facings a worker turns to its work.
+constexpr std::int32_t kFacingLeft = 0;
+constexpr std::int32_t kFacingRight = 1;
+// The food depot and its construction sites, which all take in food.
+inline const std::vector<std::int32_t> kFoodDepotKinds = {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1,
+                                                          HUT_DEPOT_EAT_BASIS_2};
 
 } // namespace HumanRules
 

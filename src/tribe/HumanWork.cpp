@@ -37,7 +37,6 @@ constexpr int kWanderFromFullEggStore = 20;
 constexpr std::int32_t kSkinsBrought = 5;
 constexpr float kBreadBrought = 15.0f;
 
-const std::vector<std::int32_t> kFoodDepots = {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1, HUT_DEPOT_EAT_BASIS_2};
 const std::vector<std::int32_t> kWoodDepots = {HUT_DEPOT_WOOD, HUT_DEPOT_WOOD_BASIS_1,
                                                HUT_DEPOT_WOOD_BASIS_2};
 const std::vector<std::int32_t> kMills = {MILL};
@@ -50,7 +49,7 @@ const std::vector<std::int32_t>* ReceiversOf(std::int32_t action)
     case GATHER_FRUITS_BANANAS:
     case GATHER_FRUITS_COCO:
     case FISH_STATE:
-        return &kFoodDepots;
+        return &kFoodDepotKinds;
     case CHOP_STATE:
     case QUARRY_STONE:
         return &kWoodDepots;

@@ -34,10 +34,6 @@ constexpr std::int32_t kBuildTries = 3;
 // The stock must hold this many bananas for a decoy.
 constexpr float kDecoyBananas = 20.0f;
 
-constexpr std::int32_t kFacingLeft = 0;
-constexpr std::int32_t kFacingRight = 1;
-
-const std::vector<std::int32_t> kFoodDepots = {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1, HUT_DEPOT_EAT_BASIS_2};
 const std::vector<CVector> kFruitStandOffsets = {CVector(-3.0f, 0.0f), CVector(3.0f, 0.0f)};
 // Every bare palm's own offsets together, to look for another bare palm once the old one is gone.
 const std::vector<CVector> kAnyBarePalmOffsets = {CVector(-4.0f, 0.0f), CVector(3.0f, 0.0f),
@@ -260,7 +256,7 @@ void CHumanEntity::ExecuteCarryBread(SHumanCommand& command)
     if (m_Cell == command.cell)
     {
         CVector depot;
-        if (!m_pNet || !m_pNet->FindNearestCellOfKinds(*this, kFoodDepots, depot))
+        if (!m_pNet || !m_pNet->FindNearestCellOfKinds(*this, kFoodDepotKinds, depot))
         {
             WalkToRandomCell(30, 30);
             return;
@@ -305,7 +301,7 @@ void CHumanEntity::ExecuteDecoy(SHumanCommand& command)
         }
         CVector depot(0.0f, 0.0f);
         if (m_pNet)
-            m_pNet->FindNearestCellOfKinds(*this, kFoodDepots, depot);
+            m_pNet->FindNearestCellOfKinds(*this, kFoodDepotKinds, depot);
         command.SetTargetPoint(depot);
         if (m_pNet && m_pNet->ChooseReachableApproachPoint(*this, command) &&
             WalkTo(command, command.cell, false))

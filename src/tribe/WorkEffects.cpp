@@ -39,8 +39,6 @@ using namespace HumanRules;
 namespace
 {
 
-constexpr std::int32_t kFacingRight = 1;
-
 // A second of work at builder level 0; each level adds as much again.
 constexpr float kBuildRate = 0.015f;
 // A builder short of material comes back this many times, after this long each.
