@@ -256,18 +256,19 @@ void CHumanEntity::DeliverGathered()
         return;
     }
     case CARRY_BAKE_STATE:
+    {
         PlaySound("BringEat");
         m_fLoad = 0.0f;
-        if (const CObject* oven = world->FindObjectOfKind(OVEN))
-        {
+        const CObject* oven = world->FindObjectOfKind(OVEN);
+        if (oven)
             AddCommand(std::make_unique<SHumanCommand>(kOrder, CARRY_BAKE_STATE, oven->m_Cell));
-            if (FillStore(*stock, capacity, kBread, kBreadBrought))
-                LeaveFullStore(*this, kWanderFromFullStore, "IdeasOverloadDepotEat");
-            return;
-        }
-        stock->AddBake(kBreadBrought);
-        WalkToRandomCell(kWanderAway, kWanderAway);
+        // The depot holds no more than it can, oven or not.
+        if (FillStore(*stock, capacity, kBread, kBreadBrought))
+            LeaveFullStore(*this, kWanderFromFullStore, "IdeasOverloadDepotEat");
+        else if (!oven)
+            WalkToRandomCell(kWanderAway, kWanderAway);
         return;
+    }
     default:
         // Nothing to hand over: the carry ends rather than wait at the building for ever.
         DropCurrentCommand();

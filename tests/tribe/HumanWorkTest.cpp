@@ -477,6 +477,19 @@ TEST_F(HumanWorkTest, MaizeMealAndBreadKeepTheirCarriersGoingBetweenMillOvenAndD
     ExpectWander(*baker, 30);
 }
 
+TEST_F(HumanWorkTest, BreadBroughtAfterItsOvenWasPulledDownNoLongerOverfillsTheDepot)
+{
+    const CVector depot(30.0f, 5.0f);
+    Place(HUT_DEPOT_EAT, depot);
+    FillCargo(Stock(), 90.0f);
+    CHumanEntity* baker = AddWorker(CVector(29.0f, 10.0f));
+    ArriveWith(*baker, CARRY_BAKE_STATE, 1.0f, depot);
+    baker->DeliverGathered();
+    EXPECT_EQ(Stock().GetBake(), 100.0f);
+    EXPECT_EQ(baker->GetIdea(), "IdeasOverloadDepotEat");
+    ExpectWander(*baker, 10);
+}
+
 TEST_F(HumanWorkTest, MaizeOrMealCarriedToABuildingPulledDownMeanwhileIsLostAndTheCarryEnds)
 {
     struct SCase
