@@ -10,6 +10,7 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
+#include "objects/Palm.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -39,6 +40,17 @@ QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game)
     game.m_pEntityManager->AddEntity(screen);
     controller->m_pTerrainScreen = screen;
     return screen;
+}
+
+QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield)
+{
+    for (QLMFramework::CObject* object : world.m_Objects)
+    {
+        auto* palm = dynamic_cast<QLMFramework::CPalmEntity*>(object);
+        if (palm && palm->GetYield() == yield)
+            return palm;
+    }
+    return nullptr;
 }
 
 void ForgetGame()
@@ -103,6 +115,29 @@ bool CIslandGameTest::StepUntil(const std::function<bool()>& test, float seconds
         m_Session.Step();
     }
     return test();
+}
+
+float CIslandGameTest::GameSecondsUntil(const std::function<bool()>& test, float limit,
+                                        const std::function<void()>& beforeFrame)
+{
+    const float frame = m_Session.Engine().m_fTimeScale * m_fFrameSeconds;
+    float elapsed = 0.0f;
+    while (!test())
+    {
+        if (elapsed > limit)
+            return -1.0f;
+        if (beforeFrame)
+            beforeFrame();
+        m_Session.Step();
+        elapsed += frame;
+    }
+    return elapsed;
+}
+
+void CIslandGameTest::SetFrameSeconds(float seconds)
+{
+    m_fFrameSeconds = seconds;
+    m_Session.SetDt(seconds);
 }
 
 void CIslandGameTest::TearDown()

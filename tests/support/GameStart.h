@@ -14,6 +14,7 @@ namespace QLMFramework
 {
 class CEngine;
 class CObject;
+class CPalmEntity;
 class CVector;
 class CTerrainEntity;
 class CTerrainScreen;
@@ -34,6 +35,8 @@ QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game);
 QLMFramework::CObject*
 BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
                 const std::function<bool(const QLMFramework::CVector&)>& allowed = nullptr);
+// The first palm of the island that gives that yield; null for none.
+QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield);
 // Clears what a game leaves in the process (task, gopher points, profiles), so the next game starts
 // as in a new process.
 void ForgetGame();
@@ -50,10 +53,17 @@ protected:
     void TearDown() override;
     // Steps until the test holds, for at most the given seconds; false when it never did.
     bool StepUntil(const std::function<bool()>& test, float seconds);
+    // Game seconds (the frames' seconds times the game's time scale) until the test holds, with
+    // the work before each frame; -1 when it did not hold within the limit.
+    float GameSecondsUntil(const std::function<bool()>& test, float limit,
+                           const std::function<void()>& beforeFrame = nullptr);
+    // Frames of that many seconds from now on.
+    void SetFrameSeconds(float seconds);
 
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
     CHeadlessSession m_Session;
+    float m_fFrameSeconds = kDt;
     QLMFramework::SPlayerProfile* m_pProfile = nullptr;
     QLMFramework::CTerrainScreen* m_pScreen = nullptr;
     QLMFramework::CTerrainEntity* m_pWorld = nullptr;

@@ -35,51 +35,18 @@ constexpr std::int32_t kSlidingBoard = 670;
 class ProduceEndToEndTest : public QLMTest::CIslandGameTest
 {
 protected:
-    // Game seconds until the test holds, stepping frames of the game's own clock; -1 when it did
-    // not hold within the limit.
-    float GameSecondsUntil(const std::function<bool()>& test, float limit)
-    {
-        const float frame = m_Session.Engine().m_fTimeScale * m_fFrameSeconds;
-        float elapsed = 0.0f;
-        while (!test())
-        {
-            if (elapsed > limit)
-                return -1.0f;
-            m_Session.Step();
-            elapsed += frame;
-        }
-        return elapsed;
-    }
-
     // Long frames, where only timers count.
-    void UseLongFrames()
-    {
-        m_fFrameSeconds = 0.1f;
-        m_Session.SetDt(m_fFrameSeconds);
-    }
+    void UseLongFrames() { SetFrameSeconds(0.1f); }
 
     bool OnScreen(const CVector& cell)
     {
         return m_pWorld->IsPointOnScreen(CVector(cell.x * 20.0f, cell.y * 20.0f));
     }
-
-    CPalmEntity* FindPalm(std::int32_t yield)
-    {
-        for (CObject* object : m_pWorld->m_Objects)
-        {
-            auto* palm = dynamic_cast<CPalmEntity*>(object);
-            if (palm && palm->GetYield() == yield)
-                return palm;
-        }
-        return nullptr;
-    }
-
-    float m_fFrameSeconds = kDt;
 };
 
 TEST_F(ProduceEndToEndTest, AnEmptiedBananaPalmRegrowsInAMinuteAndASaveKeepsTheRest)
 {
-    CPalmEntity* palm = FindPalm(CPalmEntity::YIELD_BANANAS);
+    CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_BANANAS);
     ASSERT_NE(palm, nullptr);
     const CVector cell = palm->m_Cell;
     palm->SetFruit(-1.0f);

@@ -5,6 +5,7 @@
 #include "kit/ParticleSystem.h"
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
+#include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
 #include "world/Net.h"
@@ -54,16 +55,7 @@ protected:
         CTerrainEntity* world = OpenStartingIsland();
         if (!world)
             return false;
-        CPalmEntity* palm = nullptr;
-        for (CObject* object : world->m_Objects)
-        {
-            auto* fruitPalm = dynamic_cast<CPalmEntity*>(object);
-            if (fruitPalm && fruitPalm->GetYield() == CPalmEntity::YIELD_BANANAS)
-            {
-                palm = fruitPalm;
-                break;
-            }
-        }
+        CPalmEntity* palm = QLMTest::FindPalm(*world, CPalmEntity::YIELD_BANANAS);
         if (!palm)
             return false;
         m_pPalm = palm;

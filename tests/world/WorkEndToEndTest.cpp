@@ -51,20 +51,11 @@ protected:
         m_Session.Step();
     }
 
-    // Game seconds until the test holds; -1 when it did not within the limit.
-    float GameSecondsUntil(const std::function<bool()>& test, float limit)
+    // Game seconds until the test holds, the workers kept rested; -1 when it did not within the
+    // limit.
+    float WorkSecondsUntil(const std::function<bool()>& test, float limit)
     {
-        const float frame = m_Session.Engine().m_fTimeScale * kDt;
-        float elapsed = 0.0f;
-        while (!test())
-        {
-            if (elapsed > limit)
-                return -1.0f;
-            KeepRested();
-            m_Session.Step();
-            elapsed += frame;
-        }
-        return elapsed;
+        return GameSecondsUntil(test, limit, [this] { KeepRested(); });
     }
 
     // Needs would send the workers off to eat, drink or court in the middle of the work.
@@ -86,17 +77,6 @@ protected:
         return nullptr;
     }
 
-    CPalmEntity* FindPalm(std::int32_t yield)
-    {
-        for (CObject* object : m_pWorld->m_Objects)
-        {
-            auto* palm = dynamic_cast<CPalmEntity*>(object);
-            if (palm && palm->GetYield() == yield)
-                return palm;
-        }
-        return nullptr;
-    }
-
     bool Order(CHumanEntity& person, std::int32_t state, const CVector& target)
     {
         return person.AddCommand(std::make_unique<SHumanCommand>(kOrder, state, target));
@@ -113,12 +93,12 @@ protected:
 TEST_F(WorkEndToEndTest, AManChopsCarriesTwoWoodToTheDepotAndGoesBack)
 {
     CHumanEntity* man = FindWorker(true);
-    CPalmEntity* palm = FindPalm(CPalmEntity::YIELD_WOOD);
+    CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_WOOD);
     ASSERT_NE(man, nullptr);
     ASSERT_NE(palm, nullptr);
     const std::int32_t wood = Stock().GetWood();
     ASSERT_TRUE(Order(*man, CHOP_STATE, palm->m_Cell));
-    ASSERT_GT(GameSecondsUntil([man] { return man->GetBodyAction() == CHOP_STATE; }, 60.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([man] { return man->GetBodyAction() == CHOP_STATE; }, 60.0f), 0.0f);
 
     // The axe sounds on its frame and chips fly off the palm.
     const auto chopping = [this, man]
@@ -126,36 +106,36 @@ TEST_F(WorkEndToEndTest, AManChopsCarriesTwoWoodToTheDepotAndGoesBack)
         const std::string heard = QLMTest::HeardAt(*m_pWorld, *man);
         return heard == "Chop_1" || heard == "Chop_2";
     };
-    EXPECT_GT(GameSecondsUntil(chopping, 3.0f), 0.0f);
+    EXPECT_GT(WorkSecondsUntil(chopping, 3.0f), 0.0f);
     bool chips = false;
     for (CEntity* child : palm->m_Children)
         chips = chips || dynamic_cast<CParticalChopEntity*>(child) != nullptr;
     EXPECT_TRUE(chips);
 
     // A unit of wood is ten seconds of work.
-    const float work = GameSecondsUntil([this, man] { return HeadState(*man) == TAKE_GATHER_STATE; }, 20.0f);
+    const float work = WorkSecondsUntil([this, man] { return HeadState(*man) == TAKE_GATHER_STATE; }, 20.0f);
     EXPECT_GT(work, 8.0f);
     EXPECT_LT(work, 12.0f);
     EXPECT_GT(man->GetLumberer(), 0.0f);
-    ASSERT_GT(GameSecondsUntil([this, wood] { return Stock().GetWood() != wood; }, 60.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([this, wood] { return Stock().GetWood() != wood; }, 60.0f), 0.0f);
     EXPECT_EQ(Stock().GetWood(), wood + 2) << "one unit at skill 0";
     EXPECT_EQ(HeadState(*man), CHOP_STATE) << "back to the palm";
-    EXPECT_GT(GameSecondsUntil([man] { return man->GetBodyAction() == CHOP_STATE; }, 60.0f), 0.0f);
+    EXPECT_GT(WorkSecondsUntil([man] { return man->GetBodyAction() == CHOP_STATE; }, 60.0f), 0.0f);
 }
 
 TEST_F(WorkEndToEndTest, AWomanGathersBananasUntilThePalmIsEmpty)
 {
     CHumanEntity* woman = FindWorker(false);
-    CPalmEntity* palm = FindPalm(CPalmEntity::YIELD_BANANAS);
+    CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_BANANAS);
     ASSERT_NE(woman, nullptr);
     ASSERT_NE(palm, nullptr);
     // Fifteen seconds of fruit left: a full load, then what is left.
     palm->SetFruit(1.5f);
     const float bananas = Stock().GetBananas();
     ASSERT_TRUE(Order(*woman, GATHER_FRUITS_BANANAS, palm->m_Cell));
-    ASSERT_GT(GameSecondsUntil([palm] { return palm->IsRegrowing(); }, 120.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([palm] { return palm->IsRegrowing(); }, 120.0f), 0.0f);
     EXPECT_EQ(palm->m_fFruit, 0.0f);
-    ASSERT_GT(GameSecondsUntil(
+    ASSERT_GT(WorkSecondsUntil(
                   [this, woman] {
                       return HeadState(*woman) != GATHER_FRUITS_BANANAS &&
                              HeadState(*woman) != TAKE_GATHER_STATE;
@@ -178,7 +158,7 @@ TEST_F(WorkEndToEndTest, BuildersFinishTheShamansHutAndAStoneCarriedThereIsFound
             ++builders;
     }
     ASSERT_GE(builders, 2);
-    ASSERT_GT(GameSecondsUntil([this] { return m_pWorld->FindObjectOfKind(HUT_SHAMAN) != nullptr; }, 200.0f),
+    ASSERT_GT(WorkSecondsUntil([this] { return m_pWorld->FindObjectOfKind(HUT_SHAMAN) != nullptr; }, 200.0f),
               0.0f);
     // The finished hut leaves the whole tribe longing for love, and nobody selected.
     for (const CHumanEntity* person : m_pWorld->m_Humans)
@@ -201,8 +181,8 @@ TEST_F(WorkEndToEndTest, BuildersFinishTheShamansHutAndAStoneCarriedThereIsFound
     stone->PlaceAtCell(cell);
     m_Session.Step();
     ASSERT_TRUE(Order(*carrier, CURTSEY_PRECIOUS_STONE, cell));
-    EXPECT_GT(GameSecondsUntil([stone] { return stone->m_bTaken; }, 60.0f), 0.0f);
-    EXPECT_GT(GameSecondsUntil([stone] { return stone->m_bFound; }, 120.0f), 0.0f);
+    EXPECT_GT(WorkSecondsUntil([stone] { return stone->m_bTaken; }, 60.0f), 0.0f);
+    EXPECT_GT(WorkSecondsUntil([stone] { return stone->m_bFound; }, 120.0f), 0.0f);
 }
 
 TEST_F(WorkEndToEndTest, MaizeGoesThroughTheMillAndTheOvenIntoTheFoodDepotAsFifteenBread)
@@ -220,19 +200,19 @@ TEST_F(WorkEndToEndTest, MaizeGoesThroughTheMillAndTheOvenIntoTheFoodDepotAsFift
 
     ASSERT_TRUE(Order(*worker, PLANT_COLLECT_STATE, garden->m_Cell));
     ASSERT_GT(
-        GameSecondsUntil([mill] { return mill->GetWheatCount() > 0 || mill->GetMealCount() > 0; }, 90.0f),
+        WorkSecondsUntil([mill] { return mill->GetWheatCount() > 0 || mill->GetMealCount() > 0; }, 90.0f),
         0.0f);
     EXPECT_FALSE(garden->IsRipe()) << "harvested, sown again";
-    ASSERT_GT(GameSecondsUntil([mill] { return mill->GetMealCount() > 0; }, 40.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([mill] { return mill->GetMealCount() > 0; }, 40.0f), 0.0f);
 
     ASSERT_TRUE(Order(*worker, CARRY_MEAL_STATE, mill->m_Cell));
     ASSERT_GT(
-        GameSecondsUntil([oven] { return oven->GetMealCount() > 0 || oven->GetBreadCount() > 0; }, 90.0f),
+        WorkSecondsUntil([oven] { return oven->GetMealCount() > 0 || oven->GetBreadCount() > 0; }, 90.0f),
         0.0f);
-    ASSERT_GT(GameSecondsUntil([oven] { return oven->GetBreadCount() > 0; }, 70.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([oven] { return oven->GetBreadCount() > 0; }, 70.0f), 0.0f);
 
     ASSERT_TRUE(Order(*worker, CARRY_BAKE_STATE, oven->m_Cell));
-    ASSERT_GT(GameSecondsUntil([this, bread] { return Stock().GetBake() != bread; }, 90.0f), 0.0f);
+    ASSERT_GT(WorkSecondsUntil([this, bread] { return Stock().GetBake() != bread; }, 90.0f), 0.0f);
     EXPECT_EQ(Stock().GetBake(), bread + 15.0f);
     EXPECT_EQ(oven->GetBreadCount(), 0);
 }
