@@ -2,7 +2,10 @@
 
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/Cargo.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -14,6 +17,36 @@
 
 namespace QLMTest
 {
+
+// Hands the game's data back as the test found it when it goes: no players, and only the prototypes
+// that were there before.
+class CGameDataScope
+{
+public:
+    CGameDataScope() : m_nPrototypes(QLMFramework::GetGameDataManager().m_Prototypes.size()) {}
+    ~CGameDataScope()
+    {
+        QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+        data.ClearProfiles();
+        data.m_Prototypes.resize(m_nPrototypes);
+    }
+    CGameDataScope(const CGameDataScope&) = delete;
+    CGameDataScope& operator=(const CGameDataScope&) = delete;
+
+private:
+    std::size_t m_nPrototypes;
+};
+
+// The player the test plays as, made and active with an empty stock; null when that failed.
+inline QLMFramework::SPlayerProfile* StartTestPlayer(const std::string& name)
+{
+    QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    if (!data.CreateProfile(name, QLMFramework::SHumanLook()) || !data.SetActiveProfile(name))
+        return nullptr;
+    QLMFramework::SPlayerProfile* player = data.GetActiveProfile();
+    player->m_Cargo.Clear();
+    return player;
+}
 
 // A prototype for the test's objects, added to the game's list.
 inline QLMFramework::SUniqueObject& AddTestPrototype(std::int32_t id, std::int32_t kind,

@@ -86,7 +86,6 @@ protected:
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         GameDataManager& data = GetGameDataManager();
-        m_nOldPrototypes = data.m_Prototypes.size();
         for (const std::int32_t kind : {GARTEN, OVEN, MILL})
             QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"X"}, "Building");
         ASSERT_TRUE(data.CreateProfile("Tester", SHumanLook()));
@@ -98,14 +97,6 @@ protected:
         m_pWorld->ResizeGrids(800, 600);
         m_Session.Step();
     }
-    void TearDown() override
-    {
-        CScriptedEngineTest::TearDown();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_Prototypes.resize(m_nOldPrototypes);
-    }
-
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     ResourceManager& Resources() { return *m_Session.Engine().m_pResourceManager; }
 
@@ -150,7 +141,8 @@ protected:
     SPlayerProfile* m_pProfile = nullptr;
 
 private:
-    std::size_t m_nOldPrototypes = 0;
+    // Given back as found once the test is over.
+    QLMTest::CGameDataScope m_GameData;
     int m_nNextColumn = 0;
 };
 

@@ -83,7 +83,6 @@ protected:
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         GameDataManager& data = GetGameDataManager();
-        m_nOldPrototypes = data.m_Prototypes.size();
         AddPrototype(HUT_1, 1, {"XG"});
         AddPrototype(HUT_1_BASIS_2, 0, {"XG"});
         AddPrototype(HUT_SHAMAN, 1, {"XG"});
@@ -97,14 +96,6 @@ protected:
         m_pWorld = QLMTest::OpenGameIsland(Manager());
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(14, std::string(30, '.')));
         m_Session.Step();
-    }
-
-    void TearDown() override
-    {
-        CScriptedEngineTest::TearDown();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_Prototypes.resize(m_nOldPrototypes);
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -159,7 +150,8 @@ protected:
     CTerrainEntity* m_pWorld = nullptr;
 
 private:
-    std::size_t m_nOldPrototypes = 0;
+    // Given back as found once the test is over.
+    QLMTest::CGameDataScope m_GameData;
 };
 
 // Huts ------------------------------------------------------------------------------------------

@@ -85,23 +85,12 @@ protected:
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
 
-        GameDataManager& data = GetGameDataManager();
-        m_nOldPrototypes = data.m_Prototypes.size();
-        ASSERT_TRUE(data.CreateProfile("Work", SHumanLook()));
-        ASSERT_TRUE(data.SetActiveProfile("Work"));
-        Stock().Clear();
+        ASSERT_NE(QLMTest::StartTestPlayer("Work"), nullptr);
 
         Manager().AddEntity(new CPlayScreen());
         m_pWorld = new CTerrainEntity();
         Manager().AddEntity(m_pWorld);
         m_Session.Step();
-    }
-
-    void TearDown() override
-    {
-        CScriptedEngineTest::TearDown();
-        GetGameDataManager().ClearProfiles();
-        GetGameDataManager().m_Prototypes.resize(m_nOldPrototypes);
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -159,8 +148,9 @@ protected:
     static std::int32_t Basket(const CHumanEntity& person) { return person.GetBasket()->GetContentKind(); }
     std::string Heard(const CEntity& emitter) const { return QLMTest::HeardAt(*m_pWorld, emitter); }
 
+    // Given back as found once the test is over.
+    QLMTest::CGameDataScope m_GameData;
     CTerrainEntity* m_pWorld = nullptr;
-    std::size_t m_nOldPrototypes = 0;
 };
 
 // Work orders -------------------------------------------------------------------------------------

@@ -135,11 +135,7 @@ protected:
             m_Session, {"BringWood", "BringEat", "BringStone", "BringSkins"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
-        GameDataManager& data = GetGameDataManager();
-        m_nOldPrototypes = data.m_Prototypes.size();
-        ASSERT_TRUE(data.CreateProfile("Work", SHumanLook()));
-        ASSERT_TRUE(data.SetActiveProfile("Work"));
-        Stock().Clear();
+        ASSERT_NE(QLMTest::StartTestPlayer("Work"), nullptr);
 
         Manager().AddEntity(new CPlayScreen());
         m_pWorld = new CTerrainEntity();
@@ -147,14 +143,6 @@ protected:
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(30, std::string(40, '.')));
         FillCargo(m_pWorld->m_StorageCapacity, kCapacity);
         m_Session.Step();
-    }
-
-    void TearDown() override
-    {
-        CScriptedEngineTest::TearDown();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_Prototypes.resize(m_nOldPrototypes);
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -214,8 +202,9 @@ protected:
         EXPECT_EQ(carry.pos, building);
     }
 
+    // Given back as found once the test is over.
+    QLMTest::CGameDataScope m_GameData;
     CTerrainEntity* m_pWorld = nullptr;
-    std::size_t m_nOldPrototypes = 0;
 };
 
 // The work --------------------------------------------------------------------------------------

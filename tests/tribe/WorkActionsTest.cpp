@@ -100,25 +100,13 @@ protected:
              "QuarryStone_1", "QuarryStone_2"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
-        GameDataManager& data = GetGameDataManager();
-        m_nOldPrototypes = data.m_Prototypes.size();
         for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT})
             QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"XG"});
-        ASSERT_TRUE(data.CreateProfile("Worker", SHumanLook()));
-        ASSERT_TRUE(data.SetActiveProfile("Worker"));
-        Stock().Clear();
+        ASSERT_NE(QLMTest::StartTestPlayer("Worker"), nullptr);
 
         m_pWorld = QLMTest::OpenGameIsland(Manager());
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(16, std::string(30, '.')));
         m_Session.Step();
-    }
-
-    void TearDown() override
-    {
-        CScriptedEngineTest::TearDown();
-        GameDataManager& data = GetGameDataManager();
-        data.ClearProfiles();
-        data.m_Prototypes.resize(m_nOldPrototypes);
     }
 
     // The named body animation in the five facings that are drawn, at 16 frames a second.
@@ -227,10 +215,11 @@ protected:
 
     static constexpr std::int32_t kFirstPrototype = 97000;
     const CVector kDecoyCell{12.0f, 14.0f};
+    // Given back as found once the test is over.
+    QLMTest::CGameDataScope m_GameData;
     CTerrainEntity* m_pWorld = nullptr;
 
 private:
-    std::size_t m_nOldPrototypes = 0;
 };
 
 // Building ---------------------------------------------------------------------------------------
