@@ -53,7 +53,6 @@ constexpr float kSwingSeconds = 10.0f;
 const CVector kSwingingAt(-2.0f, 42.0f);
 const CVector kSwingShadowAt(-2.0f, 52.0f);
 constexpr float kSwingDepthRaise = 0.00001f;
-constexpr std::uint32_t kShadowColour = 0x40000000;
 const CVector kCordageAt(5.0f, -2.0f);
 const char* const kSwingElement = "swing";
 

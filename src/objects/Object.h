@@ -137,6 +137,9 @@ private:
     void ReleaseResourceGroup();
 };
 
+// The shadows objects cast: black at a quarter alpha.
+constexpr std::uint32_t kShadowColour = 0x40000000;
+
 // The one event of an object's timers.
 constexpr int kObjectTimerEvent = 101;
 

@@ -52,7 +52,6 @@ constexpr float kTwigDepth = 0.0001f;
 // The twig's shadow lies on the ground below everything of the island.
 constexpr float kTwigShadowDrop = 120.0f;
 constexpr float kTwigShadowDepth = -50.0f;
-constexpr std::uint32_t kShadowColour = 0x40000000;
 
 constexpr int kRegrowthTimerId = 21;
 constexpr float kRegrowthSeconds = 60.0f;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +275,11 @@ private:
     // Meal from the mill to the oven, bread from the oven to a food depot.
     void ExecuteCarryMeal(SHumanCommand& command);
     void ExecuteCarryBread(SHumanCommand& command);
+    // Goods held at the target's building go on to the nearest receiving building with the person;
+    // without a way there the person asks, then wanders that far, or gives up for 0.
+    void CarryGoodsOn(SHumanCommand& command, std::int32_t state, std::int32_t held,
+                      const std::vector<std::int32_t>& receivers, const std::function<void()>& takeOne,
+                      int noWayWander);
     // Bananas from the stock for the dinosaurs' decoy, and the decoy carried to the lasso.
     void ExecuteDecoy(SHumanCommand& command);
     // No way or no place for now: the person asks and the command tries again a little later.

@@ -27,6 +27,8 @@ constexpr std::int32_t kPlayLoop = 4;
 // The facings a worker turns to its work.
 constexpr std::int32_t kFacingLeft = 0;
 constexpr std::int32_t kFacingRight = 1;
+// The stock must hold this many bananas for a dinosaurs' decoy, and gives them up for it.
+constexpr float kDecoyBananas = 20.0f;
 // The food depot and its construction sites, which all take in food.
 inline const std::vector<std::int32_t> kFoodDepotKinds = {HUT_DEPOT_EAT, HUT_DEPOT_EAT_BASIS_1,
                                                           HUT_DEPOT_EAT_BASIS_2};

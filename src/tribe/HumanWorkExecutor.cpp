@@ -10,6 +10,7 @@
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,10 @@ constexpr std::int32_t kMaizeLoad = 6;
 constexpr float kRetryWait = 5.0f;
 // A builder gives up once the retry counter has passed this.
 constexpr std::int32_t kBuildTries = 3;
-// The stock must hold this many bananas for a decoy.
-constexpr float kDecoyBananas = 20.0f;
 
+const std::vector<std::int32_t> kOvenKinds = {OVEN};
+// A bread carrier without a way to the oven wanders off this far.
+constexpr int kNoWayWander = 20;
 const std::vector<CVector> kFruitStandOffsets = {CVector(-3.0f, 0.0f), CVector(3.0f, 0.0f)};
 // Every bare palm's own offsets together, to look for another bare palm once the old one is gone.
 const std::vector<CVector> kAnyBarePalmOffsets = {CVector(-4.0f, 0.0f), CVector(3.0f, 0.0f),
@@ -215,39 +217,24 @@ void CHumanEntity::ExecuteCarryMeal(SHumanCommand& command)
 {
     // A mill pulled down holds no meal either.
     auto* mill = dynamic_cast<CMillEntity*>(ObjectAtTarget(command));
-    if (!mill || mill->GetMealCount() <= 0)
-    {
-        Ask();
-        DropCurrentCommand();
-        return;
-    }
-    if (m_Cell == command.cell)
-    {
-        CVector oven;
-        if (!m_pNet || !m_pNet->FindNearestCellOfKind(*this, OVEN, oven))
-        {
-            WalkToRandomCell(30, 30);
-            return;
-        }
-        // The meal leaves the mill only with a person who takes the order to carry it.
-        if (AddCommand(std::make_unique<SHumanCommand>(kOrder, TAKE_GATHER_STATE, oven)))
-        {
-            Set(CARRY_MEAL_STATE, 1.0f);
-            mill->SetMealCount(mill->GetMealCount() - 1);
-        }
-        return;
-    }
-    if (m_pNet && m_pNet->ChooseReachableApproachPoint(*this, command) &&
-        WalkTo(command, command.cell, false))
-        return;
-    Ask();
-    DropCurrentCommand();
+    CarryGoodsOn(
+        command, CARRY_MEAL_STATE, mill ? mill->GetMealCount() : 0, kOvenKinds,
+        [mill] { mill->SetMealCount(mill->GetMealCount() - 1); }, 0);
 }
 
 void CHumanEntity::ExecuteCarryBread(SHumanCommand& command)
 {
     auto* oven = dynamic_cast<COvenEntity*>(ObjectAtTarget(command));
-    if (!oven || oven->GetBreadCount() <= 0)
+    CarryGoodsOn(
+        command, CARRY_BAKE_STATE, oven ? oven->GetBreadCount() : 0, kFoodDepotKinds,
+        [oven] { oven->SetBreadCount(oven->GetBreadCount() - 1); }, kNoWayWander);
+}
+
+void CHumanEntity::CarryGoodsOn(SHumanCommand& command, std::int32_t state, std::int32_t held,
+                                const std::vector<std::int32_t>& receivers,
+                                const std::function<void()>& takeOne, int noWayWander)
+{
+    if (held <= 0)
     {
         Ask();
         DropCurrentCommand();
@@ -255,16 +242,17 @@ void CHumanEntity::ExecuteCarryBread(SHumanCommand& command)
     }
     if (m_Cell == command.cell)
     {
-        CVector depot;
-        if (!m_pNet || !m_pNet->FindNearestCellOfKinds(*this, kFoodDepotKinds, depot))
+        CVector receiver;
+        if (!m_pNet || !m_pNet->FindNearestCellOfKinds(*this, receivers, receiver))
         {
             WalkToRandomCell(30, 30);
             return;
         }
-        if (AddCommand(std::make_unique<SHumanCommand>(kOrder, TAKE_GATHER_STATE, depot)))
+        // The goods leave the building only with a person who takes the order to carry them.
+        if (AddCommand(std::make_unique<SHumanCommand>(kOrder, TAKE_GATHER_STATE, receiver)))
         {
-            Set(CARRY_BAKE_STATE, 1.0f);
-            oven->SetBreadCount(oven->GetBreadCount() - 1);
+            Set(state, 1.0f);
+            takeOne();
         }
         return;
     }
@@ -272,7 +260,10 @@ void CHumanEntity::ExecuteCarryBread(SHumanCommand& command)
         WalkTo(command, command.cell, false))
         return;
     Ask();
-    WalkToRandomCell(20, 20);
+    if (noWayWander > 0)
+        WalkToRandomCell(noWayWander, noWayWander);
+    else
+        DropCurrentCommand();
 }
 
 void CHumanEntity::ExecuteDecoy(SHumanCommand& command)

@@ -20,16 +20,6 @@ const char* const kProfessionElement = "proffesion";
 const char* const kGatherElement = "Gather";
 constexpr float kExperiencePerSecond = 0.001f;
 
-float CapSkill(float skill)
-{
-    return std::min(skill, StructProfession::kTopSkill);
-}
-
-float ProgressOf(float skill)
-{
-    return skill - std::floor(skill);
-}
-
 // The skills in the order the document writes them.
 struct SSkill
 {
@@ -57,81 +47,6 @@ bool ReadNonNegative(const TiXmlElement& element, const char* name, float& value
 }
 
 } // namespace
-
-void StructProfession::SetLumberer(float skill)
-{
-    m_fLumberer = CapSkill(skill);
-}
-
-void StructProfession::SetBuilder(float skill)
-{
-    m_fBuilder = CapSkill(skill);
-}
-
-void StructProfession::SetGatherer(float skill)
-{
-    m_fGatherer = CapSkill(skill);
-}
-
-void StructProfession::SetFisherman(float skill)
-{
-    m_fFisherman = CapSkill(skill);
-}
-
-void StructProfession::SetGetter(float skill)
-{
-    m_fGetter = CapSkill(skill);
-}
-
-int StructProfession::GetLumbererLevel() const
-{
-    return CutToInt(m_fLumberer);
-}
-
-int StructProfession::GetBuilderLevel() const
-{
-    return CutToInt(m_fBuilder);
-}
-
-int StructProfession::GetGathererLevel() const
-{
-    return CutToInt(m_fGatherer);
-}
-
-int StructProfession::GetFishermanLevel() const
-{
-    return CutToInt(m_fFisherman);
-}
-
-int StructProfession::GetGetterLevel() const
-{
-    return CutToInt(m_fGetter);
-}
-
-float StructProfession::GetLumbererProgress() const
-{
-    return ProgressOf(m_fLumberer);
-}
-
-float StructProfession::GetBuilderProgress() const
-{
-    return ProgressOf(m_fBuilder);
-}
-
-float StructProfession::GetGathererProgress() const
-{
-    return ProgressOf(m_fGatherer);
-}
-
-float StructProfession::GetFishermanProgress() const
-{
-    return ProgressOf(m_fFisherman);
-}
-
-float StructProfession::GetGetterProgress() const
-{
-    return ProgressOf(m_fGetter);
-}
 
 void StructProfession::AddExperience(std::int32_t state, float dt)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,11 +20,11 @@ struct StructProfession
     static constexpr float kTopSkill = 3.0f;
 
     // Each stores the skill, anything above 3 as 3.
-    void SetLumberer(float skill);
-    void SetBuilder(float skill);
-    void SetGatherer(float skill);
-    void SetFisherman(float skill);
-    void SetGetter(float skill);
+    void SetLumberer(float skill) { m_fLumberer = Capped(skill); }
+    void SetBuilder(float skill) { m_fBuilder = Capped(skill); }
+    void SetGatherer(float skill) { m_fGatherer = Capped(skill); }
+    void SetFisherman(float skill) { m_fFisherman = Capped(skill); }
+    void SetGetter(float skill) { m_fGetter = Capped(skill); }
     void SetShaman(bool shaman) { m_bShaman = shaman; }
 
     float GetLumberer() const { return m_fLumberer; }
@@ -31,18 +34,22 @@ struct StructProfession
     float GetGetter() const { return m_fGetter; }
     bool IsShaman() const { return m_bShaman; }
 
+    int GetLumbererLevel() const { return LevelOf(m_fLumberer); }
+    int GetBuilderLevel() const { return LevelOf(m_fBuilder); }
+    int GetGathererLevel() const { return LevelOf(m_fGatherer); }
+    int GetFishermanLevel() const { return LevelOf(m_fFisherman); }
+    int GetGetterLevel() const { return LevelOf(m_fGetter); }
+    float GetLumbererProgress() const { return ProgressOf(m_fLumberer); }
+    float GetBuilderProgress() const { return ProgressOf(m_fBuilder); }
+    float GetGathererProgress() const { return ProgressOf(m_fGatherer); }
+    float GetFishermanProgress() const { return ProgressOf(m_fFisherman); }
+    float GetGetterProgress() const { return ProgressOf(m_fGetter); }
+
+    static float Capped(float skill) { return std::min(skill, kTopSkill); }
     // Cut toward zero.
-    int GetLumbererLevel() const;
-    int GetBuilderLevel() const;
-    int GetGathererLevel() const;
-    int GetFishermanLevel() const;
-    int GetGetterLevel() const;
+    static int LevelOf(float skill) { return CutToInt(skill); }
     // The skill less its floor.
-    float GetLumbererProgress() const;
-    float GetBuilderProgress() const;
-    float GetGathererProgress() const;
-    float GetFishermanProgress() const;
-    float GetGetterProgress() const;
+    static float ProgressOf(float skill) { return skill - std::floor(skill); }
 
     // Every second of a work trains its skill by a thousandth; other states train nothing.
     void AddExperience(std::int32_t state, float dt);

@@ -52,7 +52,6 @@ constexpr float kSkinsLoad = 5.0f;
 constexpr float kEggsLoad = 20.0f;
 
 constexpr float kLongevityAge = 16.2f;
-constexpr float kDecoyBananas = 20.0f;
 
 const char* const kChipsFile = "data\\Particle\\choping.psi";
 const char* const kChipsSprite = "PartChop";

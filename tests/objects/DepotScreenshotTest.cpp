@@ -28,10 +28,7 @@ using QLMTest::kScreenWidth;
 
 using namespace QLMFramework;
 
-struct SPoint
-{
-    int x, y;
-};
+using QLMTest::SScreenPoint;
 
 // The wood depot stands this many cells right of the food depot, their pictures apart.
 constexpr int kApart = 15;
@@ -51,8 +48,8 @@ class CDepotCamera : public QLMTest::CScreenshotCamera
 {
 public:
     // The depots' anchors on the screen.
-    SPoint m_Food{0, 0};
-    SPoint m_Wood{0, 0};
+    SScreenPoint m_Food{0, 0};
+    SScreenPoint m_Wood{0, 0};
 
 protected:
     bool Stage() override
@@ -75,8 +72,8 @@ protected:
         // The mouse rests on the panel, away from both depots.
         m_fMouseX = 400.0f;
         m_fMouseY = 560.0f;
-        m_Food = {static_cast<int>(food->GetWorldX()), static_cast<int>(food->GetWorldY())};
-        m_Wood = {static_cast<int>(wood->GetWorldX()), static_cast<int>(wood->GetWorldY())};
+        m_Food = QLMTest::ScreenPointOf(*food);
+        m_Wood = QLMTest::ScreenPointOf(*wood);
 
         SCargo& stock = GetGameDataManager().GetActiveProfile()->m_Cargo;
         stock.Clear();
@@ -152,7 +149,7 @@ TEST_F(DepotScreenshotTest, TheFoodDepotShowsEveryFoodAndTheWoodDepotThreePilesO
 {
     auto* game = new CDepotCamera();
     std::vector<std::uint32_t> frame;
-    SPoint food{0, 0}, wood{0, 0};
+    SScreenPoint food{0, 0}, wood{0, 0};
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/depots.png", frame,
                       [&]
                       {
@@ -160,13 +157,13 @@ TEST_F(DepotScreenshotTest, TheFoodDepotShowsEveryFoodAndTheWoodDepotThreePilesO
                           wood = game->m_Wood;
                       }));
 
-    const auto at = [&frame](const SPoint& anchor, int x, int y)
+    const auto at = [&frame](const SScreenPoint& anchor, int x, int y)
     { return frame[static_cast<std::size_t>((anchor.y + y) * kScreenWidth + anchor.x + x)]; };
 
     struct SHeap
     {
         const char* what;
-        SPoint anchor;
+        SScreenPoint anchor;
         int x, y; // the basket's or the pile's place plus a point of its picture
         bool (*looks)(std::uint32_t);
     };

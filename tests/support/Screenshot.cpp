@@ -1,6 +1,7 @@
 #include "support/Screenshot.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/Entity.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/GameDataManager.h"
 #include "platform/SdlCore.h"
@@ -16,6 +17,11 @@
 
 namespace QLMTest
 {
+
+SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity)
+{
+    return {static_cast<int>(entity.GetWorldX()), static_cast<int>(entity.GetWorldY())};
+}
 
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height)
 {

@@ -17,6 +17,7 @@
 namespace QLMFramework
 {
 class CEngine;
+class CEntity;
 class CTerrainEntity;
 class CTerrainScreen;
 } // namespace QLMFramework
@@ -43,6 +44,16 @@ inline bool IsWhite(std::uint32_t color)
 {
     return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
 }
+
+// A point of the screen, in pixels.
+struct SScreenPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
+// Where the entity is drawn on the screen, cut to whole pixels.
+SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity);
 
 // What the core's window shows, rows top first.
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);

@@ -8,6 +8,7 @@
 #include "gamedata/HumanLook.h"
 #include "support/HeadlessSession.h"
 #include "support/LoopbackSounds.h"
+#include "tribe/HumanRules.h"
 #include "world/AmbientSound.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
@@ -25,9 +26,7 @@ namespace
 {
 
 using namespace QLMFramework;
-
-constexpr std::int32_t kUrgent = 0;
-constexpr std::int32_t kOrder = 1;
+using namespace QLMFramework::HumanRules;
 
 std::unique_ptr<SHumanCommand> Command(std::int32_t mode, std::int32_t state,
                                        const CVector& cell = {5.0f, 3.0f})

@@ -18,6 +18,7 @@
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
 #include "tribe/AngelEntity.h"
+#include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/AmbientSound.h"
@@ -39,10 +40,7 @@ namespace
 {
 
 using namespace QLMFramework;
-
-constexpr std::int32_t kUrgent = 0;
-constexpr std::int32_t kOrder = 1;
-constexpr std::int32_t kLoop = 4;
+using namespace QLMFramework::HumanRules;
 
 std::vector<std::string> OpenIsland(int columns, int rows)
 {
@@ -158,7 +156,7 @@ protected:
     {
         person.AddCommand(Command(kUrgent, state, person.GetCell()));
         person.GetCommands().front()->SetStarted(true);
-        person.SetBodyAction(state, kLoop);
+        person.SetBodyAction(state, kPlayLoop);
     }
 
     std::string Heard(const CEntity& emitter) const { return QLMTest::HeardAt(*m_pWorld, emitter); }

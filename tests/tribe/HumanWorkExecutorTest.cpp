@@ -19,6 +19,7 @@
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
 #include "tribe/BodyBacketEntity.h"
+#include "tribe/HumanRules.h"
 #include "tribe/IdeasEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
@@ -36,9 +37,7 @@ namespace
 {
 
 using namespace QLMFramework;
-
-constexpr std::int32_t kUrgent = 0;
-constexpr std::int32_t kOrder = 1;
+using namespace QLMFramework::HumanRules;
 
 // The palms' and stones' footprint: the approach cell lies right of the anchor.
 const std::vector<std::string> kPalmField = {"0TXT0", "0TGT0"};

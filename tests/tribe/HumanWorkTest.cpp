@@ -18,6 +18,7 @@
 #include "support/HeadlessSession.h"
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "tribe/StructProfession.h"
 #include "world/TerrainEntity.h"
@@ -37,11 +38,8 @@ namespace
 {
 
 using namespace QLMFramework;
+using namespace QLMFramework::HumanRules;
 
-constexpr std::int32_t kUrgent = 0;
-constexpr std::int32_t kOrder = 1;
-constexpr std::int32_t kLoop = 4;
-constexpr std::int32_t kFacingLeft = 0;
 constexpr std::int32_t kFacingDown = 3;
 
 // The stores of a stock, to read one by name in a table.
@@ -169,7 +167,7 @@ protected:
     {
         person.AddCommand(Command(kOrder, state, target));
         person.GetCommands().front()->SetStarted(true);
-        person.SetBodyAction(state, kLoop);
+        person.SetBodyAction(state, kPlayLoop);
         person.Set(state, load);
     }
 

@@ -21,6 +21,7 @@
 #include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "ui/ToolsScreen.h"
@@ -41,13 +42,7 @@ namespace
 {
 
 using namespace QLMFramework;
-
-constexpr std::int32_t kOrder = 1;
-constexpr std::int32_t kOnce = 0;
-constexpr std::int32_t kBackwards = 1;
-constexpr std::int32_t kLoop = 4;
-constexpr std::int32_t kLeft = 0;
-constexpr std::int32_t kRight = 1;
+using namespace QLMFramework::HumanRules;
 
 // A construction site that records the work it is given and, while a material is missing, names
 // the builder's idea for it.
@@ -244,7 +239,7 @@ TEST_F(WorkActionsTest, ABuilderGivesWorkByItsLevelAndNoneWhileAHintWindowIsOpen
         SCOPED_TRACE(c.name);
         CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
         builder->SetBuilder(c.skill);
-        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kLoop);
+        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop);
         CHintGlobalScreen* hint = c.hint ? new CHintGlobalScreen() : nullptr;
         if (hint)
             Manager().AddEntity(hint);
@@ -266,7 +261,7 @@ TEST_F(WorkActionsTest, ABuilderShortOfMaterialStandsUpAlarmedAndComesBackAfterF
     CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
     site->m_sMissing = "IdeasNoWood";
     CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
-    Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kLoop);
+    Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop);
 
     m_Session.Step();
     ASSERT_EQ(site->m_Work.size(), 1u);
@@ -301,7 +296,7 @@ TEST_F(WorkActionsTest, TheHealingFernCuresOnlyWithGrassInStockButEndsEitherWay)
         Stock().AddGrass(grass);
         CHumanEntity* person = AddPerson(CVector(6.0f, 6.0f));
         person->SetIll(true);
-        Begin(*person, EAT_HEALTH_GRASS, CVector(6.0f, 5.0f), EAT_HEALTH_GRASS, kOnce);
+        Begin(*person, EAT_HEALTH_GRASS, CVector(6.0f, 5.0f), EAT_HEALTH_GRASS, kPlayOnce);
 
         ASSERT_NE(StepUntil([&] { return !person->HasCommand(EAT_HEALTH_GRASS); }, 20), -1);
         EXPECT_EQ(person->IsIll(), grass == 0);
@@ -361,7 +356,7 @@ TEST_F(WorkActionsTest, APickUpTakesTheFirstThingOnTheCellAndCarriesItToItsBuild
         if (c.things & SKINS)
             m_pWorld->AddSkins()->PlaceAtCell(cell);
         CNestEntity* nest = c.things & EGGS ? AddStable(cell, false)->GetNest() : nullptr;
-        Begin(*person, CURTSEY, cell, CURTSEY_DOWN, kOnce);
+        Begin(*person, CURTSEY, cell, CURTSEY_DOWN, kPlayOnce);
 
         ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
         EXPECT_EQ(person->GetGatherState(), c.taken);
@@ -404,7 +399,7 @@ TEST_F(WorkActionsTest, PickedUpToolsGiveNoLoadButOpenTheTakeToolsWindowAndEndTh
             Manager().AddEntity(other);
             m_pWorld->m_OpenHints.push_back(other);
         }
-        Begin(*person, CURTSEY_TOOLS, cell, CURTSEY_DOWN, kOnce);
+        Begin(*person, CURTSEY_TOOLS, cell, CURTSEY_DOWN, kPlayOnce);
         m_Session.Step();
         ASSERT_EQ(m_pWorld->GetCurrentHint()->m_nHintId,
                   hintShows ? HINT_FAST_RIGHT_BUTTON : HINT_FAST_BASKET);
@@ -446,7 +441,7 @@ TEST_F(WorkActionsTest, BendingOnAnEmptyCellNoLongerTakesTheEggsOfANestElsewhere
     {
         SCOPED_TRACE(c.name);
         CHumanEntity* person = AddPerson(c.cell);
-        Begin(*person, CURTSEY_EGGS, c.cell, CURTSEY_DOWN, kOnce);
+        Begin(*person, CURTSEY_EGGS, c.cell, CURTSEY_DOWN, kPlayOnce);
 
         ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
         EXPECT_EQ(nest->HasEggs(), !c.taken);
@@ -467,13 +462,13 @@ TEST_F(WorkActionsTest, TheLongevityFernCuresTheOldShamanAtOnceAndMakesHimSixtee
     shaman->SetShaman(true);
     shaman->SetAge(60.0f);
     shaman->SetIll(true);
-    shaman->SetDirection(kLeft);
+    shaman->SetDirection(kFacingLeft);
     m_pWorld->AddGrass()->SetCell(cell);
-    Begin(*shaman, EAT_LONGEVITY_GRASS, cell, CURTSEY_DOWN, kOnce);
+    Begin(*shaman, EAT_LONGEVITY_GRASS, cell, CURTSEY_DOWN, kPlayOnce);
     ASSERT_NE(StepUntil([&] { return shaman->GetBodyAction() == EAT_LONGEVITY_GRASS; }, 20), -1);
 
     // At 60 the shaman's age alone makes him ill again: eating must cure him after the years go.
-    shaman->GetBody()->GetPartAnimation(EAT_LONGEVITY_GRASS, kLeft)->GetAnimation()->Stop();
+    shaman->GetBody()->GetPartAnimation(EAT_LONGEVITY_GRASS, kFacingLeft)->GetAnimation()->Stop();
     shaman->UpdateAction(0.0f);
     EXPECT_FALSE(shaman->IsIll());
     EXPECT_EQ(shaman->GetAge(), 16.2f);
@@ -482,7 +477,7 @@ TEST_F(WorkActionsTest, TheLongevityFernCuresTheOldShamanAtOnceAndMakesHimSixtee
 
     ASSERT_NE(StepUntil([&] { return shaman->GetCommands().empty(); }, 20), -1);
     EXPECT_EQ(shaman->GetBodyAction(), STAMP);
-    EXPECT_EQ(shaman->GetDirection(), kLeft);
+    EXPECT_EQ(shaman->GetDirection(), kFacingLeft);
 }
 
 TEST_F(WorkActionsTest, DecoyBananasLeaveTheStockOnlyWithAnOrderToALassoThatStands)
@@ -509,7 +504,7 @@ TEST_F(WorkActionsTest, DecoyBananasLeaveTheStockOnlyWithAnOrderToALassoThatStan
         if (c.stable)
             AddStable(CVector(2.0f, 2.0f), c.lasso);
         CHumanEntity* person = AddPerson(CVector(6.0f, 6.0f));
-        Begin(*person, GATHER_BANAN_FOR_DECOY, CVector(6.0f, 5.0f), CURTSEY_UP, kBackwards);
+        Begin(*person, GATHER_BANAN_FOR_DECOY, CVector(6.0f, 5.0f), CURTSEY_UP, kPlayBackwards);
         person->SetIll(c.ill);
 
         ASSERT_NE(StepUntil([&] { return !person->HasCommand(GATHER_BANAN_FOR_DECOY); }, 20), -1);
@@ -538,8 +533,8 @@ TEST_F(WorkActionsTest, AManFishesAudiblyAtFrameTwelveAndAWomanAtFrameTwentySix)
     {
         SCOPED_TRACE(testing::Message() << (c.man ? "man" : "woman") << " at frame " << c.frame);
         CHumanEntity* fisher = AddPerson(CVector(6.0f, 6.0f), 25.0f, c.man);
-        fisher->SetDirection(kLeft);
-        fisher->SetBodyAction(FISH_STATE, kLoop);
+        fisher->SetDirection(kFacingLeft);
+        fisher->SetBodyAction(FISH_STATE, kPlayLoop);
         ShowFrame(*fisher, c.frame);
         std::set<std::string> heard;
         for (int update = 0; update < 20; ++update)
@@ -558,11 +553,11 @@ TEST_F(WorkActionsTest, AManFishesAudiblyAtFrameTwelveAndAWomanAtFrameTwentySix)
 TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrameForTwoSeconds)
 {
     CRecordingSite* tree = AddSite(CVector(10.0f, 5.0f));
-    for (const std::int32_t facing : {kLeft, kRight})
+    for (const std::int32_t facing : {kFacingLeft, kFacingRight})
     {
         SCOPED_TRACE(facing);
         CHumanEntity* lumberer = AddPerson(CVector(12.0f, 7.0f));
-        Begin(*lumberer, CHOP_STATE, tree->m_Cell, CHOP_STATE, kLoop);
+        Begin(*lumberer, CHOP_STATE, tree->m_Cell, CHOP_STATE, kPlayLoop);
         lumberer->SetDirection(facing);
         ShowFrame(*lumberer, 14);
         lumberer->UpdateWorkEffects();
@@ -576,7 +571,7 @@ TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrame
         ASSERT_EQ(chips.size(), 2u);
         ASSERT_NE(chips[0]->GetParticles(), nullptr);
         EXPECT_FLOAT_EQ(chips[0]->GetParticles()->GetWorldX(),
-                        lumberer->GetWorldX() + (facing == kRight ? 80.0f : -80.0f));
+                        lumberer->GetWorldX() + (facing == kFacingRight ? 80.0f : -80.0f));
         EXPECT_FLOAT_EQ(chips[0]->GetParticles()->GetWorldY(), lumberer->GetWorldY());
 
         m_pWorld->RemoveHuman(lumberer->GetId());
@@ -600,15 +595,15 @@ TEST_F(WorkActionsTest, APickStrokeBurstsOnTheStoneOnceMirroredForARightFacingMa
         float hotY;
     };
     const SCase cases[] = {
-        {"a man facing left", true, kLeft, 1.0f, 20.0f, 5.0f},
-        {"a man facing right", true, kRight, -1.0f, 20.0f, 5.0f},
-        {"a woman facing left", false, kLeft, 1.0f, 10.0f, 15.0f},
+        {"a man facing left", true, kFacingLeft, 1.0f, 20.0f, 5.0f},
+        {"a man facing right", true, kFacingRight, -1.0f, 20.0f, 5.0f},
+        {"a woman facing left", false, kFacingLeft, 1.0f, 10.0f, 15.0f},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         CHumanEntity* quarrier = AddPerson(CVector(12.0f, 7.0f), 25.0f, c.man);
-        Begin(*quarrier, QUARRY_STONE, stone->m_Cell, QUARRY_STONE, kLoop);
+        Begin(*quarrier, QUARRY_STONE, stone->m_Cell, QUARRY_STONE, kPlayLoop);
         quarrier->SetDirection(c.facing);
         ShowFrame(*quarrier, 14);
         quarrier->UpdateWorkEffects();

@@ -37,10 +37,7 @@ using namespace QLMFramework;
 // The screen points the site may take: clear of the panel and of the edges that scroll the view.
 constexpr float kLeft = 200.0f, kRight = 600.0f, kTop = 200.0f, kBottom = 420.0f;
 
-struct SPoint
-{
-    int x, y;
-};
+using QLMTest::SScreenPoint;
 
 // The game on the real core with its clock stopped. On its first frame it ends the boot screen,
 // opens the starting island as the game does, starts a dwelling hut on open ground near the
@@ -59,10 +56,10 @@ public:
         return false;
     }
 
-    SPoint m_Mouse{0, 0};
+    SScreenPoint m_Mouse{0, 0};
     // The site's anchor and its bar on the screen.
-    SPoint m_Site{0, 0};
-    SPoint m_Bar{0, 0};
+    SScreenPoint m_Site{0, 0};
+    SScreenPoint m_Bar{0, 0};
     bool m_bGhostRefused = false;
 
 protected:
@@ -177,8 +174,7 @@ private:
         CVector cell;
         m_bGhostRefused = !m_pGhost->CanPlace(cell);
         m_Site = {siteX, siteY};
-        m_Bar = {static_cast<int>(m_pSite->m_pProgressBar->GetWorldX()),
-                 static_cast<int>(m_pSite->m_pProgressBar->GetWorldY())};
+        m_Bar = QLMTest::ScreenPointOf(*m_pSite->m_pProgressBar);
         return found;
     }
 
@@ -196,7 +192,7 @@ TEST_F(BuildingScreenshotTest, TheGhostOverAHalfBuiltSiteIsRefusedWhileTheSiteSh
     auto* game = new CBuildingCamera();
     std::vector<std::uint32_t> frame;
     bool refused = false;
-    SPoint mouse{0, 0}, bar{0, 0}, site{0, 0};
+    SScreenPoint mouse{0, 0}, bar{0, 0}, site{0, 0};
     ASSERT_TRUE(Shoot(game, VELMORIN_SCREENSHOT, frame,
                       [&]
                       {

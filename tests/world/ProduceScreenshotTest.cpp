@@ -26,17 +26,8 @@ using QLMTest::kScreenWidth;
 
 using namespace QLMFramework;
 
-// A place on the screen and a box round it, in screen pixels.
-struct SSpot
-{
-    int x = 0;
-    int y = 0;
-};
-
-SSpot SpotOf(CEntity& entity)
-{
-    return {static_cast<int>(entity.GetWorldX()), static_cast<int>(entity.GetWorldY())};
-}
+using QLMTest::ScreenPointOf;
+using QLMTest::SScreenPoint;
 
 // The game on the real core: on the starting island a ripe garden, a working mill and a baking
 // oven stand by a banana palm, with a revealed precious stone sparkling in front of them. The clock
@@ -44,9 +35,9 @@ SSpot SpotOf(CEntity& entity)
 class CProduceCamera : public QLMTest::CScreenshotCamera
 {
 public:
-    SSpot m_Garden;
-    SSpot m_Palm;
-    SSpot m_Stone;
+    SScreenPoint m_Garden;
+    SScreenPoint m_Palm;
+    SScreenPoint m_Stone;
     bool m_bMillWorks = false;
 
 protected:
@@ -90,9 +81,9 @@ protected:
         const CParticleEntityEx* sparkle = m_pStone->GetSparkle();
         if (!sparkle || !sparkle->GetSystem() || sparkle->GetSystem()->GetParticlesAlive() < 3)
             return false;
-        m_Garden = SpotOf(*m_pGarden);
-        m_Palm = SpotOf(*m_pPalm);
-        m_Stone = SpotOf(*m_pStone);
+        m_Garden = ScreenPointOf(*m_pGarden);
+        m_Palm = ScreenPointOf(*m_pPalm);
+        m_Stone = ScreenPointOf(*m_pStone);
         return true;
     }
 
@@ -106,8 +97,8 @@ using ProduceScreenshotTest = QLMTest::CScreenshotTest;
 
 // Counts the pixels of the box round the spot that the test accepts.
 template <class Accept>
-int CountPixels(const std::vector<std::uint32_t>& frame, const SSpot& spot, int left, int top, int right,
-                int bottom, Accept accept)
+int CountPixels(const std::vector<std::uint32_t>& frame, const SScreenPoint& spot, int left, int top,
+                int right, int bottom, Accept accept)
 {
     int count = 0;
     for (int y = std::max(0, spot.y + top); y < std::min(QLMTest::kScreenHeight, spot.y + bottom); ++y)
@@ -126,7 +117,7 @@ TEST_F(ProduceScreenshotTest, PalmsBearFruitTheGardenIsRipeTheMillWorksAndAStone
     auto* game = new CProduceCamera();
     std::vector<std::uint32_t> frame;
     bool millWorks = false;
-    SSpot garden, palm, stone;
+    SScreenPoint garden, palm, stone;
     ASSERT_TRUE(Shoot(game, VELMORIN_SCREENSHOT, frame,
                       [&]
                       {
@@ -136,7 +127,7 @@ TEST_F(ProduceScreenshotTest, PalmsBearFruitTheGardenIsRipeTheMillWorksAndAStone
                           millWorks = game->m_bMillWorks;
                       }));
     EXPECT_TRUE(millWorks);
-    for (const SSpot& spot : {garden, palm, stone})
+    for (const SScreenPoint& spot : {garden, palm, stone})
     {
         EXPECT_GT(spot.x, 0);
         EXPECT_LT(spot.x, kScreenWidth);

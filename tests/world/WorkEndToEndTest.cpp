@@ -11,6 +11,7 @@
 #include "objects/PreciousStone.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
+#include "tribe/HumanRules.h"
 #include "tribe/WorkEffects.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
@@ -27,8 +28,7 @@ namespace
 {
 
 using namespace QLMFramework;
-
-constexpr std::int32_t kOrder = 1;
+using namespace QLMFramework::HumanRules;
 
 // A new game on the starting island with both depots built near its middle and every tool owned:
 // the tribe is sent to work.
