@@ -5,7 +5,7 @@ VELMORIN_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
-  libopenal-dev libsndfile1-dev libtinyxml-dev libexpat1-dev
+  libopenal-dev libsndfile1-dev libtinyxml-dev libexpat1-dev libboost-dev
   libgtest-dev libbenchmark-dev libzip-dev
   libfreetype-dev fonts-comic-neue fonts-dejavu-core
   libcairo2-dev

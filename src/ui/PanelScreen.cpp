@@ -9,15 +9,16 @@
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
+#include <boost/bind/bind.hpp>
+
 #include <string>
+#include <vector>
 
 namespace QLMFramework
 {
 
 namespace
 {
-
-using StockGetter = float (*)(const SCargo&);
 
 // One counter: its tooltip, its hover area round the anchor and where its number goes. The
 // precious stones have no stock getter: their tooltip is plain and their number a pair.
@@ -27,41 +28,26 @@ struct SCounterRow
     CVector anchor;
     float fWidth, fHeight;
     CVector number;
-    StockGetter pStock;
+    CounterFunction stock;
 };
 
-const SCounterRow kCounters[] = {
-    {"TEXT_GASIPAES", {41, 510}, 16, 16, {81, 501}, [](const SCargo& c) { return c.GetBananas(); }},
-    {"TEXT_COCO", {41, 538}, 16, 16, {81, 528}, [](const SCargo& c) { return c.GetCoco(); }},
-    {"TEXT_FISH", {41, 565}, 16, 16, {81, 552}, [](const SCargo& c) { return c.GetFish(); }},
-    {"TEXT_EGGS", {138, 511}, 16, 16, {177, 501}, [](const SCargo& c) { return c.GetEggs(); }},
-    {"TEXT_BREAD", {138, 538}, 18, 16, {177, 528}, [](const SCargo& c) { return c.GetBake(); }},
-    {"TEXT_GRASS",
-     {138, 565},
-     18,
-     16,
-     {177, 552},
-     [](const SCargo& c) { return static_cast<float>(c.GetGrass()); }},
-    {"TEXT_STONES",
-     {605, 517},
-     18,
-     18,
-     {645, 507},
-     [](const SCargo& c) { return static_cast<float>(c.GetStones()); }},
-    {"TEXT_WOOD",
-     {605, 552},
-     18,
-     18,
-     {645, 540},
-     [](const SCargo& c) { return static_cast<float>(c.GetWood()); }},
-    {"TEXT_DIAMOND", {702, 518}, 16, 14, {742, 507}, nullptr},
-    {"TEXT_SKINES_2",
-     {703, 551},
-     18,
-     18,
-     {742, 540},
-     [](const SCargo& c) { return static_cast<float>(c.GetSkins()); }},
-};
+const std::vector<SCounterRow>& Counters()
+{
+    using boost::placeholders::_1;
+    static const std::vector<SCounterRow> counters = {
+        {"TEXT_GASIPAES", {41, 510}, 16, 16, {81, 501}, boost::bind(&SFood::GetBananas, _1)},
+        {"TEXT_COCO", {41, 538}, 16, 16, {81, 528}, boost::bind(&SFood::GetCoco, _1)},
+        {"TEXT_FISH", {41, 565}, 16, 16, {81, 552}, boost::bind(&SFood::GetFish, _1)},
+        {"TEXT_EGGS", {138, 511}, 16, 16, {177, 501}, boost::bind(&SFood::GetEggs, _1)},
+        {"TEXT_BREAD", {138, 538}, 18, 16, {177, 528}, boost::bind(&SFood::GetBake, _1)},
+        {"TEXT_GRASS", {138, 565}, 18, 16, {177, 552}, boost::bind(&SFood::GetGrass, _1)},
+        {"TEXT_STONES", {605, 517}, 18, 18, {645, 507}, boost::bind(&SCargo::GetStones, _1)},
+        {"TEXT_WOOD", {605, 552}, 18, 18, {645, 540}, boost::bind(&SCargo::GetWood, _1)},
+        {"TEXT_DIAMOND", {702, 518}, 16, 14, {742, 507}, CounterFunction()},
+        {"TEXT_SKINES_2", {703, 551}, 18, 18, {742, 540}, boost::bind(&SCargo::GetSkins, _1)},
+    };
+    return counters;
+}
 
 const CVector kPanelPoint{400.0f, 535.0f};
 constexpr float kCounterDepth = 0.0001f;
@@ -79,9 +65,8 @@ CPanelScreen::CPanelScreen(CTerrainEntity* world)
     : m_pWorld(world), m_pProfile(GetGameDataManager().GetActiveProfile())
 {
     SetWorldPosition(kPanelPoint.x, kPanelPoint.y);
-    for (const SCounterRow& row : kCounters)
-        AddCounter(row.anchor, row.fWidth, row.fHeight, row.pTextKey,
-                   row.pStock ? CounterFunction(row.pStock) : CounterFunction());
+    for (const SCounterRow& row : Counters())
+        AddCounter(row.anchor, row.fWidth, row.fHeight, row.pTextKey, row.stock);
     m_pStatusLine = new CStatusHumanEntity();
     m_pStatusLine->SetParent(this);
     m_pStatusLine->SetDepth(kStatusLineDepth);
@@ -150,16 +135,16 @@ void CPanelScreen::Render()
               std::to_string(m_pWorld->m_Humans.size()));
     PrintText(*font, kScore.x, kScore.y, TEXT_CENTER, 1.0f, white,
               std::to_string(m_pProfile->GetExperience()));
-    for (const SCounterRow& row : kCounters)
+    for (const SCounterRow& row : Counters())
     {
-        if (!row.pStock)
+        if (!row.stock)
         {
             PrintText(*font, row.number.x, row.number.y, TEXT_CENTER, 1.0f, white,
                       std::to_string(found) + "/" + std::to_string(total));
             continue;
         }
-        const float stock = row.pStock(m_pProfile->m_Cargo);
-        DrawCounter(*font, row.number, stock, stock >= row.pStock(m_pWorld->m_StorageCapacity), alpha);
+        const float stock = row.stock(m_pProfile->m_Cargo);
+        DrawCounter(*font, row.number, stock, stock >= row.stock(m_pWorld->m_StorageCapacity), alpha);
     }
 }
 

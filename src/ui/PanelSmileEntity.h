@@ -3,7 +3,8 @@
 #include "framework/scene/Entity.h"
 #include "kit/Geometry.h"
 
-#include <functional>
+#include <boost/function.hpp>
+
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ class CTerrainEntity;
 class SCargo;
 
 // A stock amount read from a stock record: the counters of the resource panel.
-using CounterFunction = std::function<float(const SCargo&)>;
+using CounterFunction = boost::function<float(const SCargo&)>;
 
 // The tooltip of a hover area: a fixed text, or a text with a live line of the active profile's
 // stock against the world's storage capacity. It starts invisible; its hover area fades it.
