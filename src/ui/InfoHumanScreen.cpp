@@ -4,6 +4,7 @@
 #include "kit/Font.h"
 #include "kit/Sprite.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/SymbolEntity.h"
 #include "ui/WindowSupport.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ const CVector kMarkPoint{240.0f, 480.0f};
 const CVector kSecondMarkPoint{252.0f, 496.0f};
 constexpr float kSecondMarkScale = 0.5f;
 constexpr float kBarInset = 5.0f;
+const CVector kPortraitPoint{289.0f, 544.0f};
+constexpr float kPortraitDepth = 1.0f;
 // The clip is cut to the screen anyway; the bound keeps a wild value within an int.
 constexpr float kMaxClipWidth = 4096.0f;
 
@@ -46,14 +49,33 @@ CInfoHumanScreen::CInfoHumanScreen(const CHumanEntity& person) : m_nHumanId(pers
 {
     SetAlpha(0.2f);
     FadeIn();
+    AddPortrait();
 }
 
 CInfoHumanScreen::~CInfoHumanScreen() = default;
 
+void CInfoHumanScreen::AddPortrait()
+{
+    auto* portrait = new CSymbolEntity(m_nHumanId);
+    portrait->SetParent(this);
+    portrait->SetWorldPosition(kPortraitPoint.x, kPortraitPoint.y);
+    portrait->SetDepth(kPortraitDepth);
+    AddWindowEntity(portrait);
+}
+
 void CInfoHumanScreen::Render()
 {
-    const CHumanEntity* person = FindGameHuman(m_nHumanId);
-    if (!person)
+    static_assert(std::tuple_size_v<decltype(SShown::needs)> == std::size(kNeeds));
+    if (const CHumanEntity* person = FindGameHuman(m_nHumanId))
+    {
+        SShown& shown = m_Shown.emplace();
+        shown.name = person->GetName();
+        for (std::size_t i = 0; i < std::size(kNeeds); ++i)
+            shown.needs[i] = person->*kNeeds[i].pValue;
+        shown.shaman = person->IsShaman();
+        shown.ill = person->IsIll();
+    }
+    if (!m_Shown)
         return;
     const float alpha = GetWorldAlpha();
     if (CFont* small = GetWindowFont("Small"))
@@ -62,10 +84,10 @@ void CInfoHumanScreen::Render()
             PrintText(*small, row.label.x, row.label.y, TEXT_CENTER, kLabelScale, ColorWithAlpha(alpha),
                       GetWindowText(row.pLabelKey));
     }
-    for (const SNeedRow& row : kNeeds)
-        DrawNeedBar(row.bar, person->*row.pValue, StructNeeds::kFull, alpha);
-    RenderName(person->GetName(), alpha);
-    DrawHumanMarks(*person, kMarkPoint, kSecondMarkPoint, alpha);
+    for (std::size_t i = 0; i < std::size(kNeeds); ++i)
+        DrawNeedBar(kNeeds[i].bar, m_Shown->needs[i], StructNeeds::kFull, alpha);
+    RenderName(m_Shown->name, alpha);
+    DrawHumanMarks(m_Shown->shaman, m_Shown->ill, kMarkPoint, kSecondMarkPoint, alpha);
 }
 
 // Long names shrink to the name's room; the shared font gets its scale and spacing back.
@@ -88,8 +110,11 @@ void CInfoHumanScreen::RenderName(const std::string& name, float alpha)
 
 void DrawHumanMarks(const CHumanEntity& person, const CVector& point, const CVector& secondPoint, float alpha)
 {
-    const bool shaman = person.IsShaman();
-    const bool ill = person.IsIll();
+    DrawHumanMarks(person.IsShaman(), person.IsIll(), point, secondPoint, alpha);
+}
+
+void DrawHumanMarks(bool shaman, bool ill, const CVector& point, const CVector& secondPoint, float alpha)
+{
     CSprite* first = GetWindowSprite(shaman ? "SmileShaman" : "SmileIll");
     if (!first || (!shaman && !ill))
         return;

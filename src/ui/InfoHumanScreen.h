@@ -3,7 +3,9 @@
 #include "framework/scene/ScreenEntity.h"
 #include "kit/Geometry.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace QLMFramework
@@ -11,25 +13,37 @@ namespace QLMFramework
 
 class CHumanEntity;
 
-// The small read-only panel of the selected person at the bottom of the island view: the name,
-// the four needs as bars and the shaman and illness marks. The island screen opens and closes it
-// with the selection; it is not put on the screen stack.
+// The small read-only panel of the selected person at the bottom of the island view: the
+// portrait, the name, the four needs as bars and the shaman and illness marks. The island screen
+// opens and closes it with the selection; it is not put on the screen stack.
 class CInfoHumanScreen : public CScreenEntity
 {
 public:
-    // Fades in from 0.2.
+    // Fades in from 0.2, with the person's portrait.
     explicit CInfoHumanScreen(const CHumanEntity& person);
     ~CInfoHumanScreen() override;
 
-    // Draws the person's live values every frame; nothing of a person that has left the island.
+    // Draws the person's live values every frame. Once the person has left the island (it died
+    // while shown), the panel keeps drawing what it drew last as it fades out; a panel that never
+    // found its person draws nothing of it.
     void Render() override;
 
     std::int32_t GetHumanId() const { return m_nHumanId; }
 
 private:
+    // What the panel drew last.
+    struct SShown
+    {
+        std::string name;
+        std::array<float, 4> needs;
+        bool shaman, ill;
+    };
+
+    void AddPortrait();
     void RenderName(const std::string& name, float alpha);
 
     std::int32_t m_nHumanId;
+    std::optional<SShown> m_Shown;
 };
 
 // A need or progress bar: the plate "InterfaceBoneBasis" with its hot spot at the point, and the
@@ -42,5 +56,7 @@ void DrawNeedBar(const CVector& point, float value, float maximum, float alpha);
 // the point, full size.
 void DrawHumanMarks(const CHumanEntity& person, const CVector& point, const CVector& secondPoint,
                     float alpha);
+// The same from the two flags.
+void DrawHumanMarks(bool shaman, bool ill, const CVector& point, const CVector& secondPoint, float alpha);
 
 } // namespace QLMFramework

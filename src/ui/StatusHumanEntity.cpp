@@ -7,6 +7,8 @@
 #include "tribe/HumanEntity.h"
 #include "ui/WindowSupport.h"
 
+#include <iterator>
+
 namespace QLMFramework
 {
 
@@ -19,8 +21,12 @@ constexpr float kSlideTime = 0.7f;
 constexpr float kTextAlpha = 155.0f;
 constexpr float kTextScale = 0.62f;
 constexpr float kTextRise = 4.0f;
-// The person's own choice of idle remark comes with its idle life; until then it is the first.
-constexpr const char* kIdleTextKey = "NOTNING_STATE_1";
+
+// What a carrier brings, by the kind of its load.
+constexpr const char* kResourceKeys[] = {
+    "BACKET_BANANA", "BACKET_COCO",  "BACKET_WOOD",   "BACKET_STONE",          "BACKET_FISH", "BACKET_BREAD",
+    "BACKET_CORN",   "BACKET_GRASS", "BACKET_SKINES", "BACKET_PRECIOUS_STONE", "BACKET_EGGS", "BACKET_MEAL",
+};
 
 } // namespace
 
@@ -83,9 +89,20 @@ std::string CStatusHumanEntity::GetActionText() const
         return {};
     const auto& commands = person->GetCommands();
     if (commands.empty())
-        return GetWindowText(kIdleTextKey);
-    const std::string key = GetGameDataManager().GetHumanStateName(commands.front()->humanState);
-    return key.empty() ? std::string() : GetWindowText(key);
+        return GetWindowText(person->GetIdleText());
+    const std::int32_t state = commands.front()->humanState;
+    const std::string key = GetGameDataManager().GetHumanStateName(state);
+    std::string text = key.empty() ? std::string() : GetWindowText(key);
+    if (state == TAKE_GATHER_STATE)
+        text += GetResourceText(person->GetResourceKind());
+    return text;
+}
+
+std::string CStatusHumanEntity::GetResourceText(std::int32_t kind)
+{
+    if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kResourceKeys)))
+        return {};
+    return GetWindowText(kResourceKeys[kind]);
 }
 
 void CStatusHumanEntity::SlideUp()

@@ -37,6 +37,8 @@ public:
     // What the person does: the action at the head of its queue, or an idle remark. Empty for a
     // person that is not on the island.
     std::string GetActionText() const;
+    // The name of what a carrier brings, by its load's kind; empty for no load.
+    static std::string GetResourceText(std::int32_t kind);
     // 24 pixels in 0.7 seconds of scaled time, from where the plate is.
     void SlideUp();
     void SlideDown();

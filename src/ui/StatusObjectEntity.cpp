@@ -218,8 +218,9 @@ CStatusObjectEntity::CStatusObjectEntity(CObject* object)
     SetPosition(kWindowPoint.x, kWindowPoint.y);
     SetAlpha(0.0f);
     FadeIn();
-    if (!object || !BuildContent(*object))
+    if (!object)
         return;
+    BuildContent(*object);
     m_pObject = object;
     m_pWatch = new CObjectWatch(*this);
     m_pWatch->SetParent(object);
@@ -251,13 +252,13 @@ CObject* CStatusObjectEntity::GetObject() const
     return m_pWatch && !m_pWatch->m_bDead ? m_pObject : nullptr;
 }
 
-bool CStatusObjectEntity::BuildContent(CObject& object)
+void CStatusObjectEntity::BuildContent(CObject& object)
 {
     const std::int32_t kind = object.GetKind();
     int stage = 0;
     const SObjectContent* row = FindContent(object, kind, stage);
     if (!row)
-        return false;
+        return;
     const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     const bool permitted = stage == 0 || !profile || profile->IsBuildPermitted(kind);
 
@@ -289,7 +290,6 @@ bool CStatusObjectEntity::BuildContent(CObject& object)
                                            kDescriptionScale, "Zombi_0", TEXT_CENTER);
     description->SetBox(kDescriptionBoxWidth, kDescriptionBoxHeight);
     AddWindowEntity(description);
-    return true;
 }
 
 } // namespace QLMFramework

@@ -15,7 +15,8 @@ class CStatusObjectEntity : public CScreenEntity
 {
 public:
     // Fades in from 0 at (400, 530) and builds its content at once. For an object it has nothing
-    // to show of, the window stays empty and holds no object.
+    // to say about, the window stays empty but still holds the object, so the island screen keeps
+    // it (and its delete button) while the object stays selected.
     explicit CStatusObjectEntity(CObject* object);
     ~CStatusObjectEntity() override;
 
@@ -23,17 +24,16 @@ public:
     // one is closed in the frame it opens) dies at once: a fade-out from 0 would never end.
     void Close() override;
 
-    // The object shown, which the island screen compares with its selection. None when the window
-    // had nothing to show, and none once the object has left the island: the window never keeps
-    // the address of an object that is gone.
+    // The object shown, which the island screen compares with its selection. None once the object
+    // has left the island: the window never keeps the address of an object that is gone.
     CObject* GetObject() const;
 
 private:
     friend class CObjectWatch;
 
-    // The icon, name and description as children; false, with nothing made, for a kind the
-    // window has nothing to say about.
-    bool BuildContent(CObject& object);
+    // The icon, name and description as children; nothing for a kind the window has nothing to
+    // say about.
+    void BuildContent(CObject& object);
 
     CObject* m_pObject = nullptr;
     // An invisible child of the object shown: it dies with the object and then tells the window.

@@ -717,11 +717,6 @@ void CTerrainScreen::ShowObjectInfo(CObject& object)
     m_pObjectInfo = new CStatusObjectEntity(&object);
     m_pObjectInfo->SetParent(this);
     OpenWindow(m_pObjectInfo, kInfoLayer);
-    if (!m_pObjectInfo->GetObject())
-    {
-        CloseObjectInfo();
-        return;
-    }
     if (object.CanBeDestroyed())
         m_pDestroyButton = MakeButton<CMyButtonEntity>(kDestroyButton, this, this);
 }

@@ -72,7 +72,8 @@ TEST_F(UiArtTest, EveryObjectTheObjectWindowDescribesGetsItsIconFromTheGamesArt)
         auto* window = new CStatusObjectEntity(object);
         m_Session.Engine().m_pEntityManager->AddEntity(object);
         m_Session.Engine().m_pEntityManager->AddEntity(window);
-        if (window->GetObject())
+        // A window with nothing to say about its object has no parts.
+        if (!window->m_Children.empty())
         {
             ++described;
             const CSprite* icon = IconOf(*window);

@@ -64,6 +64,20 @@ inline const SFixtureSprite kFixtureSprites[] = {
     {"Fern_Icon", 40, 40, true},
     {"Fern_Shaman_Icon", 40, 40, true},
     {"Kindergarten_Icon", 40, 40, true},
+    {"IndicatorMan", 100, 100, true},
+    {"PartIndicator", 8, 4, true},
+    {"PartIndicatorWhite", 8, 4, true},
+    {"PortraitManFace0", 40, 48, false},
+    {"PortraitWomanFace3", 40, 48, false},
+    {"PortraitManBack1", 48, 56, false},
+    {"PortraitManFront1", 40, 24, false},
+    {"PortraitWomanBack2", 48, 56, false},
+    {"PortraitWomanFront2", 40, 24, false},
+    {"PortraitBabyFace", 32, 40, false},
+    {"PortraitBabyForelock", 16, 8, false},
+    {"PortraitBabyBow", 16, 8, false},
+    {"PortraitManBone", 16, 8, false},
+    {"PortraitWomanFlower", 16, 16, false},
 };
 
 // The fixture's string table: short texts that tell the keys apart.
@@ -127,6 +141,9 @@ inline const char* const kFixtureTexts[][2] = {
     {"TEXT_DESCRIPTION_NAME_FERN_LONGEVITY", "Long life"},
     {"TEXT_NAME_KINDER_GARTEN", "Nursery"},
     {"TEXT_DESCRIPTION_NAME_KINDER_GARTEN", "Kids"},
+    {"TAKE_GATHER_STATE", "Carrying "},
+    {"BACKET_WOOD", "wood"},
+    {"NOTNING_STATE_3", "Resting"},
 };
 
 // One run of glyphs drawn side by side: a text as a font drew it.

@@ -400,20 +400,24 @@ TEST_F(UiPanelTest, StatusLineSaysWhatThePersonDoes)
     struct SCase
     {
         std::int32_t action; // NONE_STATE: an empty queue
+        std::int32_t work;   // what the person gathered, and so carries
         const char* text;
     };
-    const SCase cases[] = {{NONE_STATE, "Idle"}, {EAT_STATE, "Eating"}, {CHOP_STATE, "Chopping"}};
+    const SCase cases[] = {
+        {EAT_STATE, NONE_STATE, "Eating"},
+        {CHOP_STATE, NONE_STATE, "Chopping"},
+        {TAKE_GATHER_STATE, CHOP_STATE, "Carrying wood"},
+        {TAKE_GATHER_STATE, NONE_STATE, "Carrying "},
+    };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.text);
         person->ClearCommands();
-        if (c.action != NONE_STATE)
-        {
-            // Under way, so the next frame carries it on instead of looking for the place anew.
-            auto command = std::make_unique<SHumanCommand>(1, c.action, CVector(3.0f, 3.0f));
-            command->SetStarted(true);
-            person->AddCommand(std::move(command));
-        }
+        person->Set(c.work, 3.0f);
+        // Under way, so the next frame carries it on instead of looking for the place anew.
+        auto command = std::make_unique<SHumanCommand>(1, c.action, CVector(3.0f, 3.0f));
+        command->SetStarted(true);
+        person->AddCommand(std::move(command));
         EXPECT_EQ(status->GetActionText(), c.text);
         m_Session.Step();
         const std::vector<QLMTest::SDrawnText> texts = TextsOf("Zombi_0");
@@ -423,6 +427,20 @@ TEST_F(UiPanelTest, StatusLineSaysWhatThePersonDoes)
         EXPECT_FLOAT_EQ(texts[0].y, 466.0f - 4.0f);
         EXPECT_EQ(texts[0].color, 0x9BFFFFFFu);
     }
+}
+
+// An idle person says its own remark, drawn anew each time its queue runs empty.
+TEST_F(UiPanelTest, StatusLineOfAnIdlePersonSaysItsOwnRemark)
+{
+    CHumanEntity* person = AddPerson(1, "Ann");
+    CStatusHumanEntity* status = OpenPanel(m_pWorld)->GetStatusLine();
+    status->SetHuman(person);
+    for (int draw = 0; draw < 200 && person->GetIdleText() != "NOTNING_STATE_3"; ++draw)
+        person->ClearCommands();
+    ASSERT_EQ(person->GetIdleText(), "NOTNING_STATE_3");
+    EXPECT_EQ(status->GetActionText(), "Resting");
+    EXPECT_EQ(CStatusHumanEntity::GetResourceText(StructGather::LOAD_NOTHING), "");
+    EXPECT_EQ(CStatusHumanEntity::GetResourceText(-1), "");
 }
 
 TEST_F(UiPanelTest, StatusLineOfAPersonWhoLeftTheIslandShowsOnlyThePlate)

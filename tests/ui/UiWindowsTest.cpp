@@ -145,6 +145,9 @@ TEST_F(UiWindowsTest, InfoHumanFadesInOffTheStackWithNameLabelsAndBars)
     ASSERT_EQ(widths.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(widths[i], expected[i], 1.0f) << i;
+
+    // The portrait's frame, centred on its place.
+    EXPECT_EQ(CentreOf("IndicatorMan"), CVector(289.0f, 544.0f));
 }
 
 TEST_F(UiWindowsTest, NeedBarCutsItsFillToTheShareOfTheMaximum)
@@ -242,16 +245,53 @@ TEST_F(UiWindowsTest, InfoHumanMarksShamanAndIllness)
     }
 }
 
-TEST_F(UiWindowsTest, InfoHumanOfAPersonWhoLeftTheIslandDrawsNothingOfIt)
+// The island screen closes the panel of a person who died and left the island; the panel then
+// fades out for half a second and must not go blank at once.
+TEST_F(UiWindowsTest, InfoHumanOfAPersonWhoLeftTheIslandFadesOutWithItsLastPicture)
 {
     CHumanEntity* person = AddPerson(9, "Gus");
+    person->m_fHunger = 7.0f;
+    person->m_fThirst = 3.5f;
+    person->SetShaman(true);
     CInfoHumanScreen* window = OpenInfoHuman(*person);
+    m_Session.Advance(0.5f);
+    const std::vector<SClip> bars = Clips();
+
     m_pWorld->RemoveHuman(9);
+    window->Close();
+    m_Session.Step(2);
+    for (const float seconds : {0.0f, 0.3f})
+    {
+        SCOPED_TRACE(seconds);
+        m_Session.Advance(seconds);
+        EXPECT_TRUE(IsLive(window));
+        EXPECT_TRUE(Shows("Zombi_1", "Gus"));
+        EXPECT_EQ(TextsOf("Small").size(), 4u);
+        EXPECT_EQ(QuadsOf("InterfaceBoneBasis").size(), 4u);
+        EXPECT_EQ(QuadsOf("SmileShaman").size(), 1u);
+        EXPECT_EQ(QuadsOf("IndicatorMan").size(), 1u);
+        const std::vector<SClip> clips = Clips();
+        ASSERT_EQ(clips.size(), bars.size());
+        for (std::size_t i = 0; i < clips.size(); ++i)
+            EXPECT_FLOAT_EQ(clips[i].width, bars[i].width) << i;
+    }
+    m_Session.Advance(0.3f);
+    EXPECT_FALSE(IsLive(window));
+    EXPECT_TRUE(TextsOf("Zombi_1").empty());
+    EXPECT_TRUE(QuadsOf("IndicatorMan").empty());
+}
+
+TEST_F(UiWindowsTest, InfoHumanOfAPersonNeverFoundOnTheIslandDrawsNothingOfIt)
+{
+    CHumanEntity* person = AddPerson(9, "Gus");
+    m_pWorld->RemoveHuman(9);
+    CInfoHumanScreen* window = OpenInfoHuman(*person);
     m_Session.Step(2);
     EXPECT_EQ(window->GetHumanId(), 9);
     EXPECT_TRUE(TextsOf("Small").empty());
     EXPECT_TRUE(TextsOf("Zombi_1").empty());
     EXPECT_TRUE(QuadsOf("InterfaceBoneBasis").empty());
+    EXPECT_TRUE(QuadsOf("IndicatorMan").empty());
 }
 
 TEST_F(UiWindowsTest, InfoHumanClosesByFadingOut)
@@ -504,7 +544,9 @@ TEST_F(UiWindowsTest, ObjectInfoTellsTheShamansFernFromAnOrdinaryOne)
     }
 }
 
-TEST_F(UiWindowsTest, ObjectInfoWithNothingToSayStaysEmptyAndHoldsNoObject)
+// The island screen keeps such a window while its object stays selected: it must not look like a
+// window of nothing, or the screen would close and open it again every frame.
+TEST_F(UiWindowsTest, ObjectInfoWithNothingToSayStaysEmptyButKeepsItsObject)
 {
     for (const std::int32_t kind :
          {std::int32_t{STABLE_NEST}, std::int32_t{SKINS}, std::int32_t{NONE}, std::int32_t{93}})
@@ -513,9 +555,8 @@ TEST_F(UiWindowsTest, ObjectInfoWithNothingToSayStaysEmptyAndHoldsNoObject)
         CObject* object = AddObject(kind);
         auto* window = Open(new CStatusObjectEntity(object), 32.0f);
         m_Session.Advance(0.5f);
-        EXPECT_EQ(window->GetObject(), nullptr);
+        EXPECT_EQ(window->GetObject(), object);
         EXPECT_TRUE(window->m_Children.empty());
-        EXPECT_TRUE(object->m_Children.empty());
         EXPECT_TRUE(TextsOf("Zombi_0").empty());
         window->Kill();
         object->Kill();
@@ -564,7 +605,6 @@ TEST_F(UiWindowsTest, ObjectInfoClosedBeforeItWasEverSeenStillDies)
     CObject* object = AddObject(SKINS);
     auto* window = new CStatusObjectEntity(object);
     Manager().AddEntity(window);
-    ASSERT_EQ(window->GetObject(), nullptr);
     window->Close();
     m_Session.Step(2);
     EXPECT_FALSE(IsLive(window));

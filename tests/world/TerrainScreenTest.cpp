@@ -795,9 +795,13 @@ TEST_P(TerrainScreenObjectTest, SelectedObjectGetsItsInfoAndADestroyButtonWhenIt
     m_Session.Step();
     object->SetSelected(true);
     m_Session.Step();
-    ASSERT_NE(m_pScreen->GetObjectInfo(), nullptr);
-    EXPECT_EQ(m_pScreen->GetObjectInfo()->GetObject(), object);
-    EXPECT_FLOAT_EQ(m_pScreen->GetObjectInfo()->m_fLayer, 32.0f);
+    const QLMFramework::CStatusObjectEntity* info = m_pScreen->GetObjectInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetObject(), object);
+    EXPECT_FLOAT_EQ(info->m_fLayer, 32.0f);
+    // The same window stays while the object stays selected, even one with nothing to say.
+    m_Session.Step(2);
+    EXPECT_EQ(m_pScreen->GetObjectInfo(), info);
     const CMyButtonEntity* destroy = m_pScreen->GetDestroyButton();
     EXPECT_EQ(destroy != nullptr, c.destroyable);
     if (destroy)
@@ -818,7 +822,8 @@ TEST_P(TerrainScreenObjectTest, SelectedObjectGetsItsInfoAndADestroyButtonWhenIt
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerrainScreenObjectTest,
                          ::testing::Values(SObjectCase{"Hut", QLMFramework::HUT_1, true},
-                                           SObjectCase{"Rock", QLMFramework::STONE, false}),
+                                           SObjectCase{"Rock", QLMFramework::STONE, false},
+                                           SObjectCase{"StableNest", QLMFramework::STABLE_NEST, false}),
                          [](const ::testing::TestParamInfo<SObjectCase>& info) { return info.param.name; });
 
 TEST_F(TerrainScreenTest, RemovingTheShownObjectClosesItsInfoAndDestroyButton)
