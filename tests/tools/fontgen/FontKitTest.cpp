@@ -22,7 +22,7 @@ struct SShippedFont
 };
 
 const SShippedFont kFonts[] = {
-    {"zombi_0.fnt", -8.0f, -0.7f, 26}, {"zombi_1.fnt", -17.0f, -0.5f, 34}, {"small.fnt", -8.0f, -0.7f, 15},
+    {"zombi_0.fnt", -8.0f, -0.7f, 26}, {"zombi_1.fnt", -17.0f, -0.5f, 13}, {"small.fnt", -8.0f, -0.7f, 15},
     {"history.fnt", -9.0f, -0.5f, 20}, {"main.fnt", 0.0f, 1.0f, 16},
 };
 
