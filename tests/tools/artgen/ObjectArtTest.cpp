@@ -1,6 +1,7 @@
 #include "artgen/ArtGenerator.h"
 
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
 #include "kit/Animation.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
@@ -341,6 +342,73 @@ TEST_F(ObjectArtTest, EveryLookOfTheDressFilesHasItsFigureParts)
         EXPECT_EQ(e->fHotX, first->fHotX);
         EXPECT_EQ(e->fHotY, first->fHotY);
         EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+    }
+}
+
+// The portrait lays its pictures over each other at one point. Both sexes' faces are drawn at
+// one offset and the ornament follows the hair, not the sex, so every adult picture shares one
+// frame. The panel, the person's window and the profile screen all show it: the pictures stay
+// loaded, drawn from one texture.
+TEST_F(ObjectArtTest, EveryPortraitALookCanShowIsALastingSpriteLaidOverItsFellows)
+{
+    struct SSex
+    {
+        const char* word;
+        bool man;
+        const std::vector<SDress>& hairs;
+    };
+    const SSex sexes[] = {{"Man", true, m_Data.m_ManHairs}, {"Woman", false, m_Data.m_WomanHairs}};
+    std::set<std::string> adult;
+    for (const SSex& sex : sexes)
+    {
+        ASSERT_FALSE(sex.hairs.empty());
+        const std::string portrait = std::string("Portrait") + sex.word;
+        for (int face = 0; face < QLMFramework::SHumanLook::FaceCount(sex.man); ++face)
+            adult.insert(portrait + "Face" + std::to_string(face));
+        for (const SDress& hair : sex.hairs)
+        {
+            adult.insert(portrait + "Back" + std::to_string(hair.m_nType));
+            adult.insert(portrait + "Front" + std::to_string(hair.m_nType));
+            if (hair.m_sCorrection == "bone")
+                adult.insert("PortraitManBone");
+            if (hair.m_sCorrection == "flower")
+                adult.insert("PortraitWomanFlower");
+        }
+    }
+    EXPECT_EQ(adult.size(), 33u) << "7 and 12 faces, three hairs a sex front and back, both ornaments";
+    // Each set's pictures are drawn at one point, over each other.
+    const std::set<std::string> sets[] = {
+        adult,
+        {"PortraitBabyFace", "PortraitBabyForelock", "PortraitBabyBow"},
+        {"PartIndicator", "PartIndicatorWhite"},
+        {"IndicatorMan"},
+    };
+    const QLMFramework::CSprite* frame = Shipped().GetSprite("IndicatorMan");
+    ASSERT_NE(frame, nullptr);
+    for (const std::set<std::string>& layers : sets)
+    {
+        const QLMFramework::CSprite* first = Shipped().GetSprite(*layers.begin());
+        ASSERT_NE(first, nullptr) << *layers.begin();
+        float firstX = 0.0f, firstY = 0.0f;
+        first->GetHotSpot(&firstX, &firstY);
+        for (const std::string& name : layers)
+        {
+            SCOPED_TRACE(name);
+            const SArtEntry* e = Picture(name);
+            ASSERT_NE(e, nullptr) << "no picture of that name";
+            EXPECT_EQ(e->eKind, EKind::SPRITE);
+            // Group 1 is loaded at start; the person's window purges 310 and 211 when it closes.
+            EXPECT_TRUE(e->nGroup == 1 || kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+            const QLMFramework::CSprite* sprite = Shipped().GetSprite(name);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->GetTexture(), frame->GetTexture());
+            EXPECT_EQ(sprite->GetWidth(), first->GetWidth());
+            EXPECT_EQ(sprite->GetHeight(), first->GetHeight());
+            float hotX = 0.0f, hotY = 0.0f;
+            sprite->GetHotSpot(&hotX, &hotY);
+            EXPECT_EQ(hotX, firstX);
+            EXPECT_EQ(hotY, firstY);
+        }
     }
 }
 
