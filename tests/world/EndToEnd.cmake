@@ -63,3 +63,12 @@ target_compile_definitions(produce_screenshot_tests PRIVATE
 # The tribe at work on the starting island: felling, gathering, building, a stone brought home and
 # maize baked into bread.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WorkEndToEndTest.cpp)
+
+# The band at the bottom of the island screen: the status line, the panel's counters and tooltips,
+# the object window and the portrait.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BandEndToEndTest.cpp)
+
+# The band at the bottom of the island screen, kept as pictures: the selected shaman's status line,
+# portrait and needs, the object window of a site, and the counters' tooltips.
+velmorin_screenshot_test(band_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/BandScreenshotTest.cpp)
+target_compile_definitions(band_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
