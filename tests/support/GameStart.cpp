@@ -6,8 +6,10 @@
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
 #include "objects/Palm.h"
@@ -132,6 +134,13 @@ float CIslandGameTest::GameSecondsUntil(const std::function<bool()>& test, float
         elapsed += frame;
     }
     return elapsed;
+}
+
+void CIslandGameTest::StartNewGameWithEveryTool()
+{
+    m_pWorld->PrepareNewGame();
+    for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
+        m_pProfile->SetToolOwned(tool, true);
 }
 
 void CIslandGameTest::SetFrameSeconds(float seconds)

@@ -59,6 +59,9 @@ protected:
                            const std::function<void()>& beforeFrame = nullptr);
     // Frames of that many seconds from now on.
     void SetFrameSeconds(float seconds);
+    // The island as a new game starts it (the stock filled, a shaman named after the player), with
+    // every tool owned, so nobody waits for one.
+    void StartNewGameWithEveryTool();
 
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;

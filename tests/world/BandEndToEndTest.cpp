@@ -51,9 +51,7 @@ protected:
         CIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_pWorld->PrepareNewGame();
-        for (std::int32_t tool = TOOLS_AX; tool <= TOOLS_LASSO; ++tool)
-            m_pProfile->SetToolOwned(tool, true);
+        StartNewGameWithEveryTool();
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_WOOD), nullptr);
         for (CHumanEntity* person : m_pWorld->m_Humans)
             person->SetSelected(false);

@@ -40,9 +40,7 @@ protected:
         CIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_pWorld->PrepareNewGame();
-        for (std::int32_t tool = TOOLS_AX; tool <= TOOLS_LASSO; ++tool)
-            m_pProfile->SetToolOwned(tool, true);
+        StartNewGameWithEveryTool();
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_EAT), nullptr);
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_WOOD), nullptr);
         // Nobody is called away by a need while the test watches the work.
