@@ -161,8 +161,9 @@ constexpr float kNameScale = 1.1f;
 constexpr float kDescriptionScale = 0.4f;
 constexpr float kDescriptionBoxWidth = 180.0f;
 constexpr float kDescriptionBoxHeight = 40.0f;
-// Our icons are cut from the objects' own pictures, so larger ones are shrunk to this room.
-constexpr float kIconRoom = 80.0f;
+// Our icons are cut from the objects' own pictures, so larger ones are shrunk to this room: round
+// the icon's place and clear of the people's slot below and right of it.
+constexpr float kIconRoom = 72.0f;
 
 // The row that covers the object's code, and which of its codes that is (0 for the kind itself).
 const SObjectContent* FindContent(CObject& object, std::int32_t kind, int& stage)

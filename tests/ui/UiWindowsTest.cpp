@@ -511,9 +511,9 @@ TEST_F(UiWindowsTest, ObjectInfoShrinksALargeIconIntoItsRoom)
     m_Session.Advance(0.5f);
     const std::vector<SQuad> icon = QuadsOf("Hut_1_Icon");
     ASSERT_EQ(icon.size(), 1u);
-    // 100 x 140 into 80 pixels.
-    EXPECT_NEAR(icon[0].v[2].y - icon[0].v[0].y, 80.0f, 1e-3f);
-    EXPECT_NEAR(icon[0].v[2].x - icon[0].v[0].x, 100.0f * 80.0f / 140.0f, 1e-3f);
+    // 100 x 140 into 72 pixels.
+    EXPECT_NEAR(icon[0].v[2].y - icon[0].v[0].y, 72.0f, 1e-3f);
+    EXPECT_NEAR(icon[0].v[2].x - icon[0].v[0].x, 100.0f * 72.0f / 140.0f, 1e-3f);
 }
 
 TEST_F(UiWindowsTest, ObjectInfoTellsTheShamansFernFromAnOrdinaryOne)
