@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
 #include "gamedata/DataReading.h"
@@ -56,6 +57,47 @@ constexpr float kChildIdeaY = -30.0f;
 // Bubbles float over every person and object of the island, each at a layer of its own.
 constexpr float kIdeaLayerMin = 0.1f;
 constexpr float kIdeaLayerMax = 0.2f;
+// A person left without orders would yawn after 500 to 600 seconds; one that stands idle wanders off
+// after 60 to 90.
+constexpr float kYawnSecondsMin = 500.0f;
+constexpr float kYawnSecondsMax = 600.0f;
+constexpr float kIdleWalkSeconds = 60.0f;
+constexpr float kIdleWalkSecondsSpread = 30.0f;
+
+// A looping timer of the person, its child with the person as listener, one event at the time;
+// paused. Null without an entity manager.
+CTimer* AddLoopTimer(CHumanEntity& person, int timerId, float seconds)
+{
+    EntityManager* manager = person.m_pEngine ? person.m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return nullptr;
+    auto* timer = new CTimer(timerId, &person);
+    timer->SetParent(&person);
+    timer->m_nMode = CTimer::MODE_LOOP;
+    timer->AddEvent(kPersonTimerEvent, seconds);
+    manager->AddEntity(timer);
+    return timer;
+}
+
+// An idle action keeps a running idle-walk timer or starts a new one; any other action ends it.
+void FollowIdleWalkTimer(CHumanEntity& person, CTimer*& timer, std::int32_t from, std::int32_t to)
+{
+    const bool idle = to == NONE_STATE || to == STAMP;
+    CTimer* running = person.GetIdleWalkTimer();
+    // Some callers set the idle action again every frame: a restart each time would put the walk
+    // off for ever.
+    if (idle && to == from && running)
+        return;
+    if (running)
+        running->Kill();
+    timer = nullptr;
+    if (!idle)
+        return;
+    timer = AddLoopTimer(person, kIdleWalkTimerId,
+                         kIdleWalkSeconds + DrawRandomFloat(0.0f, kIdleWalkSecondsSpread));
+    if (timer)
+        timer->Resume();
+}
 
 const char* const kFamilyElement = "family";
 const char* const kMemberElement = "member";
@@ -85,6 +127,8 @@ CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, f
     const CVector anchor = GetCellAnchor();
     SetPosition(anchor.x, anchor.y);
     OnPositionChanged();
+    // Never started: nobody drops its work to yawn.
+    m_pYawnTimer = AddLoopTimer(*this, kYawnTimerId, DrawRandomFloat(kYawnSecondsMin, kYawnSecondsMax));
     PickIdleText();
     SetRenderable(false);
 }
@@ -130,12 +174,16 @@ void CHumanEntity::Update(float dt)
     ExecuteCommand(dt);
     UpdateWork(dt);
     UpdateAction(dt);
+    if (m_fAge < kChildAge)
+        UpdateChild(dt);
     UpdateNeeds(dt);
     UpdateIdeaBubble(dt);
     CheckDeath(dt);
     if (FinishDeath())
         return;
     UpdateWorkEffects();
+    if (m_bSelected)
+        UpdateTutorialHints();
 }
 
 // Walking -----------------------------------------------------------------------------------------
@@ -337,6 +385,7 @@ void CHumanEntity::SetBodyAction(std::int32_t state, std::int32_t mode)
     }
     if (m_pBasket)
         m_pBasket->SetActionAndContent(NONE_STATE, mode, kNoLoad, nullptr);
+    FollowIdleWalkTimer(*this, m_pIdleWalkTimer, m_nBodyAction, state);
     m_nBodyAction = state;
     UpdateDepth();
 }
@@ -351,6 +400,7 @@ void CHumanEntity::SetBodyActionFrame(std::int32_t state, std::int32_t mode, std
     if (m_pBasket)
         m_pBasket->SetActionAndContent(state, mode, kind,
                                        m_pBody ? m_pBody->GetPartAnimation(state, m_nDirection) : nullptr);
+    FollowIdleWalkTimer(*this, m_pIdleWalkTimer, m_nBodyAction, state);
     m_nBodyAction = state;
     UpdateDepth();
 }
@@ -389,12 +439,6 @@ void CHumanEntity::SetLook(const SHumanLook& look)
 {
     m_Look = look;
     BuildBody();
-}
-
-void CHumanEntity::PairWith(CHumanEntity& other, bool /*kiss*/)
-{
-    AddMember({IsMale() ? WIFE : HUSBAND, other.GetId()});
-    other.AddMember({other.IsMale() ? WIFE : HUSBAND, GetId()});
 }
 
 void CHumanEntity::SetName(const std::string& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/Listeners.h"
 #include "gamedata/FamilyMember.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
@@ -33,6 +34,7 @@ class CPartBodyEntity;
 class CSoundTrack;
 class CSpriteEntity;
 class CTMovEffector;
+class CTimer;
 class CTerrainEntity;
 class SCargo;
 struct STerrainCell;
@@ -52,6 +54,7 @@ struct StructFamily
 // route a cell a step, and is drawn by its body layers, shadow, marker and idea bubble, all of
 // them its children. The person entity itself draws nothing.
 class CHumanEntity : public CEntity,
+                     public CTimerListener,
                      public StructNeeds,
                      public StructProfession,
                      public StructFamily,
@@ -65,8 +68,11 @@ public:
     // Takes the person out of its world's sound emitters.
     ~CHumanEntity() override;
 
-    // One frame: the walk, the head command and its action, the needs, the bubble, death.
+    // One frame: the walk, the head command and its action, a child's play, the needs, the bubble,
+    // death, and the selected person's hints.
     void Update(float dt) override;
+    // The idle walk, and the yawn (which never comes: its timer is never started).
+    void OnTimer(int timerId, int eventId) override;
 
     // Registers the person as the emitter of the track with its world, so the sound is heard at the
     // person. Nothing without a track or a world.
@@ -108,8 +114,14 @@ public:
     void SetName(const std::string& name);
     // Rows further down draw on top; within a row, columns to the right.
     void UpdateDepth();
-    // Records the two as husband and wife.
+    // Records the two as husband and wife; with the kiss, hearts rise between them.
     void PairWith(CHumanEntity& other, bool kiss);
+    // Four hearts over the person (the visible ones at alpha 1) and the urgent IN_LOVE_STATE
+    // command with the partner; the command, or null when it was refused.
+    SHumanCommand* StartLove(float alpha, CHumanEntity* partner);
+    // A couple's night: to the cell, or to the nearest dwelling with nobody inside; the queued
+    // command, or null.
+    SHumanCommand* QueueSex(CHumanEntity* partner, const CVector* cell);
 
     // The queue ------------------------------------------------------------------------------------
 
@@ -196,13 +208,23 @@ public:
     bool IsInKindergarten() const;
     // A working adult that nobody else keeps busy.
     bool CanBeDiverted() const;
+    // A child's pestering: the first adult of the island that can be diverted.
+    void QueueDivert();
+    // A child below 10 with nothing to do decides at the start of each stamping cycle.
+    void UpdateChild(float dt);
+    // The tutorial's hints about the selected person's panels, one at a time, in their order.
+    void UpdateTutorialHints();
     void PickIdleText();
 
     // The box of the body's current frame holds the mouse; no pixel test.
     bool IsMouseOver();
     // A new bubble replaces the old one at once.
     void ShowIdea(const std::string& idea, float seconds);
-    void RestartIdleTimer() { m_fIdleTime = 0.0f; }
+    // Rewinds the yawn timer; the player calls it with every order.
+    void RestartIdleTimer();
+    // The idle-walk timer while the body stands idle or stamps; null otherwise.
+    CTimer* GetIdleWalkTimer() const;
+    CTimer* GetYawnTimer() const;
 
     // Turns every layer; 0 to 7, other codes are refused.
     void SetDirection(std::int32_t direction);
@@ -231,7 +253,6 @@ public:
     CNet* m_pNet;
     std::int32_t m_nId;
     std::int32_t m_nBodyAction = NONE_STATE;
-    float m_fIdleTime = 0.0f;
     SHumanMusic m_Music;
 
 private:
@@ -338,6 +359,9 @@ private:
     float m_fIllTime = 0.0f;
     CAnimationEffector* m_pDeathFade = nullptr;
     std::string m_sIdleText;
+    // Children of the person, looked up among its children before use.
+    CTimer* m_pYawnTimer = nullptr;
+    CTimer* m_pIdleWalkTimer = nullptr;
 };
 
 } // namespace QLMFramework

@@ -1,14 +1,27 @@
 #include "tribe/HumanEntity.h"
 
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/LiveChild.h"
+#include "framework/scene/Timer.h"
+#include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "kit/Animation.h"
 #include "objects/Hut.h"
 #include "tribe/HumanRules.h"
+#include "tribe/PartBodyEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/InfoHumanScreen.h"
+#include "ui/PanelScreen.h"
+#include "ui/StatusHumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 #include "world/WorldRandom.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 namespace QLMFramework
 {
@@ -20,6 +33,71 @@ namespace
 
 constexpr int kWalkTries = 9;
 constexpr int kIdleTexts = 5;
+// Chances are drawn from 0 to this.
+constexpr int kPercent = 99;
+// The boxes of cells the walks draw from.
+constexpr int kIdleWalkBox = 70;
+constexpr int kKindergartenWalkBox = 20;
+constexpr int kChildWalkBox = 20;
+constexpr int kChildFarWalkBox = 50;
+// In the kindergarten an idle person wanders off only on a draw above this, 4 times in 100.
+constexpr int kKindergartenStay = 95;
+// Hint windows draw their texts at one size whatever they are asked.
+constexpr float kHintScale = 0.6f;
+const CVector kPointerUp{0.0f, 50.0f};
+
+// What the panel hints ask of the selected person and the island screen.
+struct SPanelState
+{
+    bool needsWindowShown;
+    bool shaman;
+    bool nextHumanShown;
+    bool quicklyDone;
+    bool infoShown;
+    bool illShown;
+};
+
+// A tutorial hint about the selected person's panels; it opens only where its condition holds.
+struct SPanelHint
+{
+    bool SPanelState::*applies;
+    std::int32_t id;
+    const char* key;
+    float textY;
+    bool clickToContinue;
+    CVector window;
+    CVector pointer;
+};
+
+SPanelHint PanelHint(bool SPanelState::*applies, std::int32_t id, const char* key, float textY,
+                     bool clickToContinue, const CVector& window, const CVector& pointer = kPointerUp)
+{
+    return {applies, id, key, textY, clickToContinue, window, pointer};
+}
+
+// In the order they are offered.
+const SPanelHint kPanelHints[] = {
+    PanelHint(&SPanelState::needsWindowShown, HINT_FAST_HUMAN_PANEL, "TEXT_HINT_FAST_HUMAN_PANEL", -65.0f,
+              true, {400.0f, 480.0f}),
+    PanelHint(&SPanelState::shaman, HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true,
+              {240.0f, 480.0f}),
+    PanelHint(&SPanelState::nextHumanShown, HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
+              -40.0f, false, {340.0f, 547.0f}),
+    PanelHint(&SPanelState::needsWindowShown, HINT_FAST_NEXT_HUMAN_QUICKLY,
+              "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY", -80.0f, true, {400.0f, 480.0f}),
+    PanelHint(&SPanelState::quicklyDone, HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true,
+              {400.0f, 300.0f}, {0.0f, 0.0f}),
+    PanelHint(&SPanelState::infoShown, HINT_FAST_INFORMATION_BUTTON, "TEXT_HINT_FAST_INFORMATION_BUTTON",
+              -45.0f, false, {543.0f, 528.0f}),
+    PanelHint(&SPanelState::illShown, HINT_FAST_ILL_SYMBOL, "TEXT_HINT_FAST_ILL_SYMBOL", -85.0f, true,
+              {240.0f, 480.0f}),
+};
+
+// Present, visible and fully faded in.
+bool IsShown(CEntity* entity)
+{
+    return entity && entity->IsWorldVisible() && entity->GetWorldAlpha() == 1.0f;
+}
 
 } // namespace
 
@@ -40,8 +118,10 @@ void CHumanEntity::WalkToRandomCell(int width, int height)
         return;
     for (int attempt = 0; attempt < kWalkTries; ++attempt)
     {
-        const CVector cell(static_cast<float>(DrawRandomInt(left, right)),
-                           static_cast<float>(DrawRandomInt(top, bottom)));
+        // The column is drawn first: the order of a call's arguments is left to the compiler.
+        const int x = DrawRandomInt(left, right);
+        const int y = DrawRandomInt(top, bottom);
+        const CVector cell(static_cast<float>(x), static_cast<float>(y));
         if (!m_pNet->IsReachable(m_Cell, cell))
             continue;
         if (AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, cell)))
@@ -79,6 +159,114 @@ void CHumanEntity::PickIdleText()
 {
     if (m_Commands.empty())
         m_sIdleText = "NOTNING_STATE_" + std::to_string(DrawRandomInt(1, kIdleTexts));
+}
+
+void CHumanEntity::OnTimer(int timerId, int eventId)
+{
+    if (timerId != kIdleWalkTimerId || eventId != kPersonTimerEvent || CHintGlobalScreen::GetOpenCount() != 0)
+        return;
+    // Inside a hut the body action is the sleep, which no body action call set: the timer still
+    // runs, but a sleeper is not idle.
+    if (m_nBodyAction != NONE_STATE && m_nBodyAction != STAMP)
+        return;
+    if (!IsInKindergarten())
+        WalkToRandomCell(kIdleWalkBox, kIdleWalkBox);
+    else if (DrawRandomInt(0, kPercent) > kKindergartenStay)
+        WalkToRandomCell(kKindergartenWalkBox, kKindergartenWalkBox);
+}
+
+void CHumanEntity::RestartIdleTimer()
+{
+    if (CTimer* yawn = GetYawnTimer())
+        yawn->SetTime(0.0f);
+}
+
+CTimer* CHumanEntity::GetIdleWalkTimer() const
+{
+    return LiveChild(*this, m_pIdleWalkTimer);
+}
+
+CTimer* CHumanEntity::GetYawnTimer() const
+{
+    return LiveChild(*this, m_pYawnTimer);
+}
+
+void CHumanEntity::QueueDivert()
+{
+    const CTerrainEntity* world = GetWorld();
+    if (!world)
+        return;
+    const auto found = std::find_if(world->m_Humans.begin(), world->m_Humans.end(),
+                                    [](const CHumanEntity* person) { return person->CanBeDiverted(); });
+    if (found != world->m_Humans.end() &&
+        AddCommand(std::make_unique<SHumanCommand>(kUrgent, DIVERT_STATE, (*found)->GetId())))
+        ShowIdea("IdeasDivert", kIdeaSeconds);
+}
+
+void CHumanEntity::UpdateChild(float /*dt*/)
+{
+    if (!m_Commands.empty() || !m_pBody)
+        return;
+    const CAnimEntity* stamp = m_pBody->GetPartAnimation(STAMP, m_nDirection);
+    const CAnimation* animation = stamp ? stamp->GetAnimation() : nullptr;
+    if (!animation || animation->GetFrame() != 0)
+        return;
+    const CTerrainEntity* world = GetWorld();
+    const bool kindergarten = world && world->m_pKinderGarten;
+    const int draw = DrawRandomInt(0, kPercent);
+    if (draw >= 1 && draw <= 4)
+    {
+        if (!kindergarten)
+            WalkToRandomCell(kChildWalkBox, kChildWalkBox);
+        else if (IsInKindergarten())
+            WalkToKindergarten();
+        else
+            WalkToRandomCell(kChildFarWalkBox, kChildFarWalkBox);
+    }
+    else if (draw >= 11 && draw <= 19)
+        AddCommand(std::make_unique<SHumanCommand>(kOrder, SUCK_DUMMY, m_Cell));
+    else if (draw >= 31 && draw <= 39)
+    {
+        if (kindergarten && !IsInKindergarten())
+            QueueDivert();
+    }
+    else if (draw >= 41 && draw <= 49)
+        AddCommand(std::make_unique<SHumanCommand>(kOrder, CHILD_THINK, m_Cell));
+    else if (draw >= 51 && draw <= 54)
+    {
+        CVector swing;
+        if (m_pNet && m_pNet->PickRandomSwing(swing))
+            AddCommand(std::make_unique<SHumanCommand>(kOrder, SWING_STATE, swing));
+    }
+}
+
+void CHumanEntity::UpdateTutorialHints()
+{
+    // Only a running game has an island screen.
+    CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    CTerrainEntity* world = GetWorld();
+    if (!screen || !world)
+        return;
+    CInfoHumanScreen* needs = screen->GetHumanInfo();
+    const CPanelScreen* panel = screen->GetPanel();
+    const CStatusHumanEntity* status = panel ? panel->GetStatusLine() : nullptr;
+    if (!IsShown(needs) || (status && status->IsSliding()) || world->IsHintPending(HINT_FAST_LEFT_BUTTON))
+        return;
+    const CHumanEntity* shown = world->FindHumanById(needs->GetHumanId());
+    // The preconditions already hold the needs window shown.
+    const SPanelState state{true,
+                            IsShaman(),
+                            IsShown(screen->GetNextHumanButton()),
+                            !world->IsHintPending(HINT_FAST_NEXT_HUMAN_QUICKLY),
+                            IsShown(screen->GetInfoButton()),
+                            IsIll() && !IsShaman() && shown && shown->GetIllTime() != 0.0f};
+    for (const SPanelHint& hint : kPanelHints)
+    {
+        if (state.*hint.applies &&
+            world->ShowHintWithPointer(hint.id, hint.key, CVector(0.0f, hint.textY), hint.clickToContinue,
+                                       kHintScale, hint.window, hint.pointer, 0.0f))
+            return;
+    }
 }
 
 } // namespace QLMFramework

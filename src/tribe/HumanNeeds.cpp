@@ -169,19 +169,6 @@ void CHumanEntity::Court(float dt)
         EndCourtship(*partner);
 }
 
-// Both leave the dance; two singles become a couple.
-void CHumanEntity::EndCourtship(CHumanEntity& partner)
-{
-    DropCurrentCommand();
-    const auto& theirs = partner.m_Commands;
-    if (!theirs.empty() && theirs.front()->partnerId == m_nId)
-        partner.DropCurrentCommand();
-    else
-        partner.RemoveCommandWith(*this);
-    if (IsPossibleMate(partner))
-        PairWith(partner, true);
-}
-
 void CHumanEntity::QueueOwnNeeds()
 {
     if (m_fCheckTime > 0.0f || m_pLove || m_bHidden)

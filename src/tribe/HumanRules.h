@@ -27,6 +27,10 @@ constexpr std::int32_t kPlayLoop = 4;
 // The facings a worker turns to its work.
 constexpr std::int32_t kFacingLeft = 0;
 constexpr std::int32_t kFacingRight = 1;
+// The person's timers and their one event: the yawn (never started) and the idle walk.
+constexpr int kYawnTimerId = 3;
+constexpr int kIdleWalkTimerId = 55;
+constexpr int kPersonTimerEvent = 101;
 // The stock must hold this many bananas for a dinosaurs' decoy, and gives them up for it.
 constexpr float kDecoyBananas = 20.0f;
 // The food depot and its construction sites, which all take in food.

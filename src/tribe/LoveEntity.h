@@ -16,7 +16,7 @@ class CLoveEntity : public CEntity
 public:
     CLoveEntity();
 
-    // A heart that appears start seconds from now, swinging first to the right when side is true.
+    // A heart that appears start seconds from now, swinging first to the left when side is true.
     // Nothing without an entity manager to own it.
     void AddHeart(float start, bool side);
     // Every heart has played to its end (its effector paused, itself or through a parent) or is

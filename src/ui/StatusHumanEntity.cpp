@@ -115,6 +115,11 @@ void CStatusHumanEntity::SlideDown()
     Slide(kSlideDistance);
 }
 
+bool CStatusHumanEntity::IsSliding() const
+{
+    return IsLiveDescendant(*this, m_pSlide);
+}
+
 void CStatusHumanEntity::Slide(float offset)
 {
     auto* slide = new CAnimationEffector();

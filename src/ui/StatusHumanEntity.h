@@ -42,6 +42,8 @@ public:
     // 24 pixels in 0.7 seconds of scaled time, from where the plate is.
     void SlideUp();
     void SlideDown();
+    // A slide has not ended yet.
+    bool IsSliding() const;
 
 private:
     void Slide(float offset);

@@ -9,6 +9,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/Timer.h"
 #include "framework/sound/AudioManager.h"
 #include "frontend/PlayMenuScreen.h"
@@ -110,21 +111,6 @@ struct STooltip
 const STooltip kInfoTooltip{528, 502, 558, 532, "CHARACTER_INFO"};
 const STooltip kNextHumanTooltip{331, 536, 349, 558, "TEXT_NEXT_HUMAN"};
 const STooltip kLocateTooltip{528, 532, 558, 562, "LOCATE"};
-
-// The island's entities are children the entity manager may already have killed (a path kill, a
-// killed subtree), so a held one is looked up among the parent's children before it is touched.
-bool IsLiveChild(const CEntity& parent, const CEntity* child)
-{
-    if (!child)
-        return false;
-    const auto found = std::find(parent.m_Children.begin(), parent.m_Children.end(), child);
-    return found != parent.m_Children.end() && !(*found)->m_bDead;
-}
-
-template <class T> T* LiveChild(const CEntity& parent, T* child)
-{
-    return IsLiveChild(parent, child) ? child : nullptr;
-}
 
 template <class TButton>
 TButton* MakeButton(const SIslandButton& look, CButtonListener* listener, CEntity* parent)
@@ -777,6 +763,16 @@ CStatusObjectEntity* CTerrainScreen::GetObjectInfo() const
 CMyButtonEntity* CTerrainScreen::GetDestroyButton() const
 {
     return LiveChild(*this, m_pDestroyButton);
+}
+
+CMyButtonEntity* CTerrainScreen::GetNextHumanButton() const
+{
+    return LiveChild(*this, m_pNextHumanButton);
+}
+
+CMyButtonEntity* CTerrainScreen::GetInfoButton() const
+{
+    return LiveChild(*this, m_pInfoButton);
 }
 
 CPanelScreen* CTerrainScreen::GetPanel() const

@@ -89,6 +89,8 @@ public:
     CInfoHumanScreen* GetHumanInfo() const;
     CStatusObjectEntity* GetObjectInfo() const;
     CMyButtonEntity* GetDestroyButton() const;
+    CMyButtonEntity* GetNextHumanButton() const;
+    CMyButtonEntity* GetInfoButton() const;
     CPanelScreen* GetPanel() const;
     // A child of the game controller, which hint windows show while they are open.
     CMyButtonEntity* GetSkipTutorialButton() const;

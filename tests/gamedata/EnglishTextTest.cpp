@@ -57,6 +57,13 @@ const char* const kKeysInUse[] = {
     "TEXT_HINT_FAST_DELETE_SWING",
     "TEXT_HINT_FAST_KINDER_GROWTH",
     "TEXT_HINT_FAST_YOUTH_GROWTH",
+    "TEXT_HINT_FAST_HUMAN_PANEL",
+    "TEXT_HINT_FAST_SHAMAN_SYMBOL",
+    "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
+    "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY",
+    "TEXT_HINT_FAST_OWN_NEEDS",
+    "TEXT_HINT_FAST_INFORMATION_BUTTON",
+    "TEXT_HINT_FAST_ILL_SYMBOL",
     // The task windows (heading, OK buttons, texts while tasks carry none of their own), the
     // overview map's heading and the in-game menu's button back to the game.
     "OK",

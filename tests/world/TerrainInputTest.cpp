@@ -652,8 +652,9 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
         OpenWorldHint(e.hint);
 
     // An ordered person stands still through the click's frame, so the order is seen as it was
-    // given, before the person sets about it.
-    if (e.outcome == EOutcome::Ordered || e.outcome == EOutcome::Queued)
+    // given, before the person sets about it; so does a child, which would otherwise find itself
+    // something to play at.
+    if (e.outcome == EOutcome::Ordered || e.outcome == EOutcome::Queued || e.age < 10.0f)
         person->Pause();
     m_Session.Click(kTargetX, kTargetY);
 
