@@ -62,6 +62,7 @@ const char* const kIdeas[] = {
     "IdeasTake",
     "IdeasWalk",
     "IdeasWalkKindergarten",
+    "SmileIntercourse",
     "IdeasWantEat",
 };
 // The other marks a person hangs on itself or draws under itself.

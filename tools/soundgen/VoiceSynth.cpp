@@ -17,16 +17,18 @@ constexpr float kPause = 0.06f;
 constexpr float kLongest = 1.15f;
 constexpr float kShortest = 0.45f;
 
-// Men's and women's voices, numbers 1..5: pitch, vocal tract, breath, brightness, speed.
+// Men's and women's voices, numbers 1..5: pitch, vocal tract, breath, brightness, speed. Each
+// voice lies about two semitones or more from its neighbours in pitch and differs in timbre or pace too,
+// so the five of a sex can be told apart by ear; each woman speaks well above the man of her number.
 constexpr SSpeaker kMen[5] = {
-    {105.0f, 1.00f, 0.08f, 1800.0f, 1.00f}, {92.0f, 0.93f, 0.18f, 1200.0f, 0.90f},
-    {120.0f, 1.05f, 0.05f, 2400.0f, 1.10f}, {132.0f, 1.08f, 0.12f, 2000.0f, 1.15f},
-    {112.0f, 0.97f, 0.25f, 1500.0f, 0.95f},
+    {102.0f, 1.00f, 0.08f, 1800.0f, 1.00f}, {88.0f, 0.93f, 0.18f, 1200.0f, 0.90f},
+    {114.0f, 1.04f, 0.05f, 2500.0f, 1.05f}, {126.0f, 1.10f, 0.12f, 2000.0f, 1.18f},
+    {140.0f, 1.12f, 0.25f, 2900.0f, 1.28f},
 };
 constexpr SSpeaker kWomen[5] = {
-    {205.0f, 1.16f, 0.12f, 2600.0f, 1.05f}, {228.0f, 1.20f, 0.20f, 3000.0f, 1.10f},
-    {186.0f, 1.12f, 0.08f, 2200.0f, 0.95f}, {250.0f, 1.24f, 0.15f, 3200.0f, 1.20f},
-    {215.0f, 1.18f, 0.30f, 2500.0f, 1.00f},
+    {182.0f, 1.12f, 0.08f, 2200.0f, 0.95f}, {160.0f, 1.08f, 0.30f, 2000.0f, 0.90f},
+    {204.0f, 1.16f, 0.12f, 2600.0f, 1.05f}, {228.0f, 1.20f, 0.20f, 3000.0f, 1.10f},
+    {262.0f, 1.26f, 0.15f, 3300.0f, 1.20f},
 };
 
 // Vowels and sonorants: length and the first three formants of an adult man's voice.
