@@ -15,6 +15,8 @@
 #include "platform/HeadlessCore.h"
 #include "platform/SdlCore.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/HumanRules.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -316,17 +318,17 @@ QLMFramework::CObject* BuildNear(CTerrainEntity& world, std::int32_t kind, const
     return nullptr;
 }
 
-// The tribe of the starting island grown to 40, both depots built by the shaman's hut and every
-// tool owned; each person is sent to fell, gather or quarry at the objects of its kind in turn.
-void SetToWork(CTerrainEntity& world, QLMFramework::SPlayerProfile& profile)
+// Where the starting island's village stands: by the shaman, or the island's middle.
+CVector VillageOf(const CTerrainEntity& world)
 {
-    for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
-        profile.SetToolOwned(tool, true);
     const QLMFramework::CHumanEntity* shaman = world.FindShaman();
-    const CVector village =
-        shaman ? shaman->GetCell() : CVector(world.GetColumns() / 2.0f, world.GetRows() / 2.0f);
-    BuildNear(world, QLMFramework::HUT_DEPOT_EAT, village);
-    BuildNear(world, QLMFramework::HUT_DEPOT_WOOD, village);
+    return shaman ? shaman->GetCell() : CVector(world.GetColumns() / 2.0f, world.GetRows() / 2.0f);
+}
+
+// The tribe grown to 40 adults round the village, from a fixed seed.
+void GrowTribe(CTerrainEntity& world)
+{
+    const CVector village = VillageOf(world);
     std::mt19937 random(20261216u);
     for (int tries = 0; world.m_Humans.size() < static_cast<std::size_t>(kStressPeople) && tries < 1000;
          ++tries)
@@ -341,6 +343,18 @@ void SetToWork(CTerrainEntity& world, QLMFramework::SPlayerProfile& profile)
         world.RandomizeAppearance(look);
         world.AddHuman(cell, world.GetNextHumanId(), 20.0f, false, look, "", 0);
     }
+}
+
+// The tribe of the starting island grown to 40, both depots built by the shaman's hut and every
+// tool owned; each person is sent to fell, gather or quarry at the objects of its kind in turn.
+void SetToWork(CTerrainEntity& world, QLMFramework::SPlayerProfile& profile)
+{
+    for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
+        profile.SetToolOwned(tool, true);
+    const CVector village = VillageOf(world);
+    BuildNear(world, QLMFramework::HUT_DEPOT_EAT, village);
+    BuildNear(world, QLMFramework::HUT_DEPOT_WOOD, village);
+    GrowTribe(world);
     struct SWork
     {
         std::int32_t state;
@@ -408,6 +422,50 @@ void BM_TribeAtWork(benchmark::State& state)
     ForgetGame();
 }
 BENCHMARK(BM_TribeAtWork)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The frame in which 40 idle people's walk events all come at once on the starting island: each
+// tries up to nine cells for a reachable one, and the walks are planned in the same frame. Reports
+// the mean and the longest such frame; it must stay well inside a frame at 60 Hz.
+void BM_IdleWalkBurst(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenHeadlessGame(state, START, core);
+    CTerrainEntity* world = game ? game->GetWorld() : nullptr;
+    if (!world || !GetGameDataManager().GetActiveProfile())
+    {
+        delete game;
+        ForgetGame();
+        return;
+    }
+    // No hint window may hold the walks back.
+    GetGameDataManager().GetActiveProfile()->use_hint = false;
+    for (QLMFramework::CHintGlobalScreen* hint : std::vector(world->m_OpenHints))
+        world->CloseHint(hint->m_nHintId);
+    GrowTribe(*world);
+    core->StepFrame();
+    double total = 0.0, longest = 0.0;
+    int bursts = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (QLMFramework::CHumanEntity* person : world->m_Humans)
+            person->OnTimer(QLMFramework::HumanRules::kIdleWalkTimerId,
+                            QLMFramework::HumanRules::kPersonTimerEvent);
+        core->StepFrame();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += seconds;
+        longest = std::max(longest, seconds);
+        ++bursts;
+    }
+    state.counters["people"] = static_cast<double>(world->m_Humans.size());
+    state.counters["mean_ms"] = bursts ? total / bursts * 1e3 : 0.0;
+    state.counters["longest_ms"] = longest * 1e3;
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_IdleWalkBurst)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
 #include "objects/Palm.h"
+#include "tribe/HumanEntity.h"
+#include "world/Net.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -141,6 +143,21 @@ void CIslandGameTest::StartNewGameWithEveryTool()
     m_pWorld->PrepareNewGame();
     for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
         m_pProfile->SetToolOwned(tool, true);
+}
+
+QLMFramework::CHumanEntity* CIslandGameTest::AddPersonNear(const QLMFramework::CVector& near, float age,
+                                                           bool man)
+{
+    QLMFramework::CVector cell;
+    if (!m_pWorld->m_pNet->FindNearestFreeCell(near, cell))
+        return nullptr;
+    QLMFramework::SHumanLook look;
+    look.m_bSex = man;
+    m_pWorld->RandomizeAppearance(look);
+    QLMFramework::CHumanEntity* person =
+        m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, man ? "Tor" : "Ena", -1);
+    m_Session.Step();
+    return person;
 }
 
 void CIslandGameTest::SetFrameSeconds(float seconds)

@@ -13,6 +13,7 @@
 namespace QLMFramework
 {
 class CEngine;
+class CHumanEntity;
 class CObject;
 class CPalmEntity;
 class CVector;
@@ -62,6 +63,9 @@ protected:
     // The island as a new game starts it (the stock filled, a shaman named after the player), with
     // every tool owned, so nobody waits for one.
     void StartNewGameWithEveryTool();
+    // A person of a random look on the free cell nearest the point, stepped once so that the entity
+    // manager updates it from the next frame on; null when there is no free cell.
+    QLMFramework::CHumanEntity* AddPersonNear(const QLMFramework::CVector& near, float age, bool man);
 
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;

@@ -64,6 +64,10 @@ target_compile_definitions(produce_screenshot_tests PRIVATE
 # maize baked into bread.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WorkEndToEndTest.cpp)
 
+# The tribe living by itself on the starting island: idle walks, a child's play, a couple's
+# courtship, marriage and baby, the voice and the selected person's hints.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/IdleLifeEndToEndTest.cpp)
+
 # The band at the bottom of the island screen: the status line, the panel's counters and tooltips,
 # the object window and the portrait.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BandEndToEndTest.cpp)

@@ -58,21 +58,6 @@ protected:
         return QLMTest::BuildNearMiddle(*m_pWorld, kind, allowed);
     }
 
-    // A person on the free cell nearest the point.
-    CHumanEntity* AddPerson(const CVector& near, float age, bool man)
-    {
-        CVector cell;
-        if (!m_pWorld->m_pNet->FindNearestFreeCell(near, cell))
-            return nullptr;
-        SHumanLook look;
-        look.m_bSex = man;
-        m_pWorld->RandomizeAppearance(look);
-        CHumanEntity* person =
-            m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), age, false, look, man ? "Tor" : "Ena", -1);
-        m_Session.Step();
-        return person;
-    }
-
     // Asks to pull the object down and answers the message it gives with Enter; the messages of
     // that name that were open.
     int AskDeleteAndCountMessages(CObject& object, const std::string& name)
@@ -104,7 +89,7 @@ protected:
 
 TEST_F(VillageEndToEndTest, ATiredPersonSleepsInTheEmptyHutAndComesOutRested)
 {
-    CHumanEntity* sleeper = AddPerson(m_pHut->m_Cell + CVector(8.0f, 6.0f), 25.0f, true);
+    CHumanEntity* sleeper = AddPersonNear(m_pHut->m_Cell + CVector(8.0f, 6.0f), 25.0f, true);
     ASSERT_NE(sleeper, nullptr);
     sleeper->SetTiredness(6.8f);
     sleeper->QueueSleep(nullptr);
@@ -128,8 +113,8 @@ TEST_F(VillageEndToEndTest, ATiredPersonSleepsInTheEmptyHutAndComesOutRested)
 TEST_F(VillageEndToEndTest, ACoupleSentIntoTheHutComesOutWithABaby)
 {
     const CVector door = m_pHut->m_Cell + CVector(6.0f, 6.0f);
-    CHumanEntity* husband = AddPerson(door, 25.0f, true);
-    CHumanEntity* wife = AddPerson(door, 23.0f, false);
+    CHumanEntity* husband = AddPersonNear(door, 25.0f, true);
+    CHumanEntity* wife = AddPersonNear(door, 23.0f, false);
     ASSERT_NE(husband, nullptr);
     ASSERT_NE(wife, nullptr);
     husband->PairWith(*wife, false);
@@ -157,7 +142,7 @@ TEST_F(VillageEndToEndTest, AChildRidesTheSwingAndWalksBackIntoTheKindergarten)
     auto* swing = dynamic_cast<CSwingEntity*>(
         Build(SWING, [this](const CVector& cell) { return m_pKindergarten->ContainsCell(cell); }));
     ASSERT_NE(swing, nullptr);
-    CHumanEntity* child = AddPerson(m_pKindergarten->m_Cells.front(), 5.0f, false);
+    CHumanEntity* child = AddPersonNear(m_pKindergarten->m_Cells.front(), 5.0f, false);
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(child->AddCommand(std::make_unique<SHumanCommand>(1, SWING_STATE, swing->m_Cell)));
 
