@@ -217,7 +217,8 @@ TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
         {"Maize_2", EKind::ANIMATION},      {"Blades", EKind::ANIMATION},
         {"Interior", EKind::ANIMATION},     {"Wheel", EKind::ANIMATION},
         {"TwigAnim_1", EKind::ANIMATION},   {"TwigAnim_2", EKind::ANIMATION},
-        {"TwigAnim_3", EKind::ANIMATION},
+        {"TwigAnim_3", EKind::ANIMATION},   {"WellDroplet", EKind::SPRITE},
+        {"WellSkin", EKind::SPRITE},
     };
     for (const SAdded& picture : added)
     {

@@ -1,0 +1,271 @@
+#include "objects/Totem.h"
+
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/LevelProgress.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "kit/ParticleSystem.h"
+#include "kit/ResourceManager.h"
+#include "objects/GameIsland.h"
+#include "objects/PreciousStone.h"
+#include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+// A running game on an island of 40 x 30 cells with the prototypes of the three totems and their
+// stages, each one cell without a picture and costing nothing, so one step of work 1 finishes a
+// stage. Frames last half a second.
+class TotemTest : public QLMTest::CScriptedEngineTest
+{
+protected:
+    static constexpr float kDt = 0.5f;
+    static constexpr std::int32_t kFirstPrototype = 98000;
+    const CVector kCell{10.0f, 10.0f};
+
+    void SetUp() override
+    {
+        CScriptedEngineTest::SetUp();
+        QLMTest::WriteTextFile("data/Particle/totem_start_mini_game.psi",
+                               std::string(PARTICLE_INFO_SIZE, '\0'));
+        ASSERT_TRUE(BootOnScript(QLMTest::WhiteSpriteScript("PartTotemStartMiniGame", 8, 8, 4, 4)));
+        m_Session.SetDt(kDt);
+        for (std::int32_t kind = TOTEM_1; kind <= TOTEM_3_BASIS_2; ++kind)
+            QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"X"});
+        m_pProfile = QLMTest::StartTestPlayer("Tester");
+        ASSERT_NE(m_pProfile, nullptr);
+        m_pWorld = QLMTest::OpenGameIsland(Manager(), &m_pController);
+        m_pWorld->m_bUpdatable = false;
+        m_pWorld->ResizeGrids(800, 600);
+        m_Session.Step();
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+
+    // A construction site of that stage, building toward the next one.
+    CObject* PlaceSite(std::int32_t kind)
+    {
+        CObject* site = m_pWorld->PlaceObject(kFirstPrototype + kind, kCell, true);
+        EXPECT_NE(site, nullptr);
+        return site;
+    }
+    CPuzzlePartEntity* AddStone(std::int32_t totem, bool found)
+    {
+        ++m_nStones;
+        return m_pWorld->AddPuzzlePart("Stone_" + std::to_string(m_nStones), CVector(20.0f, 15.0f), found,
+                                       false, totem);
+    }
+    int CountStones(std::int32_t totem) const
+    {
+        return static_cast<int>(std::count_if(m_pWorld->m_PuzzleParts.begin(), m_pWorld->m_PuzzleParts.end(),
+                                              [totem](const CPuzzlePartEntity* stone)
+                                              { return stone->m_nTotem == totem; }));
+    }
+    // The island as it was: no object on the cell and no stones.
+    void ClearIsland()
+    {
+        m_pWorld->RemoveObjectAt(kCell);
+        for (std::int32_t totem = 1; totem <= CPuzzlePartEntity::kMaxTotem; ++totem)
+            m_pWorld->RemovePuzzlePartsOfTotem(totem);
+    }
+
+    CTerrainEntity* m_pWorld = nullptr;
+    CPlayScreen* m_pController = nullptr;
+    SPlayerProfile* m_pProfile = nullptr;
+
+private:
+    QLMTest::CGameDataScope m_GameData;
+    int m_nStones = 0;
+};
+
+TEST_F(TotemTest, OnlyTheSecondStageWaitsForEveryStoneOfItsOwnTotem)
+{
+    struct SCase
+    {
+        std::int32_t site;
+        std::int32_t hiddenStoneTotem;
+        std::int32_t built; // NONE: the step makes no progress
+        const char* what;
+    };
+    const SCase cases[] = {
+        {TOTEM_2_BASIS_2, 2, NONE, "a stone of its totem is hidden"},
+        {TOTEM_2_BASIS_1, 2, TOTEM_2_BASIS_2, "the first stage is not held up"},
+        {TOTEM_2_BASIS_2, 1, TOTEM_2, "only a stone of another totem is hidden"},
+        {TOTEM_3_BASIS_2, 3, NONE, "the third totem waits likewise"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AddStone(2, true);
+        AddStone(3, true);
+        AddStone(c.hiddenStoneTotem, false);
+        CObject* site = PlaceSite(c.site);
+        ASSERT_NE(site, nullptr);
+
+        std::string idea;
+        CObject* built = site->BuildStep(1.0f, idea);
+        if (c.built == NONE)
+        {
+            EXPECT_EQ(built, nullptr);
+            EXPECT_EQ(idea, "IdeasNoJewel");
+            EXPECT_EQ(site->m_pBuildProgress->Building, 0.0f);
+        }
+        else
+        {
+            ASSERT_NE(built, nullptr);
+            EXPECT_EQ(built->GetKind(), c.built);
+            EXPECT_EQ(idea, "");
+        }
+        ClearIsland();
+    }
+}
+
+TEST_F(TotemTest, FinishingATotemOpensItsGameMovesTheCounterOnAndTakesItsStonesAway)
+{
+    struct SCase
+    {
+        std::int32_t site;
+        std::int32_t totem;
+        std::int32_t finished;
+        std::int32_t miniGame;
+        std::int32_t counterAfter;
+    };
+    const SCase cases[] = {
+        {TOTEM_1_BASIS_2, 1, TOTEM_1, 61, 2},
+        {TOTEM_2_BASIS_2, 2, TOTEM_2, 640, 3},
+        {TOTEM_3_BASIS_2, 3, TOTEM_3, 690, 4},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.finished);
+        const SLevelProgress* game = m_pProfile->GetLevelProgress(c.miniGame);
+        ASSERT_NE(game, nullptr);
+        ASSERT_FALSE(game->open);
+        m_pProfile->SetTotem(c.totem);
+        CPuzzlePartEntity* found[] = {AddStone(c.totem, true), AddStone(c.totem, true)};
+        const std::int32_t otherTotem = c.totem % 3 + 1;
+        AddStone(otherTotem, false);
+        CObject* site = PlaceSite(c.site);
+        ASSERT_NE(site, nullptr);
+
+        std::string idea;
+        CObject* totem = site->BuildStep(1.0f, idea);
+        ASSERT_NE(totem, nullptr);
+        EXPECT_EQ(totem->GetKind(), c.finished);
+        EXPECT_FALSE(totem->IsUnderConstruction());
+        EXPECT_TRUE(game->open);
+        EXPECT_EQ(m_pProfile->GetTotem(), c.counterAfter);
+        EXPECT_EQ(CountStones(c.totem), 0);
+        for (const CPuzzlePartEntity* stone : found)
+            EXPECT_TRUE(stone->m_bDead);
+        EXPECT_EQ(CountStones(otherTotem), 1) << "another totem's stones stay";
+        EXPECT_NE(m_pController->m_pTerrainScreen, nullptr) << "finishing does not leave the island";
+        ClearIsland();
+    }
+}
+
+// The panel counts the stones of the profile's totem: going back would count stones long gone.
+TEST_F(TotemTest, ATotemFinishedAfterALaterOneDoesNotTurnTheStoneCountBack)
+{
+    m_pProfile->SetTotem(3);
+    CObject* site = PlaceSite(TOTEM_1_BASIS_2);
+    ASSERT_NE(site, nullptr);
+    std::string idea;
+    ASSERT_NE(site->BuildStep(1.0f, idea), nullptr);
+    EXPECT_EQ(m_pProfile->GetTotem(), 3);
+}
+
+TEST_F(TotemTest, OnlyAFinishedTotemStartsItsGame)
+{
+    auto* totem = dynamic_cast<CTotemEntity*>(PlaceSite(TOTEM_1_BASIS_1));
+    ASSERT_NE(totem, nullptr);
+    const std::int32_t refused[] = {TOTEM_1_BASIS_1, TOTEM_1_BASIS_2, TOTEM_2_BASIS_1, TOTEM_2_BASIS_2,
+                                    TOTEM_3_BASIS_1, TOTEM_3_BASIS_2, HUT_1,           NONE};
+    for (const std::int32_t kind : refused)
+    {
+        SCOPED_TRACE(kind);
+        totem->StartMiniGame(kind);
+        EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
+        for (const std::int32_t miniGame : {61, 640, 690})
+            EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
+    }
+
+    totem->StartMiniGame(TOTEM_3);
+    EXPECT_TRUE(m_pProfile->GetLevelProgress(690)->open);
+    EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr) << "the island is left for the game";
+}
+
+TEST_F(TotemTest, TheFlightZigzagsDownInHalfSecondStepsAndThenStops)
+{
+    auto* flight = new CTotemParticleMiniGame();
+    Manager().AddEntity(flight);
+    EXPECT_FALSE(flight->m_bRenderable);
+    ASSERT_EQ(flight->m_Children.size(), 1u);
+    auto* particle = dynamic_cast<CParticleEntity*>(flight->m_Children.front());
+    ASSERT_NE(particle, nullptr);
+    ASSERT_NE(particle->GetSystem(), nullptr);
+    EXPECT_EQ(particle->GetSystem()->info.sprite,
+              m_Session.Engine().m_pResourceManager->GetSprite("PartTotemStartMiniGame"));
+    EXPECT_EQ(particle->m_fDepth, 1.0f);
+    ASSERT_EQ(particle->m_Children.size(), 1u);
+    auto* effector = dynamic_cast<CAnimationEffector*>(particle->m_Children.front());
+    ASSERT_NE(effector, nullptr);
+
+    struct SKey
+    {
+        float time, x, y;
+    };
+    const SKey keys[] = {
+        {0.0f, -50.0f, -80.0f}, {0.5f, 50.0f, -70.0f}, {1.0f, -50.0f, -60.0f}, {1.5f, 50.0f, -50.0f},
+        {2.0f, -50.0f, -40.0f}, {2.5f, 50.0f, -30.0f}, {3.0f, -50.0f, -20.0f}, {3.5f, 50.0f, -10.0f},
+        {4.0f, -50.0f, 0.0f},   {4.5f, 50.0f, 10.0f},  {5.0f, -50.0f, 20.0f},  {5.5f, 50.0f, 30.0f},
+        {6.0f, -50.0f, 40.0f},  {6.5f, 50.0f, 50.0f},  {7.0f, -50.0f, 60.0f},  {7.5f, 50.0f, 70.0f},
+    };
+    EXPECT_EQ(effector->GetKeyCount(CAnimationEffector::TRACK_X), 16u);
+    EXPECT_EQ(effector->GetKeyCount(CAnimationEffector::TRACK_Y), 16u);
+    for (const SKey& key : keys)
+    {
+        SCOPED_TRACE(key.time);
+        const SEffectorKey* x = effector->FindKey(CAnimationEffector::TRACK_X, key.time);
+        const SEffectorKey* y = effector->FindKey(CAnimationEffector::TRACK_Y, key.time);
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(x->m_fValue, key.x);
+        EXPECT_EQ(y->m_fValue, key.y);
+    }
+
+    EXPECT_EQ(particle->m_fX, -50.0f);
+    EXPECT_EQ(particle->m_fY, -80.0f);
+    // The first frame only joins the new entities to the running ones.
+    m_Session.Step();
+    for (int frame = 0; frame < 14; ++frame)
+        m_Session.Step();
+    EXPECT_FALSE(flight->IsAnimationFinished());
+    EXPECT_EQ(particle->m_fX, -50.0f);
+    EXPECT_EQ(particle->m_fY, 60.0f);
+    m_Session.Step();
+    EXPECT_EQ(particle->m_fX, 50.0f);
+    EXPECT_EQ(particle->m_fY, 70.0f);
+    // The effector stops in the first frame past its last key.
+    EXPECT_FALSE(flight->IsAnimationFinished());
+    m_Session.Step();
+    EXPECT_TRUE(flight->IsAnimationFinished());
+    EXPECT_EQ(particle->m_fX, 50.0f);
+    EXPECT_EQ(particle->m_fY, 70.0f);
+}
+
+} // namespace
