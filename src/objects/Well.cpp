@@ -8,7 +8,6 @@
 #include "world/WorldRandom.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace QLMFramework
 {
@@ -32,13 +31,6 @@ constexpr float kGlintSpreadY = 5.0f;
 constexpr float kPulsePeak = 2.0f;
 constexpr float kPulseEnd = 2.5f;
 
-struct SKey
-{
-    int track;
-    float time;
-    float value;
-};
-
 // A child of the owner showing its own copy of the named sprite, handed to the manager; it draws
 // nothing when the resource script lacks the name.
 CSpriteEntity* AddSpriteChild(CEntity& owner, EntityManager& manager, const char* name)
@@ -48,20 +40,6 @@ CSpriteEntity* AddSpriteChild(CEntity& owner, EntityManager& manager, const char
     sprite->SetParent(&owner);
     manager.AddEntity(sprite);
     return sprite;
-}
-
-// An effector playing the keys once on the target, started and handed to the manager; it pauses
-// itself at its end.
-CAnimationEffector* StartEffector(CEntity& target, EntityManager& manager, std::initializer_list<SKey> keys)
-{
-    auto* effector = new CAnimationEffector();
-    effector->SetParent(&target);
-    effector->m_nMode = 0;
-    for (const SKey& key : keys)
-        effector->AddKey(key.track, key.time, key.value);
-    effector->Start();
-    manager.AddEntity(effector);
-    return effector;
 }
 
 // Only the sprite child draws.
@@ -83,7 +61,7 @@ CDropletEntity::CDropletEntity(float fallTime, float fallDistance)
     if (!manager)
         return;
     m_pSprite = AddSpriteChild(*this, *manager, "WellDroplet");
-    m_pEffector = StartEffector(
+    m_pEffector = StartOneShotEffector(
         *m_pSprite, *manager,
         {{CAnimationEffector::TRACK_Y, 0.0f, 0.0f}, {CAnimationEffector::TRACK_Y, fallTime, fallDistance}});
 }
@@ -102,13 +80,13 @@ CSkinWellEntity::CSkinWellEntity()
     if (!manager)
         return;
     CSpriteEntity* sprite = AddSpriteChild(*this, *manager, "WellSkin");
-    m_pEffector = StartEffector(*sprite, *manager,
-                                {{CAnimationEffector::TRACK_SCALE, 0.0f, 0.0f},
-                                 {CAnimationEffector::TRACK_SCALE, 2.0f, 1.0f},
-                                 {CAnimationEffector::TRACK_SCALE, 2.5f, 1.3f},
-                                 {CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
-                                 {CAnimationEffector::TRACK_ALPHA, 2.0f, 1.0f},
-                                 {CAnimationEffector::TRACK_ALPHA, 2.5f, 0.0f}});
+    m_pEffector = StartOneShotEffector(*sprite, *manager,
+                                       {{CAnimationEffector::TRACK_SCALE, 0.0f, 0.0f},
+                                        {CAnimationEffector::TRACK_SCALE, 2.0f, 1.0f},
+                                        {CAnimationEffector::TRACK_SCALE, 2.5f, 1.3f},
+                                        {CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
+                                        {CAnimationEffector::TRACK_ALPHA, 2.0f, 1.0f},
+                                        {CAnimationEffector::TRACK_ALPHA, 2.5f, 0.0f}});
 }
 
 void CSkinWellEntity::Update(float)
@@ -145,13 +123,13 @@ void CAmoebaEntity::StartPulse()
     KillChild(m_pEffector);
     const float alpha = DrawRandomFloat(0.2f, 0.9f);
     const float scale = DrawRandomFloat(0.2f, 0.5f);
-    m_pEffector = StartEffector(*m_pSprite, *manager,
-                                {{CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
-                                 {CAnimationEffector::TRACK_ALPHA, kPulsePeak, alpha},
-                                 {CAnimationEffector::TRACK_ALPHA, kPulseEnd, 0.0f},
-                                 {CAnimationEffector::TRACK_SCALE, 0.0f, 0.0f},
-                                 {CAnimationEffector::TRACK_SCALE, kPulsePeak, scale},
-                                 {CAnimationEffector::TRACK_SCALE, kPulseEnd, 0.0f}});
+    m_pEffector = StartOneShotEffector(*m_pSprite, *manager,
+                                       {{CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
+                                        {CAnimationEffector::TRACK_ALPHA, kPulsePeak, alpha},
+                                        {CAnimationEffector::TRACK_ALPHA, kPulseEnd, 0.0f},
+                                        {CAnimationEffector::TRACK_SCALE, 0.0f, 0.0f},
+                                        {CAnimationEffector::TRACK_SCALE, kPulsePeak, scale},
+                                        {CAnimationEffector::TRACK_SCALE, kPulseEnd, 0.0f}});
 }
 
 // Dripping buildings -------------------------------------------------------------------------------

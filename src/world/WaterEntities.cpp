@@ -26,24 +26,6 @@ constexpr float kClickLimitY = 468.0f;
 constexpr float kRippleDepth = 0.05f;
 constexpr float kRippleSeconds = 2.0f;
 
-struct SRippleKey
-{
-    int track;
-    float time;
-    float value;
-};
-
-// Fades in for a second and out for the next while widening into a flat ellipse.
-constexpr SRippleKey kRippleKeys[] = {
-    {CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
-    {CAnimationEffector::TRACK_ALPHA, 1.0f, 1.0f},
-    {CAnimationEffector::TRACK_ALPHA, kRippleSeconds, 0.0f},
-    {CAnimationEffector::TRACK_SCALE_X, 0.0f, 0.2f},
-    {CAnimationEffector::TRACK_SCALE_X, kRippleSeconds, 1.8f},
-    {CAnimationEffector::TRACK_SCALE_Y, 0.0f, 0.2f},
-    {CAnimationEffector::TRACK_SCALE_Y, kRippleSeconds, 1.0f},
-};
-
 std::uint32_t WhiteWithAlpha(float alpha)
 {
     return (static_cast<std::uint32_t>(alpha * 255.0f) << 24) | 0x00FFFFFFu;
@@ -102,13 +84,15 @@ CClickWaterEntity::CClickWaterEntity()
     // Nobody would run or delete the animation without a manager.
     if (EntityManager* manager = m_pEngine->m_pEntityManager)
     {
-        m_pEffector = new CAnimationEffector();
-        m_pEffector->m_nMode = 0;
-        m_pEffector->SetParent(this);
-        for (const SRippleKey& key : kRippleKeys)
-            m_pEffector->AddKey(key.track, key.time, key.value);
-        m_pEffector->Start();
-        manager->AddEntity(m_pEffector);
+        // Fades in for a second and out for the next while widening into a flat ellipse.
+        m_pEffector = StartOneShotEffector(*this, *manager,
+                                           {{CAnimationEffector::TRACK_ALPHA, 0.0f, 0.0f},
+                                            {CAnimationEffector::TRACK_ALPHA, 1.0f, 1.0f},
+                                            {CAnimationEffector::TRACK_ALPHA, kRippleSeconds, 0.0f},
+                                            {CAnimationEffector::TRACK_SCALE_X, 0.0f, 0.2f},
+                                            {CAnimationEffector::TRACK_SCALE_X, kRippleSeconds, 1.8f},
+                                            {CAnimationEffector::TRACK_SCALE_Y, 0.0f, 0.2f},
+                                            {CAnimationEffector::TRACK_SCALE_Y, kRippleSeconds, 1.0f}});
     }
 
     // A splash heard twice starts again from its beginning.

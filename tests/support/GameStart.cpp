@@ -143,6 +143,8 @@ void CIslandGameTest::StartNewGameWithEveryTool()
     m_pWorld->PrepareNewGame();
     for (std::int32_t tool = QLMFramework::TOOLS_AX; tool <= QLMFramework::TOOLS_LASSO; ++tool)
         m_pProfile->SetToolOwned(tool, true);
+    for (QLMFramework::CHumanEntity* person : m_pWorld->m_Humans)
+        person->SetSelected(false);
 }
 
 QLMFramework::CHumanEntity* CIslandGameTest::AddPersonNear(const QLMFramework::CVector& near, float age,

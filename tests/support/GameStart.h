@@ -61,7 +61,8 @@ protected:
     // Frames of that many seconds from now on.
     void SetFrameSeconds(float seconds);
     // The island as a new game starts it (the stock filled, a shaman named after the player), with
-    // every tool owned, so nobody waits for one.
+    // every tool owned, so nobody waits for one, and nobody selected, so nobody is called away by
+    // the selection's hints and needs while a test watches.
     void StartNewGameWithEveryTool();
     // A person of a random look on the free cell nearest the point, stepped once so that the entity
     // manager updates it from the next frame on; null when there is no free cell.

@@ -53,8 +53,6 @@ protected:
             return;
         StartNewGameWithEveryTool();
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_WOOD), nullptr);
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-            person->SetSelected(false);
         // The screen fades in.
         m_Session.Advance(1.0f);
         ASSERT_NE(m_pScreen->GetPanel(), nullptr);

@@ -43,9 +43,6 @@ protected:
         StartNewGameWithEveryTool();
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_EAT), nullptr);
         ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_WOOD), nullptr);
-        // Nobody is called away by a need while the test watches the work.
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-            person->SetSelected(false);
         m_Session.Step();
     }
 

@@ -1,5 +1,7 @@
 #include "framework/scene/AnimationEffector.h"
 
+#include "framework/scene/EntityManager.h"
+
 #include <algorithm>
 
 namespace QLMFramework
@@ -245,6 +247,19 @@ int CAnimationEffector::GetCursor(int track) const
 std::size_t CAnimationEffector::GetKeyCount(int track) const
 {
     return IsTrack(track) ? m_Tracks[track - 1].size() : 0;
+}
+
+CAnimationEffector* StartOneShotEffector(CEntity& target, EntityManager& manager,
+                                         std::initializer_list<STrackKey> keys)
+{
+    auto* effector = new CAnimationEffector();
+    effector->SetParent(&target);
+    effector->m_nMode = 0;
+    for (const STrackKey& key : keys)
+        effector->AddKey(key.track, key.time, key.value);
+    effector->Start();
+    manager.AddEntity(effector);
+    return effector;
 }
 
 } // namespace QLMFramework

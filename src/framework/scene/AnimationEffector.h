@@ -2,11 +2,15 @@
 
 #include "framework/scene/Effectors.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace QLMFramework
 {
+
+class CEntity;
+class EntityManager;
 
 // One key frame, owned by its track.
 struct SEffectorKey
@@ -86,5 +90,18 @@ private:
     // first key, the key count after the last.
     int m_Cursors[TRACK_COUNT] = {-1, -1, -1, -1, -1, -1, -1};
 };
+
+// A key of a table that lays out an animation: track, time and value.
+struct STrackKey
+{
+    int track;
+    float time;
+    float value;
+};
+
+// An effector playing the keys once on the target, started and handed to the manager; it pauses
+// itself at its end.
+CAnimationEffector* StartOneShotEffector(CEntity& target, EntityManager& manager,
+                                         std::initializer_list<STrackKey> keys);
 
 } // namespace QLMFramework
