@@ -91,6 +91,8 @@ public:
     const SParticle& GetParticle(int index) const;
     // -2 stopped, -1 firing without end, otherwise seconds since firing.
     float GetAge() const { return fAge; }
+    // The emission has run out or was stopped; live particles may remain.
+    bool IsStopped() const { return fAge == -2.0f; }
     void GetPosition(float* x, float* y) const;
     void GetTransposition(float* x, float* y) const;
     float GetScale() const { return fScale; }

@@ -34,8 +34,6 @@ constexpr float kRipeDepth = 0.00001f;
 
 constexpr float kBakingSeconds = 50.0f;
 constexpr float kEmitterDepth = 0.0001f;
-// The particle system's age once its emission has run out.
-constexpr float kStoppedAge = -2.0f;
 
 constexpr int kWorkTimerId = 5;
 constexpr float kWorkSeconds = 25.0f;
@@ -44,15 +42,6 @@ constexpr float kSprayDepth = 0.00005f;
 constexpr float kHintDepth = 0.0001f;
 // Far beyond what an island gathers; keeps the counts' additions within range.
 constexpr std::int32_t kMostInDocument = 1000000;
-
-// A particle effect of a building: its file, the sprite its particles are drawn with and where
-// it sits on the building.
-struct SEmitterLook
-{
-    const char* pFile;
-    const char* pSprite;
-    CVector at;
-};
 
 const SEmitterLook kSmoke{"data\\Particle\\smoke_oven.psi", "PartSmokeOven", {2.0f, -72.0f}};
 const SEmitterLook kFire{"data\\Particle\\fire_oven.psi", "PartFireOven", {0.0f, 35.0f}};
@@ -71,28 +60,6 @@ struct SHintLook
 const SHintLook kOvenMealHint{"ToolsBagMini", {-40.0f, 35.0f}, "TEXT_MEAL"};
 const SHintLook kOvenBreadHint{"InterfaceBread", {0.0f, 66.0f}, "TEXT_BREAD"};
 const SHintLook kMillMealHint{"ToolsBagMini", {100.0f, -15.0f}, "TEXT_MEAL"};
-
-// A child emitter of the building whose particles travel with it, fired and handed to the entity
-// manager; with an emission time, it emits for that long. Null without an entity manager.
-template <class TEmitter>
-TEmitter* AddEmitter(CObject& owner, const SEmitterLook& look, float depth,
-                     std::optional<float> emission = std::nullopt)
-{
-    EntityManager* manager = ManagerOf(owner);
-    if (!manager)
-        return nullptr;
-    auto* emitter = new TEmitter();
-    emitter->SetParent(&owner);
-    emitter->SetPosition(look.at.x, look.at.y);
-    emitter->SetDepth(depth);
-    emitter->SetSystem(look.pFile, look.pSprite);
-    emitter->m_bMoveParticles = true;
-    if (CParticleSystem* system = emitter->GetSystem(); system && emission)
-        system->info.fLifetime = *emission;
-    emitter->Fire();
-    manager->AddEntity(emitter);
-    return emitter;
-}
 
 // The hint in place of the old one: the count, "*" and the goods' name; none for a count that is
 // not shown.
@@ -258,7 +225,7 @@ void COvenEntity::Update(float dt)
     if (m_pSmoke)
     {
         const CParticleSystem* smoke = m_pSmoke->GetSystem();
-        if (smoke && smoke->GetAge() != kStoppedAge)
+        if (smoke && !smoke->IsStopped())
             return;
         KillChild(m_pSmoke);
         KillChild(m_pFire);

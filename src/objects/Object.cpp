@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/Track.h"
@@ -17,6 +18,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/Animation.h"
+#include "kit/ParticleSystem.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/NoBuildEntity.h"
@@ -154,6 +156,25 @@ CTimer* StartObjectTimer(CObject& owner, int timerId, float seconds, int mode)
     timer->Resume();
     manager->AddEntity(timer);
     return timer;
+}
+
+CParticleEntity* AttachEmitter(CObject& owner, std::unique_ptr<CParticleEntity> emitter,
+                               const SEmitterLook& look, float depth, std::optional<float> emission)
+{
+    EntityManager* manager = ManagerOf(owner);
+    if (!manager)
+        return nullptr;
+    emitter->SetParent(&owner);
+    emitter->SetPosition(look.at.x, look.at.y);
+    emitter->SetDepth(depth);
+    emitter->SetSystem(look.pFile, look.pSprite);
+    emitter->m_bMoveParticles = true;
+    if (CParticleSystem* system = emitter->GetSystem(); system && emission)
+        system->info.fLifetime = *emission;
+    emitter->Fire();
+    CParticleEntity* added = emitter.release();
+    manager->AddEntity(added);
+    return added;
 }
 
 CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth)

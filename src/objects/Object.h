@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace QLMFramework
 
 class CAnimEntity;
 class CNoBuildEntity;
+class CParticleEntity;
 class CProgressBuildEntity;
 class CEngine;
 class CSoundTrack;
@@ -151,6 +153,28 @@ CTimer* StartObjectTimer(CObject& owner, int timerId, float seconds, int mode);
 // A child of the object playing its own copy of the named animation in a loop, at the local place
 // and depth; null without an entity manager.
 CAnimEntity* AddLoopingAnimation(CObject& owner, const std::string& name, const CVector& at, float depth);
+
+// A particle effect of an object: its file, the sprite its particles are drawn with and where it
+// sits on the object.
+struct SEmitterLook
+{
+    const char* pFile;
+    const char* pSprite;
+    CVector at;
+};
+
+// Makes the emitter a child of the object whose particles travel with it, fires it and hands it to
+// the entity manager; with an emission time, it emits for that long. Null (the emitter deleted)
+// without an entity manager.
+CParticleEntity* AttachEmitter(CObject& owner, std::unique_ptr<CParticleEntity> emitter,
+                               const SEmitterLook& look, float depth, std::optional<float> emission);
+
+template <class TEmitter>
+TEmitter* AddEmitter(CObject& owner, const SEmitterLook& look, float depth,
+                     std::optional<float> emission = std::nullopt)
+{
+    return static_cast<TEmitter*>(AttachEmitter(owner, std::make_unique<TEmitter>(), look, depth, emission));
+}
 
 // Marks a child entity dead and forgets it.
 template <class T> void KillChild(T*& child)

@@ -41,6 +41,9 @@ class CStableEntity : public CObject
 public:
     using CObject::CObject;
 
+    // Inside the stable: a cell of its footprint marked 'P'. Dinosaurs and skins are kept out.
+    bool IsEnclosureCell(const CVector& cell) const;
+
     // None until the stable makes them.
     CLassoEntity* GetLasso() const { return m_pLasso; }
     CNestEntity* GetNest() const { return m_pNest; }

@@ -1,8 +1,12 @@
 #include "objects/Tools.h"
 
+#include "framework/scene/Timer.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
+#include "kit/ParticleSystem.h"
+#include "objects/Stable.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
@@ -20,6 +24,16 @@ namespace QLMFramework
 namespace
 {
 
+constexpr float kToolsLayer = 7.0f;
+const SEmitterLook kCreateBurst{"data\\Particle\\part_create_tool.psi", "PartCreateTools", {0.0f, 0.0f}};
+constexpr float kCreateBurstDepth = 0.00005f;
+// Where a tool goes when none of its own places has room: the middle of the island.
+const CVector kFallbackCentre(101.0f, 76.0f);
+constexpr int kFallbackTries = 30;
+constexpr int kFallbackReach = 10;
+
+constexpr int kSkinsTimerId = 7;
+constexpr float kSkinsPeriod = 300.0f;
 constexpr int kSkinsTries = 49;
 constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
 const CVector kOffIsland(-100.0f, -100.0f);
@@ -45,8 +59,19 @@ bool ReadCell(const TiXmlElement& element, CVector& cell)
 
 CToolsEntity::CToolsEntity(std::int32_t tool) : m_nTool(tool)
 {
+    // Under the buildings and people.
+    SetLayer(kToolsLayer);
     SetToolKind(tool);
     m_bHidden = true;
+    UpdateRenderRegistration();
+}
+
+void CToolsEntity::Update(float dt)
+{
+    CObject::Update(dt);
+    const CParticleSystem* burst = m_pCreateEffect ? m_pCreateEffect->GetSystem() : nullptr;
+    if (m_pCreateEffect && (!burst || (burst->IsStopped() && burst->GetParticlesAlive() == 0)))
+        KillChild(m_pCreateEffect);
 }
 
 void CToolsEntity::SetToolKind(std::int32_t tool)
@@ -74,6 +99,47 @@ void CToolsEntity::ShowAtCell(const CVector& cell)
     SetCell(cell);
     m_bHidden = false;
     UpdateRenderRegistration();
+}
+
+void CToolsEntity::RelocateRandomly()
+{
+    CTerrainEntity* world = m_pTerrain;
+    if (!world || !m_bHidden)
+        return;
+    std::vector<CVector> vacant;
+    std::copy_if(m_SpawnPositions.begin(), m_SpawnPositions.end(), std::back_inserter(vacant),
+                 [world](const CVector& cell)
+                 { return world->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)); });
+    if (!vacant.empty())
+    {
+        AppearAt(vacant[static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(vacant.size()) - 1))]);
+        return;
+    }
+    CVector centre;
+    if (!world->m_pNet || !world->m_pNet->FindNearestFreeCell(kFallbackCentre, centre))
+        return;
+    for (int attempt = 0; attempt < kFallbackTries; ++attempt)
+    {
+        const int x = CutToInt(centre.x) + DrawRandomInt(-kFallbackReach, kFallbackReach);
+        const int y = CutToInt(centre.y) + DrawRandomInt(-kFallbackReach, kFallbackReach);
+        if (world->IsBlockVacant(x, y))
+        {
+            AppearAt(CVector(static_cast<float>(x), static_cast<float>(y)));
+            return;
+        }
+    }
+}
+
+void CToolsEntity::AppearAt(const CVector& cell)
+{
+    ShowAtCell(cell);
+    ShowCreateEffect();
+}
+
+void CToolsEntity::ShowCreateEffect()
+{
+    KillChild(m_pCreateEffect);
+    m_pCreateEffect = AddEmitter<CParticleEntityEx>(*this, kCreateBurst, kCreateBurstDepth);
 }
 
 // A tool that was never shown keeps a cell of no meaning; it is written all the same.
@@ -130,6 +196,16 @@ bool CToolsEntity::LoadFromXml(const TiXmlElement& element)
 CSkinesEntity::CSkinesEntity()
 {
     SetSpriteByName("SkinsMap");
+    StartObjectTimer(*this, kSkinsTimerId, kSkinsPeriod, CTimer::MODE_LOOP);
+}
+
+void CSkinesEntity::OnTimer(int timerId, int eventId)
+{
+    CObject::OnTimer(timerId, eventId);
+    if (timerId != kSkinsTimerId || eventId != kObjectTimerEvent || !m_pTerrain ||
+        m_pTerrain->IsPointOnScreen(CVector(m_Cell.x * kCellSize, m_Cell.y * kCellSize)))
+        return;
+    RelocateRandomly();
 }
 
 void CSkinesEntity::PlaceAtCell(const CVector& cell)
@@ -155,6 +231,7 @@ void CSkinesEntity::RelocateRandomly()
         // Piles must not jump about in front of the player.
         if (!world->IsBlockVacant(x, y) ||
             world->IsPointOnScreen(CVector(cell.x * kCellSize, cell.y * kCellSize)) ||
+            (world->m_pStable && world->m_pStable->IsEnclosureCell(cell)) ||
             !world->m_pNet->IsReachable(shaman->GetCell(), cell))
             continue;
         chosen = cell;

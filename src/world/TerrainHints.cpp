@@ -229,11 +229,11 @@ bool Pending(const STutorialState& state, std::int32_t id)
     return state.world.IsHintPending(id);
 }
 
-// Tools count once revealed; the tools object has no appearance effect of its own to wait for.
+// Tools count once revealed and their golden burst is over, so the arrow does not cover it.
 bool ShownTools(const STutorialState& state, std::int32_t tool, SHintSubject& subject)
 {
     CToolsEntity* tools = state.world.FindToolsById(tool);
-    return tools && !tools->IsWorldHidden() && Subject(tools, subject);
+    return tools && !tools->IsWorldHidden() && !tools->IsAppearing() && Subject(tools, subject);
 }
 
 // The conditions of the tutorial's rows, besides their own hint being pending.

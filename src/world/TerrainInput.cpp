@@ -397,7 +397,7 @@ void COrderGiver::OrderCamp()
     }
     const auto* camp = dynamic_cast<const CCampEntity*>(
         m_World.GetObjectAt(static_cast<int>(m_Target.cell.x), static_cast<int>(m_Target.cell.y)));
-    if (camp && camp->m_nFire == 0)
+    if (camp && !camp->HasFire())
         OrderUnchecked(FIRE_CAMP, m_Target.cell, "IdeasFire");
     else
         AskQuestion(m_Person);
@@ -414,8 +414,7 @@ void COrderGiver::OrderFern()
         return;
     }
     const auto* camp = dynamic_cast<const CCampEntity*>(m_World.FindObjectOfKind(CAMP));
-    OrderIf(camp && camp->m_nFire != 0 && m_World.m_pProfile && StockGrass() <= 4, CURTSEY_GRASS,
-            "IdeasTake");
+    OrderIf(camp && camp->HasFire() && m_World.m_pProfile && StockGrass() <= 4, CURTSEY_GRASS, "IdeasTake");
 }
 
 void COrderGiver::OrderWalkOn()

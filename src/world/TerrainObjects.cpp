@@ -29,7 +29,6 @@ namespace
 
 constexpr float kCellSizeF = static_cast<float>(CTerrainEntity::kCellSize);
 constexpr float kLivingLayer = 10.0f;
-constexpr float kToolsLayer = 7.0f;
 constexpr float kWaveDepth = 0.1f;
 
 // The finished buildings whose two construction stages take the next two codes.
@@ -399,7 +398,6 @@ CToolsEntity* CTerrainEntity::GetOrAddTools(std::int32_t tool)
     if (CToolsEntity* tools = FindToolsById(tool))
         return tools;
     auto* tools = AdoptObject(*this, new CToolsEntity(tool));
-    tools->SetLayer(kToolsLayer);
     m_Tools.push_back(tools);
     return tools;
 }

@@ -28,7 +28,6 @@
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,14 +38,6 @@ namespace
 {
 
 using namespace QLMFramework;
-
-// The particle record with only its emission time set.
-void WriteParticleFile(const std::string& path, float lifetime)
-{
-    std::string record(PARTICLE_INFO_SIZE, '\0');
-    std::memcpy(&record[8], &lifetime, sizeof lifetime);
-    QLMTest::WriteTextFile(path, record);
-}
 
 // A white animation of four 8 x 8 frames at two frames a second, on a texture of the same name.
 std::string AnimationScript(const std::string& name)
@@ -78,9 +69,9 @@ protected:
         QLMTest::WriteTextFile("data/Resource/main.res", script);
         QLMTest::WriteTextFile("data/Text/English.txt",
                                "[HGESTRINGTABLE]\nTEXT_MEAL=\"Meal\"\nTEXT_BREAD=\"Bread\"\n");
-        WriteParticleFile("data/Particle/smoke_oven.psi", 5.0f);
-        WriteParticleFile("data/Particle/fire_oven.psi", 5.0f);
-        WriteParticleFile("data/Particle/part_spray_mill.psi", -1.0f);
+        QLMTest::WriteParticleFile("data/Particle/smoke_oven.psi", 5.0f);
+        QLMTest::WriteParticleFile("data/Particle/fire_oven.psi", 5.0f);
+        QLMTest::WriteParticleFile("data/Particle/part_spray_mill.psi", -1.0f);
         ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
             m_Session, {"MillWork"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));

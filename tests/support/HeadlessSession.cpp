@@ -1,9 +1,12 @@
 #include "support/HeadlessSession.h"
 
+#include "kit/ParticleSystem.h"
+
 #include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,6 +144,16 @@ void WriteTextFile(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteParticleFile(const std::string& path, float lifetime, int emission, float particleLife)
+{
+    std::string record(QLMFramework::PARTICLE_INFO_SIZE, '\0');
+    std::memcpy(&record[4], &emission, sizeof emission);
+    std::memcpy(&record[8], &lifetime, sizeof lifetime);
+    std::memcpy(&record[12], &particleLife, sizeof particleLife);
+    std::memcpy(&record[16], &particleLife, sizeof particleLife);
+    WriteTextFile(path, record);
 }
 
 void WriteWhiteTexture(const std::string& path, int width, int height)

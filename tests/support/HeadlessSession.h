@@ -98,6 +98,9 @@ void WritePng(const std::string& path, int width, int height, const std::uint32_
 // Fixture files for a data folder: the folders on the way are made.
 void WriteTextFile(const std::string& path, const std::string& text);
 void WriteWhiteTexture(const std::string& path, int width, int height);
+// A particle file with only the emission (particles a second), the emission time (-1 runs until
+// stopped) and the particles' life set: particles that stand still, unseen at size 0.
+void WriteParticleFile(const std::string& path, float lifetime, int emission = 0, float particleLife = 0.0f);
 // A white PNG at data/Texture/<name>.png and the script lines of a texture and a sprite, both
 // called name, covering it whole with that hot spot.
 std::string WhiteSpriteScript(const std::string& name, int width, int height, int hotX, int hotY);

@@ -13,6 +13,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/Font.h"
+#include "kit/ParticleSystem.h"
 #include "objects/Object.h"
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
@@ -430,6 +431,36 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         EXPECT_NEAR(window->GetWorldX(), r.window.x, 1e-3f);
         EXPECT_NEAR(window->GetWorldY(), r.window.y, 1e-3f);
         EXPECT_TRUE(m_pWorld->IsHintPending(r.id)) << "pending until the window goes";
+    }
+}
+
+TEST_F(TerrainHintsTest, AToolRowWaitsUntilTheToolsGoldenBurstHasEnded)
+{
+    for (const int row : {2, 21})
+    {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ResetIsland();
+        m_pWorld->m_PendingHints = {row == 2 ? HINT_FAST_RIGHT_BUTTON : HINT_FAST_BASKET};
+        auto* tools = static_cast<CToolsEntity*>(ArrangeRow(row));
+        tools->ShowCreateEffect();
+        ASSERT_NE(tools->m_pCreateEffect, nullptr);
+        // A one-second burst of a few particles that live a second.
+        SParticleSystemInfo& burst = tools->m_pCreateEffect->GetSystem()->info;
+        burst.nEmission = 10;
+        burst.fLifetime = 1.0f;
+        burst.fParticleLifeMin = burst.fParticleLifeMax = 1.0f;
+        m_Session.Step();
+        for (int second = 0; second < 2; ++second)
+        {
+            m_pWorld->UpdateTutorialHints(0.01f);
+            EXPECT_EQ(OnlyWindow(), nullptr) << "during second " << second;
+            m_Session.Advance(1.0f);
+        }
+        m_Session.Advance(0.5f);
+        EXPECT_FALSE(tools->IsAppearing());
+        m_pWorld->UpdateTutorialHints(0.01f);
+        ASSERT_NE(OnlyWindow(), nullptr);
+        EXPECT_EQ(OnlyWindow()->m_pTarget, tools);
     }
 }
 

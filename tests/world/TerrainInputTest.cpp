@@ -459,21 +459,23 @@ void Bridge(TerrainInputTest& t, bool deck)
         SetCellKind(t, NONE);
 }
 
-void Camp(TerrainInputTest& t, const CVector& cell, std::int32_t fire, bool clickable)
+void Camp(TerrainInputTest& t, const CVector& cell, bool lit, bool clickable)
 {
-    t.AddObject<CCampEntity>(CAMP, cell, clickable)->m_nFire = fire;
+    auto* camp = t.AddObject<CCampEntity>(CAMP, cell, clickable);
+    if (lit)
+        camp->LightFire();
 }
 
-void Fern(TerrainInputTest& t, bool shaman, std::int32_t fire, std::int32_t stock)
+void Fern(TerrainInputTest& t, bool shaman, bool lit, std::int32_t stock)
 {
     t.AddLoose(new CGrassEntity(), t.m_pWorld->m_Grass)->m_bShaman = shaman;
-    Camp(t, kElsewhere, fire, false);
+    Camp(t, kElsewhere, lit, false);
     t.m_pProfile->m_Cargo.AddGrass(stock);
 }
 
 void IllPersonAtCamp(TerrainInputTest& t, bool ill, std::int32_t stock)
 {
-    Camp(t, kTargetCell, 0, true);
+    Camp(t, kTargetCell, false, true);
     t.m_pWorld->m_Humans.front()->SetIll(ill);
     t.m_pProfile->m_Cargo.AddGrass(stock);
 }
@@ -598,20 +600,20 @@ const SOrderCase kOrderCases[] = {
      Ordered(EAT_HEALTH_GRASS, "IdeasEatGrass")},
     {"HealthyPersonAtTheCamp", [](auto& t) { IllPersonAtCamp(t, false, 1); }, kQuestion},
     {"IllPersonAtTheCampWithoutGrass", [](auto& t) { IllPersonAtCamp(t, true, 0); }, kQuestion},
-    {"ShamanLightsTheFire", [](auto& t) { Camp(t, kTargetCell, 0, true); },
+    {"ShamanLightsTheFire", [](auto& t) { Camp(t, kTargetCell, false, true); },
      Ordered(FIRE_CAMP, "IdeasFire").Shaman()},
-    {"ShamanAtABurningCamp", [](auto& t) { Camp(t, kTargetCell, 1, true); }, kQuestion.Shaman()},
+    {"ShamanAtABurningCamp", [](auto& t) { Camp(t, kTargetCell, true, true); }, kQuestion.Shaman()},
     {"ToolsArePickedUp", [](auto& t) { t.AddLoose(new CToolsEntity(TOOLS_BAG), t.m_pWorld->m_Tools); },
      Ordered(CURTSEY_TOOLS, "IdeasTake")},
     {"ToolsStillFadingInAreNotPicked",
      [](auto& t) { t.AddLoose(new CToolsEntity(TOOLS_BAG), t.m_pWorld->m_Tools)->SetAlpha(0.5f); }, kWalk},
-    {"FernWithALitCampAndRoomInStock", [](auto& t) { Fern(t, false, 1, 4); },
+    {"FernWithALitCampAndRoomInStock", [](auto& t) { Fern(t, false, true, 4); },
      Ordered(CURTSEY_GRASS, "IdeasTake")},
-    {"FernWithAFullStock", [](auto& t) { Fern(t, false, 1, 5); }, kQuestion},
-    {"FernWithACampNotLit", [](auto& t) { Fern(t, false, 0, 0); }, kQuestion},
-    {"ShamanEatsTheFernOfLongevity", [](auto& t) { Fern(t, true, 0, 0); },
+    {"FernWithAFullStock", [](auto& t) { Fern(t, false, true, 5); }, kQuestion},
+    {"FernWithACampNotLit", [](auto& t) { Fern(t, false, false, 0); }, kQuestion},
+    {"ShamanEatsTheFernOfLongevity", [](auto& t) { Fern(t, true, false, 0); },
      Ordered(EAT_LONGEVITY_GRASS, "IdeasTake").Shaman()},
-    {"OthersMayNotEatTheFernOfLongevity", [](auto& t) { Fern(t, true, 1, 0); }, kQuestion},
+    {"OthersMayNotEatTheFernOfLongevity", [](auto& t) { Fern(t, true, true, 0); }, kQuestion},
     {"OutsideTheGrid", [](auto& t) { t.m_pWorld->ResizeGrids(80, 80); }, kNothing},
     {"PterodactylNest", [](auto& t) { t.AddObject(PTERODACTYL_NEST, kTargetCell); }, kNothing},
     {"OpenGroundIsWalkedOn", [](auto&) {}, kWalk},

@@ -71,6 +71,17 @@ inline QLMFramework::CHumanEntity* AddSteppedPerson(CHeadlessSession& session,
     return person;
 }
 
+// The first child of the entity of that class that is not dead; null when there is none.
+template <class T> T* FirstLiveChild(const QLMFramework::CEntity& entity)
+{
+    for (QLMFramework::CEntity* child : entity.m_Children)
+    {
+        if (auto* found = dynamic_cast<T*>(child); found && !found->m_bDead)
+            return found;
+    }
+    return nullptr;
+}
+
 // Lays the lines out as the island: '.' nothing, 'p' passable, '#' blocked, '~' deep water,
 // 'd' the dinosaur's mark, 'D' start, 'G' goal, 'g' goal on a blocked cell, 'S' start and goal.
 inline SMapEnds BuildIsland(QLMFramework::CTerrainEntity& world, const std::vector<std::string>& lines)

@@ -201,8 +201,9 @@ TEST_F(ObjectArtTest, TheGardensGrowthPicturesTakeTheSownBedsWholeFrame)
 }
 
 // What the island's objects draw besides their own sprite: the fruit and swaying twigs of palms,
-// the shaman fern's blooms, the growing maize, the mill's turning parts and the oven's bread. They
-// live as long as the objects, drawn from their neighbours' atlas; the animations run in a loop.
+// the shaman fern's blooms, the growing maize, the mill's turning parts, the oven's bread and the
+// grass on the camp's rack. They live as long as the objects, drawn from their neighbours' atlas;
+// the animations run in a loop.
 TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
 {
     struct SAdded
@@ -218,7 +219,7 @@ TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
         {"Interior", EKind::ANIMATION},     {"Wheel", EKind::ANIMATION},
         {"TwigAnim_1", EKind::ANIMATION},   {"TwigAnim_2", EKind::ANIMATION},
         {"TwigAnim_3", EKind::ANIMATION},   {"WellDroplet", EKind::SPRITE},
-        {"WellSkin", EKind::SPRITE},
+        {"WellSkin", EKind::SPRITE},        {"CampGrass", EKind::SPRITE},
     };
     for (const SAdded& picture : added)
     {
