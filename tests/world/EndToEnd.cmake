@@ -76,3 +76,11 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BandEnd
 # portrait and needs, the object window of a site, and the counters' tooltips.
 velmorin_screenshot_test(band_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/BandScreenshotTest.cpp)
 target_compile_definitions(band_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# The island's landmarks: dripping wells, tools turning up, skins moving unseen, the first totem
+# waiting for its stones and leading to its game, and the camp fire.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LandmarksEndToEndTest.cpp)
+
+# The island's landmarks kept as a picture: a well, the camp fire ablaze and the first totem.
+velmorin_screenshot_test(landmarks_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/LandmarksScreenshotTest.cpp)
+target_compile_definitions(landmarks_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
