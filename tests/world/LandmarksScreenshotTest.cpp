@@ -4,6 +4,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "objects/Camp.h"
 #include "objects/Object.h"
+#include "objects/Tools.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
@@ -22,12 +23,13 @@ namespace
 using namespace QLMFramework;
 
 // The starting island with a well, a lit camp and the first totem put up side by side near its
-// middle, the view on them. The clock runs for a second and a half so that the fire is ablaze and
-// the well's droplets are in the air.
+// middle, the view on them, and the lance just turning up. The clock runs for a second and a half so that the
+// fire is ablaze and the well's droplets are in the air.
 class CLandmarksCamera : public QLMTest::CScreenshotCamera
 {
 public:
     CVector m_Camp;
+    CToolsEntity* m_pLance = nullptr;
 
 protected:
     bool Stage() override
@@ -53,6 +55,10 @@ protected:
         if (!totem)
             return false;
         camp->LightFire();
+        m_pLance = world->FindToolsById(TOOLS_LANCE);
+        if (!m_pLance)
+            return false;
+        m_pLance->m_SpawnPositions = {well->m_Cell + CVector(-5.0f, 2.0f)};
         // Their feet centred: the pictures rise from there, so the three fill the island's part of
         // the screen above the band.
         float left = well->m_fX, right = well->m_fX, top = well->m_fY, bottom = well->m_fY;
@@ -70,8 +76,12 @@ protected:
 
     bool IsReadyToKeep() override
     {
+        // The lance turns up beside the well half a second before the picture, in its golden burst.
+        constexpr int kRevealPictures = 60;
         constexpr int kBlazingPictures = 90;
-        return ++m_nBlazing == kBlazingPictures;
+        if (++m_nBlazing == kRevealPictures && m_pLance)
+            m_pLance->RelocateRandomly();
+        return m_nBlazing == kBlazingPictures;
     }
 
 private:
@@ -100,8 +110,20 @@ TEST_F(LandmarksScreenshotTest, AWellALitCampAndTheFirstTotem)
     auto* game = new CLandmarksCamera();
     std::vector<std::uint32_t> frame;
     CVector camp;
+    CVector lance;
+    bool lanceAppearing = false;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/landmarks.png", frame,
-                      [&] { camp = game->m_Camp; }));
+                      [&]
+                      {
+                          camp = game->m_Camp;
+                          lance = CVector(game->m_pLance->GetWorldX(), game->m_pLance->GetWorldY());
+                          lanceAppearing = game->m_pLance->IsAppearing() && !game->m_pLance->m_bHidden;
+                      }));
+    EXPECT_TRUE(lanceAppearing);
+    EXPECT_GT(lance.x, 0.0f);
+    EXPECT_LT(lance.x, 800.0f);
+    EXPECT_GT(lance.y, 0.0f);
+    EXPECT_LT(lance.y, 470.0f);
     // The flames rise from the fire pit on the camp's right.
     const int x = static_cast<int>(camp.x) + 77;
     const int y = static_cast<int>(camp.y);
