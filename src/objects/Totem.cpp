@@ -125,7 +125,8 @@ CTotemParticleMiniGame::CTotemParticleMiniGame()
 
 bool CTotemParticleMiniGame::IsAnimationFinished()
 {
-    return !IsLiveDescendant(*this, m_pEffector) || m_pEffector->IsWorldPaused();
+    // Its own flag: a window over the island pauses the flight without ending it.
+    return !IsLiveDescendant(*this, m_pEffector) || m_pEffector->m_bPaused;
 }
 
 } // namespace QLMFramework

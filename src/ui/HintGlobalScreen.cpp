@@ -8,14 +8,17 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/StringManager.h"
+#include "frontend/PlayScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "kit/ResourceManager.h"
+#include "objects/Totem.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace QLMFramework
 {
@@ -50,6 +53,24 @@ CEntity* FindSkipTutorialButton()
     CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
     return screen ? screen->GetSkipTutorialButton() : nullptr;
 }
+
+// The games the totems and the stable lead to.
+struct STotemGame
+{
+    std::int32_t kind;
+    std::int32_t miniGame;
+};
+constexpr STotemGame kTotemGames[] = {
+    {STABLE, MAGIC_PLACE_GOMOKU},
+    {TOTEM_1, MAGIC_PLACE_REPLACE},
+    {TOTEM_2, MAGIC_PLACE_SPROUT},
+    {TOTEM_3, MAGIC_PLACE_BRICK},
+};
+
+// The well the campaign points at is the one by the western lake.
+const CVector kHintedWellCell(44.0f, 27.0f);
+// The spark flies just in front of the object.
+constexpr float kMarkerDepthAbove = 0.5f;
 
 } // namespace
 
@@ -270,6 +291,95 @@ void CHintGlobalScreen::HidePointer()
 void CHintGlobalScreen::Remove()
 {
     Kill();
+}
+
+// Totem hint --------------------------------------------------------------------------------------
+
+CHintScreenTotem::CHintScreenTotem(std::int32_t kind, float offsetX, float offsetY)
+    : m_fOffsetX(offsetX), m_fOffsetY(offsetY)
+{
+    SetRenderable(false);
+    CTerrainEntity* world = CHintGlobalScreen::GetTerrain();
+    if (!world)
+        return;
+    CObject* object = kind == WELL ? world->GetObjectAt(static_cast<int>(kHintedWellCell.x),
+                                                        static_cast<int>(kHintedWellCell.y))
+                                   : world->FindObjectOfKind(kind);
+    if (!object)
+        return;
+    m_Cell = object->m_Cell;
+    m_nKind = object->GetKind();
+    world->GlideViewTo(CVector(object->m_fX + offsetX, object->m_fY + offsetY), true);
+}
+
+CHintScreenTotem::~CHintScreenTotem()
+{
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
+}
+
+CObject* CHintScreenTotem::FindObject() const
+{
+    CTerrainEntity* world = CHintGlobalScreen::GetTerrain();
+    if (!world || m_nKind == NONE)
+        return nullptr;
+    CObject* object = world->GetObjectAt(static_cast<int>(m_Cell.x), static_cast<int>(m_Cell.y));
+    return object && object->m_Cell == m_Cell && object->GetKind() == m_nKind ? object : nullptr;
+}
+
+void CHintScreenTotem::Update(float dt)
+{
+    CEntity::Update(dt);
+    CTerrainEntity* world = CHintGlobalScreen::GetTerrain();
+    EntityManager* manager = ManagerOf(*this);
+    if (!world || !manager)
+    {
+        Kill();
+        return;
+    }
+    const CAnimationEffector* glide = world->GetGlideEffector();
+    CObject* object = FindObject();
+    if (!m_pMarker && object && (!glide || glide->m_bPaused))
+    {
+        m_pMarker = new CTotemParticleMiniGame();
+        m_pMarker->SetParent(this);
+        m_pMarker->SetWorldPosition(object->GetWorldX() + m_fOffsetX, object->GetWorldY() + m_fOffsetY);
+        const float layer = object->m_fLayer != 0.0f || !object->m_pParent
+                                ? object->m_fLayer
+                                : object->m_pParent->GetWorldLayer();
+        m_pMarker->SetLayer(layer);
+        m_pMarker->SetDepth(object->m_fDepth + kMarkerDepthAbove);
+        manager->AddEntity(m_pMarker);
+        manager->PushScreen(this);
+        return;
+    }
+    if (m_pMarker && m_pMarker->IsAnimationFinished())
+    {
+        manager->RemoveScreen(this);
+        Kill();
+        // Pulled down during the flight: nothing left to play.
+        if (object)
+            OpenMiniGame(object->GetKind());
+    }
+}
+
+void CHintScreenTotem::OnActivate()
+{
+    Resume();
+}
+
+void CHintScreenTotem::OnDeactivate()
+{
+    Pause();
+}
+
+void CHintScreenTotem::OpenMiniGame(std::int32_t kind)
+{
+    const auto found = std::find_if(std::begin(kTotemGames), std::end(kTotemGames),
+                                    [kind](const STotemGame& game) { return game.kind == kind; });
+    CPlayScreen* game = GetGameDataManager().m_pGameController;
+    if (found != std::end(kTotemGames) && game)
+        game->OpenMiniGame(found->miniGame);
 }
 
 } // namespace QLMFramework

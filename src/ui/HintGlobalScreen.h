@@ -16,7 +16,9 @@ class CAnimationEffector;
 class CBestTextEntity;
 class CMyButtonEntity;
 class CSpriteEntity;
+class CObject;
 class CTerrainEntity;
+class CTotemParticleMiniGame;
 
 // The tutorial's hint window: a picture with a text, a pulsing arrow and, for some hints, a line
 // asking for a click. While any is open, clicks on the island and several of the island screen's
@@ -93,6 +95,40 @@ private:
     CMyButtonEntity* m_pRegion = nullptr;
     // A child of the island world that the window runs itself; the entity manager never sees it.
     std::unique_ptr<CAnimationEffector> m_pGlide;
+};
+
+// Leads the player to a totem or the stable before its mini-game: the view glides there, a spark
+// zigzags down onto it and then the game opens. Meanwhile it sits on the screen stack, so the island
+// below holds still.
+class CHintScreenTotem : public CEntity
+{
+public:
+    // The first object of the kind on the running game's island (for the well, the one at cell
+    // (44, 27)); with one, the view glides until the object plus the offset is at the screen centre.
+    CHintScreenTotem(std::int32_t kind, float offsetX, float offsetY);
+    ~CHintScreenTotem() override;
+
+    // Without an island it goes. Once the view has arrived the spark sets off; once it has landed
+    // the object's game opens.
+    void Update(float dt) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // The mini-game of a totem or the stable; other kinds open nothing.
+    static void OpenMiniGame(std::int32_t kind);
+
+    CTotemParticleMiniGame* GetMarker() const { return m_pMarker; }
+
+private:
+    // Looked up each time by its cell and kind: it may have been pulled down meanwhile.
+    CObject* FindObject() const;
+
+    CVector m_Cell;
+    // NONE when there was no object to lead to.
+    std::int32_t m_nKind = NONE;
+    CTotemParticleMiniGame* m_pMarker = nullptr;
+    float m_fOffsetX;
+    float m_fOffsetY;
 };
 
 } // namespace QLMFramework

@@ -9,6 +9,7 @@
 #include "world/AmbientSound.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/Net.h"
+#include "world/TerrainScreen.h"
 #include "world/WaterEntities.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ CTerrainEntity::CTerrainEntity()
 // The tile sprites belong to the resource manager; the vector only drops the records.
 CTerrainEntity::~CTerrainEntity()
 {
+    // Windows that go in the same sweep find the running game's world through its screen.
+    if (CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen(); screen && screen->m_pWorld == this)
+        screen->m_pWorld = nullptr;
     if (m_pDragController)
         m_pDragController->Kill();
     ClearAmbientSounds();

@@ -14,13 +14,16 @@
 #include "objects/PreciousStone.h"
 #include "support/HeadlessSession.h"
 #include "support/ScriptedEngineTest.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -266,6 +269,95 @@ TEST_F(TotemTest, TheFlightZigzagsDownInHalfSecondStepsAndThenStops)
     EXPECT_TRUE(flight->IsAnimationFinished());
     EXPECT_EQ(particle->m_fX, 50.0f);
     EXPECT_EQ(particle->m_fY, 70.0f);
+}
+
+TEST_F(TotemTest, ATotemHintGlidesToItsTotemFliesItsSparkOnTheScreenStackAndOpensTheGame)
+{
+    m_pWorld->ResizeGrids(2000, 1200);
+    ASSERT_NE(m_pWorld->PlaceObject(kFirstPrototype + TOTEM_3, CVector(70.0f, 40.0f), false), nullptr);
+    m_Session.Step();
+    auto* hint = new CHintScreenTotem(TOTEM_3, 0.0f, -60.0f);
+    Manager().AddEntity(hint);
+    // The view comes to the totem's place 60 pixels up, whatever glide ran before.
+    const CAnimationEffector* glide = m_pWorld->GetGlideEffector();
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->GetName(), "forcibly");
+
+    // The spark sets off once the view has arrived; meanwhile the hint is the top screen.
+    int frames = 0;
+    while (!hint->GetMarker() && frames++ < 40)
+    {
+        EXPECT_FALSE(glide->m_bPaused && frames > 1) << "the glide ended, the spark did not start";
+        m_Session.Step();
+    }
+    ASSERT_NE(hint->GetMarker(), nullptr);
+    EXPECT_EQ(m_pWorld->m_fX, 400.0f - 70.0f * 20.0f);
+    EXPECT_EQ(m_pWorld->m_fY, 300.0f - (40.0f * 20.0f - 60.0f));
+    EXPECT_EQ(hint->GetMarker()->GetWorldX(), 400.0f);
+    EXPECT_EQ(hint->GetMarker()->GetWorldY(), 300.0f);
+    EXPECT_EQ(Manager().GetScreenStack().back(), hint);
+
+    // The flight lasts seven and a half seconds; then the island is left for the bricks game.
+    m_Session.Step(14);
+    EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
+    m_Session.Step(4);
+    EXPECT_TRUE(m_pProfile->GetLevelProgress(690)->open);
+    EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr);
+}
+
+TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
+{
+    struct SCase
+    {
+        const char* name;
+        std::int32_t placed; // NONE: nothing on the island
+        std::int32_t hinted;
+        bool flies;
+    };
+    const SCase cases[] = {
+        {"a site of the totem", TOTEM_1_BASIS_1, TOTEM_1_BASIS_1, true},
+        {"a kind the island lacks", NONE, TOTEM_2, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.placed != NONE)
+        {
+            ASSERT_NE(m_pWorld->PlaceObject(kFirstPrototype + c.placed, kCell, false), nullptr);
+        }
+        auto* hint = new CHintScreenTotem(c.hinted, 0.0f, 0.0f);
+        Manager().AddEntity(hint);
+        m_Session.Step(3);
+        EXPECT_EQ(hint->GetMarker() != nullptr, c.flies);
+        m_Session.Step(20);
+        EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
+        for (const std::int32_t miniGame : {61, 63, 640, 690})
+            EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
+        // A flown spark takes its hint with it; the other waits for its island to go.
+        const std::vector<CEntity*>& entities = Manager().GetEntities();
+        const bool stays = std::find(entities.begin(), entities.end(), hint) != entities.end();
+        EXPECT_EQ(stays, !c.flies);
+        if (stays)
+            hint->Kill();
+        ClearIsland();
+        m_Session.Step();
+    }
+}
+
+TEST_F(TotemTest, TheWellHintLeadsToTheWellByTheWesternLakeNotTheFirstWell)
+{
+    m_pWorld->ResizeGrids(2000, 1200);
+    QLMTest::AddTestPrototype(kFirstPrototype + WELL, WELL, {"X"});
+    ASSERT_NE(m_pWorld->PlaceObject(kFirstPrototype + WELL, kCell, false), nullptr);
+    ASSERT_NE(m_pWorld->PlaceObject(kFirstPrototype + WELL, CVector(44.0f, 27.0f), false), nullptr);
+    m_Session.Step();
+    auto* hint = new CHintScreenTotem(WELL, 0.0f, 0.0f);
+    Manager().AddEntity(hint);
+    for (int frame = 0; frame < 40 && !hint->GetMarker(); ++frame)
+        m_Session.Step();
+    ASSERT_NE(hint->GetMarker(), nullptr);
+    EXPECT_EQ(m_pWorld->m_fX, 400.0f - 44.0f * 20.0f);
+    EXPECT_EQ(m_pWorld->m_fY, 300.0f - 27.0f * 20.0f);
 }
 
 } // namespace

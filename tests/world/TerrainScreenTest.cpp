@@ -935,3 +935,28 @@ TEST_F(TerrainScreenTest, ClosingTheScreenDropsTheCurrentTask)
 }
 
 } // namespace
+
+// The window, its person and the world go in one sweep, the world first: the window's bookkeeping
+// must not reach into the world through the island screen that still names it.
+TEST_F(TerrainScreenTest, AHintAttachedToAPersonTouchesNoWorldDeletedInTheSameSweep)
+{
+    Settle();
+    m_pProfile->use_hint = true;
+    CHumanEntity* person = AddPerson(1, CVector(20.0f, 15.0f));
+    m_pWorld->m_PendingHints = {QLMFramework::HINT_FAST_EAT_PANEL};
+    CHintGlobalScreen* window =
+        m_pWorld->ShowHint(QLMFramework::HINT_FAST_EAT_PANEL, "TEXT_TEST", CVector(0.0f, -20.0f), false, 0.6f,
+                           CVector(400.0f - m_pWorld->m_fX, 300.0f - m_pWorld->m_fY), CVector(0.0f, 0.0f));
+    ASSERT_NE(window, nullptr);
+    // The view is already there: the window attaches to its person at once.
+    window->m_pTarget = person;
+    m_Session.Step(10);
+    ASSERT_EQ(window->m_pParent, person);
+    ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 1);
+
+    // The world first, while its screen stays: the window goes with its person in that sweep.
+    m_pWorld->Kill();
+    m_Session.Step(2);
+    EXPECT_EQ(m_pScreen->m_pWorld, nullptr);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+}
