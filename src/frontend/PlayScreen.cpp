@@ -7,6 +7,7 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "platform/FilePath.h"
+#include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -22,6 +23,8 @@ namespace
 {
 
 constexpr float kTerrainLayer = 30.0f;
+constexpr float kUseHintLayer = 15.0f;
+const char* const kUseHintQuestion = "USE_HINT";
 const char* const kDamagedSuffix = ".bad";
 
 // A new game starts from nothing, but a campaign won once stays won.
@@ -123,6 +126,26 @@ void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
     if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
         profile->OpenMiniGame(miniGame);
     SaveAndCloseTerrainScreen();
+}
+
+void CPlayScreen::AskUseHints()
+{
+    // Without the manager nobody would own the window.
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    auto* question = new CQuestionHintScreen(kUseHintQuestion, this);
+    question->SetText("Q_USE_HINT");
+    question->SetLayer(kUseHintLayer);
+    manager->AddEntity(question);
+}
+
+void CPlayScreen::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    if (question != kUseHintQuestion)
+        return;
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->use_hint = yes;
 }
 
 } // namespace QLMFramework

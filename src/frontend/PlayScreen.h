@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
 #include <cstdint>
+#include <string>
 
 namespace QLMFramework
 {
@@ -11,7 +13,7 @@ class CTerrainScreen;
 
 // The controller of one campaign game: it registers itself with the game data while it exists and
 // opens, saves and closes the island screen of the active profile. It never draws or updates.
-class CPlayScreen : public CScreenEntity
+class CPlayScreen : public CScreenEntity, public CQuestionListener
 {
 public:
     CPlayScreen();
@@ -30,6 +32,11 @@ public:
     // closed, so no island stays in memory while the game runs. An identifier that is no mini-game
     // marks nothing.
     void OpenMiniGame(std::int32_t miniGame);
+    // Asks whether the player wants the tutorial's hints (layer 15); the answer becomes the active
+    // profile's hint switch.
+    void AskUseHints();
+    // The answer to the hint question; other questions are not the controller's.
+    void OnQuestionAnswer(const std::string& question, bool yes) override;
 
     // The island screen clears this when it goes away.
     CTerrainScreen* m_pTerrainScreen = nullptr;

@@ -12,6 +12,7 @@
 #include "objects/Hut.h"
 #include "tribe/AngelEntity.h"
 #include "tribe/HumanRules.h"
+#include "ui/DeadHumanScreen.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
@@ -349,6 +350,11 @@ void CHumanEntity::Die()
     CancelJointCommands();
     ClearCommands();
     LeaveCell();
+
+    constexpr float kNoticeLayer = 35.0f;
+    auto* notice = new CDeadHumanScreen();
+    notice->SetLayer(kNoticeLayer);
+    manager->AddEntity(notice);
 }
 
 bool CHumanEntity::FinishDeath()

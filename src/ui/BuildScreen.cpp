@@ -5,12 +5,20 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/util/ResGroupCounter.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
 #include "kit/Font.h"
 #include "kit/Sprite.h"
+#include "objects/ButtonBuildEntity.h"
+#include "objects/MouseBuildObject.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace QLMFramework
 {
@@ -18,6 +26,8 @@ namespace QLMFramework
 namespace
 {
 
+// The cards and the lock; only this window draws them.
+constexpr int kCardsGroup = 108;
 constexpr int kEnter = 13;
 
 struct SBuildingRow
@@ -25,20 +35,22 @@ struct SBuildingRow
     const char* pKindName;
     const char* pCaptionKey;
     float x, y; // from the frame's centre
+    float fPreviewScale;
 };
 
 const SBuildingRow kBuildings[] = {
-    {"HUT_1", "TEXT_BUILDING_HUT_1", -130, -110},
-    {"HUT_DEPOT_EAT", "TEXT_BUILDING_HUT_FOOD_STOTAGE", 130, -110},
-    {"HUT_DEPOT_WOOD", "TEXT_BUILDING_HUT_WOOD_STOTAGE", -130, 80},
-    {"SWING", "TEXT_BUILDING_SWING", 130, 80},
+    {"HUT_1", "TEXT_BUILDING_HUT_1", -130, -110, 0.45f},
+    {"HUT_DEPOT_EAT", "TEXT_BUILDING_HUT_FOOD_STOTAGE", 130, -110, 0.35f},
+    {"HUT_DEPOT_WOOD", "TEXT_BUILDING_HUT_WOOD_STOTAGE", -130, 80, 0.35f},
+    {"SWING", "TEXT_BUILDING_SWING", 130, 80, 0.65f},
 };
+
+// The dwelling styles in the order that breaks a tie between equally many.
+constexpr std::int32_t kHutStyles[] = {HUT_1, HUT_2, HUT_3};
 
 const SWindowButton kOkButton{"Ok", 0,    200,  5,    "ButtonWhite", "OK", 0xFFFFE40E, 130,
                               60,   1.0f, 1.0f, 0.8f, 0.0f,          5.0f, {kEnter}};
-constexpr std::uint32_t kBuildingColor = 0xFFB0DE18;
 constexpr float kBuildingDepth = 5.0f;
-constexpr float kBuildingHitWidth = 180.0f, kBuildingHitHeight = 60.0f;
 const CVector kFramePoint{400.0f, 310.0f};
 constexpr float kFrameDepth = -2.0f;
 constexpr float kPlateDepth = -0.1f;
@@ -47,6 +59,13 @@ constexpr float kTitlePlateRise = 260.0f;
 constexpr float kTitlePlateScaleX = 0.25f, kTitlePlateScaleY = 0.2f;
 constexpr float kTitleRise = 280.0f;
 constexpr float kTitleScale = 1.2f;
+constexpr float kGhostLayer = 15.0f;
+
+// The swing's lesson: a window beside the swing's card with its arrow pointing down at it.
+const CVector kHintPoint{520.0f, 400.0f};
+const CVector kHintTextOffset{0.0f, -45.0f};
+const CVector kHintArrow{0.0f, 50.0f};
+constexpr float kHintTextScale = 0.55f;
 
 EntityManager* Manager()
 {
@@ -54,10 +73,30 @@ EntityManager* Manager()
     return engine ? engine->m_pEntityManager : nullptr;
 }
 
+// The first prototype of the dwelling style the island has fewest of; the card's own prototype
+// when that style has none.
+std::int32_t LeastBuiltHut(const CTerrainEntity& world, std::int32_t cardUnitId)
+{
+    std::int32_t least = kHutStyles[0];
+    int fewest = std::numeric_limits<int>::max();
+    for (const std::int32_t style : kHutStyles)
+    {
+        const int count = world.CountObjectsOfKind(style);
+        if (count < fewest)
+        {
+            least = style;
+            fewest = count;
+        }
+    }
+    const SUniqueObject* prototype = GetGameDataManager().GetPrototypeByKind(least);
+    return prototype ? prototype->m_nId : cardUnitId;
+}
+
 } // namespace
 
 CBuildScreen::CBuildScreen() : CScreenEntity("BuildScreen")
 {
+    GetResGroupCounter().Acquire(kCardsGroup);
     m_pFrame = new CWindowEntity();
     m_pFrame->SetParent(this);
     m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
@@ -73,13 +112,8 @@ CBuildScreen::CBuildScreen() : CScreenEntity("BuildScreen")
     AddWindowEntity(plate);
 
     m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
-    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     for (const SBuildingRow& row : kBuildings)
-    {
-        const std::int32_t kind = GetGameDataManager().GetObjectKindByName(row.pKindName);
-        if (!profile || profile->IsBuildPermitted(kind))
-            AddBuildButton(row.x, row.y, row.pKindName, row.pCaptionKey);
-    }
+        AddBuildButton(row.x, row.y, row.pKindName, row.fPreviewScale, row.pCaptionKey);
     SetAlpha(0.2f);
     FadeIn();
     if (EntityManager* manager = Manager())
@@ -91,6 +125,22 @@ CBuildScreen::~CBuildScreen()
 {
     if (EntityManager* manager = Manager())
         manager->RemoveScreen(this);
+    GetResGroupCounter().Release(kCardsGroup);
+}
+
+void CBuildScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (m_bClosing || m_bDead || GetWorldAlpha() != 1.0f)
+        return;
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    CTerrainEntity* world = GetGameWorld();
+    if (!profile || !world || !profile->IsBuildPermitted(SWING))
+        return;
+    if (CHintGlobalScreen* hint =
+            world->ShowHintWithPointer(HINT_FAST_BUILD_SWING, "TEXT_HINT_FAST_BUILD_SWING", kHintTextOffset,
+                                       false, kHintTextScale, kHintPoint, kHintArrow, 0.0f))
+        hint->SetLayer(GetWorldLayer() + 1.0f);
 }
 
 void CBuildScreen::Render()
@@ -118,7 +168,7 @@ void CBuildScreen::OnActivate()
     Resume();
     if (IsLiveDescendant(*this, m_pOkButton))
         m_pOkButton->Resume();
-    for (CMyButtonEntity* button : m_Buttons)
+    for (CButtonBuildEntity* button : m_Buttons)
     {
         if (IsLiveDescendant(*this, button))
             button->Resume();
@@ -133,15 +183,26 @@ void CBuildScreen::OnDeactivate()
     Pause();
 }
 
-// Placing the chosen building comes with the placement ghost; until then a choice ends the window
-// like OK.
+// A card reports its press with its pressed flag set, and keeps it. A window on its way out
+// places nothing more.
 void CBuildScreen::OnButtonPress(const std::string& name)
 {
     PlayWindowSound("ButtonPress");
-    const bool building = std::any_of(std::begin(kBuildings), std::end(kBuildings),
-                                      [&name](const SBuildingRow& row) { return name == row.pKindName; });
-    if (name == "Ok" || building)
+    if (m_bClosing || m_bDead)
+        return;
+    if (name == "Ok" && CHintGlobalScreen::GetOpenCount() == 0)
+    {
         Close();
+        return;
+    }
+    for (CButtonBuildEntity* button : m_Buttons)
+    {
+        if (!IsLiveDescendant(*this, button) || !button->IsPressed())
+            continue;
+        PlaceGhost(button->GetUnitId());
+        Close();
+        return;
+    }
 }
 
 void CBuildScreen::OnButtonOver(const std::string&)
@@ -149,12 +210,45 @@ void CBuildScreen::OnButtonOver(const std::string&)
     PlayWindowSound("MouseOver");
 }
 
-void CBuildScreen::AddBuildButton(float x, float y, const char* kindName, const char* captionKey)
+void CBuildScreen::AddBuildButton(float x, float y, const char* kindName, float previewScale,
+                                  const char* captionKey)
 {
-    const SWindowButton look{
-        kindName,          x, y, kBuildingDepth, "ButtonWhite", captionKey, kBuildingColor, kBuildingHitWidth,
-        kBuildingHitHeight};
-    m_Buttons.push_back(AddWindowButton(look, this, *m_pFrame));
+    auto* button = new CButtonBuildEntity(kindName, this);
+    button->SetParent(m_pFrame);
+    button->SetPosition(x, y);
+    button->SetDepth(kBuildingDepth);
+    button->SetObject(kindName, previewScale);
+    button->SetLabel(captionKey);
+    AddWindowEntity(button);
+    m_Buttons.push_back(button);
+}
+
+void CBuildScreen::PlaceGhost(std::int32_t unitId)
+{
+    const SUniqueObject* unit = GetGameDataManager().GetPrototypeById(unitId);
+    CTerrainEntity* world = GetGameWorld();
+    if (!unit || !world)
+        return;
+    // The swing's lesson stays open over the island until the swing is chosen, and while any hint
+    // window is open nobody builds: another choice closes it too, and it comes back with the window.
+    if (const CHintGlobalScreen* hint = world->GetCurrentHint();
+        hint && hint->m_nHintId == HINT_FAST_BUILD_SWING)
+    {
+        if (unit->m_nKind != SWING)
+            world->m_PendingHints.push_back(HINT_FAST_BUILD_SWING);
+        world->CloseHint(HINT_FAST_BUILD_SWING);
+    }
+    CMouseBuildObject* ghost = nullptr;
+    if (unit->m_nKind == HUT_1)
+        ghost = new CMouseBuildHut(LeastBuiltHut(*world, unitId));
+    else if (unit->m_nKind == SWING)
+        ghost = new CMouseBuildSwing(unitId);
+    else
+        ghost = new CMouseBuildObject(unitId);
+    ghost->SetParent(world);
+    ghost->SetLayer(kGhostLayer);
+    AddWindowEntity(ghost);
+    world->m_pPlacementGhost = ghost;
 }
 
 } // namespace QLMFramework

@@ -10,8 +10,11 @@
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/Sprite.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace QLMFramework
@@ -49,6 +52,12 @@ const SWindowButton kDoneButton{"Done", 400,  560,  1,    "ButtonWhite", "OK", 0
 const CVector kBoardPoint{400.0f, 300.0f};
 constexpr float kPictureDepth = 1.0f;
 
+// The board's lesson: a window over the board's middle, read and clicked away.
+const CVector kHintPoint{400.0f, 400.0f};
+const CVector kHintTextOffset{0.0f, -45.0f};
+const CVector kHintArrow{0.0f, 50.0f};
+constexpr float kHintTextScale = 0.55f;
+
 const SWindowButton kOkButton{"OK", 0, 150, 1, "ButtonWhite", "OK", 0xFFB0DE18, 130, 60, 1.0f, 1.0f, 0.8f};
 const CVector kFramePoint{410.0f, 290.0f};
 constexpr float kFrameDepth = -1.0f;
@@ -67,6 +76,31 @@ EntityManager* Manager()
 {
     CEngine* engine = GetEngine();
     return engine ? engine->m_pEntityManager : nullptr;
+}
+
+// An open hint window other than the board's lesson that is not on its way out: while one stays,
+// the lesson cannot open (one hint window at a time).
+bool IsOtherHintStaying()
+{
+    const EntityManager* manager = Manager();
+    if (!manager || CHintGlobalScreen::GetOpenCount() == 0)
+        return false;
+    return std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
+                       [](CEntity* entity)
+                       {
+                           const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
+                           return hint && !hint->m_bDead && !hint->m_bClosing &&
+                                  hint->m_nHintId != HINT_FAST_TOOL_SCREEN;
+                       });
+}
+
+// The lesson is still to be shown and read: the window waits for it.
+bool IsLessonAwaited()
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const CTerrainEntity* world = GetGameWorld();
+    return profile && profile->use_hint && world && world->IsHintPending(HINT_FAST_TOOL_SCREEN) &&
+           !IsOtherHintStaying();
 }
 
 } // namespace
@@ -93,6 +127,24 @@ CToolsScreen::~CToolsScreen()
     if (EntityManager* manager = Manager())
         manager->RemoveScreen(this);
     GetResGroupCounter().Release(kToolsGroup);
+}
+
+void CToolsScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (m_bClosing || m_bDead || GetWorldAlpha() != 1.0f)
+        return;
+    CTerrainEntity* world = GetGameWorld();
+    if (!world)
+        return;
+    // The window shows the board itself: the lesson comes without an arrow.
+    if (CHintGlobalScreen* hint =
+            world->ShowHintWithPointer(HINT_FAST_TOOL_SCREEN, "TEXT_HINT_FAST_TOOL_SCREEN", kHintTextOffset,
+                                       true, kHintTextScale, kHintPoint, kHintArrow, 0.0f))
+    {
+        hint->SetLayer(GetWorldLayer() + 1.0f);
+        hint->HidePointer();
+    }
 }
 
 void CToolsScreen::Render()
@@ -127,7 +179,7 @@ void CToolsScreen::OnDeactivate()
 void CToolsScreen::OnButtonPress(const std::string& name)
 {
     PlayWindowSound("ButtonPress");
-    if (name == "Done")
+    if (name == "Done" && !IsLessonAwaited())
         Close();
 }
 

@@ -22,12 +22,15 @@ public:
     // Leaves the screen stack and lets go of the tools' pictures.
     ~CToolsScreen() override;
 
+    // At full opacity, offers the tutorial's lesson on the board.
+    void Update(float dt) override;
     // The board; the pictures and the button draw themselves above it.
     void Render() override;
     // Both do nothing while the window closes.
     void OnActivate() override;
     void OnDeactivate() override;
-    // "Done" closes the window.
+    // "Done" closes the window, except while the tutorial's lesson on the board can still open
+    // and has not been read.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 

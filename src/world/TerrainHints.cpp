@@ -5,6 +5,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/util/StringManager.h"
+#include "frontend/PlayScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
@@ -598,9 +599,12 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
     }
     if (m_bNewGame)
     {
-        // Asking whether hints are wanted comes with the front end.
         if (shown)
+        {
             m_bNewGame = false;
+            if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+                controller->AskUseHints();
+        }
         return;
     }
     // Without a profile there is no hint switch to allow a hint.

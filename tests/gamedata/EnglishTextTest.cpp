@@ -22,6 +22,14 @@ const char* const kKeysInUse[] = {
     "M_PROFILES_IS_CORRUPTED",  // the main menu, once, after start-up could not use the profiles
     "M_SAVE_FILE_IS_CORRUPTED", // the island, after a saved game could not be loaded
     "Q_QUIT",                   // the exit question
+    // The question at the start of a new game, the build and tools windows' hints, and the news
+    // of a death and of a new couple.
+    "Q_USE_HINT",
+    "HELP",
+    "TEXT_HINT_FAST_BUILD_SWING",
+    "TEXT_HINT_FAST_TOOL_SCREEN",
+    "DEATH_HUMAN_SCREEN",
+    "MESSAGE_NEW_PEOPLE",
     // The hint window's footer, and the hints the tutorial and the island's click orders open.
     "CLICK_TO_CONTINUE",
     "TEXT_HINT_FAST_LEFT_BUTTON",

@@ -1,9 +1,11 @@
 #include "tribe/AngelEntity.h"
 
 #include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
+#include "ui/DeadHumanScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,14 @@ protected:
         person->Die();
         if (!person->IsDying())
             return false;
+        // The news of the death has a picture of its own; here it is read and gone at once, so the
+        // island runs on.
+        const auto& screens = m_pEntityManager->GetScreenStack();
+        auto* news = screens.empty() ? nullptr : dynamic_cast<CDeadHumanScreen*>(screens.back());
+        if (!news)
+            return false;
+        m_pEntityManager->RemoveScreen(news);
+        news->Kill();
         for (CEntity* child : m_pWorld->m_Children)
         {
             if (auto* angel = dynamic_cast<CAngelEntity*>(child))

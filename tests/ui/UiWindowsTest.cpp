@@ -1,10 +1,14 @@
 #include "ui/BuildScreen.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/InfoHumanScreen.h"
 #include "ui/InfoMainHumanScreen.h"
 #include "ui/StatusObjectEntity.h"
 #include "ui/ToolsScreen.h"
 
+#include "framework/util/ResGroupCounter.h"
 #include "gamedata/UniqueObject.h"
+#include "objects/ButtonBuildEntity.h"
+#include "objects/MouseBuildObject.h"
 #include "objects/Object.h"
 #include "objects/Palm.h"
 #include "ui/UiFixture.h"
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -671,6 +676,79 @@ TEST_F(UiWindowsTest, ToolsWindowClosesThroughDoneByClickOrEnter)
     }
 }
 
+// The board's lesson opens above the window once it is fully shown, without an arrow, and the
+// window stays until the lesson has been clicked away.
+TEST_F(UiWindowsTest, ToolsWindowDoneWaitsUntilItsLessonHasBeenRead)
+{
+    m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
+    auto* window = Open(new CToolsScreen());
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "shown while fading in";
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_FALSE(window->m_bClosing);
+    m_Session.Advance(0.5f);
+    ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 1);
+    const CHintGlobalScreen* hint = nullptr;
+    for (const CEntity* entity : Manager().GetEntities())
+    {
+        if (const auto* found = dynamic_cast<const CHintGlobalScreen*>(entity))
+            hint = found;
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->m_nHintId, HINT_FAST_TOOL_SCREEN);
+    EXPECT_FLOAT_EQ(hint->m_fLayer, 36.0f);
+    EXPECT_EQ(hint->GetPointer(), nullptr);
+    EXPECT_TRUE(hint->IsClickToContinue());
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_FALSE(window->m_bClosing);
+
+    m_Session.Advance(0.5f);
+    ClickAt(100.0f, 100.0f);
+    m_Session.Advance(0.6f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+    EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_TOOL_SCREEN));
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(window->m_bClosing);
+}
+
+// With another hint window open the lesson could never open, and Done waited for it for ever: the
+// window could not be closed. A hint window on its way out still lets the lesson come.
+TEST_F(UiWindowsTest, ToolsWindowNoLongerStaysShutWhileAnotherHintWindowKeepsItsLessonAway)
+{
+    struct SCase
+    {
+        const char* name;
+        bool useHint;
+        bool otherLeaving;
+        bool closes;
+    };
+    const SCase cases[] = {
+        {"other hint stays", true, false, true},
+        {"other hint leaving", true, true, false},
+        {"hints off", false, false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pProfile->use_hint = true;
+        m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN, HINT_FAST_BTTN_MAP};
+        ASSERT_NE(m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_MAP, "TEXT_HINT_FAST_BTTN_MAP",
+                                                CVector(0.0f, -25.0f), false, 0.55f, CVector(100.0f, 586.0f),
+                                                CVector(0.0f, 50.0f), 0.0f),
+                  nullptr);
+        m_pProfile->use_hint = c.useHint;
+        auto* window = Open(new CToolsScreen());
+        m_Session.Advance(0.5f);
+        if (c.otherLeaving)
+            m_pWorld->CloseHint(HINT_FAST_BTTN_MAP);
+        m_Session.Tap(KEY_ENTER);
+        EXPECT_EQ(window->m_bClosing, c.closes);
+        window->Kill();
+        m_pWorld->CloseHint(HINT_FAST_BTTN_MAP);
+        m_Session.Advance(0.6f);
+        ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+    }
+}
+
 TEST_F(UiWindowsTest, TakeToolsWindowShowsTheToolsPictureAndMessage)
 {
     struct SCase
@@ -770,76 +848,282 @@ TEST_F(UiWindowsTest, WindowOnTopPausesTheOneBelowUntilItCloses)
 
 // --- The build window ----------------------------------------------------------------------------
 
-TEST_F(UiWindowsTest, BuildWindowOffersThePermittedBuildings)
+// The four cards in the window's order, where the window puts them on the screen.
+struct SCard
 {
-    struct SCase
+    std::int32_t kind;
+    const char* name;
+    const char* caption;
+    CVector point;
+};
+const SCard kCards[] = {
+    {HUT_1, "HUT_1", "Hut", {270.0f, 200.0f}},
+    {HUT_DEPOT_EAT, "HUT_DEPOT_EAT", "Pantry", {530.0f, 200.0f}},
+    {HUT_DEPOT_WOOD, "HUT_DEPOT_WOOD", "Woodshed", {270.0f, 390.0f}},
+    {SWING, "SWING", "Swing", {530.0f, 390.0f}},
+};
+constexpr int kCardsGroup = 108;
+
+// The build window over an island whose prototypes hold a one-cell building of each kind the
+// window offers or places, with the cards' pictures in the resource script.
+class BuildWindowTest : public UiWindowsTest
+{
+protected:
+    void SetUp() override
     {
-        std::vector<std::int32_t> permitted;
-        std::vector<std::string> captions;
-    };
-    const SCase cases[] = {
-        {{}, {}},
-        {{HUT_1, HUT_DEPOT_EAT}, {"Hut", "Pantry"}},
-        {{HUT_1, HUT_DEPOT_EAT, HUT_DEPOT_WOOD, SWING}, {"Hut", "Pantry", "Woodshed", "Swing"}},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.captions.size());
-        for (const std::int32_t kind : {HUT_1, HUT_DEPOT_EAT, HUT_DEPOT_WOOD, SWING})
-            m_pProfile->SetBuildPermission(kind, std::find(c.permitted.begin(), c.permitted.end(), kind) !=
-                                                     c.permitted.end());
-        auto* window = Open(new CBuildScreen());
-        EXPECT_EQ(window->GetName(), "BuildScreen");
-        EXPECT_EQ(Manager().GetScreenStack().back(), window);
-        m_Session.Advance(0.5f);
-        std::vector<std::string> captions;
-        const std::vector<QLMTest::SDrawnText> texts = TextsOf("Zombi_0");
-        for (const QLMTest::SDrawnText& text : texts)
+        UiWindowsTest::SetUp();
+        QLMTest::WriteTextFile("data/Resource/build.res",
+                               QLMTest::WhiteSpriteScript("ButtonBuildScreen", 200, 148, 100, 85) +
+                                   QLMTest::WhiteSpriteScript("CastleButtonBuild", 200, 148, 100, 85));
+        Resources().LoadScript("data/Resource/build.res");
+        for (const std::int32_t kind : {HUT_1, HUT_2, HUT_3, HUT_DEPOT_EAT, HUT_DEPOT_WOOD, SWING})
         {
-            if (text.text != "Ok" && text.text != "Build")
-                captions.push_back(text.text);
+            auto prototype = std::make_unique<SUniqueObject>();
+            prototype->m_nId = 95000 + kind;
+            prototype->m_nKind = kind;
+            prototype->m_Field = {"X"};
+            prototype->m_nFieldRows = 1;
+            prototype->m_nFieldRowLength = 1;
+            GetGameDataManager().m_Prototypes.push_back(std::move(prototype));
         }
-        std::vector<std::string> expected = c.captions;
-        std::sort(captions.begin(), captions.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(captions, expected);
-        const QLMTest::SDrawnText* title = FindText(texts, "Build");
-        ASSERT_NE(title, nullptr);
-        EXPECT_FLOAT_EQ(title->y, 30.0f);
-        EXPECT_FLOAT_EQ(title->height, 12.0f);
-        EXPECT_TRUE(FindText(texts, "Ok") != nullptr);
-        // The plate behind everything and the small one behind the title.
-        EXPECT_EQ(QuadsOf("WindowOptimal").size(), 2u);
-        window->Kill();
-        m_Session.Step();
+    }
+    void TearDown() override
+    {
+        UiWindowsTest::TearDown();
+        std::erase_if(GetGameDataManager().m_Prototypes, [](const std::unique_ptr<SUniqueObject>& prototype)
+                      { return prototype->m_nId >= 95000 && prototype->m_nId < 96000; });
+    }
+
+    static std::int32_t IdOf(std::int32_t kind) { return 95000 + kind; }
+
+    void Permit(const std::vector<std::int32_t>& kinds)
+    {
+        for (const SCard& card : kCards)
+            m_pProfile->SetBuildPermission(card.kind,
+                                           std::find(kinds.begin(), kinds.end(), card.kind) != kinds.end());
+    }
+    // Opened and faded in.
+    CBuildScreen* OpenBuildWindow()
+    {
+        auto* window = Open(new CBuildScreen());
+        m_Session.Advance(0.5f);
+        return window;
+    }
+    // A hint window of the island that stays until the island closes it.
+    CHintGlobalScreen* OpenIslandHint()
+    {
+        m_pWorld->m_PendingHints.push_back(HINT_FAST_BTTN_BUILD);
+        return m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_BUILD, "TEXT_HINT_FAST_BTTN_BUILD",
+                                             CVector(0.0f, -25.0f), false, 0.55f, CVector(631.0f, 586.0f),
+                                             CVector(0.0f, 50.0f), 0.0f);
+    }
+    CMouseBuildObject* Ghost() { return dynamic_cast<CMouseBuildObject*>(m_pWorld->m_pPlacementGhost); }
+    void ClearIsland()
+    {
+        if (CEntity* ghost = m_pWorld->m_pPlacementGhost)
+            ghost->Kill();
+        while (!m_pWorld->m_Objects.empty())
+            m_pWorld->RemoveObjectAt(m_pWorld->m_Objects.front()->m_Cell);
+        m_Session.Step(2);
+    }
+};
+
+TEST_F(BuildWindowTest, ShowsEveryCardAndLocksTheForbiddenOnes)
+{
+    Permit({HUT_1, SWING});
+    m_pProfile->use_hint = false;
+    auto* window = OpenBuildWindow();
+    EXPECT_EQ(window->GetName(), "BuildScreen");
+    EXPECT_EQ(Manager().GetScreenStack().back(), window);
+    EXPECT_EQ(GetResGroupCounter().GetCount(kCardsGroup), 1);
+
+    const std::vector<CButtonBuildEntity*>& buttons = window->GetBuildButtons();
+    ASSERT_EQ(buttons.size(), std::size(kCards));
+    const std::vector<QLMTest::SDrawnText> captions = TextsOf("Zombi_1");
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        const SCard& card = kCards[i];
+        SCOPED_TRACE(card.name);
+        const bool permitted = card.kind == HUT_1 || card.kind == SWING;
+        EXPECT_EQ(buttons[i]->GetName(), card.name);
+        EXPECT_EQ(buttons[i]->GetUnitId(), IdOf(card.kind));
+        EXPECT_EQ(buttons[i]->IsLocked(), !permitted);
+        EXPECT_EQ(CVector(buttons[i]->GetWorldX(), buttons[i]->GetWorldY()), card.point);
+        EXPECT_EQ(FindText(captions, card.caption) != nullptr, permitted);
+    }
+    const std::vector<QLMTest::SDrawnText> texts = TextsOf("Zombi_0");
+    const QLMTest::SDrawnText* title = FindText(texts, "Build");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FLOAT_EQ(title->y, 30.0f);
+    EXPECT_FLOAT_EQ(title->height, 12.0f);
+    EXPECT_NE(FindText(texts, "Ok"), nullptr);
+    // Four cards, two of them under their locks.
+    EXPECT_EQ(QuadsOf("ButtonBuildScreen").size(), 4u);
+    EXPECT_EQ(QuadsOf("CastleButtonBuild").size(), 2u);
+    // The plate behind everything and the small one behind the title.
+    EXPECT_EQ(QuadsOf("WindowOptimal").size(), 2u);
+
+    m_Session.Tap(KEY_ENTER);
+    m_Session.Advance(0.6f);
+    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_EQ(GetResGroupCounter().GetCount(kCardsGroup), 0);
+}
+
+// Each card once forbidden and once permitted: the forbidden one neither closes the window nor
+// puts anything on the island.
+TEST_F(BuildWindowTest, AForbiddenCardIsDeafWhileAPermittedOnePutsItsGhostUnderTheWorld)
+{
+    m_pProfile->use_hint = false;
+    for (const SCard& card : kCards)
+    {
+        for (const bool permitted : {false, true})
+        {
+            SCOPED_TRACE(std::string(card.name) + (permitted ? " permitted" : " forbidden"));
+            m_pProfile->SetBuildPermission(card.kind, permitted);
+            auto* window = OpenBuildWindow();
+            ClickAt(card.point.x, card.point.y);
+            EXPECT_EQ(window->m_bClosing, permitted);
+            CMouseBuildObject* ghost = Ghost();
+            ASSERT_EQ(ghost != nullptr, permitted);
+            if (permitted)
+            {
+                EXPECT_EQ(ghost->m_nUniqueId, IdOf(card.kind));
+                EXPECT_EQ(ghost->m_pParent, m_pWorld);
+                EXPECT_FLOAT_EQ(ghost->m_fLayer, 15.0f);
+                EXPECT_EQ(dynamic_cast<CMouseBuildSwing*>(ghost) != nullptr, card.kind == SWING);
+                EXPECT_EQ(dynamic_cast<CMouseBuildHut*>(ghost) != nullptr, card.kind == HUT_1);
+            }
+            window->Kill();
+            ClearIsland();
+        }
     }
 }
 
-TEST_F(UiWindowsTest, BuildWindowClosesThroughOkEnterOrAChoice)
+TEST_F(BuildWindowTest, TheHutCardPlacesTheStyleTheIslandHasFewestOf)
 {
-    enum EWay
+    struct SCase
     {
-        OK_CLICK,
-        ENTER,
-        HUT_CHOSEN
+        std::vector<std::int32_t> standing;
+        std::int32_t placed;
     };
-    m_pProfile->SetBuildPermission(HUT_1, true);
-    for (const EWay way : {OK_CLICK, ENTER, HUT_CHOSEN})
+    const SCase cases[] = {
+        {{}, HUT_1},
+        {{HUT_1}, HUT_2},
+        {{HUT_1, HUT_2}, HUT_3},
+        {{HUT_1, HUT_2, HUT_3}, HUT_1},
+        {{HUT_2}, HUT_1},
+        {{HUT_1, HUT_1, HUT_3}, HUT_2},
+        {{HUT_1, HUT_2, HUT_2, HUT_3}, HUT_1},
+    };
+    Permit({HUT_1});
+    for (const SCase& c : cases)
     {
-        SCOPED_TRACE(way);
-        auto* window = Open(new CBuildScreen());
-        m_Session.Advance(0.5f);
-        if (way == OK_CLICK)
-            ClickAt(400.0f, 510.0f);
-        else if (way == ENTER)
-            m_Session.Tap(KEY_ENTER);
-        else
-            ClickAt(270.0f, 200.0f);
+        SCOPED_TRACE(c.standing.size());
+        float column = 2.0f;
+        for (const std::int32_t kind : c.standing)
+        {
+            ASSERT_NE(m_pWorld->PlaceObject(IdOf(kind), CVector(column, 3.0f), false), nullptr);
+            column += 3.0f;
+        }
+        auto* window = OpenBuildWindow();
+        ClickAt(kCards[0].point.x, kCards[0].point.y);
+        CMouseBuildObject* ghost = Ghost();
+        ASSERT_NE(dynamic_cast<CMouseBuildHut*>(ghost), nullptr);
+        EXPECT_EQ(ghost->m_nUniqueId, IdOf(c.placed));
+        window->Kill();
+        ClearIsland();
+    }
+}
+
+TEST_F(BuildWindowTest, OkAndEnterAreIgnoredWhileAHintWindowIsOpen)
+{
+    Permit({HUT_1});
+    for (const bool enter : {false, true})
+    {
+        SCOPED_TRACE(enter);
+        auto* window = OpenBuildWindow();
+        ASSERT_NE(OpenIslandHint(), nullptr);
+        const auto pressOk = [&]
+        {
+            if (enter)
+                m_Session.Tap(KEY_ENTER);
+            else
+                ClickAt(400.0f, 510.0f);
+        };
+        pressOk();
+        EXPECT_FALSE(window->m_bClosing);
+
+        m_pWorld->CloseHint(HINT_FAST_BTTN_BUILD);
+        m_Session.Advance(0.6f);
+        ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+        pressOk();
         EXPECT_TRUE(window->m_bClosing);
+        EXPECT_EQ(Ghost(), nullptr);
         m_Session.Advance(0.6f);
         EXPECT_FALSE(IsLive(window));
-        EXPECT_FALSE(IsOnStack(window));
     }
+}
+
+TEST_F(BuildWindowTest, TheSwingLessonShowsAtFullOpacityOnlyWhileTheSwingIsPermitted)
+{
+    for (const bool permitted : {false, true})
+    {
+        SCOPED_TRACE(permitted);
+        m_pWorld->m_PendingHints = {HINT_FAST_BUILD_SWING};
+        Permit(permitted ? std::vector<std::int32_t>{SWING} : std::vector<std::int32_t>{});
+        auto* window = Open(new CBuildScreen());
+        EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "shown while fading in";
+        m_Session.Advance(0.5f);
+        const CHintGlobalScreen* hint = m_pWorld->GetCurrentHint();
+        ASSERT_EQ(hint != nullptr, permitted);
+        if (permitted)
+        {
+            EXPECT_EQ(hint->m_nHintId, HINT_FAST_BUILD_SWING);
+            EXPECT_FLOAT_EQ(hint->m_fLayer, 36.0f);
+            EXPECT_NE(hint->GetPointer(), nullptr);
+            EXPECT_FALSE(hint->IsClickToContinue());
+        }
+        window->Kill();
+        if (permitted)
+            m_pWorld->CloseHint(HINT_FAST_BUILD_SWING);
+        m_Session.Advance(0.6f);
+    }
+}
+
+TEST_F(BuildWindowTest, ChoosingTheSwingEndsTheSwingLesson)
+{
+    Permit({HUT_1, SWING});
+    m_pWorld->m_PendingHints = {HINT_FAST_BUILD_SWING};
+    OpenBuildWindow();
+    ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
+    ClickAt(kCards[3].point.x, kCards[3].point.y);
+    EXPECT_EQ(m_pWorld->GetCurrentHint(), nullptr);
+    m_Session.Advance(0.6f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+    EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_BUILD_SWING));
+    EXPECT_NE(dynamic_cast<CMouseBuildSwing*>(Ghost()), nullptr);
+}
+
+// The swing's lesson kept its window open over the island once another building was chosen: with
+// a hint window open nobody builds, and the island's Build button stayed shut behind the lesson.
+TEST_F(BuildWindowTest, AnotherChoiceNoLongerLeavesTheSwingLessonOpenOverTheIsland)
+{
+    Permit({HUT_1, SWING});
+    m_pWorld->m_PendingHints = {HINT_FAST_BUILD_SWING};
+    OpenBuildWindow();
+    ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
+    ClickAt(kCards[0].point.x, kCards[0].point.y);
+    m_Session.Advance(0.6f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+    EXPECT_NE(dynamic_cast<CMouseBuildHut*>(Ghost()), nullptr);
+    ClearIsland();
+
+    // The lesson waits for the next time the window opens.
+    OpenBuildWindow();
+    const CHintGlobalScreen* hint = m_pWorld->GetCurrentHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->m_nHintId, HINT_FAST_BUILD_SWING);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Object.h"
+#include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "tribe/AngelEntity.h"
+#include "ui/DeadHumanScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +195,6 @@ TEST_F(TribeLifeEndToEndTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamil
 {
     CHumanEntity* person = AddVillager(6, 10);
     ASSERT_NE(person, nullptr);
-    const std::int32_t id = person->GetId();
     const CVector cell = person->GetCell();
     person->SetLifeSpan(person->GetAge());
     m_Session.Step();
@@ -208,13 +209,20 @@ TEST_F(TribeLifeEndToEndTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamil
     EXPECT_FALSE(person->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, At(8, 10))));
 
     const std::size_t living = m_pWorld->m_Humans.size();
+    // The news of the death holds the island still until the player has read it: Enter slides it
+    // away in a second.
+    m_Session.Advance(1.0f);
+    const auto& screens = m_Session.Engine().m_pEntityManager->GetScreenStack();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(dynamic_cast<CDeadHumanScreen*>(screens.back()), nullptr);
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
     // The fade runs 5 seconds of game time, which the game's speed makes about 3.2 seconds.
-    m_Session.Advance(3.0f);
-    EXPECT_EQ(m_pWorld->FindHumanById(id), person);
-    m_Session.Advance(0.4f);
-    // The newcomers may take the free id again, so the person itself is looked for.
     const auto& humans = m_pWorld->m_Humans;
-    EXPECT_EQ(std::find(humans.begin(), humans.end(), person), humans.end());
+    const auto gone = [&] { return std::find(humans.begin(), humans.end(), person) == humans.end(); };
+    m_Session.Advance(0.2f);
+    EXPECT_FALSE(gone());
+    // The newcomers may take the free id again, so the person itself is looked for.
+    EXPECT_GE(m_Session.StepUntil(gone, 400), 0);
     // Fewer than ten people left: a man and a woman arrive.
     EXPECT_EQ(m_pWorld->m_Humans.size(), living - 1 + 2);
 }
