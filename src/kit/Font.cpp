@@ -254,7 +254,10 @@ void CFontBase::RenderInBox(float x, float y, float w, float h, int align, std::
 {
     std::string lines(text);
     const int count = WrapWords(lines, w);
-    const float textHeight = fHeight * fSpacing * fScale * static_cast<float>(count);
+    // Measured the way the lines go: the game font steps down whatever the spacing's sign, so its
+    // block is as tall downward; the script font's negative spacing stacks lines upward.
+    const float textHeight =
+        std::copysign(fHeight * fSpacing * fScale * static_cast<float>(count), LineStep());
     const int horz = align & TEXT_HORZMASK, vert = align & TEXT_VERTMASK;
     if (horz == TEXT_RIGHT)
         x += w;

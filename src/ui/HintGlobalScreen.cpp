@@ -13,6 +13,7 @@
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
 #include "objects/Totem.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -229,7 +230,28 @@ void CHintGlobalScreen::SetClickToContinue(bool clickToContinue)
 void CHintGlobalScreen::SetWindowPosition(const CVector& point)
 {
     SetPosition(point.x, point.y);
+    KeepBoardOnScreen();
     FadeIn();
+}
+
+void CHintGlobalScreen::KeepBoardOnScreen()
+{
+    const CSprite* board = m_pBackground->GetSprite();
+    if (!board || !m_pEngine)
+        return;
+    float hotX = 0.0f, hotY = 0.0f;
+    board->GetHotSpot(&hotX, &hotY);
+    const float left = GetWorldX() + kBackgroundPosition.x - hotX;
+    const float top = GetWorldY() + kBackgroundPosition.y - hotY;
+    const auto into = [](float from, float size, float room)
+    { return from < 0.0f ? -from : std::min(0.0f, room - (from + size)); };
+    const CVector shift(into(left, board->GetWidth(), m_pEngine->m_fWidth),
+                        into(top, board->GetHeight(), m_pEngine->m_fHeight));
+    if (m_pPointer)
+        m_pPointer->SetPosition(m_pPointer->m_fX + m_BoardShift.x - shift.x,
+                                m_pPointer->m_fY + m_BoardShift.y - shift.y);
+    m_BoardShift = shift;
+    m_pBackground->SetPosition(kBackgroundPosition.x + shift.x, kBackgroundPosition.y + shift.y);
 }
 
 void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offsetY)
@@ -238,6 +260,7 @@ void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offse
     const float width = m_pEngine ? m_pEngine->m_fWidth : 800.0f;
     const float height = m_pEngine ? m_pEngine->m_fHeight : 600.0f;
     SetPosition(width / 2.0f + offsetX, height / 2.0f + offsetY);
+    KeepBoardOnScreen();
 
     CTerrainEntity* world = GetTerrain();
     if (!world)
@@ -268,7 +291,7 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle)
     if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
         m_pPointer->UseSprite(resources->GetSprite("HintPointer"));
     m_pPointer->SetParent(m_pBackground);
-    m_pPointer->SetPosition(position.x, position.y);
+    m_pPointer->SetPosition(position.x - m_BoardShift.x, position.y - m_BoardShift.y);
     m_pPointer->SetDepth(-5.0f);
     m_pPointer->SetAngle(angle);
     Manage(*m_pPointer);

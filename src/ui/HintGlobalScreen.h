@@ -52,10 +52,11 @@ public:
     // With true the footer "CLICK_TO_CONTINUE" shows and a press closes the window.
     void SetClickToContinue(bool clickToContinue);
     bool IsClickToContinue() const { return m_pFooter != nullptr; }
-    // Screen pixels, at once; the window starts fading in.
+    // Screen pixels, at once; the window starts fading in. The board stays on the screen.
     void SetWindowPosition(const CVector& point);
     // Glides the island until the island point is at the screen centre (400 pixels a second) and
-    // puts the window at the centre plus the offset; it shows once the glide is over.
+    // puts the window at the centre plus the offset, its board on the screen; it shows once the
+    // glide is over.
     void FocusOn(const CVector& point, float offsetX, float offsetY);
     // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians).
     void ShowPointer(const CVector& position, float angle);
@@ -78,6 +79,9 @@ public:
 
 private:
     void UpdateGlide(float dt);
+    // Moves the board inside the screen when its place would put part of it outside; the arrow
+    // keeps its place on the screen.
+    void KeepBoardOnScreen();
     // Keeps the window's place on the screen; from then on it moves with the target.
     void AttachToTarget();
     bool IsTargetAlive() const;
@@ -88,6 +92,8 @@ private:
     static int s_nOpenCount;
 
     CSpriteEntity* m_pBackground = nullptr;
+    // How far the board was moved to stay on the screen.
+    CVector m_BoardShift{0.0f, 0.0f};
     CSpriteEntity* m_pPointer = nullptr;
     CBestTextEntity* m_pText = nullptr;
     CBestTextEntity* m_pFooter = nullptr;

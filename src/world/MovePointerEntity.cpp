@@ -10,6 +10,7 @@
 #include "ui/HintGlobalScreen.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <cstdint>
 #include <numbers>
@@ -71,7 +72,11 @@ bool CMovePointerEntity::IsMouseInZone() const
     if (!m_pEngine)
         return false;
     const CRect zone(m_Zone.x, m_Zone.y, m_Zone.x + m_Zone.width, m_Zone.y + m_Zone.height);
-    return zone.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+    if (!zone.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY))
+        return false;
+    // A button at the edge takes the mouse: resting on it must not move the island.
+    const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    return !screen || !screen->IsMouseOverButton();
 }
 
 bool CMovePointerEntity::IsScrollAllowed() const

@@ -574,7 +574,7 @@ bool CTerrainEntity::IsWorldClickable()
     if (!controller)
         return true;
     const CTerrainScreen* screen = controller->m_pTerrainScreen;
-    return screen && !screen->IsMouseOverTaskButton();
+    return screen && !screen->IsMouseOverButton();
 }
 
 bool CTerrainEntity::PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target)

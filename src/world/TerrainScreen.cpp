@@ -744,6 +744,15 @@ bool CTerrainScreen::IsMouseOverTaskButton() const
            task->ContainsPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
 }
 
+bool CTerrainScreen::IsMouseOverButton() const
+{
+    if (IsMouseOverTaskButton())
+        return true;
+    CMyButtonEntity* skip = GetSkipTutorialButton();
+    return skip && m_pEngine && skip->IsWorldVisible() &&
+           skip->HitTest(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
 bool CTerrainScreen::IsAnyHumanSelected() const
 {
     return m_pWorld && std::any_of(m_pWorld->m_Humans.begin(), m_pWorld->m_Humans.end(),

@@ -83,6 +83,9 @@ public:
     // building or there is no info.
     CHumanEntity* GetNextHuman() const;
     bool IsMouseOverTaskButton() const;
+    // Over the task button or the skip-tutorial button while it shows: a press there is the
+    // button's, never the island's, and the edge beneath does not scroll.
+    bool IsMouseOverButton() const;
     bool IsAnyHumanSelected() const;
 
     // Each is none while it is not open (or gone).

@@ -63,7 +63,7 @@ void CSystemWaterEntity::Update(float /*dt*/)
         return;
     if (const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen())
     {
-        if (screen->IsMouseOverTaskButton())
+        if (screen->IsMouseOverButton())
             return;
     }
 

@@ -861,6 +861,22 @@ TEST_F(FontTest, BoxCentringRoundsLikeEachFont)
     }
 }
 
+// The game font steps down whatever the spacing's sign, so a negative spacing must not push a
+// middle or bottom aligned block below its box; the script font stacks such lines upward.
+TEST_F(FontTest, ANegativeSpacingKeepsABoxedBlockOfTheGameFontInsideItsBox)
+{
+    const std::string file = WriteMainFont();
+    CFont game(file);
+    CScriptFont script(file);
+    game.SetSpacing(-0.5f);
+    script.SetSpacing(-0.5f);
+    // Two lines of 8 in a box 100 high from y 50.
+    EXPECT_EQ(Corners([&] { game.RenderInBox(100, 50, 100, 100, TEXT_MIDDLE, "AA\nAA"); }),
+              (std::vector<SPos>{{101, 92}, {114, 92}, {101, 100}, {114, 100}}));
+    EXPECT_EQ(Corners([&] { game.RenderInBox(100, 50, 100, 100, TEXT_BOTTOM, "AA\nAA"); }).back().y, 142);
+    EXPECT_EQ(Corners([&] { script.RenderInBox(100, 50, 100, 100, TEXT_MIDDLE, "AA\nAA"); }).at(0).y, 108);
+}
+
 TEST_F(FontTest, BoxAlignsEveryWrappedLineAtTheBoxEdge)
 {
     CFont font(WriteMainFont());

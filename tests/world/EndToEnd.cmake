@@ -83,4 +83,3 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Landmar
 
 # The island's landmarks kept as a picture: a well, the camp fire ablaze and the first totem.
 velmorin_screenshot_test(landmarks_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/LandmarksScreenshotTest.cpp)
-target_compile_definitions(landmarks_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

@@ -960,3 +960,39 @@ TEST_F(TerrainScreenTest, AHintAttachedToAPersonTouchesNoWorldDeletedInTheSameSw
     EXPECT_EQ(m_pScreen->m_pWorld, nullptr);
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 }
+
+// The tutorial's skip button stands in the island's top edge while a hint shows: resting on it or
+// pressing it is the button's business, not the island's.
+TEST_F(TerrainScreenTest, TheSkipTutorialButtonKeepsItsPressAndItsEdgeFromTheIsland)
+{
+    Settle();
+    m_pProfile->use_hint = true;
+    CHumanEntity* person = AddPerson(1, CVector(20.0f, 15.0f));
+    SelectOnly(person);
+    m_pWorld->m_PendingHints = {QLMFramework::HINT_FAST_EAT_PANEL};
+    ASSERT_NE(m_pWorld->ShowHint(QLMFramework::HINT_FAST_EAT_PANEL, "TEXT_TEST", CVector(0.0f, -20.0f), false,
+                                 0.6f, CVector(400.0f - m_pWorld->m_fX, 300.0f - m_pWorld->m_fY),
+                                 CVector(0.0f, 0.0f)),
+              nullptr);
+    m_Session.Step(2);
+    CMyButtonEntity* skip = Button("SkipTutorial");
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(skip->IsWorldVisible());
+    // The top of the screen shows the island, with room to scroll further up.
+    m_pWorld->SetScrollOffset(CVector(0.0f, -100.0f));
+
+    const CVector view(m_pWorld->m_fX, m_pWorld->m_fY);
+    m_Session.MoveMouse(skip->GetWorldX(), 10.0f);
+    m_Session.Step(60);
+    EXPECT_EQ(CVector(m_pWorld->m_fX, m_pWorld->m_fY), view) << "the top edge scrolled under the button";
+
+    // The tutorial is skipped; the selected person is sent nowhere.
+    m_Session.Click(skip->GetWorldX(), 10.0f);
+    m_Session.Step(2);
+    EXPECT_TRUE(person->GetCommands().empty());
+
+    // Beside the button the edge scrolls as ever, once the closing hint has gone.
+    m_Session.MoveMouse(400.0f, 10.0f);
+    m_Session.Step(150);
+    EXPECT_NE(CVector(m_pWorld->m_fX, m_pWorld->m_fY), view);
+}

@@ -1,0 +1,138 @@
+#include "ui/HintGlobalScreen.h"
+
+#include "framework/gui/BestTextEntity.h"
+#include "framework/scene/VisualEntities.h"
+#include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/Sprite.h"
+#include "support/Screenshot.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+// A hint board as the tutorial opens it: its text, and either the island point it glides to with
+// the board's offset from the screen's middle, or the board's place on the screen and its arrow.
+struct SBoard
+{
+    const char* file;
+    std::int32_t id;
+    const char* key;
+    float textY;
+    bool clickToContinue;
+    bool arrow;
+    CVector place;
+    CVector arrowAt;
+    float arrowAngle;
+};
+
+// The game on the real core with one hint board over the starting island, kept once it has
+// faded in.
+class CHintCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    explicit CHintCamera(const SBoard& board) : m_Board(board) {}
+
+    CHintGlobalScreen* m_pWindow = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        CTerrainEntity* world = OpenStartingIsland();
+        if (!world || !world->m_pProfile)
+            return false;
+        world->m_pProfile->use_hint = true;
+        world->m_PendingHints = {m_Board.id};
+        const CVector text(0.0f, m_Board.textY);
+        // The village's middle, where the shaman stands.
+        const CVector focus(2020.0f, 1400.0f);
+        m_pWindow = m_Board.arrow
+                        ? world->ShowHintWithPointer(m_Board.id, m_Board.key, text, m_Board.clickToContinue,
+                                                     0.6f, m_Board.place, m_Board.arrowAt, m_Board.arrowAngle)
+                        : world->ShowHint(m_Board.id, m_Board.key, text, m_Board.clickToContinue, 0.6f, focus,
+                                          m_Board.place);
+        return m_pWindow != nullptr;
+    }
+
+    bool IsReadyToKeep() override
+    {
+        return m_pWindow->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    SBoard m_Board;
+};
+
+using HintWindowScreenshotTest = QLMTest::CScreenshotTest;
+
+TEST_F(HintWindowScreenshotTest, HintBoardsKeepTheirTextInsideAndStayOnTheScreen)
+{
+    const SBoard boards[] = {
+        {"hint_plain.png",
+         HINT_FAST_TOTEM_1,
+         "TEXT_HINT_FAST_TOTEM_1",
+         -15.0f,
+         false,
+         false,
+         {0.0f, -100.0f},
+         {},
+         0.0f},
+        {"hint_task.png",
+         HINT_BTTN_TASK,
+         "HINT_BTTN_TASK",
+         -45.0f,
+         false,
+         true,
+         {280.0f, 230.0f},
+         {-130.0f, -40.0f},
+         2.0f},
+        {"hint_panel.png",
+         HINT_FAST_EAT_PANEL,
+         "TEXT_HINT_FAST_EAT_PANEL",
+         -60.0f,
+         true,
+         true,
+         {150.0f, 500.0f},
+         {0.0f, 50.0f},
+         0.0f},
+    };
+    for (const SBoard& board : boards)
+    {
+        SCOPED_TRACE(board.file);
+        auto* game = new CHintCamera(board);
+        std::vector<std::uint32_t> frame;
+        CVector corner, size, arrow;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + board.file, frame,
+                          [&]
+                          {
+                              CSpriteEntity* background = game->m_pWindow->GetBackground();
+                              const CSprite* sprite = background->GetSprite();
+                              float hotX = 0.0f, hotY = 0.0f;
+                              sprite->GetHotSpot(&hotX, &hotY);
+                              corner =
+                                  CVector(background->GetWorldX() - hotX, background->GetWorldY() - hotY);
+                              size = CVector(sprite->GetWidth(), sprite->GetHeight());
+                              if (CSpriteEntity* pointer = game->m_pWindow->GetPointer())
+                                  arrow = CVector(pointer->GetWorldX(), pointer->GetWorldY());
+                          }));
+        EXPECT_GE(corner.x, 0.0f);
+        EXPECT_GE(corner.y, 0.0f);
+        EXPECT_LE(corner.x + size.x, 800.0f);
+        EXPECT_LE(corner.y + size.y, 600.0f);
+        // A board moved onto the screen leaves its arrow pointing where it did.
+        if (board.arrow)
+        {
+            EXPECT_EQ(arrow, board.place + CVector(0.0f, -140.0f) + board.arrowAt);
+        }
+    }
+}
+
+} // namespace
