@@ -83,3 +83,7 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Landmar
 
 # The island's landmarks kept as a picture: a well, the camp fire ablaze and the first totem.
 velmorin_screenshot_test(landmarks_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/LandmarksScreenshotTest.cpp)
+
+# The game's guidance on the starting island: the question whether to help, the build and tools
+# windows' lessons, the news of a death and the totem hint's way to its game.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GuidanceEndToEndTest.cpp)

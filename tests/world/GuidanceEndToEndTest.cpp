@@ -1,0 +1,208 @@
+#include "ui/HintGlobalScreen.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/LevelProgress.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "objects/MouseBuildObject.h"
+#include "objects/Object.h"
+#include "platform/HeadlessCore.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "tribe/HumanEntity.h"
+#include "ui/BuildScreen.h"
+#include "ui/DeadHumanScreen.h"
+#include "ui/QuestionHintScreen.h"
+#include "ui/ToolsScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+constexpr unsigned kSeed = 31;
+
+// Where the build window's hut card and the island screen's buttons are on the screen.
+const CVector kHutCard(270.0f, 200.0f);
+const CVector kSwingCard(530.0f, 390.0f);
+const CVector kBuildButton(631.0f, 586.0f);
+const CVector kToolsButton(736.0f, 586.0f);
+const CVector kToolsDone(400.0f, 560.0f);
+
+// The starting island as a new game opens it, the island faded in, hints on and no hint pending
+// unless a test queues one.
+class GuidanceEndToEndTest : public QLMTest::CIslandGameTest
+{
+protected:
+    void SetUp() override
+    {
+        CIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Session.Core().Random_Seed(kSeed);
+        std::srand(kSeed);
+        StartNewGameWithEveryTool();
+        m_pProfile->use_hint = true;
+        m_pWorld->m_PendingHints.clear();
+        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
+    }
+
+    template <class T> T* TopScreen()
+    {
+        const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
+        return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
+    }
+
+    void ClickAt(const CVector& point)
+    {
+        m_Session.MoveMouse(point.x, point.y);
+        m_Session.Step();
+        m_Session.Click(point.x, point.y);
+        m_Session.Step(2);
+    }
+
+    // The hint window the world keeps open, or the only click-to-continue one.
+    std::int32_t OpenHintId() const
+    {
+        const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
+        return current ? current->m_nHintId : HINT_NONE;
+    }
+
+    std::int32_t PrototypeId(std::int32_t kind) const
+    {
+        const SUniqueObject* prototype = GetGameDataManager().GetPrototypeByKind(kind);
+        return prototype ? prototype->m_nId : -1;
+    }
+};
+
+TEST_F(GuidanceEndToEndTest, ANewGameAsksForHelpOnceTheIslandHasFadedIn)
+{
+    m_pProfile->use_hint = false;
+    m_pScreen->SetAlpha(0.5f);
+    m_pWorld->m_bNewGame = true;
+    m_Session.Step(2);
+    EXPECT_EQ(TopScreen<CQuestionHintScreen>(), nullptr) << "asked before the island showed";
+
+    m_pScreen->SetAlpha(1.0f);
+    ASSERT_TRUE(StepUntil([this] { return TopScreen<CQuestionHintScreen>() != nullptr; }, 1.0f));
+    EXPECT_EQ(TopScreen<CQuestionHintScreen>()->GetName(), "USE_HINT");
+    EXPECT_FALSE(m_pWorld->m_bNewGame);
+    // Enter is the help button's key.
+    ASSERT_TRUE(
+        StepUntil([this] { return TopScreen<CQuestionHintScreen>()->GetWorldAlpha() == 1.0f; }, 2.0f));
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+    m_Session.Step(2);
+    EXPECT_TRUE(m_pProfile->use_hint);
+    EXPECT_EQ(TopScreen<CQuestionHintScreen>(), nullptr);
+    m_Session.Step(60);
+    EXPECT_EQ(TopScreen<CQuestionHintScreen>(), nullptr) << "asked once";
+}
+
+TEST_F(GuidanceEndToEndTest, TheBuildWindowTeachesTheSwingAndBuildsTheHutStylesInTurn)
+{
+    m_pProfile->SetBuildPermission(SWING, true);
+    m_pProfile->SetBuildPermission(HUT_1, true);
+    m_pWorld->m_PendingHints = {HINT_FAST_BUILD_SWING};
+    ClickAt(kBuildButton);
+    ASSERT_NE(TopScreen<CBuildScreen>(), nullptr);
+    ASSERT_TRUE(StepUntil([this] { return OpenHintId() == HINT_FAST_BUILD_SWING; }, 2.0f));
+
+    // Choosing the swing ends its lesson and hands its ghost to the island.
+    ClickAt(kSwingCard);
+    EXPECT_NE(dynamic_cast<CMouseBuildSwing*>(m_pWorld->m_pPlacementGhost), nullptr);
+    EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_BUILD_SWING));
+    m_pWorld->m_pPlacementGhost->Kill();
+    m_pWorld->m_pPlacementGhost = nullptr;
+    m_Session.Step(40);
+
+    // The one hut card builds the style the island has fewest of.
+    struct SStep
+    {
+        std::int32_t built; // put up before the window opens
+        std::int32_t ghost;
+    };
+    const SStep steps[] = {{HUT_1, HUT_2}, {HUT_2, HUT_3}, {HUT_3, HUT_1}};
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.built);
+        ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, step.built), nullptr);
+        ClickAt(kBuildButton);
+        ASSERT_TRUE(StepUntil(
+            [this]
+            { return TopScreen<CBuildScreen>() && TopScreen<CBuildScreen>()->GetWorldAlpha() == 1.0f; },
+            2.0f));
+        ClickAt(kHutCard);
+        auto* ghost = dynamic_cast<CMouseBuildHut*>(m_pWorld->m_pPlacementGhost);
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_EQ(ghost->m_nUniqueId, PrototypeId(step.ghost));
+        ghost->Kill();
+        m_pWorld->m_pPlacementGhost = nullptr;
+        m_Session.Step(40);
+    }
+}
+
+TEST_F(GuidanceEndToEndTest, TheToolsWindowStaysUntilItsLessonHasBeenRead)
+{
+    m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
+    ClickAt(kToolsButton);
+    ASSERT_NE(TopScreen<CToolsScreen>(), nullptr);
+    ASSERT_TRUE(StepUntil([this] { return CHintGlobalScreen::GetOpenCount() == 1; }, 2.0f));
+    ClickAt(kToolsDone);
+    EXPECT_NE(TopScreen<CToolsScreen>(), nullptr) << "closed before the lesson was read";
+
+    // A click once the board has faded in puts it away; then Done closes the window.
+    m_Session.Advance(1.0f);
+    ClickAt(CVector(400.0f, 300.0f));
+    ASSERT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 0; }, 2.0f));
+    ClickAt(kToolsDone);
+    EXPECT_TRUE(StepUntil([this] { return TopScreen<CToolsScreen>() == nullptr; }, 1.0f));
+}
+
+TEST_F(GuidanceEndToEndTest, ADeathIsAnnouncedFromTheTopAndEnterPutsTheNewsAway)
+{
+    ASSERT_FALSE(m_pWorld->m_Humans.empty());
+    CHumanEntity* person = m_pWorld->m_Humans.back();
+    person->Die();
+    ASSERT_TRUE(person->IsDying());
+    auto* news = TopScreen<CDeadHumanScreen>();
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->m_fLayer, 35.0f);
+    EXPECT_EQ(news->GetWorldY(), -130.0f);
+    EXPECT_GE(GameSecondsUntil([news] { return news->GetWorldY() == 0.0f; }, 2.0f), 0.9f);
+
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+    EXPECT_TRUE(StepUntil([this] { return TopScreen<CDeadHumanScreen>() == nullptr; }, 2.0f));
+}
+
+TEST_F(GuidanceEndToEndTest, ATotemHintLeadsToTheFirstTotemAndItsGameAfterTheSparksFlight)
+{
+    CObject* totem = QLMTest::BuildNearMiddle(*m_pWorld, TOTEM_1);
+    ASSERT_NE(totem, nullptr);
+    CPlayScreen* game = GetGameDataManager().m_pGameController;
+    ASSERT_NE(game, nullptr);
+    auto* hint = new CHintScreenTotem(TOTEM_1, 0.0f, -60.0f);
+    m_Session.Engine().m_pEntityManager->AddEntity(hint);
+    ASSERT_GE(GameSecondsUntil([hint] { return hint->GetMarker() != nullptr; }, 20.0f), 0.0f);
+    EXPECT_EQ(TopScreen<CHintScreenTotem>(), hint);
+    EXPECT_NEAR(totem->GetWorldX(), 400.0f, 1.0f);
+    EXPECT_NEAR(totem->GetWorldY(), 360.0f, 1.0f);
+
+    const float flight = GameSecondsUntil([game] { return game->m_pTerrainScreen == nullptr; }, 10.0f);
+    EXPECT_NEAR(flight, 7.5f, 0.1f);
+    EXPECT_TRUE(m_pProfile->GetLevelProgress(61)->open);
+}
+
+} // namespace
