@@ -147,6 +147,9 @@ private:
         controller->OpenTerrainScreen();
         m_pScreen = controller->m_pTerrainScreen;
         m_bLoaded = m_pScreen && !m_pScreen->m_pWorld->m_bSaveCorrupt;
+        // The player has answered whether to have help: the question would hold the island still.
+        if (m_bLoaded)
+            m_pScreen->m_pWorld->m_bNewGame = false;
         if (m_bLoaded && m_eIsland != START)
             Populate(*m_pScreen->m_pWorld);
     }

@@ -1,13 +1,7 @@
 #include "ui/DeadHumanScreen.h"
 
-#include "framework/gui/MyButtonEntity.h"
-#include "framework/scene/AnimationEffector.h"
-#include "framework/scene/EntityManager.h"
-#include "framework/scene/EntityServices.h"
-#include "framework/scene/VisualEntities.h"
 #include "kit/Font.h"
 #include "kit/Sprite.h"
-#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 namespace QLMFramework
@@ -16,60 +10,14 @@ namespace QLMFramework
 namespace
 {
 
-const char* const kOk = "OK";
-constexpr float kBandWidth = 800.0f;
-constexpr float kBandHeight = 130.0f;
-constexpr float kSlideSeconds = 1.0f;
 constexpr std::uint32_t kBandColor = 0x64FFFFFF;
-constexpr float kBandDepth = -10.0f;
 constexpr float kTextScale = 0.7f;
 constexpr float kTextDrop = 50.0f;
 constexpr float kSmileyDrop = 60.0f;
 
-const SWindowButton kOkButton{kOk,  300.0f,     kBandHeight, 110.0f, "ButtonCross",
-                              "",   0xFFFFFFFF, 58.0f,       52.0f,  1.0f,
-                              1.0f, 1.0f,       0.0f,        0.0f,   {QLMPlatform::KEY_ENTER}};
-
 } // namespace
 
-CDeadHumanScreen::CDeadHumanScreen()
-{
-    // An untextured sprite has its hot spot at its corner, so the band hangs from the window's
-    // position across the whole screen.
-    auto* band = new CSpriteEntity();
-    band->SetParent(this);
-    band->SetSpriteFromTexture("");
-    band->m_nColor = kBandColor;
-    band->SetDepth(kBandDepth);
-    band->SetScaleX(kBandWidth);
-    band->SetScaleY(kBandHeight);
-    band->SetPosition(-kBandWidth / 2, 0.0f);
-    AddWindowEntity(band);
-
-    m_pOkButton = AddWindowButton(kOkButton, this, *this);
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->PushScreen(this);
-    SetWorldPosition(kBandWidth / 2, -kBandHeight);
-    SlideIn();
-    PlayWindowSound("WindowCreate");
-}
-
-void CDeadHumanScreen::Update(float /*dt*/)
-{
-    // An effector pauses itself at its end.
-    if (m_pSlideIn && m_pSlideIn->m_bPaused)
-    {
-        m_pSlideIn->Kill();
-        m_pSlideIn = nullptr;
-    }
-    if (m_pSlideOut && m_pSlideOut->m_bPaused)
-    {
-        m_pSlideOut = nullptr;
-        if (EntityManager* manager = ManagerOf(*this))
-            manager->RemoveScreen(this);
-        Kill();
-    }
-}
+CDeadHumanScreen::CDeadHumanScreen() : CSlidingBandScreen(kBandColor) {}
 
 void CDeadHumanScreen::Render()
 {
@@ -88,60 +36,6 @@ void CDeadHumanScreen::Render()
         smiley->Render(x - halfWidth, y + kSmileyDrop);
         smiley->Render(x + halfWidth, y + kSmileyDrop);
     }
-}
-
-// A window deleted by the manager's sweep may be activated on its way out, after its button.
-void CDeadHumanScreen::OnActivate()
-{
-    Resume();
-    if (IsLiveDescendant(*this, m_pOkButton))
-        m_pOkButton->Resume();
-}
-
-void CDeadHumanScreen::OnDeactivate()
-{
-    Pause();
-    if (IsLiveDescendant(*this, m_pOkButton))
-        m_pOkButton->Pause();
-}
-
-void CDeadHumanScreen::OnButtonPress(const std::string& name)
-{
-    PlayWindowSound("ButtonPress");
-    if (name == kOk)
-        SlideOut();
-}
-
-void CDeadHumanScreen::OnButtonOver(const std::string& /*name*/)
-{
-    PlayWindowSound("MouseOver");
-}
-
-void CDeadHumanScreen::SlideIn()
-{
-    m_pSlideIn = Slide(m_pSlideIn, kBandHeight);
-}
-
-void CDeadHumanScreen::SlideOut()
-{
-    m_pSlideOut = Slide(m_pSlideOut, -kBandHeight);
-}
-
-CAnimationEffector* CDeadHumanScreen::Slide(CAnimationEffector* previous, float distance)
-{
-    if (previous)
-        previous->Kill();
-    EntityManager* manager = ManagerOf(*this);
-    if (!manager)
-        return nullptr;
-    auto* slide = new CAnimationEffector();
-    slide->SetParent(this);
-    slide->m_nMode = 0;
-    slide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, m_fY);
-    slide->AddKey(CAnimationEffector::TRACK_Y, kSlideSeconds, m_fY + distance);
-    slide->Start();
-    manager->AddEntity(slide);
-    return slide;
 }
 
 } // namespace QLMFramework

@@ -148,20 +148,6 @@ TiXmlElement CampElement(const std::vector<std::pair<const char*, const char*>>&
     return object;
 }
 
-// The "camp" child's attributes in the order written, as "name=value" joined by spaces.
-std::string SavedCamp(CCampEntity& camp)
-{
-    TiXmlElement element("object");
-    EXPECT_TRUE(camp.SaveToXml(element));
-    const TiXmlElement* saved = element.FirstChildElement("camp");
-    if (!saved)
-        return "none";
-    std::string text;
-    for (const TiXmlAttribute* attribute = saved->FirstAttribute(); attribute; attribute = attribute->Next())
-        text += std::string(text.empty() ? "" : " ") + attribute->Name() + "=" + attribute->Value();
-    return text;
-}
-
 // Grass on the rack --------------------------------------------------------------------------------
 
 // The camp stands at (200, 160). Its picture is drawn first, then the tufts over it.
@@ -231,7 +217,7 @@ TEST_F(CampTest, ACampLoadedLitBurnsAtOnceWithItsCrackleAndOneLoadedDarkStaysSil
         EXPECT_EQ(camp->HasFire(), c.lit);
         EXPECT_EQ(TrackOf(*camp), c.lit ? "FireCamp" : "");
         EXPECT_EQ(QLMTest::HeardAt(*m_pWorld, *camp), c.lit ? "FireCamp" : "");
-        EXPECT_EQ(SavedCamp(*camp), c.lit ? "fire=1 ill=0.5" : "fire=0 ill=0.5");
+        EXPECT_EQ(QLMTest::SavedChild(*camp, "camp"), c.lit ? "fire=1 ill=0.5" : "fire=0 ill=0.5");
         CParticleEntityEx* fire = camp->GetFire();
         if (!c.lit)
         {
@@ -270,24 +256,24 @@ TEST_F(CampTest, AnIllnessClockSavedAt850DrawsFiftySecondsAfterLoading)
     m_Session.Advance(30.0f);
     TiXmlElement element("object");
     ASSERT_TRUE(saved->SaveToXml(element));
-    EXPECT_EQ(SavedCamp(*saved), "fire=0 ill=30");
+    EXPECT_EQ(QLMTest::SavedChild(*saved, "camp"), "fire=0 ill=30");
 
     CHumanEntity* person = AddIdlePerson(CVector(4.0f, 4.0f));
     CCampEntity* loaded = PlaceCamp(CVector(20.0f, 10.0f));
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(loaded->LoadFromXml(element));
-    EXPECT_EQ(SavedCamp(*loaded), "fire=0 ill=30");
+    EXPECT_EQ(QLMTest::SavedChild(*loaded, "camp"), "fire=0 ill=30");
     saved->Kill();
 
     ASSERT_TRUE(loaded->LoadFromXml(CampElement({{"fire", "0"}, {"ill", "850"}})));
-    EXPECT_EQ(SavedCamp(*loaded), "fire=0 ill=850");
+    EXPECT_EQ(QLMTest::SavedChild(*loaded, "camp"), "fire=0 ill=850");
     m_Session.Core().Random_Seed(kTwoHighDraws);
     m_Session.Advance(49.5f);
     EXPECT_FALSE(person->IsIll());
     m_Session.Advance(0.5f);
     EXPECT_TRUE(person->IsIll()) << "the draw of 99 came at 900 seconds";
     m_Session.Step();
-    EXPECT_EQ(SavedCamp(*loaded), "fire=0 ill=0") << "the clock comes round";
+    EXPECT_EQ(QLMTest::SavedChild(*loaded, "camp"), "fire=0 ill=0") << "the clock comes round";
 }
 
 // The document is untrusted: a clock beyond reason fails the load before the fire is lit.
@@ -313,7 +299,7 @@ TEST_F(CampTest, ADamagedIllnessClockFailsTheLoadAndLeavesTheCampAsItWas)
         ASSERT_NE(camp, nullptr);
         camp->GetIllnessTimer()->SetTime(0.0f);
         EXPECT_EQ(camp->LoadFromXml(CampElement({{"fire", "1"}, {"ill", c.ill}})), c.loads);
-        EXPECT_EQ(SavedCamp(*camp), c.kept);
+        EXPECT_EQ(QLMTest::SavedChild(*camp, "camp"), c.kept);
     }
 }
 

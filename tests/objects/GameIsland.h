@@ -7,8 +7,12 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "objects/Object.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +84,21 @@ inline QLMFramework::CTerrainEntity* OpenGameIsland(QLMFramework::EntityManager&
     if (controller)
         *controller = game;
     return world;
+}
+
+// The child's attributes in the order written, as "name=value" joined by spaces; "none" without
+// the child.
+inline std::string SavedChild(QLMFramework::CObject& object, const char* child)
+{
+    TiXmlElement element("object");
+    EXPECT_TRUE(object.SaveToXml(element));
+    const TiXmlElement* saved = element.FirstChildElement(child);
+    if (!saved)
+        return "none";
+    std::string text;
+    for (const TiXmlAttribute* attribute = saved->FirstAttribute(); attribute; attribute = attribute->Next())
+        text += std::string(text.empty() ? "" : " ") + attribute->Name() + "=" + attribute->Value();
+    return text;
 }
 
 } // namespace QLMTest

@@ -159,21 +159,6 @@ TiXmlElement ObjectElement(const char* child,
     return object;
 }
 
-// The child's attributes in the order written, as "name=value" joined by spaces; "none" without
-// the child.
-std::string SavedChild(CObject& object, const char* child)
-{
-    TiXmlElement element("object");
-    EXPECT_TRUE(object.SaveToXml(element));
-    const TiXmlElement* saved = element.FirstChildElement(child);
-    if (!saved)
-        return "none";
-    std::string text;
-    for (const TiXmlAttribute* attribute = saved->FirstAttribute(); attribute; attribute = attribute->Next())
-        text += std::string(text.empty() ? "" : " ") + attribute->Name() + "=" + attribute->Value();
-    return text;
-}
-
 // Garden -------------------------------------------------------------------------------------------
 
 TEST_F(GardenTest, AGardenGrowsThroughItsStatesIn360SecondsAndStaysRipe)
@@ -224,7 +209,7 @@ TEST_F(GardenTest, AGardenLoadedWithAStateAboveRipeIsRipeWithoutATimerAndIgnores
     ASSERT_TRUE(garden->LoadFromXml(ObjectElement("garden", {{"state", "5"}, {"time", "50"}})));
     EXPECT_TRUE(garden->IsRipe());
     EXPECT_EQ(garden->GetGrowthTimer(), nullptr);
-    EXPECT_EQ(SavedChild(*garden, "garden"), "state=3");
+    EXPECT_EQ(QLMTest::SavedChild(*garden, "garden"), "state=3");
     // Not even a damaged clock counts against a ripe garden.
     EXPECT_TRUE(garden->LoadFromXml(ObjectElement("garden", {{"state", "4"}, {"time", "1e30"}})));
     m_Session.Step();
@@ -238,7 +223,7 @@ TEST_F(GardenTest, AGardenSavedMidGrowthGrowsOnFromItsClock)
     m_Session.Advance(220.0f);
     TiXmlElement element("object");
     ASSERT_TRUE(saved->SaveToXml(element));
-    EXPECT_EQ(SavedChild(*saved, "garden"), "state=1 time=100");
+    EXPECT_EQ(QLMTest::SavedChild(*saved, "garden"), "state=1 time=100");
 
     CGardenEntity* loaded = PlaceGarden();
     ASSERT_NE(loaded, nullptr);
@@ -494,12 +479,12 @@ TEST_F(ProductionTest, EachBuildingReadsBackWhatItWrote)
         c.set(*saved);
         TiXmlElement element("object");
         ASSERT_TRUE(saved->SaveToXml(element));
-        EXPECT_EQ(SavedChild(*saved, c.child), c.written);
+        EXPECT_EQ(QLMTest::SavedChild(*saved, c.child), c.written);
 
         CObject* loaded = Place<CObject>(c.kind);
         ASSERT_NE(loaded, nullptr);
         ASSERT_TRUE(loaded->LoadFromXml(element));
-        EXPECT_EQ(SavedChild(*loaded, c.child), c.written);
+        EXPECT_EQ(QLMTest::SavedChild(*loaded, c.child), c.written);
     }
 }
 
@@ -541,7 +526,7 @@ TEST_F(ProductionTest, ADamagedElementFailsTheLoadAndANegativeCountIsNone)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->LoadFromXml(ObjectElement(c.child, c.attributes)), c.loads);
         const char* written = c.kind == GARTEN ? "garden" : c.kind == OVEN ? "oven" : "mill";
-        EXPECT_EQ(SavedChild(*object, written), c.kept);
+        EXPECT_EQ(QLMTest::SavedChild(*object, written), c.kept);
     }
 }
 

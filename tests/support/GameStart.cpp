@@ -13,6 +13,7 @@
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
 #include "objects/Palm.h"
+#include "platform/HeadlessCore.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
@@ -136,6 +137,13 @@ float CIslandGameTest::GameSecondsUntil(const std::function<bool()>& test, float
         elapsed += frame;
     }
     return elapsed;
+}
+
+void CIslandGameTest::StartNewGameWithEveryTool(unsigned seed)
+{
+    m_Session.Core().Random_Seed(static_cast<int>(seed));
+    std::srand(seed);
+    StartNewGameWithEveryTool();
 }
 
 void CIslandGameTest::StartNewGameWithEveryTool()

@@ -64,6 +64,9 @@ protected:
     // every tool owned, so nobody waits for one, and nobody selected, so nobody is called away by
     // the selection's hints and needs while a test watches.
     void StartNewGameWithEveryTool();
+    // The same with the core's and the C library's random numbers seeded alike first, so the draws
+    // of the new game repeat from run to run.
+    void StartNewGameWithEveryTool(unsigned seed);
     // A person of a random look on the free cell nearest the point, stepped once so that the entity
     // manager updates it from the next frame on; null when there is no free cell.
     QLMFramework::CHumanEntity* AddPersonNear(const QLMFramework::CVector& near, float age, bool man);

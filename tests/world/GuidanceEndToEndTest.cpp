@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -52,9 +51,7 @@ protected:
         CIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Session.Core().Random_Seed(kSeed);
-        std::srand(kSeed);
-        StartNewGameWithEveryTool();
+        StartNewGameWithEveryTool(kSeed);
         m_pProfile->use_hint = true;
         m_pWorld->m_PendingHints.clear();
         ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));

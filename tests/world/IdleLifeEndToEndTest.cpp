@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,10 +47,8 @@ protected:
         CIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Session.Core().Random_Seed(kSeed);
-        std::srand(kSeed);
         m_pProfile->use_hint = false;
-        StartNewGameWithEveryTool();
+        StartNewGameWithEveryTool(kSeed);
         while (!m_pWorld->m_Humans.empty())
             m_pWorld->RemoveHuman(m_pWorld->m_Humans.front()->GetId());
         m_pHut = dynamic_cast<CHutEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, HUT_1));

@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -50,10 +49,8 @@ protected:
         CIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Session.Core().Random_Seed(kSeed);
-        std::srand(kSeed);
         m_pProfile->use_hint = false;
-        StartNewGameWithEveryTool();
+        StartNewGameWithEveryTool(kSeed);
         m_Session.Step();
     }
 
