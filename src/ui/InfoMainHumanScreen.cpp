@@ -1,18 +1,27 @@
 #include "ui/InfoMainHumanScreen.h"
 
 #include "framework/app/Engine.h"
+#include "framework/gui/BodyRotatedEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/util/ResGroupCounter.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
+#include "kit/Sprite.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/SymbolEntity.h"
+#include "ui/ButtonRenameEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/InfoFamilyEntity.h"
 #include "ui/InfoHumanScreen.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace QLMFramework
 {
@@ -20,32 +29,58 @@ namespace QLMFramework
 namespace
 {
 
-// The window's own picture.
-constexpr int kWindowGroup = 310;
+// The window's own pictures: the frame, and the level marks and family plates.
+constexpr int kWindowGroups[] = {310, 211};
 constexpr int kEnter = 13;
 
 const CVector kFramePoint{400.0f, 300.0f};
 constexpr float kFrameDepth = -2.0f;
 const SWindowButton kOkButton{"Ok", 5,    260,  5,    "ButtonWhite", "OK", 0xFFB0DE18, 130,
                               56,   1.0f, 1.0f, 1.0f, 0.0f,          0.0f, {kEnter}};
+const SWindowButton kPlayButton{"PlayAnim", -220, 230,  5,    "ButtonWhite", "STOP", 0xFFFF7200,
+                                90,         40,   0.7f, 0.7f, 0.55f,         -3.0f,  9.0f};
 constexpr float kCornerDepth = 1.0f;
-constexpr float kCornerScale = 0.9f;
-constexpr float kCornerHitWidth = 40.0f, kCornerHitHeight = 34.0f;
+constexpr float kStepScale = 0.9f;
+constexpr float kStepHitWidth = 40.0f, kStepHitHeight = 34.0f;
+constexpr float kProfessionScale = 0.7f;
+constexpr float kProfessionHit = 30.0f;
+constexpr float kIconDepth = 1.0f;
 
 // Every point below is relative to the frame's centre.
+const CVector kName{-215.0f, -190.0f};
+constexpr float kNameDepth = 5.0f;
+constexpr float kNameScale = 0.8f;
+const CVector kPortrait{30.0f, -140.0f};
+constexpr float kPortraitDepth = 1.0f;
+const CVector kCardPlaces[] = {{-55.0f, 64.0f}, {-55.0f, 180.0f}};
+constexpr float kCardDepth = 10.0f;
+const CVector kFigure{-495.0f, -100.0f};
+constexpr float kFigureDepth = 25.0f;
+// Up to this age a person is shown as a baby; below it nobody trains at all.
+constexpr float kChildAge = 10.0f;
+// Up to this age a person refuses chopping, building and quarrying.
+constexpr float kYouthAge = 16.0f;
+
 const CVector kTitle{-5.0f, -285.0f};
 constexpr float kTitleScale = 1.4f;
-const CVector kName{-215.0f, -190.0f};
-constexpr float kNameScale = 0.8f;
 const CVector kAge{-215.0f, -182.0f};
 constexpr float kAgeScale = 0.7f;
 const CVector kMark{-90.0f, -185.0f};
 const CVector kSecondMark{-78.0f, -169.0f};
 constexpr float kNeedLabelScale = 0.9f;
-const CVector kExperienceLabel{237.0f, 158.0f};
+const CVector kProfessionTitle{250.0f, -204.0f};
+constexpr float kProfessionTitleScale = 1.3f;
+constexpr float kProfessionLabelScale = 0.9f;
+constexpr float kLevelMarkStep = 41.0f;
+// Both inside the experience box, the number under its label.
+const CVector kExperienceLabel{237.0f, 137.0f};
 constexpr float kExperienceLabelScale = 0.6f;
-const CVector kExperience{236.0f, 207.0f};
+const CVector kExperience{236.0f, 152.0f};
 constexpr float kExperienceScale = 1.3f;
+
+// Ten points of experience buy a tenth of a skill; fewer buy as much less.
+constexpr float kExperiencePerStep = 10.0f;
+constexpr float kSkillPerStep = 0.1f;
 
 struct SNeedRow
 {
@@ -62,10 +97,147 @@ const SNeedRow kNeeds[] = {
     {"TEXT_TIREDNESS", {69.0f, -30.0f}, {31.0f, -15.0f}, &StructNeeds::m_fTiredness},
 };
 
+struct SProfessionRow
+{
+    const char* pButton;
+    CVector button;
+    const char* pIcon;
+    CVector icon;
+    const char* pLabelKey;
+    CVector label;
+    CVector bar;
+    CVector marks;
+    float StructProfession::*pSkill;
+    bool bYouthWork; // work a person above the child age and up to the youth age takes
+};
+
+const SProfessionRow kProfessions[] = {
+    {"Lumberer",
+     {324, -125},
+     "IdeasChop",
+     {159, -126},
+     "TEXT_LUMBERER",
+     {252, -155},
+     {210, -140},
+     {209, -117},
+     &StructProfession::m_fLumberer,
+     false},
+    {"Builder",
+     {324, -72},
+     "IdeasBuild",
+     {159, -70},
+     "TEXT_BUILDER",
+     {252, -102},
+     {210, -87},
+     {209, -64},
+     &StructProfession::m_fBuilder,
+     false},
+    {"Gatherer",
+     {324, -19},
+     "IdeasCollectAll",
+     {159, -15},
+     "TEXT_GETHERER",
+     {252, -49},
+     {210, -34},
+     {209, -9},
+     &StructProfession::m_fGatherer,
+     true},
+    {"Fisherman",
+     {324, 37},
+     "IdeasFish",
+     {159, 35},
+     "TEXT_FISHERMAN",
+     {252, 8},
+     {210, 23},
+     {209, 48},
+     &StructProfession::m_fFisherman,
+     true},
+    {"Getter",
+     {324, 95},
+     "IdeasStones",
+     {159, 95},
+     "TEXT_GETTER",
+     {255, 65},
+     {210, 80},
+     {209, 105},
+     &StructProfession::m_fGetter,
+     false},
+};
+static_assert(std::size(kProfessions) == CInfoMainHumanScreen::PROFESSION_COUNT);
+static_assert(std::size(kCardPlaces) == CInfoMainHumanScreen::kFamilyPlaces);
+
+// The window's lessons: where each board opens on the screen (the board hangs 265 pixels above
+// and 65 above the point) and where its arrow starts, outside the board, so that it shows.
+struct SHintRow
+{
+    std::int32_t nId;
+    const char* pTextKey;
+    CVector place;
+    CVector textOffset;
+    CVector arrow;
+    float fArrowAngle;
+    bool bClickToContinue;
+};
+
+// Over the middle of the window, read and clicked away.
+const SHintRow kWindowHint{HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
+                           "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN",
+                           {400.0f, 400.0f},
+                           {0.0f, -45.0f},
+                           {0.0f, 50.0f},
+                           0.0f,
+                           true};
+// Under the name, the arrow pointing up at it.
+const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
+                           "TEXT_HINT_FAST_RENAME_HUMAN",
+                           {185.0f, 440.0f},
+                           {0.0f, -35.0f},
+                           {0.0f, -120.0f},
+                           -std::numbers::pi_v<float>,
+                           false};
+// Beside the skills, the arrow pointing right at them.
+const SHintRow kSkillsHint{HINT_FAST_SKILLS,
+                           "TEXT_HINT_FAST_SKILLS",
+                           {405.0f, 415.0f},
+                           {0.0f, -45.0f},
+                           {157.0f, -35.0f},
+                           -std::numbers::pi_v<float> / 2,
+                           false};
+constexpr float kHintTextScale = 0.55f;
+
 EntityManager* Manager()
 {
     CEngine* engine = GetEngine();
     return engine ? engine->m_pEntityManager : nullptr;
+}
+
+bool IsWindowLesson(std::int32_t id)
+{
+    return id == HINT_FAST_INFO_MAIN_HUMAN_SCREEN || id == HINT_FAST_RENAME_HUMAN || id == HINT_FAST_SKILLS;
+}
+
+// An open hint window of the island that is not one of this window's lessons and is not on its
+// way out: while one stays, none of the lessons can open (one hint window at a time), and the
+// island, paused under the window, cannot close it.
+bool IsOtherHintStaying()
+{
+    const EntityManager* manager = Manager();
+    if (!manager || CHintGlobalScreen::GetOpenCount() == 0)
+        return false;
+    return std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
+                       [](CEntity* entity)
+                       {
+                           const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
+                           return hint && !hint->m_bDead && !hint->m_bClosing &&
+                                  !IsWindowLesson(hint->m_nHintId);
+                       });
+}
+
+template <class TEntity> void KillIfLive(const CEntity& root, TEntity*& entity)
+{
+    if (IsLiveDescendant(root, entity))
+        entity->Kill();
+    entity = nullptr;
 }
 
 } // namespace
@@ -73,7 +245,8 @@ EntityManager* Manager()
 CInfoMainHumanScreen::CInfoMainHumanScreen(std::int32_t humanId)
     : m_nHumanId(humanId), m_pProfile(GetGameDataManager().GetActiveProfile())
 {
-    GetResGroupCounter().Acquire(kWindowGroup);
+    for (const int group : kWindowGroups)
+        GetResGroupCounter().Acquire(group);
     m_pFrame = new CWindowEntity();
     m_pFrame->SetParent(this);
     m_pFrame->SetSpriteName("WindowUser");
@@ -82,34 +255,212 @@ CInfoMainHumanScreen::CInfoMainHumanScreen(std::int32_t humanId)
     AddWindowEntity(m_pFrame);
 
     m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
-    m_pNextButton = AddCornerButton("HumanRight", 80.0f, -75.0f, -kCornerScale);
-    m_pPreviousButton = AddCornerButton("HumanLeft", -31.0f, -75.0f, kCornerScale);
+    m_pNameLabel = new CButtonRenameEntity("Rename", this);
+    m_pNameLabel->SetParent(m_pFrame);
+    m_pNameLabel->SetPosition(kName.x, kName.y);
+    m_pNameLabel->SetDepth(kNameDepth);
+    m_pNameLabel->m_fTextScale = kNameScale;
+    m_pNameLabel->SetText(GetWindowText("RENAME"));
+    AddWindowEntity(m_pNameLabel);
+    m_pPlayButton = AddWindowButton(kPlayButton, this, *m_pFrame);
+    m_pNextButton =
+        AddCornerButton("HumanRight", 80.0f, -75.0f, kStepHitWidth, kStepHitHeight, -kStepScale, kStepScale);
+    m_pPreviousButton =
+        AddCornerButton("HumanLeft", -31.0f, -75.0f, kStepHitWidth, kStepHitHeight, kStepScale, kStepScale);
+    for (std::size_t i = 0; i < std::size(kProfessions); ++i)
+    {
+        const SProfessionRow& row = kProfessions[i];
+        m_ProfessionButtons[i] = AddCornerButton(row.pButton, row.button.x, row.button.y, kProfessionHit,
+                                                 kProfessionHit, -kProfessionScale, kProfessionScale);
+    }
+    for (const SProfessionRow& row : kProfessions)
+        AddProfessionIcon(row.pIcon, row.icon.x, row.icon.y);
     SetAlpha(0.2f);
     FadeIn();
     if (EntityManager* manager = Manager())
         manager->PushScreen(this);
+    Rebuild();
 }
 
 // The frame and everything on it are children and die with the window.
 CInfoMainHumanScreen::~CInfoMainHumanScreen()
 {
-    GetResGroupCounter().Release(kWindowGroup);
+    for (const int group : kWindowGroups)
+        GetResGroupCounter().Release(group);
 }
 
-CMyButtonEntity* CInfoMainHumanScreen::AddCornerButton(const char* name, float x, float y, float scaleX)
+CMyButtonEntity* CInfoMainHumanScreen::AddCornerButton(const char* name, float x, float y, float hitWidth,
+                                                       float hitHeight, float scaleX, float scaleY)
 {
-    const SWindowButton look{name,
-                             x,
-                             y,
-                             kCornerDepth,
-                             "ButtonCorner",
-                             "",
-                             0xFFFFFFFF,
-                             kCornerHitWidth,
-                             kCornerHitHeight,
-                             scaleX,
-                             kCornerScale};
+    const SWindowButton look{name,       x,        y,         kCornerDepth, "ButtonCorner", "",
+                             0xFFFFFFFF, hitWidth, hitHeight, scaleX,       scaleY};
     return AddWindowButton(look, this, *m_pFrame);
+}
+
+void CInfoMainHumanScreen::AddProfessionIcon(const std::string& textureName, float x, float y)
+{
+    auto* icon = new CSpriteEntity();
+    icon->SetParent(m_pFrame);
+    icon->SetSpriteFromTexture(textureName);
+    icon->SetPosition(x, y);
+    icon->SetDepth(kIconDepth);
+    AddWindowEntity(icon);
+}
+
+CMyButtonEntity* CInfoMainHumanScreen::GetProfessionButton(EProfession profession) const
+{
+    CMyButtonEntity* button = m_ProfessionButtons.at(static_cast<std::size_t>(profession));
+    return IsLiveDescendant(*this, button) ? button : nullptr;
+}
+
+CBodyRotatedEntity* CInfoMainHumanScreen::GetFigure() const
+{
+    return IsLiveDescendant(*this, m_pFigure) ? m_pFigure : nullptr;
+}
+
+void CInfoMainHumanScreen::KillRebuiltParts()
+{
+    KillIfLive(*this, m_pPortrait);
+    for (CInfoFamilyEntity*& card : m_Cards)
+        KillIfLive(*this, card);
+    m_Cards.clear();
+    KillIfLive(*this, m_pFigure);
+}
+
+void CInfoMainHumanScreen::Rebuild()
+{
+    const CHumanEntity* person = FindGameHuman(m_nHumanId);
+    CBodyRotatedEntity* oldFigure = GetFigure();
+    const int frame = oldFigure ? oldFigure->GetPartsFrame() : 0;
+    KillRebuiltParts();
+    if (!person || !IsLiveDescendant(*this, m_pFrame))
+        return;
+
+    m_pPortrait = new CSymbolEntity(m_nHumanId);
+    m_pPortrait->SetParent(m_pFrame);
+    m_pPortrait->SetPosition(kPortrait.x, kPortrait.y);
+    m_pPortrait->SetDepth(kPortraitDepth);
+    AddWindowEntity(m_pPortrait);
+
+    const std::size_t cards = std::min(person->m_Members.size(), kFamilyPlaces);
+    for (std::size_t i = 0; i < cards; ++i)
+    {
+        auto* card = new CInfoFamilyEntity(person->m_Members[i]);
+        card->SetParent(m_pFrame);
+        card->SetPosition(kCardPlaces[i].x, kCardPlaces[i].y);
+        card->SetDepth(kCardDepth);
+        AddWindowEntity(card);
+        m_Cards.push_back(card);
+    }
+
+    m_pFigure = new CBodyRotatedEntity(this, "body");
+    m_pFigure->SetParent(m_pFrame);
+    m_pFigure->SetPosition(kFigure.x, kFigure.y);
+    m_pFigure->SetDepth(kFigureDepth);
+    AddWindowEntity(m_pFigure);
+    if (person->GetAge() > kChildAge)
+        m_pFigure->BuildFigure(person->GetLook());
+    else
+        m_pFigure->BuildBabyFigure(person->GetLook());
+    if (m_bFigurePlaying)
+        m_pFigure->ResumeParts();
+    else
+        m_pFigure->PauseParts();
+    // A rebuild never restarts the figure's turn.
+    m_pFigure->SetPartsFrame(frame);
+
+    if (IsLiveDescendant(*this, m_pNameLabel))
+        m_pNameLabel->SetText(person->GetName());
+}
+
+void CInfoMainHumanScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (m_bClosing || m_bDead)
+        return;
+    UpdateProfessionButtons();
+    if (GetWorldAlpha() == 1.0f)
+        ShowHints();
+}
+
+void CInfoMainHumanScreen::UpdateProfessionButtons()
+{
+    const CHumanEntity* person = FindGameHuman(m_nHumanId);
+    const bool hasExperience = m_pProfile && m_pProfile->GetExperience() != 0;
+    for (std::size_t i = 0; i < m_ProfessionButtons.size(); ++i)
+    {
+        CMyButtonEntity* button = GetProfessionButton(static_cast<EProfession>(i));
+        if (!button)
+            continue;
+        if (hasExperience && person)
+            button->ShowAndResume();
+        else
+            button->HideAndPause();
+    }
+    if (hasExperience && person)
+        HideUntrainable(*person);
+}
+
+void CInfoMainHumanScreen::HideUntrainable(const CHumanEntity& person)
+{
+    const float age = person.GetAge();
+    for (std::size_t i = 0; i < std::size(kProfessions); ++i)
+    {
+        const SProfessionRow& row = kProfessions[i];
+        const bool top = person.*row.pSkill == StructProfession::kTopSkill;
+        const bool child = age < kChildAge;
+        const bool youth = age > kChildAge && age <= kYouthAge && !row.bYouthWork;
+        CMyButtonEntity* button = GetProfessionButton(static_cast<EProfession>(i));
+        if (button && (top || child || youth))
+            button->HideAndPause();
+    }
+}
+
+bool CInfoMainHumanScreen::CanTrain() const
+{
+    if (!m_pProfile || m_pProfile->GetExperience() == 0)
+        return false;
+    for (std::size_t i = 0; i < m_ProfessionButtons.size(); ++i)
+    {
+        const CMyButtonEntity* button = GetProfessionButton(static_cast<EProfession>(i));
+        if (button && !button->m_bHidden)
+            return true;
+    }
+    return false;
+}
+
+void CInfoMainHumanScreen::ShowHints()
+{
+    CTerrainEntity* world = GetGameWorld();
+    if (!world)
+        return;
+    const auto show = [this, world](const SHintRow& row)
+    {
+        CHintGlobalScreen* hint =
+            world->ShowHintWithPointer(row.nId, row.pTextKey, row.textOffset, row.bClickToContinue,
+                                       kHintTextScale, row.place, row.arrow, row.fArrowAngle);
+        if (hint)
+            hint->SetLayer(GetWorldLayer() + 1.0f);
+        return hint;
+    };
+    // The window itself is what the first lesson is about: it comes without an arrow.
+    if (CHintGlobalScreen* hint = show(kWindowHint))
+    {
+        hint->HidePointer();
+        return;
+    }
+    if (show(kRenameHint) || !CanTrain())
+        return;
+    show(kSkillsHint);
+}
+
+bool CInfoMainHumanScreen::IsLessonAwaited() const
+{
+    const CTerrainEntity* world = GetGameWorld();
+    if (!m_pProfile || !m_pProfile->use_hint || !world || IsOtherHintStaying())
+        return false;
+    return world->IsHintPending(HINT_FAST_RENAME_HUMAN) ||
+           (world->IsHintPending(HINT_FAST_SKILLS) && CanTrain());
 }
 
 void CInfoMainHumanScreen::Render()
@@ -120,6 +471,7 @@ void CInfoMainHumanScreen::Render()
     const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY(), alpha = GetWorldAlpha();
     RenderHeader(*person, x, y, alpha);
     RenderNeeds(*person, x, y, alpha);
+    RenderProfessions(*person, x, y, alpha);
     RenderExperience(x, y, alpha);
 }
 
@@ -130,9 +482,6 @@ void CInfoMainHumanScreen::RenderHeader(const CHumanEntity& person, float x, flo
         const std::uint32_t white = ColorWithAlpha(alpha);
         PrintText(*font, x + kTitle.x, y + kTitle.y, TEXT_CENTER, kTitleScale, white,
                   GetWindowText("TEXT_PROFILE"));
-        // Centred on its point, the way a button centres its caption.
-        PrintText(*font, x + kName.x, y + kName.y - font->GetHeight() / 2, TEXT_CENTER, kNameScale, white,
-                  person.GetName());
         PrintText(*font, x + kAge.x, y + kAge.y, TEXT_CENTER, kAgeScale, white, GetAgeText(person.GetAge()));
     }
     DrawHumanMarks(person, CVector(x, y) + kMark, CVector(x, y) + kSecondMark, alpha);
@@ -150,6 +499,26 @@ void CInfoMainHumanScreen::RenderNeeds(const CHumanEntity& person, float x, floa
         DrawNeedBar(CVector(x, y) + row.bar, person.*row.pValue, StructNeeds::kFull, alpha);
 }
 
+void CInfoMainHumanScreen::RenderProfessions(const CHumanEntity& person, float x, float y, float alpha)
+{
+    if (CFont* small = GetWindowFont("Small"))
+    {
+        const std::uint32_t white = ColorWithAlpha(alpha);
+        PrintText(*small, x + kProfessionTitle.x, y + kProfessionTitle.y, TEXT_CENTER, kProfessionTitleScale,
+                  white, GetWindowText("TEXT_PROFESSION"));
+        for (const SProfessionRow& row : kProfessions)
+            PrintText(*small, x + row.label.x, y + row.label.y, TEXT_CENTER, kProfessionLabelScale, white,
+                      GetWindowText(row.pLabelKey));
+    }
+    for (const SProfessionRow& row : kProfessions)
+    {
+        const float skill = person.*row.pSkill;
+        DrawNeedBar(CVector(x, y) + row.bar, StructProfession::ProgressOf(skill), 1.0f, alpha);
+        DrawLevelMarks(x + row.marks.x, y + row.marks.y,
+                       static_cast<unsigned>(std::max(StructProfession::LevelOf(skill), 0)), alpha);
+    }
+}
+
 void CInfoMainHumanScreen::RenderExperience(float x, float y, float alpha)
 {
     CFont* font = GetWindowFont("Zombi_0");
@@ -160,6 +529,21 @@ void CInfoMainHumanScreen::RenderExperience(float x, float y, float alpha)
               white, GetWindowText("TEXT_SCORE_INFO_HUMAN"));
     PrintText(*font, x + kExperience.x, y + kExperience.y, TEXT_CENTER, kExperienceScale, white,
               std::to_string(m_pProfile->GetExperience()));
+}
+
+void CInfoMainHumanScreen::DrawLevelMarks(float x, float y, unsigned level, float alpha)
+{
+    constexpr unsigned kMarks = 3;
+    CSprite* empty = GetWindowSprite("BoneEmptyProfession");
+    CSprite* full = GetWindowSprite("BoneFullProfession");
+    for (unsigned i = 0; i < kMarks; ++i)
+    {
+        CSprite* mark = i < level ? full : empty;
+        if (!mark)
+            continue;
+        mark->SetColor(ColorWithAlpha(alpha));
+        mark->Render(x + kLevelMarkStep * static_cast<float>(i), y);
+    }
 }
 
 std::string CInfoMainHumanScreen::GetAgeText(float age)
@@ -187,10 +571,11 @@ void CInfoMainHumanScreen::OnActivate()
         return;
     PlayWindowMusic();
     Resume();
-    for (CMyButtonEntity* button : {m_pOkButton, m_pNextButton, m_pPreviousButton})
+    for (CEntity* part : std::initializer_list<CEntity*>{m_pOkButton, m_pNameLabel, m_pPlayButton,
+                                                         m_pNextButton, m_pPreviousButton, m_pFigure})
     {
-        if (IsLiveDescendant(*this, button))
-            button->Resume();
+        if (IsLiveDescendant(*this, part))
+            part->Resume();
     }
 }
 
@@ -205,17 +590,88 @@ void CInfoMainHumanScreen::OnDeactivate()
 void CInfoMainHumanScreen::OnButtonPress(const std::string& name)
 {
     PlayWindowSound("ButtonPress");
+    // A window on its way out takes no more presses.
+    if (m_bClosing || m_bDead)
+        return;
     if (name == "Ok")
-        Accept();
+    {
+        if (!IsLessonAwaited())
+            Accept();
+    }
+    else if (name == "PlayAnim")
+    {
+        m_bFigurePlaying = !m_bFigurePlaying;
+        if (IsLiveDescendant(*this, m_pPlayButton))
+            m_pPlayButton->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
+        Rebuild();
+    }
+    else if (name == "Rename")
+        OpenRenameWindow();
+    else if (name == "body")
+    {
+        // The figure has stopped or resumed its parts itself; the button follows it.
+        CBodyRotatedEntity* figure = GetFigure();
+        m_bFigurePlaying = figure ? figure->IsAnyPartRunning() : !m_bFigurePlaying;
+        if (IsLiveDescendant(*this, m_pPlayButton))
+            m_pPlayButton->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
+    }
     else if (name == "HumanRight")
         Step(1);
     else if (name == "HumanLeft")
         Step(-1);
+    else
+    {
+        for (std::size_t i = 0; i < std::size(kProfessions); ++i)
+        {
+            if (name == kProfessions[i].pButton)
+                Train(static_cast<EProfession>(i));
+        }
+    }
 }
 
 void CInfoMainHumanScreen::OnButtonOver(const std::string&)
 {
     PlayWindowSound("MouseOver");
+}
+
+void CInfoMainHumanScreen::OnQuestion(const std::string&, const std::string& text)
+{
+    CHumanEntity* person = FindGameHuman(m_nHumanId);
+    if (!person)
+        return;
+    person->SetName(text);
+    if (IsLiveDescendant(*this, m_pNameLabel))
+        m_pNameLabel->SetText(person->GetName());
+}
+
+void CInfoMainHumanScreen::OpenRenameWindow()
+{
+    const CHumanEntity* person = FindGameHuman(m_nHumanId);
+    if (!person)
+        return;
+    if (CTerrainEntity* world = GetGameWorld())
+        world->CloseHint(HINT_FAST_RENAME_HUMAN);
+    auto* window = new CRenameHumanScreen(this, person->GetName());
+    window->SetLayer(GetWorldLayer() + 1.0f);
+    AddWindowEntity(window);
+}
+
+void CInfoMainHumanScreen::Train(EProfession profession)
+{
+    CHumanEntity* person = FindGameHuman(m_nHumanId);
+    if (!person || !m_pProfile)
+        return;
+    const std::int32_t experience = m_pProfile->GetExperience();
+    const float share = std::min(static_cast<float>(experience) / kExperiencePerStep, 1.0f);
+    m_pProfile->SetExperience(experience - static_cast<std::int32_t>(kExperiencePerStep));
+    float& skill = person->*kProfessions[static_cast<std::size_t>(profession)].pSkill;
+    skill = StructProfession::Capped(skill + kSkillPerStep * share);
+    if (CTerrainEntity* world = GetGameWorld())
+    {
+        if (const CHintGlobalScreen* hint = world->GetCurrentHint();
+            hint && hint->m_nHintId == HINT_FAST_SKILLS)
+            world->CloseHint(HINT_FAST_SKILLS);
+    }
 }
 
 // The island comes back at once, while the window still fades out above it.
@@ -253,6 +709,7 @@ void CInfoMainHumanScreen::Step(int direction)
     const auto count = static_cast<std::ptrdiff_t>(people.size());
     const std::ptrdiff_t next = ((found - people.begin()) + direction + count) % count;
     m_nHumanId = people[static_cast<std::size_t>(next)]->GetId();
+    Rebuild();
 }
 
 } // namespace QLMFramework

@@ -50,7 +50,8 @@ constexpr float kInfoLayer = 32.0f;
 constexpr float kTooltipLayer = 32.1f;
 constexpr float kWindowLayer = 35.0f;
 constexpr float kMenuLayer = 45.0f;
-constexpr float kSkipTutorialLayer = 47.0f;
+// Over the island and its panels, under every window the island opens: a window covers it.
+constexpr float kSkipTutorialLayer = 34.0f;
 constexpr float kButtonDepth = 1.0f;
 constexpr float kStartAlpha = 0.2f;
 constexpr float kArrowKeySpeed = 350.0f; // pixels per second of scaled time

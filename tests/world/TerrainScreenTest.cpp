@@ -296,7 +296,7 @@ TEST_F(TerrainScreenTest, ConstructionPlacesEveryButtonWithItsLookAndState)
     EXPECT_NE(dynamic_cast<QLMFramework::CTaskButtonEntity*>(Button("Task")), nullptr);
     EXPECT_EQ(Button("SkipTutorial")->m_pParent, m_pController);
     EXPECT_EQ(Button("SkipTutorial"), m_pScreen->GetSkipTutorialButton());
-    EXPECT_FLOAT_EQ(Button("SkipTutorial")->GetWorldLayer(), 47.0f);
+    EXPECT_FLOAT_EQ(Button("SkipTutorial")->GetWorldLayer(), 34.0f);
     EXPECT_EQ(Button("DestroyObject"), nullptr);
 }
 

@@ -1,0 +1,233 @@
+#include "ui/RenameHumanScreen.h"
+
+#include "framework/app/Engine.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/WindowEntity.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "kit/Font.h"
+#include "kit/Sprite.h"
+#include "objects/Tools.h"
+#include "platform/Core.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
+
+#include <numbers>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+
+const CVector kFramePoint{220.0f, 170.0f};
+constexpr float kFrameDepth = -1.0f;
+constexpr float kPlateDepth = -0.1f;
+constexpr float kPlateScaleX = 0.55f, kPlateScaleY = 0.63f;
+const SWindowButton kOkButton{"OK", 0,    85,   10,   "ButtonWhite", "OK", 0xFFB0DE18, 130,
+                              60,   1.0f, 1.0f, 1.0f, 0.0f,          0.0f, {kEnter}};
+
+// From the frame's centre.
+// The small plate lies behind the letters and the free places, the whole row on it.
+constexpr float kNamePlateRise = 5.0f;
+constexpr float kNamePlateScaleX = 0.45f, kNamePlateScaleY = 0.16f;
+constexpr float kTitleRise = 90.0f;
+constexpr float kTitleScale = 1.2f;
+constexpr float kFirstCellX = -89.0f;
+constexpr float kCellStep = 22.0f;
+constexpr float kCellMarkY = 10.0f;
+constexpr float kCellMarkScaleX = 0.7f, kCellMarkScaleY = 0.4f;
+constexpr float kLetterY = -25.0f;
+constexpr float kLetterScale = 0.9f;
+
+// The lesson's board right of the window (it hangs 265 pixels above and 65 above the point), its
+// arrow pointing left at OK from outside the board.
+const CVector kHintPoint{527.0f, 420.0f};
+const CVector kHintTextOffset{0.0f, -35.0f};
+const CVector kHintArrow{-160.0f, -25.0f};
+constexpr float kHintArrowAngle = std::numbers::pi_v<float> / 2;
+constexpr float kHintTextScale = 0.55f;
+
+// The refusal of a name another person bears, above every window of the island.
+constexpr float kMessageLayer = 46.0f;
+const CVector kMessageTextOffset{0.0f, -90.0f};
+
+EntityManager* Manager()
+{
+    CEngine* engine = GetEngine();
+    return engine ? engine->m_pEntityManager : nullptr;
+}
+
+// The character typed in this frame; 0 for none.
+int TypedCharacter()
+{
+    const CEngine* engine = GetEngine();
+    return engine && engine->m_pCore ? engine->m_pCore->Input_GetChar() : 0;
+}
+
+} // namespace
+
+CRenameHumanScreen::CRenameHumanScreen(CRenameListener* owner, const std::string& name)
+    : m_pOwner(owner), m_sName(name), m_sOldName(name)
+{
+    m_pFrame = new CWindowEntity();
+    m_pFrame->SetParent(this);
+    m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
+    m_pFrame->SetDepth(kFrameDepth);
+    AddWindowEntity(m_pFrame);
+
+    auto* plate = new CSpriteEntity();
+    plate->SetParent(m_pFrame);
+    plate->SetSpriteFromTexture("WindowOptimal");
+    plate->SetDepth(kPlateDepth);
+    plate->SetScaleX(kPlateScaleX);
+    plate->SetScaleY(kPlateScaleY);
+    AddWindowEntity(plate);
+
+    m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
+    if (EntityManager* manager = Manager())
+        manager->PushScreen(this);
+    SetAlpha(0.0f);
+    FadeIn();
+}
+
+// The frame and everything on it are children and die with the window.
+CRenameHumanScreen::~CRenameHumanScreen()
+{
+    if (EntityManager* manager = Manager())
+        manager->RemoveScreen(this);
+}
+
+void CRenameHumanScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (m_bClosing || m_bDead)
+        return;
+    Type(TypedCharacter());
+    // Neither a click nor Enter may accept an empty name.
+    if (IsLiveDescendant(*this, m_pOkButton))
+    {
+        if (m_sName.empty() && m_pOkButton->IsWorldUpdatable())
+            m_pOkButton->Pause();
+        else if (!m_sName.empty() && !m_pOkButton->IsWorldUpdatable())
+            m_pOkButton->Resume();
+    }
+    CTerrainEntity* world = GetGameWorld();
+    if (GetWorldAlpha() != 1.0f || !world)
+        return;
+    if (CHintGlobalScreen* hint = world->ShowHintWithPointer(
+            HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK, "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK",
+            kHintTextOffset, false, kHintTextScale, kHintPoint, kHintArrow, kHintArrowAngle))
+    {
+        hint->SetLayer(GetWorldLayer() + 1.0f);
+        if (CToolsEntity* hammer = world->FindToolsById(TOOLS_MOLOT))
+            hammer->RelocateRandomly();
+    }
+}
+
+void CRenameHumanScreen::Type(int character)
+{
+    if (character == kBackspace)
+    {
+        if (!m_sName.empty())
+            m_sName.pop_back();
+        return;
+    }
+    // Only plain ASCII letters and digits: an accented letter is no name's.
+    if (character > 0 && character < 128 && GameDataManager::IsAlphanumeric(static_cast<char>(character)) &&
+        m_sName.size() < kMaxLength)
+        m_sName += static_cast<char>(character);
+}
+
+void CRenameHumanScreen::Render()
+{
+    if (!IsLiveDescendant(*this, m_pFrame))
+        return;
+    const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY();
+    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
+    if (CSprite* plate = GetWindowSprite("WindowOptimal"))
+    {
+        plate->SetColor(white);
+        plate->RenderEx(x, y - kNamePlateRise, 0.0f, kNamePlateScaleX, kNamePlateScaleY);
+    }
+    if (CFont* title = GetWindowFont("Zombi_1"))
+        PrintText(*title, x, y - kTitleRise, TEXT_CENTER, kTitleScale, white,
+                  GetWindowText("ENTER_NEW_NAME"));
+    if (CSprite* cell = GetWindowSprite("LoadPart"))
+    {
+        cell->SetColor(white);
+        for (std::size_t i = m_sName.size(); i < kMaxLength; ++i)
+            cell->RenderEx(x + kFirstCellX + kCellStep * static_cast<float>(i), y + kCellMarkY, 0.0f,
+                           kCellMarkScaleX, kCellMarkScaleY);
+    }
+    if (CFont* font = GetWindowFont("Zombi_0"))
+    {
+        for (std::size_t i = 0; i < m_sName.size(); ++i)
+            PrintText(*font, x + kFirstCellX + kCellStep * static_cast<float>(i), y + kLetterY, TEXT_CENTER,
+                      kLetterScale, white, std::string(1, m_sName[i]));
+    }
+}
+
+// A window deleted by the manager's sweep may be activated or deactivated on its way out.
+void CRenameHumanScreen::OnActivate()
+{
+    if (m_bClosing || m_bDead)
+        return;
+    PlayWindowMusic();
+    Resume();
+}
+
+// Pausing the window pauses everything on it, typing included.
+void CRenameHumanScreen::OnDeactivate()
+{
+    if (m_bClosing || m_bDead)
+        return;
+    Pause();
+}
+
+void CRenameHumanScreen::OnButtonPress(const std::string& name)
+{
+    // The owner hears of one name only, and never of an empty one.
+    if (name != "OK" || m_bClosing || m_bDead || m_sName.empty())
+        return;
+    CTerrainEntity* world = GetGameWorld();
+    if (world)
+    {
+        if (const CHintGlobalScreen* hint = world->GetCurrentHint();
+            hint && hint->m_nHintId == HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK)
+            world->CloseHint(HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK);
+    }
+    if (IsTakenByOther())
+    {
+        // Nothing waits for the message's answer: closing it brings this window back.
+        auto* message = new CWinMiniGameScreen("exist_user", nullptr);
+        message->SetText(GetWindowText("TEXT_HUMAN_EXIST"), kMessageTextOffset.x, kMessageTextOffset.y);
+        message->SetLayer(kMessageLayer);
+        AddWindowEntity(message);
+        return;
+    }
+    if (m_pOwner)
+        m_pOwner->OnQuestion(GetName(), m_sName);
+    PlayWindowSound("ButtonPress");
+    Close();
+}
+
+void CRenameHumanScreen::OnButtonOver(const std::string&)
+{
+    PlayWindowSound("MouseOver");
+}
+
+bool CRenameHumanScreen::IsTakenByOther() const
+{
+    const CTerrainEntity* world = GetGameWorld();
+    return world && world->CountHumansNamed(m_sName) >= 1 && m_sName != m_sOldName;
+}
+
+} // namespace QLMFramework
