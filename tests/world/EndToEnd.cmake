@@ -87,3 +87,6 @@ velmorin_screenshot_test(landmarks_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/La
 # The game's guidance on the starting island: the question whether to help, the build and tools
 # windows' lessons, the news of a death and the totem hint's way to its game.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GuidanceEndToEndTest.cpp)
+
+# A person's full window on the starting island: training, stepping round the tribe, renaming.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HumanWindowEndToEndTest.cpp)
