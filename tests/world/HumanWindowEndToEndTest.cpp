@@ -116,6 +116,8 @@ TEST_F(HumanWindowEndToEndTest, TheShamansWindowTrainsStepsRoundTheTribeAndRenam
                      { return person->IsMale() != m_pShaman->IsMale() && person->GetAge() >= 16.0f; });
     ASSERT_NE(partner, m_pWorld->m_Humans.end());
     m_pShaman->PairWith(**partner, false);
+    CHumanEntity* youth = AddPersonNear(m_pShaman->GetCell() + CVector(3.0f, 3.0f), 12.0f, false);
+    ASSERT_NE(youth, nullptr);
     OpenShamansWindow();
     EXPECT_EQ(m_pWindow->GetHumanId(), m_pShaman->GetId());
     EXPECT_NE(m_pWindow->GetFigure(), nullptr);
@@ -139,12 +141,26 @@ TEST_F(HumanWindowEndToEndTest, TheShamansWindowTrainsStepsRoundTheTribeAndRenam
         m_pWindow->GetProfessionButton(CInfoMainHumanScreen::PROFESSION_LUMBERER);
     EXPECT_TRUE(!lumberer || lumberer->m_bHidden);
 
-    // Next goes round the tribe and comes back to the shaman.
+    // Next goes round the tribe and comes back to the shaman; the youth of 12 may only learn to
+    // gather and to fish.
+    m_pProfile->SetExperience(10);
     std::vector<std::int32_t> shown{m_pWindow->GetHumanId()};
     for (std::size_t i = 0; i < m_pWorld->m_Humans.size(); ++i)
     {
         m_pWindow->OnButtonPress("HumanRight");
+        m_Session.Step(2);
         shown.push_back(m_pWindow->GetHumanId());
+        if (m_pWindow->GetHumanId() != youth->GetId())
+            continue;
+        for (int profession = 0; profession < CInfoMainHumanScreen::PROFESSION_COUNT; ++profession)
+        {
+            const CMyButtonEntity* button =
+                m_pWindow->GetProfessionButton(static_cast<CInfoMainHumanScreen::EProfession>(profession));
+            const bool offered = button && !button->m_bHidden;
+            EXPECT_EQ(offered, profession == CInfoMainHumanScreen::PROFESSION_GATHERER ||
+                                   profession == CInfoMainHumanScreen::PROFESSION_FISHERMAN)
+                << profession;
+        }
     }
     EXPECT_EQ(shown.back(), m_pShaman->GetId());
     EXPECT_EQ(std::set<std::int32_t>(shown.begin(), shown.end()).size(), m_pWorld->m_Humans.size());
