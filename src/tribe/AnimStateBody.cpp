@@ -162,4 +162,13 @@ CAnimEntity* CAnimStateBody::GetAnimation(int direction) const
     return m_pDirections[kFacings[direction].slot];
 }
 
+void AdoptBodyPart(CEntity& owner, CAnimStateBody*& slot, CAnimStateBody* part)
+{
+    if (slot)
+        slot->Kill();
+    part->SetParent(&owner);
+    ManagerOf(owner)->AddEntity(part);
+    slot = part;
+}
+
 } // namespace QLMFramework

@@ -69,4 +69,8 @@ private:
     int m_nMode = -1;
 };
 
+// Kills what the slot held and puts the part there, child of the owner, handed to the owner's
+// entity manager, which must exist. Shared by the bodies of people and of the dinosaur.
+void AdoptBodyPart(CEntity& owner, CAnimStateBody*& slot, CAnimStateBody* part);
+
 } // namespace QLMFramework

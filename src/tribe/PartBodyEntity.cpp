@@ -206,7 +206,8 @@ void CPartBodyEntity::BuildChildParts(const std::string& layer)
         if (hair)
             CreatePart(child.slot, baseName, CAnimStateBody::MASK_ALL);
         else
-            AdoptPart(child.slot, new CAnimStateBody(baseName, CAnimStateBody::MASK_ALL, m_nColor));
+            AdoptBodyPart(*this, m_pParts[child.slot],
+                          new CAnimStateBody(baseName, CAnimStateBody::MASK_ALL, m_nColor));
     }
 }
 
@@ -231,16 +232,7 @@ void CPartBodyEntity::BuildAdultParts(const std::string& layer, int variant)
 void CPartBodyEntity::CreatePart(int slot, const std::string& baseName, int mask)
 {
     if (slot >= 0 && slot < PART_COUNT && ManagerOf(*this))
-        AdoptPart(slot, new CAnimStateBody(m_bMan, baseName, mask, m_nColor));
-}
-
-void CPartBodyEntity::AdoptPart(int slot, CAnimStateBody* part)
-{
-    if (m_pParts[slot])
-        m_pParts[slot]->Kill();
-    part->SetParent(this);
-    ManagerOf(*this)->AddEntity(part);
-    m_pParts[slot] = part;
+        AdoptBodyPart(*this, m_pParts[slot], new CAnimStateBody(m_bMan, baseName, mask, m_nColor));
 }
 
 bool CPartBodyEntity::SetAction(int state, int mode)

@@ -86,9 +86,6 @@ protected:
 private:
     void BuildChildParts(const std::string& layer);
     void BuildAdultParts(const std::string& layer, int variant);
-    // Kills what the slot held and hands the part, child of the layer, to the entity manager,
-    // which must exist.
-    void AdoptPart(int slot, CAnimStateBody* part);
 };
 
 } // namespace QLMFramework
