@@ -87,8 +87,79 @@ ERewind RewindOf(int state)
     }
 }
 
-// The slot of the part that plays the state; -1 for states no layer shows.
-int PartSlotOf(int state)
+} // namespace
+
+CPartBodyEntity::CPartBodyEntity() : CStateBodyEntity(PART_COUNT) {}
+
+bool CPartBodyEntity::SaveToXml(TiXmlElement&) const
+{
+    return true;
+}
+
+bool CPartBodyEntity::LoadFromXml(const TiXmlElement&)
+{
+    return true;
+}
+
+void CPartBodyEntity::BuildParts(bool isMan, float age, const std::string& layer, int variant,
+                                 std::uint32_t color)
+{
+    m_bMan = isMan;
+    m_nColor = color;
+    RemoveParts();
+    if (age < kAdultAge)
+        BuildChildParts(layer);
+    else
+        BuildAdultParts(layer, variant);
+}
+
+void CPartBodyEntity::BuildChildParts(const std::string& layer)
+{
+    const bool hair = layer == "Hair";
+    if (!hair && layer != "Body")
+        return;
+    if (hair)
+        m_nColor = CAnimStateBody::kUntinted;
+    if (!ManagerOf(*this))
+        return;
+    for (const SChildPart& child : kChildParts)
+    {
+        const std::string baseName = std::string(child.action) + layer;
+        // A child's hair differs by sex; its bare body does not.
+        if (hair)
+            CreatePart(child.slot, baseName, CAnimStateBody::MASK_ALL);
+        else
+            AdoptBodyPart(*this, m_Parts[static_cast<std::size_t>(child.slot)],
+                          new CAnimStateBody(baseName, CAnimStateBody::MASK_ALL, m_nColor));
+    }
+}
+
+void CPartBodyEntity::BuildAdultParts(const std::string& layer, int variant)
+{
+    std::string word;
+    if (layer == "Body" || layer == "Bone" || layer == "Flower")
+        word = layer;
+    else if (layer == "Dress" || layer == "Hair")
+        word = layer + "_" + std::to_string(variant) + "_";
+    else
+        return;
+    // Hair and ornaments have no carrying pose of their own: they sway as in walking.
+    const bool carryWalks = layer == "Hair" || layer == "Bone" || layer == "Flower";
+    for (const SAdultPart& adult : kAdultParts)
+    {
+        const char* action = adult.slot == PART_CARRY && carryWalks ? "Walk" : adult.action;
+        CreatePart(adult.slot, action + word, adult.mask);
+    }
+}
+
+void CPartBodyEntity::CreatePart(int slot, const std::string& baseName, int mask)
+{
+    if (slot >= 0 && slot < PART_COUNT && ManagerOf(*this))
+        AdoptBodyPart(*this, m_Parts[static_cast<std::size_t>(slot)],
+                      new CAnimStateBody(m_bMan, baseName, mask, m_nColor));
+}
+
+int CPartBodyEntity::PartSlotOf(int state) const
 {
     switch (state)
     {
@@ -134,154 +205,23 @@ int PartSlotOf(int state)
     }
 }
 
-} // namespace
-
-CPartBodyEntity::CPartBodyEntity() : m_nState(NONE_STATE), m_nMode(CAnimation::ANIM_LOOP)
+void CPartBodyEntity::Rewind(CAnimStateBody& part, int state, int mode) const
 {
-    // Only the parts' direction animations draw and update.
-    m_bUpdatable = false;
-    m_bRenderable = false;
-}
-
-bool CPartBodyEntity::SaveToXml(TiXmlElement&) const
-{
-    return true;
-}
-
-bool CPartBodyEntity::LoadFromXml(const TiXmlElement&)
-{
-    return true;
-}
-
-void CPartBodyEntity::SetDirection(int direction)
-{
-    m_nDirection = direction;
-    SetAction(m_nState, m_nMode);
-}
-
-void CPartBodyEntity::HideParts()
-{
-    for (CAnimStateBody* part : m_pParts)
-    {
-        if (part)
-            part->HideDirections(nullptr);
-    }
-}
-
-void CPartBodyEntity::RemoveParts()
-{
-    for (CAnimStateBody*& part : m_pParts)
-    {
-        if (part)
-            part->Kill();
-        part = nullptr;
-    }
-}
-
-void CPartBodyEntity::BuildParts(bool isMan, float age, const std::string& layer, int variant,
-                                 std::uint32_t color)
-{
-    m_bMan = isMan;
-    m_nColor = color;
-    RemoveParts();
-    if (age < kAdultAge)
-        BuildChildParts(layer);
-    else
-        BuildAdultParts(layer, variant);
-}
-
-void CPartBodyEntity::BuildChildParts(const std::string& layer)
-{
-    const bool hair = layer == "Hair";
-    if (!hair && layer != "Body")
-        return;
-    if (hair)
-        m_nColor = CAnimStateBody::kUntinted;
-    if (!ManagerOf(*this))
-        return;
-    for (const SChildPart& child : kChildParts)
-    {
-        const std::string baseName = std::string(child.action) + layer;
-        // A child's hair differs by sex; its bare body does not.
-        if (hair)
-            CreatePart(child.slot, baseName, CAnimStateBody::MASK_ALL);
-        else
-            AdoptBodyPart(*this, m_pParts[child.slot],
-                          new CAnimStateBody(baseName, CAnimStateBody::MASK_ALL, m_nColor));
-    }
-}
-
-void CPartBodyEntity::BuildAdultParts(const std::string& layer, int variant)
-{
-    std::string word;
-    if (layer == "Body" || layer == "Bone" || layer == "Flower")
-        word = layer;
-    else if (layer == "Dress" || layer == "Hair")
-        word = layer + "_" + std::to_string(variant) + "_";
-    else
-        return;
-    // Hair and ornaments have no carrying pose of their own: they sway as in walking.
-    const bool carryWalks = layer == "Hair" || layer == "Bone" || layer == "Flower";
-    for (const SAdultPart& adult : kAdultParts)
-    {
-        const char* action = adult.slot == PART_CARRY && carryWalks ? "Walk" : adult.action;
-        CreatePart(adult.slot, action + word, adult.mask);
-    }
-}
-
-void CPartBodyEntity::CreatePart(int slot, const std::string& baseName, int mask)
-{
-    if (slot >= 0 && slot < PART_COUNT && ManagerOf(*this))
-        AdoptBodyPart(*this, m_pParts[slot], new CAnimStateBody(m_bMan, baseName, mask, m_nColor));
-}
-
-bool CPartBodyEntity::SetAction(int state, int mode)
-{
-    HideParts();
-    m_nState = NONE_STATE;
-    CAnimStateBody* part = GetPart(state);
-    if (!part)
-        return false;
     switch (RewindOf(state))
     {
     case REWIND_FIRST_FRAME_AND_MODE:
-        part->SetFrame(0);
-        part->SetMode(mode);
+        part.SetFrame(0);
+        part.SetMode(mode);
         break;
     case REWIND_FIRST_FRAME:
-        part->SetFrame(0);
+        part.SetFrame(0);
         break;
     case REWIND_REVERSE:
-        part->SetMode(CAnimation::ANIM_REVERSE);
+        part.SetMode(CAnimation::ANIM_REVERSE);
         break;
     case REWIND_NONE:
         break;
     }
-    if (part->GetMode() != mode)
-        part->SetMode(mode);
-    m_nMode = mode;
-    part->ShowDirection(m_nDirection);
-    part->Show();
-    m_nState = state;
-    return true;
-}
-
-CAnimStateBody* CPartBodyEntity::GetPart(int state) const
-{
-    const int slot = PartSlotOf(state);
-    return slot < 0 ? nullptr : m_pParts[slot];
-}
-
-CAnimEntity* CPartBodyEntity::GetPartAnimation(int state, int direction) const
-{
-    const CAnimStateBody* part = GetPart(state);
-    return part ? part->GetAnimation(direction) : nullptr;
-}
-
-bool CPartBodyEntity::IsPlaying(int state, int direction) const
-{
-    const CAnimStateBody* part = GetPart(state);
-    return part && part->IsPlaying(direction);
 }
 
 } // namespace QLMFramework

@@ -51,10 +51,7 @@ constexpr std::int32_t kHutStyles[] = {HUT_1, HUT_2, HUT_3};
 const SWindowButton kOkButton{"Ok", 0,    200,  5,    "ButtonWhite", "OK", 0xFFFFE40E, 130,
                               60,   1.0f, 1.0f, 0.8f, 0.0f,          5.0f, {kEnter}};
 constexpr float kBuildingDepth = 5.0f;
-const CVector kFramePoint{400.0f, 310.0f};
-constexpr float kFrameDepth = -2.0f;
-constexpr float kPlateDepth = -0.1f;
-constexpr float kPlateScaleX = 0.9f, kPlateScaleY = 1.18f;
+const SWindowPlate kPlate{400.0f, 310.0f, -2.0f, 0.9f, 1.18f};
 constexpr float kTitlePlateRise = 260.0f;
 constexpr float kTitlePlateScaleX = 0.25f, kTitlePlateScaleY = 0.2f;
 constexpr float kTitleRise = 280.0f;
@@ -97,19 +94,7 @@ std::int32_t LeastBuiltHut(const CTerrainEntity& world, std::int32_t cardUnitId)
 CBuildScreen::CBuildScreen() : CScreenEntity("BuildScreen")
 {
     GetResGroupCounter().Acquire(kCardsGroup);
-    m_pFrame = new CWindowEntity();
-    m_pFrame->SetParent(this);
-    m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
-    m_pFrame->SetDepth(kFrameDepth);
-    AddWindowEntity(m_pFrame);
-
-    auto* plate = new CSpriteEntity();
-    plate->SetParent(m_pFrame);
-    plate->SetSpriteFromTexture("WindowOptimal");
-    plate->SetDepth(kPlateDepth);
-    plate->SetScaleX(kPlateScaleX);
-    plate->SetScaleY(kPlateScaleY);
-    AddWindowEntity(plate);
+    m_pFrame = AddWindowPlate(*this, kPlate);
 
     m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
     for (const SBuildingRow& row : kBuildings)

@@ -27,10 +27,7 @@ namespace
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 
-const CVector kFramePoint{220.0f, 170.0f};
-constexpr float kFrameDepth = -1.0f;
-constexpr float kPlateDepth = -0.1f;
-constexpr float kPlateScaleX = 0.55f, kPlateScaleY = 0.63f;
+const SWindowPlate kPlate{220.0f, 170.0f, -1.0f, 0.55f, 0.63f};
 const SWindowButton kOkButton{"OK", 0,    85,   10,   "ButtonWhite", "OK", 0xFFB0DE18, 130,
                               60,   1.0f, 1.0f, 1.0f, 0.0f,          0.0f, {kEnter}};
 
@@ -77,19 +74,7 @@ int TypedCharacter()
 CRenameHumanScreen::CRenameHumanScreen(CRenameListener* owner, const std::string& name)
     : m_pOwner(owner), m_sName(name), m_sOldName(name)
 {
-    m_pFrame = new CWindowEntity();
-    m_pFrame->SetParent(this);
-    m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
-    m_pFrame->SetDepth(kFrameDepth);
-    AddWindowEntity(m_pFrame);
-
-    auto* plate = new CSpriteEntity();
-    plate->SetParent(m_pFrame);
-    plate->SetSpriteFromTexture("WindowOptimal");
-    plate->SetDepth(kPlateDepth);
-    plate->SetScaleX(kPlateScaleX);
-    plate->SetScaleY(kPlateScaleY);
-    AddWindowEntity(plate);
+    m_pFrame = AddWindowPlate(*this, kPlate);
 
     m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
     if (EntityManager* manager = Manager())

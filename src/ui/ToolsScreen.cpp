@@ -59,10 +59,7 @@ const CVector kHintArrow{0.0f, 50.0f};
 constexpr float kHintTextScale = 0.55f;
 
 const SWindowButton kOkButton{"OK", 0, 150, 1, "ButtonWhite", "OK", 0xFFB0DE18, 130, 60, 1.0f, 1.0f, 0.8f};
-const CVector kFramePoint{410.0f, 290.0f};
-constexpr float kFrameDepth = -1.0f;
-constexpr float kPlateDepth = -0.1f;
-constexpr float kPlateScaleX = 0.7f, kPlateScaleY = 0.9f;
+const SWindowPlate kPlate{410.0f, 290.0f, -1.0f, 0.7f, 0.9f};
 constexpr float kTakeToolsLayer = 20.0f;
 const CVector kToolPicture{0.0f, -70.0f};
 constexpr float kToolPictureDepth = 2.0f;
@@ -201,19 +198,7 @@ void CToolsScreen::AddToolPicture(const std::string& textureName, float x, float
 CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool)
 {
     GetResGroupCounter().Acquire(kToolsGroup);
-    m_pFrame = new CWindowEntity();
-    m_pFrame->SetParent(this);
-    m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
-    m_pFrame->SetDepth(kFrameDepth);
-    AddWindowEntity(m_pFrame);
-
-    auto* plate = new CSpriteEntity();
-    plate->SetParent(m_pFrame);
-    plate->SetSpriteFromTexture("WindowOptimal");
-    plate->SetDepth(kPlateDepth);
-    plate->SetScaleX(kPlateScaleX);
-    plate->SetScaleY(kPlateScaleY);
-    AddWindowEntity(plate);
+    m_pFrame = AddWindowPlate(*this, kPlate);
 
     AddWindowButton(kOkButton, this, *m_pFrame);
     SetAlpha(0.2f);

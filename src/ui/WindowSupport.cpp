@@ -2,7 +2,9 @@
 
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
 #include "gamedata/GameDataManager.h"
@@ -124,6 +126,25 @@ void AddWindowEntity(CEntity* entity)
     const CEngine* engine = GetEngine();
     if (engine && engine->m_pEntityManager)
         engine->m_pEntityManager->AddEntity(entity);
+}
+
+CWindowEntity* AddWindowPlate(CEntity& window, const SWindowPlate& plate)
+{
+    constexpr float kPlateDepth = -0.1f;
+    auto* frame = new CWindowEntity();
+    frame->SetParent(&window);
+    frame->SetPosition(plate.x, plate.y);
+    frame->SetDepth(plate.frameDepth);
+    AddWindowEntity(frame);
+
+    auto* sprite = new CSpriteEntity();
+    sprite->SetParent(frame);
+    sprite->SetSpriteFromTexture("WindowOptimal");
+    sprite->SetDepth(kPlateDepth);
+    sprite->SetScaleX(plate.scaleX);
+    sprite->SetScaleY(plate.scaleY);
+    AddWindowEntity(sprite);
+    return frame;
 }
 
 } // namespace QLMFramework

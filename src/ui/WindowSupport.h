@@ -15,6 +15,7 @@ class CHumanEntity;
 class CMyButtonEntity;
 class CSprite;
 class CTerrainEntity;
+class CWindowEntity;
 
 // What the in-game windows share: colours, fonts, texts and sprites by name, sounds, their push
 // buttons, and the way they reach the running game's world and people.
@@ -55,6 +56,16 @@ bool IsLiveDescendant(const CEntity& root, const CEntity* entity);
 // Hands the entity to the entity manager, which owns it from then on. Windows only open inside a
 // running engine.
 void AddWindowEntity(CEntity* entity);
+
+// A window's frame, child of the window at the screen point and depth, carrying the whole texture
+// "WindowOptimal" at its centre, scaled, just behind the frame's other children.
+struct SWindowPlate
+{
+    float x, y;
+    float frameDepth;
+    float scaleX, scaleY;
+};
+CWindowEntity* AddWindowPlate(CEntity& window, const SWindowPlate& plate);
 
 // A push button of a window, as the windows' tables describe them.
 struct SWindowButton
