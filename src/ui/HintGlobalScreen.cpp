@@ -125,6 +125,21 @@ CTerrainEntity* CHintGlobalScreen::GetTerrain()
     return GetGameDataManager().GetTerrain();
 }
 
+bool CHintGlobalScreen::IsOtherStaying(std::initializer_list<std::int32_t> own)
+{
+    const CEngine* engine = GetEngine();
+    const EntityManager* manager = engine ? engine->m_pEntityManager : nullptr;
+    if (!manager || s_nOpenCount == 0)
+        return false;
+    return std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
+                       [own](CEntity* entity)
+                       {
+                           const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
+                           return hint && !hint->m_bDead && !hint->m_bClosing &&
+                                  std::find(own.begin(), own.end(), hint->m_nHintId) == own.end();
+                       });
+}
+
 void CHintGlobalScreen::Update(float dt)
 {
     CScreenEntity::Update(dt);

@@ -6,6 +6,7 @@
 #include "kit/Geometry.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     static int GetOpenCount() { return s_nOpenCount; }
     // The running game's island world, or null.
     static CTerrainEntity* GetTerrain();
+    // Whether a hint window other than those of the ids is open and not on its way out: while one
+    // stays, none of theirs can open (one hint window at a time).
+    static bool IsOtherStaying(std::initializer_list<std::int32_t> own);
 
     // Fades, drives the glide, attaches to the target once the glide is over and, in
     // click-to-continue mode at full opacity, closes on a mouse press.

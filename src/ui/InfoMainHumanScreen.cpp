@@ -205,32 +205,17 @@ const SHintRow kSkillsHint{HINT_FAST_SKILLS,
                            false};
 constexpr float kHintTextScale = 0.55f;
 
+// The window's lessons do not count: one of them open is what OK waits for.
+bool IsOtherHintStaying()
+{
+    return CHintGlobalScreen::IsOtherStaying(
+        {HINT_FAST_INFO_MAIN_HUMAN_SCREEN, HINT_FAST_RENAME_HUMAN, HINT_FAST_SKILLS});
+}
+
 EntityManager* Manager()
 {
     CEngine* engine = GetEngine();
     return engine ? engine->m_pEntityManager : nullptr;
-}
-
-bool IsWindowLesson(std::int32_t id)
-{
-    return id == HINT_FAST_INFO_MAIN_HUMAN_SCREEN || id == HINT_FAST_RENAME_HUMAN || id == HINT_FAST_SKILLS;
-}
-
-// An open hint window of the island that is not one of this window's lessons and is not on its
-// way out: while one stays, none of the lessons can open (one hint window at a time), and the
-// island, paused under the window, cannot close it.
-bool IsOtherHintStaying()
-{
-    const EntityManager* manager = Manager();
-    if (!manager || CHintGlobalScreen::GetOpenCount() == 0)
-        return false;
-    return std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
-                       [](CEntity* entity)
-                       {
-                           const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
-                           return hint && !hint->m_bDead && !hint->m_bClosing &&
-                                  !IsWindowLesson(hint->m_nHintId);
-                       });
 }
 
 template <class TEntity> void KillIfLive(const CEntity& root, TEntity*& entity)

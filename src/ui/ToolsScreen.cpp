@@ -75,29 +75,13 @@ EntityManager* Manager()
     return engine ? engine->m_pEntityManager : nullptr;
 }
 
-// An open hint window other than the board's lesson that is not on its way out: while one stays,
-// the lesson cannot open (one hint window at a time).
-bool IsOtherHintStaying()
-{
-    const EntityManager* manager = Manager();
-    if (!manager || CHintGlobalScreen::GetOpenCount() == 0)
-        return false;
-    return std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
-                       [](CEntity* entity)
-                       {
-                           const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
-                           return hint && !hint->m_bDead && !hint->m_bClosing &&
-                                  hint->m_nHintId != HINT_FAST_TOOL_SCREEN;
-                       });
-}
-
 // The lesson is still to be shown and read: the window waits for it.
 bool IsLessonAwaited()
 {
     const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     const CTerrainEntity* world = GetGameWorld();
     return profile && profile->use_hint && world && world->IsHintPending(HINT_FAST_TOOL_SCREEN) &&
-           !IsOtherHintStaying();
+           !CHintGlobalScreen::IsOtherStaying({HINT_FAST_TOOL_SCREEN});
 }
 
 } // namespace
