@@ -26,6 +26,12 @@ struct SHumanCommand
     void SetTimer(float seconds) { timer = seconds; }
     void SetStarted(bool flag) { started = flag; }
     void SetRunning(bool flag) { running = flag; }
+    // The walk to the command's place is over: the command is taken up again from its start.
+    void EndWalk()
+    {
+        if (running)
+            started = running = false;
+    }
     CVector& GetTargetPoint() { return pos; }
     const CVector& GetTargetPoint() const { return pos; }
     void SetTargetPoint(const CVector& target) { pos = target; }

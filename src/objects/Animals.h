@@ -2,11 +2,13 @@
 
 #include "framework/scene/Entity.h"
 #include "gamedata/HumanCommand.h"
+#include "gamedata/Route.h"
 #include "kit/Geometry.h"
 #include "objects/Object.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TiXmlElement;
@@ -14,31 +16,106 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CBodyDinoEntity;
+class CNestEntity;
 class CNet;
+class CSoundTrack;
+class CSpriteEntity;
+class CTerrainEntity;
+class CTMovEffector;
 
-// A dinosaur: its body covers the 3 x 3 block around its cell.
+// A dinosaur roaming the island on its own: it wanders, grazes and eats the leaves of bare palms,
+// and follows the stable's decoy to lay its eggs in the nest. Its body covers the 3 x 3 block
+// around its cell, and it does one thing at a time.
 class CDinoEntity : public CEntity
 {
 public:
+    // Marks its block on the island's grid and stands facing down at the cell.
     CDinoEntity(CNet* net, const CVector& cell, std::int32_t type);
     // A dinosaur emits its sounds only into the world that is its parent.
     ~CDinoEntity() override;
 
-    // Lower dinosaurs draw in front, like objects.
-    void UpdateDepth();
-    // The dinosaur does one thing at a time: the command replaces the whole queue.
-    void SetCommand(std::unique_ptr<SHumanCommand> command);
-    const std::vector<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
+    // Steps along the route, starts and ends its command, picks a new one when idle, and plays
+    // the sounds of what it does.
+    void Update(float dt) override;
     // "x", "y" (its cell), "type" and the queue as "commands".
     virtual bool SaveToXml(TiXmlElement& element);
-    // Reads the queue; the world has read the cell and type. False for a damaged command.
+    // Reads the queue; the world has read the cell and type. False for a damaged command or one the
+    // dinosaur does not carry out.
     virtual bool LoadFromXml(const TiXmlElement& element);
 
+    // The bottom centre of the cell, in island pixels.
+    static CVector GetPixelPosition(const CVector& cell);
+    // Lower dinosaurs draw in front, like objects; its shadow below and its body above.
+    void UpdateDepth();
+
+    // The command replaces the whole queue and the route.
+    bool SetCommand(std::unique_ptr<SHumanCommand> command);
+    void RemoveFrontCommand();
+    void ClearCommands();
+    bool HasCommand(std::int32_t state) const;
+    const std::vector<std::unique_ptr<SHumanCommand>>& GetCommands() const { return m_Commands; }
+    // A random destination within the window around it, never inside the stable; at most nine
+    // path searches, and none without a game under way.
+    void CreateCommandExploreIsland(int width, int height);
+    // Sends it to eat the decoy from two cells right of it, or else two cells above it.
+    void AddCommandDecoy(const CVector& decoyCell);
+
+    // NONE_STATE stands still on the walking part.
+    void SetAction(std::int32_t action, int mode);
+    void SetDirection(int direction);
+    // The facing from one cell toward another; the current facing for the same cell.
+    int GetDirectionTo(const CVector& from, const CVector& to) const;
+    bool IsNear(const SHumanCommand& command, int distance) const;
+    // Every cell its block would newly cover is free.
+    bool CanStepTo(const CVector& cell) const;
+    // Carries the block's marks on the grid to the new cell.
+    void MoveToCell(const CVector& cell);
+    void PlaySound(const std::string& name);
+
+    std::int32_t GetAction() const { return m_nAction; }
+    int GetDirection() const { return m_nDirection; }
+    CBodyDinoEntity* GetBody() const { return m_pBody; }
+    bool IsStepping() const;
+
+    CTMovEffector* m_pMover = nullptr;
+    SRoute m_Route;
     CNet* m_pNet;
+    CBodyDinoEntity* m_pBody = nullptr;
     CVector m_Cell;
+    std::int32_t m_nAction = NONE_STATE;
+    int m_nDirection = 3;
     std::int32_t m_nType;
+    CSpriteEntity* m_pShadow = nullptr;
 
 private:
+    // Reached through the net; none without one.
+    CTerrainEntity* GetWorld() const;
+    CSoundTrack* FindTrack(const std::string& name) const;
+    // Makes the child its own and hands it to the entity manager; without one the child is deleted.
+    bool Adopt(CEntity* child);
+    // Holds the walking part of its facing on the frame it shows.
+    void StandStill();
+    bool FindRoute(const CVector& goal);
+    void StartWalk(SHumanCommand& command);
+    bool IsPartPlaying(std::int32_t action) const;
+    // The frame the action's part shows in the current facing; -1 without one.
+    int GetPartFrame(std::int32_t action) const;
+    // The nest of the island's stable; none while the island has no stable.
+    CNestEntity* GetNest() const;
+    // A decoy or eggs without a stable to go with them: the command goes and the dinosaur roams.
+    void GiveUpStable();
+
+    void WalkRoute();
+    void ExecuteCommand();
+    void ExecuteFeedTree(SHumanCommand& command);
+    void ExecuteGoToDecoy(SHumanCommand& command);
+    void ChooseIdleActivity();
+    void UpdateAction();
+    void EatDecoy();
+    void LayEggs();
+    void UpdateSounds();
+
     std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
 };
 

@@ -194,12 +194,8 @@ void CHumanEntity::FollowRoute(float /*dt*/)
         return;
     if (m_Route.GetCount() == 0)
     {
-        // The walk is over: the command is taken up again from its start.
-        if (!m_Commands.empty() && m_Commands.front()->running)
-        {
-            m_Commands.front()->SetRunning(false);
-            m_Commands.front()->SetStarted(false);
-        }
+        if (!m_Commands.empty())
+            m_Commands.front()->EndWalk();
         return;
     }
     const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);

@@ -104,6 +104,14 @@ bool IsAtLeastAsDeep(CEntity& entity, CEntity* chosen)
     return !chosen || entity.GetWorldDepth() >= chosen->GetWorldDepth();
 }
 
+// What a click on the object means: the stable answers for its lasso or nest under the mouse.
+std::int32_t ClickedKind(CObject& object)
+{
+    if (auto* stable = dynamic_cast<CStableEntity*>(&object))
+        return stable->GetKindUnderMouse();
+    return object.GetKind();
+}
+
 // One selected person's order for the clicked thing.
 class COrderGiver
 {
@@ -148,6 +156,12 @@ private:
         m_Person.ShowIdea(idea, kIdeaSeconds);
     }
 
+    // A lasso or nest cell found on the grid alone belongs to the island's stable.
+    const CStableEntity* ClickedStable() const
+    {
+        const auto* stable = dynamic_cast<const CStableEntity*>(m_Target.object);
+        return stable ? stable : m_World.m_pStable;
+    }
     bool IsChild() const { return m_Person.GetAge() < kChildAge; }
     bool Stands(std::int32_t kind) const { return m_World.CountObjectsOfKind(kind) != 0; }
     std::int32_t StockGrass() const
@@ -367,7 +381,8 @@ void COrderGiver::RefuseBuild(bool withHint)
 // The eggs are taken where the nest keeps them, not where the player clicked.
 void COrderGiver::OrderEggs()
 {
-    const CNestEntity* nest = m_World.m_pStable ? m_World.m_pStable->GetNest() : nullptr;
+    const CStableEntity* stable = ClickedStable();
+    const CNestEntity* nest = stable ? stable->GetNest() : nullptr;
     if (!nest || !nest->HasEggs())
     {
         AskQuestion(m_Person);
@@ -377,12 +392,9 @@ void COrderGiver::OrderEggs()
         m_Person.ShowIdea("IdeasCollectEgg", kIdeaSeconds);
 }
 
-// A lasso cell found on the grid alone belongs to the island's stable.
 void COrderGiver::OrderDecoy()
 {
-    auto* stable = dynamic_cast<CStableEntity*>(m_Target.object);
-    if (!stable)
-        stable = m_World.m_pStable;
+    const CStableEntity* stable = ClickedStable();
     const CLassoEntity* lasso = stable ? stable->GetLasso() : nullptr;
     const CNestEntity* nest = stable ? stable->GetNest() : nullptr;
     OrderIf(lasso && !lasso->HasDecoy() && !(nest && nest->HasEggs()), GATHER_BANAN_FOR_DECOY, "IdeasTake");
@@ -634,7 +646,7 @@ void CTerrainEntity::OrderSelectedHumans(float /*dt*/)
             continue;
         target.object = object;
         target.cell = object->m_Cell;
-        target.kind = object->GetKind();
+        target.kind = ClickedKind(*object);
     }
     // A search that finds nothing leaves NONE: the people still drop what they share with a partner.
     PickTargetAtMouse(target.cell, target.kind, target.object);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,13 @@ std::vector<std::string> WalledYard()
     return {"....................", "..###########.......", "..#.........#.......",
             "..#.........#.......", "..#.........#.......", "..#.........#.......",
             "..#.........#.......", "..###########.......", "...................."};
+}
+
+// The lines below that many rows of open ground as wide as they are.
+std::vector<std::string> BelowOpenRows(std::vector<std::string> lines, std::size_t rows)
+{
+    lines.insert(lines.begin(), rows, std::string(lines.front().size(), '.'));
+    return lines;
 }
 
 std::unique_ptr<SHumanCommand> Command(std::int32_t mode, std::int32_t state, const CVector& target)
@@ -118,16 +126,12 @@ protected:
         return object;
     }
 
-    // A stable with its lasso, whose decoy is set on the cell.
-    CLassoEntity* PlaceStable(const CVector& cell, const CVector& decoy)
+    // A stable at the cell; its lasso's decoy stands 14 columns left of it and 13 rows down.
+    CLassoEntity* PlaceStable(const CVector& cell)
     {
         auto* stable = dynamic_cast<CStableEntity*>(Place(STABLE, cell, {"X"}));
-        auto* lasso = new CLassoEntity(nullptr, 0.0f, CVector());
-        lasso->m_DecoyCell = decoy;
-        lasso->SetParent(stable);
-        Manager().AddEntity(lasso);
-        stable->m_pLasso = lasso;
-        return lasso;
+        EXPECT_NE(stable, nullptr);
+        return stable ? stable->GetLasso() : nullptr;
     }
 
     // A grown woman with every need satisfied.
@@ -515,25 +519,26 @@ TEST_F(HumanWorkExecutorTest, ACommandWhoseMillOvenOrLassoIsGoneIsDropped)
         const char* name;
         std::int32_t state;
         std::int32_t building;
+        CVector cell;
+        // Beside the mill and the oven, on the lasso's decoy cell.
+        CVector standing;
     };
-    const SCase cases[] = {{"mill", CARRY_MEAL_STATE, MILL},
-                           {"oven", CARRY_BAKE_STATE, OVEN},
-                           {"lasso", CREATE_DECOY_STATE, STABLE}};
+    const SCase cases[] = {{"mill", CARRY_MEAL_STATE, MILL, {6.0f, 3.0f}, {6.0f, 5.0f}},
+                           {"oven", CARRY_BAKE_STATE, OVEN, {6.0f, 3.0f}, {6.0f, 5.0f}},
+                           {"lasso", CREATE_DECOY_STATE, STABLE, {15.0f, 3.0f}, {1.0f, 16.0f}}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Island(OpenIsland(16, 9));
-        const CVector cell(6.0f, 3.0f);
-        const CVector standing(6.0f, 5.0f);
-        auto order = Command(kOrder, c.state, cell);
+        Island(OpenIsland(16, 18));
+        auto order = Command(kOrder, c.state, c.cell);
         if (c.building == STABLE)
-            order->SetTargetPoint(PlaceStable(cell, standing)->GetDecoyCell());
+            order->SetTargetPoint(PlaceStable(c.cell)->GetDecoyCell());
         else
-            Place(c.building, cell, kBuildingField);
-        order->cell = standing;
-        CHumanEntity* person = AddPerson(standing);
+            Place(c.building, c.cell, kBuildingField);
+        order->cell = c.standing;
+        CHumanEntity* person = AddPerson(c.standing);
         ASSERT_TRUE(person->AddCommand(std::move(order)));
-        ASSERT_TRUE(m_pWorld->RemoveObjectAt(cell));
+        ASSERT_TRUE(m_pWorld->RemoveObjectAt(c.cell));
 
         m_Session.Step();
         EXPECT_TRUE(person->GetCommands().empty());
@@ -552,7 +557,7 @@ TEST_F(HumanWorkExecutorTest, TheBananasForADecoyAreFetchedFromTheFoodDepotOnlyW
         Island(OpenIsland(16, 9));
         Stock().Clear();
         Stock().AddBananas(bananas);
-        const CLassoEntity* lasso = PlaceStable(CVector(3.0f, 3.0f), CVector(4.0f, 4.0f));
+        const CLassoEntity* lasso = PlaceStable(CVector(3.0f, 3.0f));
         Place(HUT_DEPOT_EAT, CVector(12.0f, 3.0f), kBuildingField);
         CHumanEntity* person = AddPerson(CVector(8.0f, 6.0f));
         ASSERT_TRUE(person->AddCommand(Command(kOrder, GATHER_BANAN_FOR_DECOY, CVector(3.0f, 3.0f))));
@@ -584,9 +589,10 @@ TEST_F(HumanWorkExecutorTest,
     for (const bool walled : {false, true})
     {
         SCOPED_TRACE(walled ? "decoy walled off" : "way open");
-        Island(walled ? WalledYard() : OpenIsland(20, 9));
-        CLassoEntity* lasso = PlaceStable(CVector(5.0f, 4.0f), CVector(7.0f, 4.0f));
-        CHumanEntity* person = AddPerson(CVector(16.0f, 4.0f));
+        // The decoy stands at (5, 17), inside the yard when it is walled.
+        Island(BelowOpenRows(walled ? WalledYard() : OpenIsland(20, 9), 13));
+        CLassoEntity* lasso = PlaceStable(CVector(19.0f, 4.0f));
+        CHumanEntity* person = AddPerson(CVector(14.0f, 17.0f));
         ASSERT_TRUE(person->AddCommand(Command(kOrder, CREATE_DECOY_STATE, lasso->GetDecoyCell())));
 
         m_Session.Step();

@@ -97,6 +97,7 @@ protected:
 
         for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT})
             QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"XG"});
+        QLMTest::AddTestPrototype(kFirstPrototype + STABLE, STABLE, {"X"});
         ASSERT_NE(QLMTest::StartTestPlayer("Worker"), nullptr);
 
         m_pWorld = QLMTest::OpenGameIsland(Manager());
@@ -154,26 +155,16 @@ protected:
         return object;
     }
 
-    // The island's stable with its nest holding eggs at the egg cell, and a lasso when asked.
-    CStableEntity* AddStable(const CVector& eggCell, bool withLasso)
+    // The island's stable, its nest holding eggs at the egg cell: the stable stands ten columns
+    // right of it and five rows up, beyond the island's edge where need be.
+    CStableEntity* AddStable(const CVector& eggCell)
     {
-        auto* stable = new CStableEntity();
+        const CVector cell(eggCell.x + 10.0f, eggCell.y - 5.0f);
+        auto* stable = new CStableEntity(GetGameDataManager().GetPrototypeById(kFirstPrototype + STABLE),
+                                         0.0f, CVector(cell.x * 20.0f, cell.y * 20.0f));
         stable->SetParent(m_pWorld);
         Manager().AddEntity(stable);
-        auto* nest = new CNestEntity();
-        nest->SetParent(stable);
-        nest->m_EggCell = eggCell;
-        nest->m_nEggs = 1;
-        Manager().AddEntity(nest);
-        stable->m_pNest = nest;
-        if (withLasso)
-        {
-            auto* lasso = new CLassoEntity();
-            lasso->SetParent(stable);
-            lasso->m_DecoyCell = kDecoyCell;
-            Manager().AddEntity(lasso);
-            stable->m_pLasso = lasso;
-        }
+        stable->GetNest()->AddEggs();
         m_pWorld->m_pStable = stable;
         return stable;
     }
@@ -355,7 +346,7 @@ TEST_F(WorkActionsTest, APickUpTakesTheFirstThingOnTheCellAndCarriesItToItsBuild
             m_pWorld->AddGrass()->SetCell(cell);
         if (c.things & SKINS)
             m_pWorld->AddSkins()->PlaceAtCell(cell);
-        CNestEntity* nest = c.things & EGGS ? AddStable(cell, false)->GetNest() : nullptr;
+        CNestEntity* nest = c.things & EGGS ? AddStable(cell)->GetNest() : nullptr;
         Begin(*person, CURTSEY, cell, CURTSEY_DOWN, kPlayOnce);
 
         ASSERT_NE(StepUntil([&] { return person->GetBodyAction() == CURTSEY_UP; }, 20), -1);
@@ -429,7 +420,7 @@ TEST_F(WorkActionsTest, PickedUpToolsGiveNoLoadButOpenTheTakeToolsWindowAndEndTh
 TEST_F(WorkActionsTest, BendingOnAnEmptyCellNoLongerTakesTheEggsOfANestElsewhere)
 {
     const CVector eggCell(8.0f, 4.0f);
-    CNestEntity* nest = AddStable(eggCell, false)->GetNest();
+    CNestEntity* nest = AddStable(eggCell)->GetNest();
     struct SCase
     {
         const char* name;
@@ -486,23 +477,22 @@ TEST_F(WorkActionsTest, DecoyBananasLeaveTheStockOnlyWithAnOrderToALassoThatStan
     {
         const char* name;
         bool stable;
-        bool lasso;
         bool ill;
         bool ordered;
     };
     const SCase cases[] = {
-        {"the lasso stands", true, true, false, true},
-        {"the stable is gone", false, false, false, false},
-        {"the lasso is gone", true, false, false, false},
-        {"the bearer fell ill and may not go", true, true, true, false},
+        {"the lasso stands", true, false, true},
+        {"the stable is gone", false, false, false},
+        {"the bearer fell ill and may not go", true, true, false},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         Stock().Clear();
         Stock().AddBananas(30.0f);
+        // Its decoy cell is kDecoyCell.
         if (c.stable)
-            AddStable(CVector(2.0f, 2.0f), c.lasso);
+            AddStable(CVector(16.0f, 6.0f));
         CHumanEntity* person = AddPerson(CVector(6.0f, 6.0f));
         Begin(*person, GATHER_BANAN_FOR_DECOY, CVector(6.0f, 5.0f), CURTSEY_UP, kPlayBackwards);
         person->SetIll(c.ill);

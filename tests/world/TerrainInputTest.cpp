@@ -420,20 +420,18 @@ void Hut(TerrainInputTest& t, bool occupied)
         hut->m_Occupants.push_back(7);
 }
 
-// The island's stable with its nest, and optionally its lasso at the clicked cell.
-void Stable(TerrainInputTest& t, int eggs, bool clickLasso, bool decoy)
+// The island's stable, its nest or its lasso shown over the clicked cell. Its egg cell is (5, 17).
+void Stable(TerrainInputTest& t, bool eggs, bool clickLasso, bool decoy)
 {
     auto* stable = t.AddObject<CStableEntity>(STABLE, kElsewhere, false);
     t.m_pWorld->m_pStable = stable;
-    auto* nest = t.AddObject<CNestEntity>(STABLE_NEST, clickLasso ? kFarAway : kTargetCell, !clickLasso);
-    nest->m_nEggs = eggs;
-    nest->m_EggCell = CVector(8.0f, 9.0f);
-    stable->m_pNest = nest;
-    if (clickLasso)
-    {
-        stable->m_pLasso = t.AddObject<CLassoEntity>(STABLE_LASSO, kTargetCell);
-        stable->m_pLasso->m_bDecoy = decoy;
-    }
+    CObject* clicked = clickLasso ? static_cast<CObject*>(stable->GetLasso()) : stable->GetNest();
+    clicked->SetSpriteByName("Box");
+    clicked->SetWorldPosition(kTargetCell.x * 20.0f, kTargetCell.y * 20.0f);
+    if (eggs)
+        stable->GetNest()->AddEggs();
+    if (decoy)
+        stable->GetLasso()->ShowDecoy();
 }
 
 void Garden(TerrainInputTest& t, std::uint32_t growState, bool mill)
@@ -551,17 +549,17 @@ const SOrderCase kOrderCases[] = {
     {"ChildGoesToTheKindergarten", [](auto& t) { KindergartenClicked(t); },
      Queued(WALK_KINDERGARTEN_STATE, "IdeasWalkKindergarten").Aged(5.0f)},
     {"AdultAtTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); }, kQuestion},
-    {"Stable", [](auto& t) { t.AddObject(STABLE, kTargetCell); }, kQuestion},
+    {"Stable", [](auto& t) { t.template AddObject<CStableEntity>(STABLE, kTargetCell); }, kQuestion},
     {"Shipyard", [](auto& t) { t.AddObject(SHIPYARD, kTargetCell); }, kQuestion},
     {"WaterTower", [](auto& t) { t.AddObject(WATER_TOWER, kTargetCell); }, kQuestion},
     {"TotemIcon", [](auto& t) { t.AddObject(TOTEM_ICON_BRICK, kTargetCell); }, kQuestion},
-    {"EggsAreTakenAtTheNestsEggCell", [](auto& t) { Stable(t, 2, false, false); },
-     Ordered(CURTSEY_EGGS, "IdeasCollectEgg").At(CVector(8.0f, 9.0f))},
-    {"NestWithoutEggs", [](auto& t) { Stable(t, 0, false, false); }, kQuestion},
-    {"BananasForTheDecoy", [](auto& t) { Stable(t, 0, true, false); },
-     Ordered(GATHER_BANAN_FOR_DECOY, "IdeasTake")},
-    {"LassoHoldsADecoy", [](auto& t) { Stable(t, 0, true, true); }, kQuestion},
-    {"LassoWhileTheNestHasEggs", [](auto& t) { Stable(t, 1, true, false); }, kQuestion},
+    {"EggsAreTakenAtTheNestsEggCell", [](auto& t) { Stable(t, true, false, false); },
+     Ordered(CURTSEY_EGGS, "IdeasCollectEgg").At(CVector(5.0f, 17.0f))},
+    {"NestWithoutEggs", [](auto& t) { Stable(t, false, false, false); }, kQuestion},
+    {"BananasForTheDecoy", [](auto& t) { Stable(t, false, true, false); },
+     Ordered(GATHER_BANAN_FOR_DECOY, "IdeasTake").At(kElsewhere)},
+    {"LassoHoldsADecoy", [](auto& t) { Stable(t, false, true, true); }, kQuestion},
+    {"LassoWhileTheNestHasEggs", [](auto& t) { Stable(t, true, true, false); }, kQuestion},
     {"RipeGardenWithAMill", [](auto& t) { Garden(t, CGardenEntity::kRipe, true); },
      Ordered(PLANT_COLLECT_STATE, "IdeasCollectCorn")},
     {"RipeGardenWithoutAMill", [](auto& t) { Garden(t, CGardenEntity::kRipe, false); }, kQuestion},

@@ -7,6 +7,7 @@
 #include "framework/sound/Track.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Animals.h"
@@ -264,7 +265,12 @@ TEST_F(TerrainLifecycleTest, ClearWorldEmptiesTheIslandAndKeepsTheGridSize)
     auto* hut = PutOnGrid(Manager(), *m_pWorld, new CObject(), 1, 1);
     m_pWorld->m_CellGrid.At(2, 1) = STerrainCell{QLMFramework::TAKE_GATHER, hut};
     auto* kindergarten = PutOnGrid(Manager(), *m_pWorld, new QLMFramework::CKinderGartenEntity(), 3, 3);
-    auto* stable = PutOnGrid(Manager(), *m_pWorld, new QLMFramework::CStableEntity(), 4, 2);
+    // Outlives the stable, which points at it until the entity manager deletes it.
+    static QLMFramework::SUniqueObject stablePrototype;
+    stablePrototype.m_nKind = QLMFramework::STABLE;
+    auto* stable =
+        PutOnGrid(Manager(), *m_pWorld,
+                  new QLMFramework::CStableEntity(&stablePrototype, 0.2f, CVector(80.0f, 40.0f)), 4, 2);
     m_pWorld->m_pKinderGarten = kindergarten;
     m_pWorld->m_pStable = stable;
     const std::vector<CEntity*> everything = {

@@ -584,7 +584,7 @@ TEST_F(TerrainObjectsTest, DinosaurStandsOnLayerTenAtTheDepthOfItsCell)
     EXPECT_EQ(dino->m_pNet, m_pWorld->m_pNet);
     EXPECT_EQ(dino->m_nType, 2);
     EXPECT_EQ(dino->m_fLayer, 10.0f);
-    EXPECT_FLOAT_EQ(dino->m_fDepth, 0.30005f);
+    EXPECT_FLOAT_EQ(dino->m_fDepth, 0.3001f);
 }
 
 TEST_F(TerrainObjectsTest, RemovingADinosaurAtAnyCellOfItsBlockFreesTheBlock)
@@ -731,19 +731,19 @@ TEST_F(TerrainObjectsTest, ToolsAreFoundAndRemovedOnlyAtCellsOfTheGrid)
 TEST_F(TerrainObjectsTest, PickingUpTheLassoShowsTheStablesLasso)
 {
     QLMTest::BuildIsland(*m_pWorld, OpenIsland(5, 5));
-    // Without a stable, or with one that has no lasso yet, there is nothing to show.
+    // Without a stable there is nothing to show.
     m_pWorld->OnToolsPickedUp(TOOLS_LASSO);
     auto* stable = dynamic_cast<CStableEntity*>(
         m_pWorld->PlaceObject(m_Prototypes.OfKind(STABLE), CVector(2.0f, 2.0f), false));
     ASSERT_NE(stable, nullptr);
-    m_pWorld->OnToolsPickedUp(TOOLS_LASSO);
-    stable->m_pLasso = Adopt(new CLassoEntity());
-    stable->m_pLasso->Hide();
+    CLassoEntity* lasso = stable->GetLasso();
+    ASSERT_NE(lasso, nullptr);
+    lasso->Hide();
 
     m_pWorld->OnToolsPickedUp(TOOLS_MOLOT);
-    EXPECT_TRUE(stable->m_pLasso->m_bHidden);
+    EXPECT_TRUE(lasso->m_bHidden);
     m_pWorld->OnToolsPickedUp(TOOLS_LASSO);
-    EXPECT_FALSE(stable->m_pLasso->m_bHidden);
+    EXPECT_FALSE(lasso->m_bHidden);
 }
 
 TEST_F(TerrainObjectsTest, SkinsWithoutAShamanStayWhereTheyWereMade)

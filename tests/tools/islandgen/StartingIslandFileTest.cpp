@@ -128,8 +128,11 @@ TEST_F(StartingIslandFileTest, TheCellKindsFollowTheTerrainFileCellByCell)
             }
             else if (!cell.owner)
             {
-                // Open land: empty, or a person standing there; footprints write their own kinds.
-                EXPECT_TRUE(cell.kind == QLMFramework::NONE || cell.kind == QLMFramework::HUMAN) << cell.kind;
+                // Open land: empty, or a person or a dinosaur standing there; footprints write their
+                // own kinds.
+                EXPECT_TRUE(cell.kind == QLMFramework::NONE || cell.kind == QLMFramework::HUMAN ||
+                            cell.kind == QLMFramework::DINO)
+                    << cell.kind;
             }
         }
     }
