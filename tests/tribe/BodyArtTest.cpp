@@ -10,6 +10,7 @@
 #include "support/HeadlessSession.h"
 #include "tribe/AnimStateBody.h"
 #include "tribe/BodyBacketEntity.h"
+#include "tribe/BodyDinoEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,16 @@ const SPart kBasketParts[] = {
 };
 constexpr std::int32_t kLoadKinds = 12;
 constexpr std::int32_t kFish = 4;
+
+const SPart kDinoParts[] = {
+    {WALK_STATE, "walk", kAll},
+    {FEED_TREE, "feed at a palm", kLeft},
+    {FEED_GROUND, "feed on the ground", kAll},
+    {LAY_EGG_STATE, "lay eggs", CAnimStateBody::MASK_DOWN},
+};
+constexpr int kDinoKinds = 2;
+// The stable's barrier closes at frame 7 of a meal on the ground and the bite sounds at frame 10.
+constexpr int kMealFrames = 11;
 
 // Finds every body animation the layers can ask for in the game folder the build wrote.
 class BodyArtTest : public QLMTest::CGameArtTest
@@ -236,6 +247,32 @@ TEST_F(BodyArtTest, EveryBasketAndEveryLoadHasItsFacings)
         Drop({basket});
     }
     EXPECT_TRUE(m_Missing.empty()) << Report(m_Missing);
+}
+
+TEST_F(BodyArtTest, EveryDinosaurKindHasEveryFacingOfItsPartsAndMealsLongEnoughToBite)
+{
+    std::vector<std::string> shortMeals;
+    for (int kind = 1; kind <= kDinoKinds; ++kind)
+    {
+        auto* body = Add<CBodyDinoEntity>();
+        body->CreateParts("Dino", kind);
+        const std::string dinosaur = "dinosaur " + std::to_string(kind) + " ";
+        for (const SPart& part : kDinoParts)
+        {
+            ExpectFacings(body->GetPart(part.state), part.mask, dinosaur + part.what);
+            if (part.state != FEED_TREE && part.state != FEED_GROUND)
+                continue;
+            for (const SFacing& facing : kFacings)
+            {
+                const CAnimEntity* meal = body->GetPartAnimation(part.state, facing.direction);
+                if ((part.mask & facing.mask) && meal && meal->GetAnimation()->GetFrames() < kMealFrames)
+                    shortMeals.push_back(meal->GetName());
+            }
+        }
+        Drop({body});
+    }
+    EXPECT_TRUE(m_Missing.empty()) << Report(m_Missing);
+    EXPECT_TRUE(shortMeals.empty()) << Report(shortMeals);
 }
 
 TEST_F(BodyArtTest, EveryLayerAndLoadSharesTheBareBodysFramesSpeedAndHotSpot)

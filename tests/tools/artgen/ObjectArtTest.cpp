@@ -201,9 +201,9 @@ TEST_F(ObjectArtTest, TheGardensGrowthPicturesTakeTheSownBedsWholeFrame)
 }
 
 // What the island's objects draw besides their own sprite: the fruit and swaying twigs of palms,
-// the shaman fern's blooms, the growing maize, the mill's turning parts, the oven's bread and the
-// grass on the camp's rack. They live as long as the objects, drawn from their neighbours' atlas;
-// the animations run in a loop.
+// the shaman fern's blooms, the growing maize, the mill's turning parts, the oven's bread, the
+// grass on the camp's rack and the stable's gate, lasso and nest. They live as long as the objects,
+// drawn from their neighbours' atlas; the animations run in a loop.
 TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
 {
     struct SAdded
@@ -220,6 +220,8 @@ TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
         {"TwigAnim_1", EKind::ANIMATION},   {"TwigAnim_2", EKind::ANIMATION},
         {"TwigAnim_3", EKind::ANIMATION},   {"WellDroplet", EKind::SPRITE},
         {"WellSkin", EKind::SPRITE},        {"CampGrass", EKind::SPRITE},
+        {"StableBarrier", EKind::SPRITE},   {"StableLasso", EKind::SPRITE},
+        {"StableNest", EKind::SPRITE},
     };
     for (const SAdded& picture : added)
     {
@@ -245,6 +247,31 @@ TEST_F(ObjectArtTest, EveryPictureThatObjectsAddLoadsFromALastingAtlas)
         EXPECT_EQ(animation->GetMode() & QLMFramework::CAnimation::ANIM_PINGPONG, 0)
             << "the game sets a plain loop, so the frames must come round by themselves";
     }
+}
+
+// The nest's eggs are the whole texture "StableNestEgg" hung on its centre over the nest, which
+// hangs on its centre too: the eggs' picture repeats the nest's rim, so both pictures are one size,
+// and the eggs stay loaded as long as the nest.
+TEST_F(ObjectArtTest, TheNestsEggsAreATextureOfTheirOwnOverTheWholeNest)
+{
+    const SArtEntry* eggs = nullptr;
+    for (const SArtFile& file : m_Catalog.Files)
+        for (const SArtEntry& e : file.Entries)
+            if (e.sName == "StableNestEgg")
+                eggs = &e;
+    ASSERT_NE(eggs, nullptr);
+    EXPECT_EQ(eggs->eKind, EKind::TEXTURE);
+    const SArtEntry* nest = Picture("StableNest");
+    ASSERT_NE(nest, nullptr);
+    EXPECT_TRUE(nest->bHotCentre);
+    EXPECT_EQ(eggs->nWidth, nest->nWidth);
+    EXPECT_EQ(eggs->nHeight, nest->nHeight);
+    EXPECT_EQ(eggs->nGroup, nest->nGroup);
+    const HTEXTURE texture = Shipped().GetTexture("StableNestEgg");
+    ASSERT_NE(texture, 0u);
+    EXPECT_NE(texture, Shipped().GetTexture(kObjectAtlases.at(nest->nGroup)));
+    EXPECT_EQ(m_pCore->Texture_GetWidth(texture, true), eggs->nWidth);
+    EXPECT_EQ(m_pCore->Texture_GetHeight(texture, true), eggs->nHeight);
 }
 
 // A pick's stroke bursts on the stone, and the burst's entity ends with its last frame: a burst
