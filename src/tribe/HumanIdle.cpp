@@ -8,6 +8,7 @@
 #include "gamedata/GameDataManager.h"
 #include "kit/Animation.h"
 #include "objects/Hut.h"
+#include "objects/Stable.h"
 #include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "ui/HintGlobalScreen.h"
@@ -122,7 +123,10 @@ void CHumanEntity::WalkToRandomCell(int width, int height)
         const int x = DrawRandomInt(left, right);
         const int y = DrawRandomInt(top, bottom);
         const CVector cell(static_cast<float>(x), static_cast<float>(y));
-        if (!m_pNet->IsReachable(m_Cell, cell))
+        // Whoever stands in the stable's paddock keeps the dinosaurs from the decoy: only people
+        // sent there go in.
+        if ((world->m_pStable && world->m_pStable->IsEnclosureCell(cell)) ||
+            !m_pNet->IsReachable(m_Cell, cell))
             continue;
         if (AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, cell)))
             ShowIdea("IdeasWalk", kIdeaSeconds);
