@@ -34,8 +34,9 @@
 
 // The island screen of the running game on the content the tools generated: the starting island
 // as a new game shows it, a stress island with 40 people and 300 objects over its land, and the
-// stress island with its 40 people walking all the time. The frame figure comes from the headless
-// core (game code only); batches and texture memory from the real core in SDL's offscreen window.
+// stress island with its 40 people walking all the time; the starting island with its dinosaurs
+// walled in, searching for a way in vain. The frame figure comes from the headless core (game code
+// only); batches and texture memory from the real core in SDL's offscreen window.
 namespace
 {
 
@@ -392,6 +393,29 @@ void SetToWork(CTerrainEntity& world, QLMFramework::SPlayerProfile& profile)
     }
 }
 
+// Steps the game's frames one by one for that much game time and reports the mean frame of game
+// code as "mean_us" and the longest as "longest_ms".
+void StepTimedFrames(benchmark::State& state, QLMPlatform::CHeadlessCore& core, float gameSeconds)
+{
+    // The game's clock runs 1.55 times the frame's.
+    const int frames = static_cast<int>(gameSeconds / (kDt * 1.55f));
+    double total = 0.0, longest = 0.0;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            core.StepFrame();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total += seconds;
+            longest = std::max(longest, seconds);
+        }
+    }
+    state.counters["mean_us"] = total / frames * 1e6;
+    state.counters["longest_ms"] = longest * 1e3;
+}
+
 // A minute of game time on the starting island with 40 people at work: felling, gathering,
 // quarrying and carrying to the depots. Reports the mean and the longest frame of game code.
 void BM_TribeAtWork(benchmark::State& state)
@@ -403,24 +427,8 @@ void BM_TribeAtWork(benchmark::State& state)
         return;
     if (game->GetWorld() && GetGameDataManager().GetActiveProfile())
         SetToWork(*game->GetWorld(), *GetGameDataManager().GetActiveProfile());
-    // The game's clock runs 1.55 times the frame's.
-    const int frames = static_cast<int>(60.0f / (kDt * 1.55f));
-    double total = 0.0, longest = 0.0;
-    for (auto _ : state)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            core->StepFrame();
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            total += seconds;
-            longest = std::max(longest, seconds);
-        }
-    }
+    StepTimedFrames(state, *core, 60.0f);
     state.counters["people"] = static_cast<double>(game->GetWorld() ? game->GetWorld()->m_Humans.size() : 0);
-    state.counters["mean_us"] = total / frames * 1e6;
-    state.counters["longest_ms"] = longest * 1e3;
     delete game;
     ForgetGame();
 }
@@ -469,6 +477,79 @@ void BM_IdleWalkBurst(benchmark::State& state)
     ForgetGame();
 }
 BENCHMARK(BM_IdleWalkBurst)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Turns the ring of cells round a dinosaur's block impassable: no cell of its window can be
+// reached, so each exploring call makes all nine of its path searches in vain.
+void WallIn(CTerrainEntity& world, const QLMFramework::CDinoEntity& dino)
+{
+    const int cx = static_cast<int>(dino.m_Cell.x);
+    const int cy = static_cast<int>(dino.m_Cell.y);
+    for (int y = cy - 2; y <= cy + 2; ++y)
+    {
+        for (int x = cx - 2; x <= cx + 2; ++x)
+        {
+            if (std::max(std::abs(x - cx), std::abs(y - cy)) == 2 && world.IsCellInside(x, y))
+                world.SetCellKind(CVector(static_cast<float>(x), static_cast<float>(y)),
+                                  QLMFramework::IMPASSABILITY);
+        }
+    }
+}
+
+// The starting island with both its dinosaurs walled in; null (the run skipped) when it did not open.
+CIslandGame* OpenWithDinosaursStuck(benchmark::State& state, QLMPlatform::CHeadlessCore*& core)
+{
+    CIslandGame* game = OpenHeadlessGame(state, START, core);
+    CTerrainEntity* world = game ? game->GetWorld() : nullptr;
+    if (!world || world->m_Dinos.size() != 2)
+    {
+        if (game)
+            state.SkipWithError("the starting island has not its two dinosaurs");
+        delete game;
+        ForgetGame();
+        return nullptr;
+    }
+    for (QLMFramework::CDinoEntity* dino : world->m_Dinos)
+    {
+        dino->ClearCommands();
+        WallIn(*world, *dino);
+    }
+    return game;
+}
+
+// One exploring call of a walled-in dinosaur on the starting island: nine path searches over the
+// whole grid, all failing.
+void BM_DinoExploringInVain(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenWithDinosaursStuck(state, core);
+    if (!game)
+        return;
+    QLMFramework::CDinoEntity& dino = *game->GetWorld()->m_Dinos.front();
+    for (auto _ : state)
+        dino.CreateCommandExploreIsland(40, 40);
+    if (!dino.GetCommands().empty())
+        state.SkipWithError("the dinosaur found a way out");
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_DinoExploringInVain)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// Ten seconds of game time on the starting island with both dinosaurs walled in: whenever one is
+// idle it explores in vain again. Reports the mean and the longest frame of game code; the longest
+// must stay under 4 ms.
+void BM_FrameWithDinosaursStuck(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenWithDinosaursStuck(state, core);
+    if (!game)
+        return;
+    StepTimedFrames(state, *core, 10.0f);
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_FrameWithDinosaursStuck)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -135,12 +135,29 @@ void CNet::ResetForPerson()
     }
 }
 
+// A node is open when the 3 x 3 block around it is free: the runs of three free cells are found
+// once per row and then stacked three rows high, instead of nine cell tests per node. The frame
+// of blocked marks stands for the cells outside the grid, which are never free.
 void CNet::ResetForDino()
 {
+    ResetForPerson();
+    const std::size_t stride = static_cast<std::size_t>(m_nStride);
+    m_RowRuns.assign(stride * static_cast<std::size_t>(m_nHeight + 2), 0);
     for (int y = 0; y < m_nHeight; ++y)
     {
+        const std::int32_t* marks = &m_Marks[IndexOf(0, y)];
+        std::uint8_t* runs = &m_RowRuns[IndexOf(0, y)];
         for (int x = 0; x < m_nWidth; ++x)
-            m_Marks[IndexOf(x, y)] = m_pWorld->IsBlockFree(x, y) ? OPEN_MARK : BLOCKED_MARK;
+            runs[x] = marks[x - 1] == OPEN_MARK && marks[x] == OPEN_MARK && marks[x + 1] == OPEN_MARK;
+    }
+    for (int y = 0; y < m_nHeight; ++y)
+    {
+        const std::uint8_t* above = &m_RowRuns[IndexOf(0, y - 1)];
+        const std::uint8_t* row = &m_RowRuns[IndexOf(0, y)];
+        const std::uint8_t* below = &m_RowRuns[IndexOf(0, y + 1)];
+        std::int32_t* marks = &m_Marks[IndexOf(0, y)];
+        for (int x = 0; x < m_nWidth; ++x)
+            marks[x] = above[x] && row[x] && below[x] ? OPEN_MARK : BLOCKED_MARK;
     }
 }
 

@@ -157,6 +157,8 @@ private:
     mutable std::vector<SNetNode> m_Nodes;
     std::int32_t m_nStride = 2;
     std::vector<std::int32_t> m_Wave;
+    // Per node: the cell and its left and right neighbours are free; the dinosaur's searches only.
+    std::vector<std::uint8_t> m_RowRuns;
     // Past the end of the grid until the first search.
     std::size_t m_nStart = 0;
     std::size_t m_nGoal = 0;
