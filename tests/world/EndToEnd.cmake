@@ -90,3 +90,11 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Guidanc
 
 # A person's full window on the starting island: training, stepping round the tribe, renaming.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HumanWindowEndToEndTest.cpp)
+
+# The dinosaurs and the stable on the starting island: roaming and feeding, the decoy that lures one
+# in to lay its eggs, the eggs collected, and a person inside keeping them away.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DinosaurEndToEndTest.cpp)
+
+# The stable with a dinosaur shut in, kept as a picture.
+velmorin_screenshot_test(dinosaur_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/DinosaurScreenshotTest.cpp)
+target_compile_definitions(dinosaur_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
