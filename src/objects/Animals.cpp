@@ -67,11 +67,6 @@ bool IsDinoCommand(std::int32_t state)
            state == LAY_EGG_STATE;
 }
 
-bool IsFacing(float facing)
-{
-    return facing == 1.0f || facing == -1.0f;
-}
-
 std::vector<CVector>& GopherSpawnPoints()
 {
     static std::vector<CVector> points;
@@ -653,7 +648,8 @@ bool CGopherEntity::LoadFromXml(const TiXmlElement& element)
         !IsDocumentGridCell(m_pTerrain, cell))
         return false;
     float facing = m_fScaleX;
-    if (element.Attribute("scaleX") && (!ReadDocumentFloat(element, "scaleX", facing) || !IsFacing(facing)))
+    if (element.Attribute("scaleX") &&
+        (!ReadDocumentFloat(element, "scaleX", facing) || !IsDocumentFacing(facing)))
         return false;
     SetCell(cell);
     SetPosition(cell.x * kCellSize, cell.y * kCellSize);
@@ -678,37 +674,6 @@ const std::vector<CVector>& GetGopherSpawnPoints()
 void ClearGopherSpawnPoints()
 {
     GopherSpawnPoints().clear();
-}
-
-CPterodactylEntity::CPterodactylEntity() = default;
-
-// The position is the world one, so it includes the view offset of the moment.
-bool CPterodactylEntity::SaveToXml(TiXmlElement& pterodactyls)
-{
-    TiXmlElement* element = pterodactyls.InsertEndChild(TiXmlElement("ptero"))->ToElement();
-    element->SetAttribute("scr_x", FloatToString(GetWorldX()));
-    element->SetAttribute("scr_y", FloatToString(GetWorldY()));
-    element->SetAttribute("pos_map_x", FloatToString(m_Cell.x));
-    element->SetAttribute("pos_map_y", FloatToString(m_Cell.y));
-    element->SetAttribute("scaleX", FloatToString(m_fScaleX));
-    return true;
-}
-
-bool CPterodactylEntity::LoadFromXml(const TiXmlElement& element)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    CVector target;
-    float facing = 1.0f;
-    if (!ReadDocumentFloat(element, "scr_x", x) || !ReadDocumentFloat(element, "scr_y", y) ||
-        !ReadDocumentFloat(element, "pos_map_x", target.x) ||
-        !ReadDocumentFloat(element, "pos_map_y", target.y) || !ReadDocumentFloat(element, "scaleX", facing) ||
-        !IsFacing(facing))
-        return false;
-    SetWorldPosition(x, y);
-    SetCell(target);
-    SetScaleX(facing);
-    return true;
 }
 
 CWaveEntity::CWaveEntity() = default;

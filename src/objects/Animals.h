@@ -140,18 +140,6 @@ const std::vector<CVector>& GetGopherSpawnPoints();
 // A world being cleared or reloaded starts without points.
 void ClearGopherSpawnPoints();
 
-// A pterodactyl flying over the island. Its cell is the target of its flight, which may lie beyond
-// the island's edge.
-class CPterodactylEntity : public CObject
-{
-public:
-    CPterodactylEntity();
-
-    // Appends its own "ptero" to the document's "Pterodactyl" element.
-    bool SaveToXml(TiXmlElement& pterodactyls) override;
-    bool LoadFromXml(const TiXmlElement& element) override;
-};
-
 // A wave rolling onto the shore.
 class CWaveEntity : public CEntity
 {

@@ -206,6 +206,11 @@ bool ReadDocumentFloat(const TiXmlElement& element, const char* name, float& val
 bool ReadDocumentInt(const TiXmlElement& element, const char* name, std::int32_t& value);
 // Whole numbers naming a cell of the world's grid; false without a world.
 bool IsDocumentGridCell(const CTerrainEntity* world, const CVector& cell);
+// A horizontal facing as documents store it: the scale 1 or -1.
+inline bool IsDocumentFacing(float facing)
+{
+    return facing == 1.0f || facing == -1.0f;
+}
 // All eight attributes present, a state the game knows and coordinates within reason.
 bool ReadDocumentCommand(const TiXmlElement& element, SHumanCommand& command);
 

@@ -2,6 +2,8 @@
 
 #include "objects/Object.h"
 
+class TiXmlElement;
+
 namespace QLMFramework
 {
 
@@ -16,6 +18,18 @@ public:
     void PutStone(bool animated);
 
     bool m_bHasStone = false;
+};
+
+// A pterodactyl flying over the island. Its cell is the target of its flight, which may lie beyond
+// the island's edge.
+class CPterodactylEntity : public CObject
+{
+public:
+    CPterodactylEntity();
+
+    // Appends its own "ptero" to the document's "Pterodactyl" element.
+    bool SaveToXml(TiXmlElement& pterodactyls) override;
+    bool LoadFromXml(const TiXmlElement& element) override;
 };
 
 } // namespace QLMFramework

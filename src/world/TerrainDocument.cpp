@@ -17,6 +17,7 @@
 #include "objects/Object.h"
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "platform/FilePath.h"
 #include "tribe/HumanEntity.h"

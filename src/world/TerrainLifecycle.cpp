@@ -6,6 +6,7 @@
 #include "objects/Object.h"
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "platform/Core.h"
 #include "tribe/HumanEntity.h"

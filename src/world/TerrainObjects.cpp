@@ -12,6 +12,7 @@
 #include "objects/ObjectFactory.h"
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
 #include "objects/Stable.h"
 #include "objects/Tools.h"
 #include "ui/StatusObjectEntity.h"

@@ -15,6 +15,7 @@
 #include "objects/Object.h"
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "tribe/HumanEntity.h"
 #include "world/WorldFixture.h"
