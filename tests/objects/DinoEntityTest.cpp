@@ -138,14 +138,7 @@ protected:
     // lie at (20, 10).
     CStableEntity* PlaceStable()
     {
-        const std::vector<std::string> picture = {
-            "TTTTTTTTTTTTTTTTTTTTTXTT", "TPPPPPPPPPPPPPPPPPTTTTTT", "TPPPPPPPPPPPPPPPPPTTTTTT",
-            "TPPPPPPPPPPPPPPPPPTTTTTT", "TPPPPPPPPPPPPPPPPPGGGGGG", "TPPPPPPPPPPPPPPPPPT00000",
-            "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
-            "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
-            "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
-            "TTTTTTTTBBBBTTTTTTT00000",
-        };
+        const std::vector<std::string>& picture = QLMTest::StableFootprintRows();
         // The footprint is held column by column.
         std::vector<std::string> columns(picture.front().size(), std::string(picture.size(), '0'));
         for (std::size_t y = 0; y < picture.size(); ++y)

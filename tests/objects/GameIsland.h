@@ -67,6 +67,21 @@ inline QLMFramework::SUniqueObject& AddTestPrototype(std::int32_t id, std::int32
     return *prototypes.back();
 }
 
+// The game's stable footprint, row by row from the top: the paddock 'P', the gate 'B' in the bottom
+// fence and the anchor 'X' at the barn's top right.
+inline const std::vector<std::string>& StableFootprintRows()
+{
+    static const std::vector<std::string> rows = {
+        "TTTTTTTTTTTTTTTTTTTTTXTT", "TPPPPPPPPPPPPPPPPPTTTTTT", "TPPPPPPPPPPPPPPPPPTTTTTT",
+        "TPPPPPPPPPPPPPPPPPTTTTTT", "TPPPPPPPPPPPPPPPPPGGGGGG", "TPPPPPPPPPPPPPPPPPT00000",
+        "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
+        "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
+        "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000", "TPPPPPPPPPPPPPPPPPT00000",
+        "TTTTTTTTBBBBTTTTTTT00000",
+    };
+    return rows;
+}
+
 // A game under way as the objects see it: the game controller, its island screen and the island
 // world on that screen, all handed to the entity manager. The world has no grid yet.
 inline QLMFramework::CTerrainEntity* OpenGameIsland(QLMFramework::EntityManager& manager,

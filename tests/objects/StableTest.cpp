@@ -38,7 +38,12 @@ namespace
 using namespace QLMFramework;
 
 // The stable as the game's object list describes it.
-const char* const kStableUnit = R"(<Map>
+std::string StableUnit()
+{
+    std::string field;
+    for (const std::string& row : QLMTest::StableFootprintRows())
+        field += (field.empty() ? "" : "\n") + row;
+    return R"(<Map>
 <unit>
   <id>140</id>
   <type>STABLE</type>
@@ -53,29 +58,16 @@ const char* const kStableUnit = R"(<Map>
   <max_state_build>2</max_state_build>
   <offProgressBuild_x>-180</offProgressBuild_x>
   <offProgressBuild_y>-90</offProgressBuild_y>
-  <field width="24" height="16">TTTTTTTTTTTTTTTTTTTTTXTT
-TPPPPPPPPPPPPPPPPPTTTTTT
-TPPPPPPPPPPPPPPPPPTTTTTT
-TPPPPPPPPPPPPPPPPPTTTTTT
-TPPPPPPPPPPPPPPPPPGGGGGG
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TPPPPPPPPPPPPPPPPPT00000
-TTTTTTTTBBBBTTTTTTT00000</field>
+  <field width="24" height="16">)" +
+           field + R"(</field>
 </unit>
 </Map>
 )";
+}
 constexpr std::int32_t kStableId = 140;
 
 // A running game on an open island of 40 x 30 cells holding the game's stable, anchored at
-// (25, 5): its paddock covers columns 5 to 21 of rows 6 to 19 and its barrier columns 10 to 13 of
+// (25, 5): its paddock covers columns 5 to 21 of rows 6 to 19 and its barrier columns 12 to 15 of
 // row 20; the decoy stands at (11, 18), the eggs lie at (15, 10). Its pictures are white: the
 // stable's 480 x 380 with the game's hot spot, the lasso's 20 x 20 and the nest's 40 x 20 centred.
 // Frames last an eighth of a second, so the barrier's two-second swing takes sixteen.
@@ -97,7 +89,7 @@ protected:
                                  QLMTest::WhiteSpriteScript("StableNest", 40, 20, 20, 10) +
                                  QLMTest::WhiteSpriteScript("StableNestEgg", 16, 12, 0, 0)));
         m_Session.Core().Random_Seed(5);
-        QLMTest::WriteTextFile("data/Map/stable.xml", kStableUnit);
+        QLMTest::WriteTextFile("data/Map/stable.xml", StableUnit());
         ASSERT_TRUE(GetGameDataManager().LoadObjectPrototypes("data/Map/stable.xml"));
         m_pPlayer = QLMTest::StartTestPlayer("Tester");
         ASSERT_NE(m_pPlayer, nullptr);
