@@ -1,15 +1,18 @@
 #include "objects/Animals.h"
 
+#include "framework/app/Engine.h"
 #include "framework/log/GameLog.h"
 #include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/Conversions.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Animation.h"
+#include "kit/ResourceManager.h"
 #include "objects/Palm.h"
 #include "objects/Stable.h"
 #include "tribe/BodyDinoEntity.h"
@@ -66,6 +69,14 @@ bool IsDinoCommand(std::int32_t state)
     return state == WALK_STATE || state == FEED_TREE || state == FEED_GROUND || state == GO_IN_DECOY_STATE ||
            state == LAY_EGG_STATE;
 }
+
+// The gopher jumps once a minute; a wave waits up to 5 seconds and rolls in at half to full size.
+constexpr int kGopherJumpTimerId = 14;
+constexpr float kGopherJumpSeconds = 60.0f;
+constexpr int kGopherJumpAttempts = 9;
+constexpr int kWaveTimerId = 1;
+constexpr float kWaveMaxWait = 5.0f;
+constexpr float kWaveMinScale = 0.5f;
 
 std::vector<CVector>& GopherSpawnPoints()
 {
@@ -621,15 +632,178 @@ bool CDinoEntity::LoadFromXml(const TiXmlElement& element)
 
 CGopherEntity::CGopherEntity(const CVector& cell)
 {
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        m_pAnimation = new CAnimEntity();
+        m_pAnimation->SetParent(this);
+        manager->AddEntity(m_pAnimation);
+    }
+    StartObjectTimer(*this, kGopherJumpTimerId, kGopherJumpSeconds, CTimer::MODE_LOOP);
+    PlaySeek();
     SetCell(cell);
     SetPosition(cell.x * kCellSize, cell.y * kCellSize);
     OnPositionChanged();
+    UpdateDepth();
+    SetRenderable(false);
+}
+
+void CGopherEntity::Update(float dt)
+{
+    CObject::Update(dt);
+    const CAnimation* animation = m_pAnimation ? m_pAnimation->GetAnimation() : nullptr;
+    // Without a picture there is no end to wait for.
+    if (!animation || animation->IsPlaying())
+        return;
+    switch (m_nActivity)
+    {
+    case STAMP:
+        if (DrawRandomInt(0, 3) != 0)
+            PlaySeek();
+        else
+        {
+            m_nActivity = CURTSEY_UP;
+            PlayGetUp();
+        }
+        break;
+    case CURTSEY_UP:
+        m_nActivity = EAT_STATE;
+        PlayEat();
+        break;
+    case EAT_STATE:
+        if (DrawRandomInt(0, 5) != 0)
+            PlayEat();
+        else
+        {
+            m_nActivity = CURTSEY_DOWN;
+            PlayGetDown();
+        }
+        break;
+    default:
+        m_nActivity = STAMP;
+        PlaySeek();
+        break;
+    }
+}
+
+void CGopherEntity::SetCell(const CVector& cell)
+{
+    CTerrainEntity* world = m_pTerrain;
+    if (world && m_bMarked)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int x = CutToInt(m_Cell.x) + dx;
+            const int y = CutToInt(m_Cell.y);
+            if (world->IsCellInside(x, y) && world->m_CellGrid.At(x, y).kind == GOPHER)
+                world->m_CellGrid.At(x, y).kind = NONE;
+        }
+    }
+    CObject::SetCell(cell);
+    if (!world)
+        return;
+    for (int dx = -1; dx <= 0; ++dx)
+    {
+        const int x = CutToInt(m_Cell.x) + dx;
+        const int y = CutToInt(m_Cell.y);
+        if (world->IsCellInside(x, y))
+            world->m_CellGrid.At(x, y).kind = GOPHER;
+    }
+    m_bMarked = true;
+}
+
+void CGopherEntity::OnAttached()
+{
+    if (m_pTerrain && !m_bMarked)
+        SetCell(m_Cell);
+}
+
+void CGopherEntity::UpdateDepth()
+{
+    SetDepth(m_Cell.y / 10.0f + m_Cell.x * 0.0001f);
 }
 
 void CGopherEntity::SetFacing(float facing)
 {
-    if (facing != m_fScaleX)
-        SetScaleX(facing);
+    if (facing == m_fScaleX)
+        return;
+    SetScaleX(facing);
+    MirrorHotSpot();
+}
+
+void CGopherEntity::PlaySeek()
+{
+    PlayAnimation("MouseAnimSeek", false);
+}
+
+void CGopherEntity::PlayEat()
+{
+    PlayAnimation("MouseAnimEat", false);
+}
+
+void CGopherEntity::PlayGetUp()
+{
+    PlayAnimation("MouseAnimGetUp", false);
+}
+
+void CGopherEntity::PlayGetDown()
+{
+    PlayAnimation("MouseAnimGetUp", true);
+}
+
+void CGopherEntity::PlayAnimation(const char* name, bool backwards)
+{
+    if (!m_pAnimation)
+        return;
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    m_pAnimation->SetAnimation(resources ? resources->GetAnimation(name) : nullptr);
+    CAnimation* copy = m_pAnimation->GetAnimation();
+    if (!copy)
+        return;
+    copy->SetMode(backwards ? CAnimation::ANIM_REVERSE : copy->GetMode() & ~CAnimation::ANIM_LOOP);
+    copy->Play();
+    if (m_fScaleX < 0.0f)
+        MirrorHotSpot();
+}
+
+void CGopherEntity::MirrorHotSpot()
+{
+    CAnimation* animation = m_pAnimation ? m_pAnimation->GetAnimation() : nullptr;
+    if (!animation)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    animation->GetHotSpot(&x, &y);
+    animation->SetHotSpot(animation->GetWidth() - x, y);
+}
+
+void CGopherEntity::OnTimer(int timerId, int eventId)
+{
+    if (timerId == kGopherJumpTimerId && eventId == kObjectTimerEvent)
+        JumpToAnotherPoint();
+}
+
+// Seen by the player, the gopher stays where it is.
+void CGopherEntity::JumpToAnotherPoint()
+{
+    CTerrainEntity* world = m_pTerrain;
+    const std::vector<CVector>& points = GetGopherSpawnPoints();
+    const auto onScreen = [world](const CVector& cell)
+    { return world->IsPointOnScreen(CVector(cell.x * kCellSize, cell.y * kCellSize)); };
+    if (!world || points.empty() || onScreen(m_Cell))
+        return;
+    for (int attempt = 0; attempt < kGopherJumpAttempts; ++attempt)
+    {
+        const CVector point =
+            points[static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(points.size()) - 1))];
+        if (!world->IsBlockVacant(CutToInt(point.x), CutToInt(point.y)) || onScreen(point))
+            continue;
+        SetCell(point);
+        SetPosition(point.x * kCellSize, point.y * kCellSize);
+        OnPositionChanged();
+        UpdateDepth();
+        SetFacing(DrawRandomInt(0, 1) != 0 ? 1.0f : -1.0f);
+        return;
+    }
 }
 
 bool CGopherEntity::SaveToXml(TiXmlElement& gophers)
@@ -654,7 +828,7 @@ bool CGopherEntity::LoadFromXml(const TiXmlElement& element)
     SetCell(cell);
     SetPosition(cell.x * kCellSize, cell.y * kCellSize);
     OnPositionChanged();
-    SetDepth(cell.y / 10.0f + cell.x * 0.0001f);
+    UpdateDepth();
     SetFacing(facing);
     return true;
 }
@@ -676,11 +850,83 @@ void ClearGopherSpawnPoints()
     GopherSpawnPoints().clear();
 }
 
-CWaveEntity::CWaveEntity() = default;
-
-bool CWaveEntity::ContainsPoint(const CVector& /*point*/)
+CWaveEntity::CWaveEntity()
 {
-    return false;
+    SetRenderable(false);
+    StartTimer();
+}
+
+// Children of a wave the manager deletes are dead already; those of one it never held are not.
+CWaveEntity::~CWaveEntity()
+{
+    for (CEntity* child : m_Children)
+        child->Kill();
+}
+
+void CWaveEntity::Update(float /*dt*/)
+{
+    if (!m_pAnimation || (m_pAnimation->GetAnimation() && m_pAnimation->GetAnimation()->IsPlaying()))
+        return;
+    KillChild(m_pAnimation);
+    StartTimer();
+}
+
+void CWaveEntity::OnTimer(int timerId, int eventId)
+{
+    if (timerId != kWaveTimerId || eventId != kObjectTimerEvent)
+        return;
+    KillChild(m_pStartTimer);
+    StartAnimation();
+}
+
+void CWaveEntity::StartTimer()
+{
+    KillChild(m_pStartTimer);
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    m_pStartTimer = new CTimer(kWaveTimerId, this);
+    m_pStartTimer->SetParent(this);
+    m_pStartTimer->m_nMode = 0;
+    m_pStartTimer->AddEvent(kObjectTimerEvent, DrawRandomFloat(0.0f, kWaveMaxWait));
+    m_pStartTimer->Resume();
+    manager->AddEntity(m_pStartTimer);
+}
+
+void CWaveEntity::StartAnimation()
+{
+    KillChild(m_pAnimation);
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    m_pAnimation = new CAnimEntity();
+    m_pAnimation->SetAnimation(resources ? resources->GetAnimation("WaveAnim") : nullptr);
+    m_pAnimation->SetScale(DrawRandomFloat(kWaveMinScale, 1.0f));
+    if (CAnimation* copy = m_pAnimation->GetAnimation())
+    {
+        copy->SetMode(0);
+        copy->Play();
+    }
+    m_pAnimation->SetParent(this);
+    manager->AddEntity(m_pAnimation);
+}
+
+void CWaveEntity::CancelStartTimer()
+{
+    KillChild(m_pStartTimer);
+}
+
+// The box is that of the picture as drawn, at the animation's own size.
+bool CWaveEntity::ContainsPoint(const CVector& point)
+{
+    const CAnimation* animation = m_pAnimation ? m_pAnimation->GetAnimation() : nullptr;
+    if (!animation)
+        return false;
+    const float scale = m_pAnimation->GetWorldScaleMax();
+    CRect box;
+    animation->GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), scale, scale, &box);
+    return box.TestPoint(point.x, point.y);
 }
 
 bool CWaveEntity::SaveToXml(TiXmlElement& waves)

@@ -16,12 +16,14 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+class CAnimEntity;
 class CBodyDinoEntity;
 class CNestEntity;
 class CNet;
 class CSoundTrack;
 class CSpriteEntity;
 class CTerrainEntity;
+class CTimer;
 class CTMovEffector;
 
 // A dinosaur roaming the island on its own: it wanders, grazes and eats the leaves of bare palms,
@@ -119,18 +121,50 @@ private:
     std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
 };
 
-// A gopher popping up between the gopher points.
+// A gopher popping up between the gopher points: it seeks, gets up, eats and gets down again, and
+// every minute, while nobody looks, it jumps to another gopher point out of view. It marks its cell
+// and its left neighbour GOPHER; only its animation draws.
 class CGopherEntity : public CObject
 {
 public:
     explicit CGopherEntity(const CVector& cell);
 
-    // The facing is the horizontal scale: 1 or -1.
-    void SetFacing(float facing);
+    // Steps the cycle once the animation has ended by itself.
+    void Update(float dt) override;
+    // Frees the GOPHER marks it left around its old cell and marks the new one; cells outside the
+    // grid are skipped.
+    void SetCell(const CVector& cell) override;
     // Appends its own "gopher" to the document's "Gopher" element.
     bool SaveToXml(TiXmlElement& gophers) override;
     // From its "gopher" element; false for a cell outside the grid or a facing other than 1 or -1.
     bool LoadFromXml(const TiXmlElement& element) override;
+    // The jump; the blink of other objects does not concern it.
+    void OnTimer(int timerId, int eventId) override;
+    // A world that adopts it learns of its marks only now.
+    void OnAttached() override;
+
+    void UpdateDepth();
+    // The facing is the horizontal scale: 1 or -1. The picture's hot spot is mirrored with it so
+    // the gopher stays on its cell.
+    void SetFacing(float facing);
+    void PlaySeek();
+    void PlayEat();
+    void PlayGetUp();
+    void PlayGetDown();
+
+    CAnimEntity* m_pAnimation = nullptr;
+    // The step of the cycle: STAMP, CURTSEY_UP, EAT_STATE or CURTSEY_DOWN.
+    std::int32_t m_nActivity = STAMP;
+
+private:
+    // The animation child takes its own copy of the named animation, never looping, else the cycle
+    // would stop at it.
+    void PlayAnimation(const char* name, bool backwards);
+    void MirrorHotSpot();
+    void JumpToAnotherPoint();
+
+    // Only a gopher that marked cells frees them: one just made stands nowhere yet.
+    bool m_bMarked = false;
 };
 
 // The gopher points: the cells between which every gopher moves, each listed once. The list is
@@ -140,18 +174,30 @@ const std::vector<CVector>& GetGopherSpawnPoints();
 // A world being cleared or reloaded starts without points.
 void ClearGopherSpawnPoints();
 
-// A wave rolling onto the shore.
-class CWaveEntity : public CEntity
+// A wave rolling onto the shore: it waits up to 5 seconds, plays once at a random size and waits
+// again. Only its animation draws.
+class CWaveEntity : public CEntity, public CTimerListener
 {
 public:
     CWaveEntity();
+    // A wave that never joined the entity manager takes its timer and animation with it.
+    ~CWaveEntity() override;
 
-    // The point lies in its picture's box; a wave without a picture contains nothing.
+    void Update(float dt) override;
+    void OnTimer(int timerId, int eventId) override;
+
+    void StartTimer();
+    void StartAnimation();
+    void CancelStartTimer();
+    // The point lies in the box of the picture as drawn; a wave without a picture contains nothing.
     bool ContainsPoint(const CVector& point);
     // Appends its own "wave" with its world position to the document's "Wave" element.
     bool SaveToXml(TiXmlElement& waves);
     // Moves the wave to the saved world position.
     bool LoadFromXml(const TiXmlElement& element);
+
+    CAnimEntity* m_pAnimation = nullptr;
+    CTimer* m_pStartTimer = nullptr;
 };
 
 } // namespace QLMFramework

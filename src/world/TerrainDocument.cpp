@@ -400,6 +400,15 @@ void ReadDinosaur(CTerrainEntity& world, const TiXmlElement& element)
     Require(dinosaur->LoadFromXml(element), "damaged dinosaur");
 }
 
+// The gopher marks its cell as it is made, so it is made on its own cell: made elsewhere first, it
+// would leave that cell marked over whatever the map had there.
+void ReadGopher(CTerrainEntity& world, const TiXmlElement& element)
+{
+    const CVector cell(RequireFloat(element, "x"), RequireFloat(element, "y"));
+    Require(IsDocumentGridCell(&world, cell), "damaged gopher");
+    Require(world.AddGopher(cell)->LoadFromXml(element), "damaged gopher");
+}
+
 void ReadGopherPoint(CTerrainEntity& world, const TiXmlElement& element)
 {
     const CVector cell(RequireFloat(element, "x"), RequireFloat(element, "y"));
@@ -482,9 +491,7 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
                  [&world](const TiXmlElement& element)
                  { Require(world.AddSkins()->LoadFromXml(element), "damaged skins"); });
     const TiXmlElement* gophers = island->FirstChildElement("Gopher");
-    ForEachChild(gophers, "gopher",
-                 [&world](const TiXmlElement& element)
-                 { Require(world.AddGopher(CVector(0.0f, 0.0f))->LoadFromXml(element), "damaged gopher"); });
+    ForEachChild(gophers, "gopher", [&world](const TiXmlElement& element) { ReadGopher(world, element); });
     ForEachChild(gophers ? gophers->FirstChildElement(kPointListElement) : nullptr, "pos",
                  [&world](const TiXmlElement& element) { ReadGopherPoint(world, element); });
     ForEachChild(island->FirstChildElement("Pterodactyl"), "ptero",

@@ -39,6 +39,7 @@ namespace
 using namespace QLMFramework;
 
 constexpr unsigned kSeed = 30;
+constexpr int kIllnessSeed = 3;
 
 // The starting island as a new game opens it, with the random draws seeded and hints off.
 class LandmarksEndToEndTest : public QLMTest::CIslandGameTest
@@ -245,6 +246,8 @@ TEST_F(LandmarksEndToEndTest, APersonLightsTheCampAndItsIllnessClockRunsOnAfterL
                              [](const CHumanEntity* h) { return h->IsIll(); });
     };
     ASSERT_EQ(ill(), 0);
+    // The island's animals draw from the same numbers; the draws from here on are this test's own.
+    m_Session.Core().Random_Seed(kIllnessSeed);
     SetFrameSeconds(0.1f);
     const float check = GameSecondsUntil([clock] { return clock->m_fTime < 10.0f; }, 60.0f);
     EXPECT_NEAR(check, 50.0f, 0.5f);

@@ -456,6 +456,31 @@ TEST_F(TerrainDocumentTest, LoadedPeopleAndObjectsCarryTheirSavedState)
     EXPECT_TRUE(m_pWorld->m_Grass[1]->IsShamanFern());
 }
 
+// The reader used to make each gopher at the top-left cell before reading its own, and the marks
+// made and wiped there turned that cell's water into open ground in every later save.
+TEST_F(TerrainDocumentTest, LoadingAGopherKeepsTheWaterOfTheTopLeftCell)
+{
+    std::vector<std::string> lines(6, std::string(8, '.'));
+    lines[0][0] = '~';
+    lines[0][1] = '~';
+    QLMTest::BuildIsland(*m_pWorld, lines);
+    m_pWorld->AddGopher(At(5, 3));
+    const std::string first = PathOf("1.xml");
+    const std::string second = PathOf("2.xml");
+    ASSERT_TRUE(m_pWorld->SaveToFile(first));
+
+    ASSERT_TRUE(m_pWorld->LoadFromFile(first));
+    EXPECT_EQ(Cell(0, 0).kind, DEEP_WATER);
+    EXPECT_EQ(Cell(1, 0).kind, DEEP_WATER);
+    EXPECT_EQ(Cell(4, 3).kind, GOPHER);
+    EXPECT_EQ(Cell(5, 3).kind, GOPHER);
+    ASSERT_TRUE(m_pWorld->SaveToFile(second));
+    ASSERT_TRUE(m_pWorld->LoadFromFile(second));
+
+    EXPECT_EQ(Cell(0, 0).kind, DEEP_WATER);
+    EXPECT_EQ(QLMTest::ReadFile(second), QLMTest::ReadFile(first));
+}
+
 TEST_F(TerrainDocumentTest, APositiveViewOffsetLoadsAsZero)
 {
     const std::string path = PathOf("1.xml");

@@ -129,10 +129,10 @@ TEST_F(StartingIslandFileTest, TheCellKindsFollowTheTerrainFileCellByCell)
             }
             else if (!cell.owner)
             {
-                // Open land: empty, or a person or a dinosaur standing there; footprints write their
-                // own kinds.
+                // Open land: empty, or a person, a dinosaur or a gopher there; footprints write
+                // their own kinds.
                 EXPECT_TRUE(cell.kind == QLMFramework::NONE || cell.kind == QLMFramework::HUMAN ||
-                            cell.kind == QLMFramework::DINO)
+                            cell.kind == QLMFramework::DINO || cell.kind == QLMFramework::GOPHER)
                     << cell.kind;
             }
         }
