@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -272,6 +273,116 @@ TEST_F(ObjectArtTest, TheNestsEggsAreATextureOfTheirOwnOverTheWholeNest)
     EXPECT_NE(texture, Shipped().GetTexture(kObjectAtlases.at(nest->nGroup)));
     EXPECT_EQ(m_pCore->Texture_GetWidth(texture, true), eggs->nWidth);
     EXPECT_EQ(m_pCore->Texture_GetHeight(texture, true), eggs->nHeight);
+}
+
+// The island's animals draw from the people's atlas, in the people's group. The pterodactyl's wings beat on
+// and on; a wave and each of the gopher's moves play once, as the game starts the next when one ends, and
+// getting up runs forward because the game reverses it to go down.
+TEST_F(ObjectArtTest, TheIslandsAnimalsComeFromThePeoplesAtlasAndOnlyTheWingsLoop)
+{
+    struct SAnimal
+    {
+        const char* name;
+        bool loops;
+    };
+    const SAnimal animals[] = {
+        {"PterodactylAnimFly", true}, {"WaveAnim", false},       {"MouseAnimSeek", false},
+        {"MouseAnimEat", false},      {"MouseAnimGetUp", false},
+    };
+    const HTEXTURE people = Shipped().GetTexture("People");
+    ASSERT_NE(people, 0u);
+    for (const SAnimal& animal : animals)
+    {
+        SCOPED_TRACE(animal.name);
+        const SArtEntry* e = Picture(animal.name);
+        ASSERT_NE(e, nullptr) << "no picture of that name";
+        EXPECT_EQ(e->eKind, EKind::ANIMATION);
+        const QLMFramework::CAnimation* animation = Shipped().GetAnimation(animal.name);
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->GetTexture(), people);
+        EXPECT_GE(animation->GetFrames(), 4);
+        EXPECT_EQ((animation->GetMode() & QLMFramework::CAnimation::ANIM_LOOP) != 0, animal.loops);
+        EXPECT_EQ(animation->GetMode() & QLMFramework::CAnimation::ANIM_PINGPONG, 0);
+        EXPECT_EQ(animation->GetMode() & QLMFramework::CAnimation::ANIM_REVERSE, 0);
+    }
+}
+
+// The gopher is mirrored by moving its hot spot x to the frame's width less it: hung on the middle
+// across, the mirrored gopher sits on the same mound. Its moves follow each other, so they share a
+// frame and a hot spot, and the mound covers its two cells, the one under its point and the one to
+// the left, solid enough to see.
+TEST_F(ObjectArtTest, TheGophersMovesShareOneFrameHungOnTheMiddleOfItsTwoCells)
+{
+    const QLMFramework::CAnimation* seek = Shipped().GetAnimation("MouseAnimSeek");
+    ASSERT_NE(seek, nullptr);
+    float seekX = 0.0f, seekY = 0.0f;
+    seek->GetHotSpot(&seekX, &seekY);
+    for (const char* name : {"MouseAnimSeek", "MouseAnimEat", "MouseAnimGetUp"})
+    {
+        SCOPED_TRACE(name);
+        const QLMFramework::CAnimation* move = Shipped().GetAnimation(name);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->GetWidth(), seek->GetWidth());
+        EXPECT_EQ(move->GetHeight(), seek->GetHeight());
+        float hotX = 0.0f, hotY = 0.0f;
+        move->GetHotSpot(&hotX, &hotY);
+        EXPECT_EQ(hotX, seekX);
+        EXPECT_EQ(hotY, seekY);
+        EXPECT_EQ(2.0f * hotX, move->GetWidth());
+        float tx = 0.0f, ty = 0.0f, w = 0.0f, h = 0.0f;
+        move->GetTextureRect(&tx, &ty, &w, &h);
+        ASSERT_GE(hotX, 20.0f);
+        ASSERT_GE(h - hotY, 10.0f) << "the mound lies below the point";
+        const int rows = std::min(20, static_cast<int>(h - hotY));
+        const QLMPlatform::STexelView texels = m_pCore->Texture_Lock(move->GetTexture());
+        for (const int side : {-1, 1})
+        {
+            int solid = 0;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < 20; ++x)
+                {
+                    const int column =
+                        side < 0 ? static_cast<int>(hotX) - 20 + x : static_cast<int>(hotX) + x;
+                    solid += (texels.Texel(static_cast<int>(tx) + column, static_cast<int>(ty + hotY) + y) >>
+                              24) > 100;
+                }
+            EXPECT_GE(solid, 80) << (side < 0 ? "the left cell" : "the gopher's own cell");
+        }
+    }
+}
+
+// The pterodactyl and its shadow hang on the flyer's point, so the body lies on the hot spot. The
+// nest lays its stone as the whole texture "PterodactylPart" on its centre, and the flight to the
+// counter draws the sprite of that name: the same picture hung alike, so the stone does not jump as
+// it takes off.
+TEST_F(ObjectArtTest, ThePterodactylsBodyAndStoneLieOnTheirHotSpots)
+{
+    const HTEXTURE stone = Shipped().GetTexture("PterodactylPart");
+    ASSERT_NE(stone, 0u);
+    EXPECT_NE(stone, Shipped().GetTexture("People"));
+    const QLMFramework::CSprite* part = Shipped().GetSprite("PterodactylPart");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetTexture(), stone);
+    EXPECT_EQ(part->GetWidth(), static_cast<float>(m_pCore->Texture_GetWidth(stone, true)));
+    EXPECT_EQ(part->GetHeight(), static_cast<float>(m_pCore->Texture_GetHeight(stone, true)));
+    float hotX = 0.0f, hotY = 0.0f;
+    part->GetHotSpot(&hotX, &hotY);
+    EXPECT_EQ(2.0f * hotX, part->GetWidth());
+    EXPECT_EQ(2.0f * hotY, part->GetHeight());
+    const SArtEntry* e = Picture("PterodactylPart");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(kLastingGroups.count(e->nGroup)) << "group " << e->nGroup;
+
+    for (const QLMFramework::CSprite* picture :
+         {part, static_cast<const QLMFramework::CSprite*>(Shipped().GetAnimation("PterodactylAnimFly"))})
+    {
+        ASSERT_NE(picture, nullptr);
+        float tx = 0.0f, ty = 0.0f, w = 0.0f, h = 0.0f;
+        picture->GetTextureRect(&tx, &ty, &w, &h);
+        picture->GetHotSpot(&hotX, &hotY);
+        const QLMPlatform::STexelView texels = m_pCore->Texture_Lock(picture->GetTexture());
+        EXPECT_GT(texels.Texel(static_cast<int>(tx + hotX), static_cast<int>(ty + hotY)) >> 24, 100u);
+    }
 }
 
 // A pick's stroke bursts on the stone, and the burst's entity ends with its last frame: a burst
