@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,6 +45,19 @@ inline std::uint8_t Channel(std::uint32_t color, int shift)
 inline bool IsWhite(std::uint32_t color)
 {
     return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
+}
+
+// The white pixels of the box, clipped to the screen: a picture missing from the art shows as a
+// white square.
+inline int CountWhite(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y)
+    {
+        for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x)
+            count += IsWhite(frame[static_cast<std::size_t>(y * kScreenWidth + x)]) ? 1 : 0;
+    }
+    return count;
 }
 
 // A point of the screen, in pixels.

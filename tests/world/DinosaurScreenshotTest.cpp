@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,17 +69,6 @@ private:
 
 using DinosaurScreenshotTest = QLMTest::CScreenshotTest;
 
-int CountWhite(const std::vector<std::uint32_t>& frame, const QLMTest::SScreenPoint& at, int half)
-{
-    int count = 0;
-    for (int y = std::max(at.y - 2 * half, 0); y < std::min(at.y + half / 2, QLMTest::kScreenHeight); ++y)
-    {
-        for (int x = std::max(at.x - half, 0); x < std::min(at.x + half, QLMTest::kScreenWidth); ++x)
-            count += QLMTest::IsWhite(frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)]) ? 1 : 0;
-    }
-    return count;
-}
-
 bool IsOnIsland(const QLMTest::SScreenPoint& point)
 {
     return point.x > 0 && point.x < QLMTest::kScreenWidth && point.y > 0 && point.y < 468;
@@ -105,9 +93,12 @@ TEST_F(DinosaurScreenshotTest, AStableWithItsDinosaurShutIn)
     for (const QLMTest::SScreenPoint& point : {dino, lasso, nest, barrier})
         EXPECT_TRUE(IsOnIsland(point)) << point.x << ", " << point.y;
     // A picture missing from the art would show as a white square.
-    EXPECT_LT(CountWhite(frame, dino, 50), 40) << "the dinosaur";
-    EXPECT_LT(CountWhite(frame, nest, 30), 40) << "the nest and its eggs";
-    EXPECT_LT(CountWhite(frame, lasso, 30), 40) << "the lasso and the decoy";
+    EXPECT_LT(QLMTest::CountWhite(frame, dino.x - 50, dino.y - 100, dino.x + 50, dino.y + 25), 40)
+        << "the dinosaur";
+    EXPECT_LT(QLMTest::CountWhite(frame, nest.x - 30, nest.y - 60, nest.x + 30, nest.y + 15), 40)
+        << "the nest and its eggs";
+    EXPECT_LT(QLMTest::CountWhite(frame, lasso.x - 30, lasso.y - 60, lasso.x + 30, lasso.y + 15), 40)
+        << "the lasso and the decoy";
 }
 
 } // namespace

@@ -98,3 +98,7 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Dinosau
 # The stable with a dinosaur shut in, kept as a picture.
 velmorin_screenshot_test(dinosaur_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/DinosaurScreenshotTest.cpp)
 target_compile_definitions(dinosaur_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# The pterodactyls' nest with its stone and a pterodactyl overhead, kept as a picture.
+velmorin_screenshot_test(pterodactyl_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/PterodactylScreenshotTest.cpp)
+target_compile_definitions(pterodactyl_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
