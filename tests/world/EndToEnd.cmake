@@ -102,3 +102,7 @@ target_compile_definitions(dinosaur_screenshot_tests PRIVATE VELMORIN_SCREENSHOT
 # The pterodactyls' nest with its stone and a pterodactyl overhead, kept as a picture.
 velmorin_screenshot_test(pterodactyl_screenshot_tests ${CMAKE_CURRENT_LIST_DIR}/PterodactylScreenshotTest.cpp)
 target_compile_definitions(pterodactyl_screenshot_tests PRIVATE VELMORIN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+# The island's small animals on the starting island: the new game's stone taken from the
+# pterodactyls' nest for its points, and the gopher and the top left cell kept by a save.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/IslandAnimalsEndToEndTest.cpp)
