@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamedata/PlayerProfile.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ class CPalmEntity;
 class CVector;
 class CTerrainEntity;
 class CTerrainScreen;
-struct SPlayerProfile;
 } // namespace QLMFramework
 
 namespace QLMTest
@@ -78,6 +78,22 @@ protected:
     QLMFramework::SPlayerProfile* m_pProfile = nullptr;
     QLMFramework::CTerrainScreen* m_pScreen = nullptr;
     QLMFramework::CTerrainEntity* m_pWorld = nullptr;
+};
+
+// The starting island as a new game opens it with every tool owned, the random draws seeded and
+// hints off, stepped once.
+template <unsigned Seed> class CSeededIslandGameTest : public CIslandGameTest
+{
+protected:
+    void SetUp() override
+    {
+        CIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pProfile->use_hint = false;
+        StartNewGameWithEveryTool(Seed);
+        m_Session.Step();
+    }
 };
 
 } // namespace QLMTest

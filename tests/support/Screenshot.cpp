@@ -58,6 +58,14 @@ bool CScreenshotCamera::OnRender()
     return false;
 }
 
+QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()
+{
+    QLMFramework::CTerrainEntity* world = OpenStartingIsland();
+    if (world)
+        world->PrepareNewGame();
+    return world;
+}
+
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenStartingIsland()
 {
     constexpr int kSeed = 7;

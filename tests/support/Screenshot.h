@@ -103,6 +103,8 @@ protected:
     // The player's game on the starting island, fully faded in, with both random generators seeded
     // alike on every run; null when it cannot be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
+    // The same island as a new game starts it: the stock filled, a shaman named after the player.
+    QLMFramework::CTerrainEntity* OpenNewGameIsland();
 
 private:
     bool m_bOpened = false;

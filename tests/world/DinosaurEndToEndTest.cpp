@@ -30,17 +30,14 @@ constexpr int kDecoyBananas = 20;
 
 // The starting island as a new game opens it, every tool owned (the lasso too), hints off and a
 // stable built near the middle.
-class DinosaurEndToEndTest : public QLMTest::CIslandGameTest
+class DinosaurEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
     void SetUp() override
     {
-        CIslandGameTest::SetUp();
+        CSeededIslandGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_pProfile->use_hint = false;
-        StartNewGameWithEveryTool(kSeed);
-        m_Session.Step();
         m_pStable = dynamic_cast<CStableEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, STABLE));
         ASSERT_NE(m_pStable, nullptr);
         ASSERT_EQ(m_pWorld->m_pStable, m_pStable);

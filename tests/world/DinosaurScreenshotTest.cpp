@@ -30,10 +30,9 @@ public:
 protected:
     bool Stage() override
     {
-        CTerrainEntity* world = OpenStartingIsland();
+        CTerrainEntity* world = OpenNewGameIsland();
         if (!world)
             return false;
-        world->PrepareNewGame();
         m_pStable = dynamic_cast<CStableEntity*>(QLMTest::BuildNearMiddle(*world, STABLE));
         if (!m_pStable || world->m_Dinos.empty() || !m_pStable->GetLasso() || !m_pStable->GetNest())
             return false;

@@ -24,19 +24,9 @@ constexpr unsigned kSeed = 34;
 constexpr std::int32_t kStonePoints = 3;
 
 // The starting island as a new game opens it, hints off.
-class IslandAnimalsEndToEndTest : public QLMTest::CIslandGameTest
+class IslandAnimalsEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
-    void SetUp() override
-    {
-        CIslandGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_pProfile->use_hint = false;
-        StartNewGameWithEveryTool(kSeed);
-        m_Session.Step();
-    }
-
     bool IsFlying()
     {
         const auto& entities = m_Session.Engine().m_pEntityManager->GetEntities();

@@ -42,19 +42,9 @@ constexpr unsigned kSeed = 30;
 constexpr int kIllnessSeed = 3;
 
 // The starting island as a new game opens it, with the random draws seeded and hints off.
-class LandmarksEndToEndTest : public QLMTest::CIslandGameTest
+class LandmarksEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
-    void SetUp() override
-    {
-        CIslandGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_pProfile->use_hint = false;
-        StartNewGameWithEveryTool(kSeed);
-        m_Session.Step();
-    }
-
     bool OnScreen(const CVector& cell)
     {
         return m_pWorld->IsPointOnScreen(CVector(cell.x * 20.0f, cell.y * 20.0f));

@@ -34,10 +34,9 @@ public:
 protected:
     bool Stage() override
     {
-        CTerrainEntity* world = OpenStartingIsland();
+        CTerrainEntity* world = OpenNewGameIsland();
         if (!world)
             return false;
-        world->PrepareNewGame();
         if (world->m_pProfile)
             world->m_pProfile->m_Cargo.AddGrass(3);
         CObject* well = QLMTest::BuildNearMiddle(*world, WELL);

@@ -27,10 +27,9 @@ public:
 protected:
     bool Stage() override
     {
-        CTerrainEntity* world = OpenStartingIsland();
+        CTerrainEntity* world = OpenNewGameIsland();
         if (!world)
             return false;
-        world->PrepareNewGame();
         m_pNest = dynamic_cast<CNestPterodactlyEntity*>(world->FindObjectOfKind(PTERODACTYL_NEST));
         if (!m_pNest || !m_pNest->HasStone() || world->m_Pterodactyls.empty())
             return false;
