@@ -6,8 +6,13 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/sound/AudioManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "platform/InputState.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -18,6 +23,7 @@ namespace
 // Only the menu draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 205;
 const char* const kResume = "1";
+const char* const kExit = "4";
 
 CWindowEntity* MakeWindow(CPlayMenuScreen& menu)
 {
@@ -29,21 +35,37 @@ CWindowEntity* MakeWindow(CPlayMenuScreen& menu)
     return window;
 }
 
-// The top button of the window; Esc presses it, so Esc in the menu always goes back to the game.
-CMyButtonEntity* MakeResumeButton(CPlayMenuScreen& menu, CWindowEntity& window)
+struct SMenuButton
 {
-    auto* button = new CMyButtonEntity(kResume, &menu);
+    const char* pName;
+    const char* pCaption;
+    std::uint32_t nColor;
+    float y;
+    float captionScale;
+    float captionX, captionY;
+    std::vector<int> Hotkeys;
+};
+
+// Esc presses the top button, so Esc in the menu always goes back to the game, never out of it.
+const SMenuButton kButtons[] = {
+    {kResume, "RESUME", 0xFFFF7200, -105.0f, 0.57f, -2.0f, 9.0f, {QLMPlatform::KEY_ESCAPE}},
+    {kExit, "EXIT", 0xFFBF4899, 105.0f, 0.9f, 0.0f, 5.0f, {}},
+};
+
+CMyButtonEntity* MakeButton(CPlayMenuScreen& menu, CWindowEntity& window, const SMenuButton& look)
+{
+    auto* button = new CMyButtonEntity(look.pName, &menu);
     button->SetParent(&window);
     button->SetSprites("ButtonWhite");
-    button->m_nColor = 0xFFFF7200;
-    button->SetLabel("RESUME");
-    button->m_fCaptionScale = 0.57f;
-    button->m_fCaptionX = -2.0f;
-    button->m_fCaptionY = 9.0f;
-    button->SetPosition(0.0f, -105.0f);
+    button->m_nColor = look.nColor;
+    button->SetLabel(look.pCaption);
+    button->m_fCaptionScale = look.captionScale;
+    button->m_fCaptionX = look.captionX;
+    button->m_fCaptionY = look.captionY;
+    button->SetPosition(0.0f, look.y);
     button->SetDepth(1.0f);
     button->SetRectCentered(130.0f, 60.0f);
-    button->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    button->m_Hotkeys = look.Hotkeys;
     return button;
 }
 
@@ -60,8 +82,12 @@ CPlayMenuScreen::CPlayMenuScreen(const std::string& name) : CScreenEntity(name)
     {
         m_pWindow = MakeWindow(*this);
         manager->AddEntity(m_pWindow);
-        m_pResume = MakeResumeButton(*this, *m_pWindow);
-        manager->AddEntity(m_pResume);
+        for (const SMenuButton& look : kButtons)
+        {
+            CMyButtonEntity* button = MakeButton(*this, *m_pWindow, look);
+            manager->AddEntity(button);
+            m_Buttons.push_back(button);
+        }
         manager->PushScreen(this);
     }
     SetAlpha(0.2f);
@@ -87,8 +113,8 @@ void CPlayMenuScreen::OnActivate()
         audio->PlayMusic("Music2", true);
     if (m_pWindow)
         m_pWindow->Resume();
-    if (m_pResume)
-        m_pResume->Resume();
+    for (CMyButtonEntity* button : m_Buttons)
+        button->Resume();
     if (IsWorldHidden())
         Show();
 }
@@ -97,18 +123,23 @@ void CPlayMenuScreen::OnDeactivate()
 {
     if (m_pWindow)
         m_pWindow->Pause();
-    if (m_pResume)
-        m_pResume->Pause();
+    for (CMyButtonEntity* button : m_Buttons)
+        button->Pause();
 }
 
 void CPlayMenuScreen::OnButtonPress(const std::string& name)
 {
     PlaySound(*this, "ButtonPress");
-    if (name != kResume)
+    if (name != kResume && name != kExit)
         return;
     // Off the stack first, so the island below is the top again while the menu fades out.
     if (EntityManager* manager = ManagerOf(*this))
         manager->RemoveScreen(this);
+    if (name == kExit)
+    {
+        if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+            controller->ExitToMainMenu();
+    }
     Close();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/scene/ScreenEntity.h"
 
 #include <string>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -12,11 +13,12 @@ class CMyButtonEntity;
 class CWindowEntity;
 
 // The small window that interrupts a running island game. It sits on the screen stack, so the
-// island waits below it; "continue" (or Esc) takes it off again and lets the game go on.
+// island waits below it; "continue" (or Esc) takes it off again and lets the game go on, "exit"
+// leaves the game, saved, for the main menu.
 class CPlayMenuScreen : public CScreenEntity, public CButtonListener
 {
 public:
-    // Loads the menu's resource group, builds the window and its button, pushes the menu on the
+    // Loads the menu's resource group, builds the window and its buttons, pushes the menu on the
     // screen stack and fades it in. The island screen names it "MENU", sets layer 45 and hands it
     // to the entity manager.
     explicit CPlayMenuScreen(const std::string& name);
@@ -34,9 +36,9 @@ public:
     void OnButtonOver(const std::string& name) override;
 
 private:
-    // Children: they die with the menu. The window carries the button.
+    // Children: they die with the menu. The window carries the buttons.
     CWindowEntity* m_pWindow = nullptr;
-    CMyButtonEntity* m_pResume = nullptr;
+    std::vector<CMyButtonEntity*> m_Buttons;
 };
 
 } // namespace QLMFramework

@@ -3,17 +3,21 @@
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/util/StringManager.h"
+#include "frontend/MenuScreen.h"
+#include "frontend/MiniGameStandInScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/DataReading.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
-#include "platform/FilePath.h"
 #include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace QLMFramework
@@ -24,8 +28,22 @@ namespace
 
 constexpr float kTerrainLayer = 30.0f;
 constexpr float kUseHintLayer = 15.0f;
+constexpr float kMiniGameLayer = 47.0f;
+constexpr float kMessageLayer = 43.0f;
+constexpr float kMainMenuLayer = 1.0f;
 const char* const kUseHintQuestion = "USE_HINT";
-const char* const kDamagedSuffix = ".bad";
+const char* const kCreditsAnswer = "credits";
+const char* const kNoIslandMessage = "NoStartingIsland";
+
+// The eight games the island leads to.
+constexpr std::int32_t kMiniGames[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE,  MAGIC_PLACE_GOMOKU,
+                                       MAGIC_PLACE_SPROUT,  MAGIC_PLACE_ANIMALS, MAGIC_PLACE_TAILS,
+                                       MAGIC_PLACE_COMPARE, MAGIC_PLACE_BRICK};
+
+bool IsMiniGame(std::int32_t miniGame)
+{
+    return std::find(std::begin(kMiniGames), std::end(kMiniGames), miniGame) != std::end(kMiniGames);
+}
 
 // A new game starts from nothing, but a campaign won once stays won.
 void ResetForNewGame(SPlayerProfile& profile)
@@ -36,15 +54,25 @@ void ResetForNewGame(SPlayerProfile& profile)
     profile.win = won;
 }
 
-// Moved aside rather than copied, like a damaged profile file: the player can still recover it by
-// hand, and the next save takes the name. A save that is simply missing has nothing to keep.
-void KeepDamagedSave(const std::string& path)
+// A child of a level screen that tells the controller when the screen goes: the controller only
+// holds the screen's address, never touches it.
+class CLevelScreenWatch : public CEntity
 {
-    const std::string resolved = QLMPlatform::ResolvePath(path);
-    const std::string kept = resolved + kDamagedSuffix;
-    if (std::rename(resolved.c_str(), kept.c_str()) != 0 && errno != ENOENT)
-        LogDataProblem("ERROR: Can't keep the damaged saved game as (" + kept + "): " + std::strerror(errno));
-}
+public:
+    explicit CLevelScreenWatch(const CEntity& screen) : m_pScreen(&screen)
+    {
+        m_bUpdatable = false;
+        SetRenderable(false);
+    }
+    ~CLevelScreenWatch() override
+    {
+        if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+            controller->OnLevelScreenGone(m_pScreen);
+    }
+
+private:
+    const CEntity* m_pScreen;
+};
 
 } // namespace
 
@@ -77,41 +105,78 @@ void CPlayScreen::OpenTerrainScreen()
     m_pTerrainScreen->SetLayer(kTerrainLayer);
     m_pTerrainScreen->FadeIn();
     manager->AddEntity(m_pTerrainScreen);
+    m_pLevelScreen = nullptr;
 
     CTerrainEntity* world = m_pTerrainScreen->m_pWorld;
-    if (!world->LoadFromFile(profile->GetMapPath()))
+    bool loaded = world->LoadFromFile(profile->GetMapPath());
+    bool restarted = false;
+    if (!loaded && profile->HasSave())
     {
-        world->m_bSaveCorrupt = true;
-        if (profile->HasSave())
-        {
-            KeepDamagedSave(profile->GetSaveFile());
-            profile->SetHasSave(false);
-            ResetForNewGame(*profile);
-            world->LoadFromFile(profile->GetMapPath());
-            data.SaveUsers();
-        }
+        KeepBesideAsBad(profile->GetSaveFile(), "damaged saved game");
+        profile->SetHasSave(false);
+        ResetForNewGame(*profile);
+        loaded = world->LoadFromFile(profile->GetMapPath());
+        data.SaveUsers();
+        restarted = true;
     }
+    if (!loaded)
+    {
+        ReportMissingStartingIsland();
+        return;
+    }
+    world->m_bSaveCorrupt = restarted;
     if (!profile->HasSave())
     {
         world->m_bNewGame = true;
         world->PrepareNewGame();
     }
+    // The menu queues the hints of the new games it starts; this one it took for a saved game.
+    if (restarted)
+        world->ResetPendingHints();
 }
 
-void CPlayScreen::SaveAndCloseTerrainScreen()
+// An island that did not load is never shown or saved: its empty world would overwrite the
+// player's slot with a game that cannot be played.
+void CPlayScreen::ReportMissingStartingIsland()
+{
+    if (QLMPlatform::CCore* core = m_pEngine->m_pCore)
+        core->System_Log("ERROR: The starting island cannot be read; back to the main menu.");
+    CTerrainScreen* screen = m_pTerrainScreen;
+    m_pTerrainScreen = nullptr;
+    EntityManager* manager = m_pEngine->m_pEntityManager;
+    manager->RemoveScreen(screen);
+    screen->Kill();
+
+    // The controller's child, so it never answers a controller that is gone.
+    auto* message = new CWinMiniGameScreen(kNoIslandMessage, this);
+    message->SetParent(this);
+    const StringManager* strings = m_pEngine->m_pStringManager;
+    message->SetText(strings ? strings->GetText("M_NO_STARTING_ISLAND") : "", 0.0f, -60.0f);
+    message->SetLayer(kMessageLayer);
+    manager->AddEntity(message);
+}
+
+void CPlayScreen::SaveGame()
 {
     GameDataManager& data = GetGameDataManager();
     SPlayerProfile* profile = data.GetActiveProfile();
-    if (!profile || !m_pTerrainScreen)
+    if (!profile || !m_pTerrainScreen || !m_pTerrainScreen->m_pWorld)
         return;
-    CTerrainScreen* screen = m_pTerrainScreen;
     // The island's own write also rewrites the profile file, before the flag may be set: the file
     // is written again to carry it. A failed write leaves an earlier save as the one to continue.
-    if (screen->m_pWorld && screen->m_pWorld->SaveToFile(profile->GetSaveFile()))
+    if (m_pTerrainScreen->m_pWorld->SaveToFile(profile->GetSaveFile()))
     {
         profile->SetHasSave(true);
         data.SaveUsers();
     }
+}
+
+void CPlayScreen::SaveAndCloseTerrainScreen()
+{
+    if (!GetGameDataManager().GetActiveProfile() || !m_pTerrainScreen)
+        return;
+    SaveGame();
+    CTerrainScreen* screen = m_pTerrainScreen;
     if (CMyButtonEntity* skip = screen->GetSkipTutorialButton())
         skip->Remove();
     screen->Close();
@@ -126,6 +191,96 @@ void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
     if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
         profile->OpenMiniGame(miniGame);
     SaveAndCloseTerrainScreen();
+
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    const SMiniGameMakers* makers = GetMiniGameRegistry().Find(miniGame);
+    if (manager && makers && !makers->entry)
+    {
+        if (OpenMiniGameLevel(miniGame, 0))
+            return;
+    }
+    else if (manager && IsMiniGame(miniGame))
+    {
+        CScreenEntity* entry = makers ? makers->entry() : new CMiniGameStandInScreen(miniGame);
+        if (!makers || makers->entryIsControllersChild)
+            entry->SetParent(this);
+        entry->SetLayer(kMiniGameLayer);
+        manager->AddEntity(entry);
+        return;
+    }
+    // Otherwise the player would be left with neither an island nor a game.
+    if (QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr)
+        core->System_Log("ERROR: Mini-game %d opened nothing; back to the island.",
+                         static_cast<int>(miniGame));
+    OpenTerrainScreen();
+}
+
+bool CPlayScreen::OpenMiniGameLevel(std::int32_t miniGame, std::int32_t level)
+{
+    m_nMiniGame = miniGame;
+    if (miniGame == MAGIC_PLACE_GOMOKU)
+        SaveAndCloseTerrainScreen();
+    const SMiniGameMakers* makers = GetMiniGameRegistry().Find(miniGame);
+    CScreenEntity* screen = makers && makers->level ? makers->level(level) : nullptr;
+    if (!screen)
+    {
+        if (QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr)
+            core->System_Log("ERROR: Level %d of mini-game %d cannot be opened.", static_cast<int>(level),
+                             static_cast<int>(miniGame));
+        return false;
+    }
+    if (miniGame == MAGIC_PLACE_REPLACE || miniGame == MAGIC_PLACE_GOMOKU)
+        WatchLevelScreen(*screen);
+    return true;
+}
+
+void CPlayScreen::WatchLevelScreen(CScreenEntity& screen)
+{
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    auto* watch = new CLevelScreenWatch(screen);
+    watch->SetParent(&screen);
+    manager->AddEntity(watch);
+    m_pLevelScreen = &screen;
+}
+
+void CPlayScreen::OnLevelScreenGone(const CEntity* screen)
+{
+    if (m_pLevelScreen == screen)
+        m_pLevelScreen = nullptr;
+}
+
+bool CPlayScreen::IsMiniGameOpen() const
+{
+    return m_pLevelScreen != nullptr;
+}
+
+void CPlayScreen::ExitToMainMenu()
+{
+    if (IsMiniGameOpen())
+    {
+        OpenTerrainScreen();
+        return;
+    }
+    SaveAndCloseTerrainScreen();
+    OpenMainMenu();
+}
+
+void CPlayScreen::OpenMainMenu()
+{
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    auto* menu = new CMenuScreen("MenuScreen");
+    menu->SetLayer(kMainMenuLayer);
+    manager->AddEntity(menu);
+}
+
+void CPlayScreen::KillIfIdle()
+{
+    if (!m_pTerrainScreen && !IsMiniGameOpen())
+        Kill();
 }
 
 void CPlayScreen::AskUseHints()
@@ -140,12 +295,32 @@ void CPlayScreen::AskUseHints()
     manager->AddEntity(question);
 }
 
+void CPlayScreen::ShowStartStory() {}
+
+void CPlayScreen::ShowEndStory() {}
+
 void CPlayScreen::OnQuestionAnswer(const std::string& question, bool yes)
 {
-    if (question != kUseHintQuestion)
-        return;
-    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
-        profile->use_hint = yes;
+    GameDataManager& data = GetGameDataManager();
+    SPlayerProfile* profile = data.GetActiveProfile();
+    if (question == kUseHintQuestion)
+    {
+        if (profile)
+            profile->use_hint = yes;
+    }
+    else if (question == kCreditsAnswer)
+    {
+        // Saved once more by the way out, then given up: the next "Play" starts anew.
+        ExitToMainMenu();
+        if (profile)
+        {
+            profile->SetHasSave(false);
+            profile->win = true;
+            data.SaveUsers();
+        }
+    }
+    else if (question == kNoIslandMessage)
+        OpenMainMenu();
 }
 
 } // namespace QLMFramework

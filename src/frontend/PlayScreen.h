@@ -11,35 +11,72 @@ namespace QLMFramework
 
 class CTerrainScreen;
 
-// The controller of one campaign game: it registers itself with the game data while it exists and
-// opens, saves and closes the island screen of the active profile. It never draws or updates.
+// The controller of one campaign game, from the main menu's start until the main menu shows again:
+// it registers itself with the game data while it exists, opens, saves and closes the island
+// screen of the active profile, and opens the mini-games the island leads to. It never draws or
+// updates; it only answers calls and the windows it opens.
 class CPlayScreen : public CScreenEntity, public CQuestionListener
 {
 public:
+    // No mini-game level has been opened yet.
+    static constexpr std::int32_t kNoMiniGame = 500;
+
     CPlayScreen();
     ~CPlayScreen() override;
 
     // Opens the island screen (layer 30) on the active profile's saved game, or on the starting
     // island for a new game. A saved game that cannot be read is kept as "<save>.bad" and the game
-    // starts anew. Nothing while an island screen is open or no profile is active.
+    // starts anew with the tutorial's hints queued. A starting island that cannot be read opens
+    // nothing but a message that leads back to the main menu. Nothing while an island screen is
+    // open or no profile is active.
     void OpenTerrainScreen();
-    // Writes the island into the active profile's save file, then closes the island screen and
-    // takes it off the screen stack. The profile counts as having a saved game only once the
-    // write succeeded. Nothing without an island screen or an active profile.
+    // Writes the island into the active profile's save file; nothing is closed. The profile
+    // counts as having a saved game only once the write succeeded.
+    void SaveGame();
+    // Saves as SaveGame does, then closes the island screen and takes it off the screen stack.
+    // Nothing without an island screen or an active profile.
     void SaveAndCloseTerrainScreen();
-    // Leaves the island for a mini-game: the game's progress record in the active profile is
-    // marked open (the main menu offers the game from then on), then the island is saved and
-    // closed, so no island stays in memory while the game runs. An identifier that is no mini-game
-    // marks nothing.
+    // Leaves the island, saved, for a mini-game's entry (layer 47) and marks the game open in the
+    // active profile, so the main menu offers it from then on. A game whose screens are not there
+    // yet opens a stand-in that leads back; an identifier that opens nothing brings the island
+    // back.
     void OpenMiniGame(std::int32_t miniGame);
+    // Opens level number level (from 0) of a mini-game; false when nothing opened.
+    bool OpenMiniGameLevel(std::int32_t miniGame, std::int32_t level);
+    // While a match-three or gomoku level opened by this controller is still there.
+    bool IsMiniGameOpen() const;
+    // Saves and closes the island and opens a new main menu (layer 1), which disposes of the
+    // controller; with a level open the island opens again instead.
+    void ExitToMainMenu();
+    // Marks the controller dead once neither an island nor a level is open.
+    void KillIfIdle();
     // Asks whether the player wants the tutorial's hints (layer 15); the answer becomes the active
     // profile's hint switch.
     void AskUseHints();
-    // The answer to the hint question; other questions are not the controller's.
+    // The story slide shows over the island; they come with the story screens.
+    void ShowStartStory();
+    void ShowEndStory();
+    // The hint question, the credits after the closing story and the missing island's message.
     void OnQuestionAnswer(const std::string& question, bool yes) override;
+    // A level screen that goes tells its controller here.
+    void OnLevelScreenGone(const CEntity* screen);
+
+    std::int32_t GetMiniGame() const { return m_nMiniGame; }
 
     // The island screen clears this when it goes away.
     CTerrainScreen* m_pTerrainScreen = nullptr;
+
+private:
+    // A new main menu (layer 1), which disposes of the idle controller.
+    void OpenMainMenu();
+    // The message that the starting island could not be read; its OK opens the main menu.
+    void ReportMissingStartingIsland();
+    // Records a match-three or gomoku level screen until it dies.
+    void WatchLevelScreen(CScreenEntity& screen);
+
+    std::int32_t m_nMiniGame = kNoMiniGame;
+    // Only compared, never touched: cleared by the screen's own watch when it dies.
+    const CEntity* m_pLevelScreen = nullptr;
 };
 
 } // namespace QLMFramework

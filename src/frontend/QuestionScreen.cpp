@@ -28,7 +28,6 @@ constexpr float kTextScale = 0.75f;
 // The box the text wraps in, from the anchor.
 constexpr float kTextLeft = -160.0f;
 constexpr float kTextTop = -110.0f;
-constexpr float kTextWidth = 320.0f;
 constexpr float kTextHeight = 200.0f;
 
 // The anchor's point on the screen, and the parts' depths on it.
@@ -90,6 +89,40 @@ CMyButtonEntity* AddQuestionButton(const SQuestionButton& look, CButtonListener&
     return button;
 }
 
+void DrawQuestionText(CEntity& window, CWindowEntity* anchor, CFont* font, const std::string& key, float top)
+{
+    const StringManager* strings = window.m_pEngine ? window.m_pEngine->m_pStringManager : nullptr;
+    if (!font || !anchor || !strings)
+        return;
+    const auto alpha = static_cast<std::uint32_t>(std::clamp(window.GetWorldAlpha(), 0.0f, 1.0f) * 255.0f);
+    // The registry's font is shared: its scale goes back to 1 after use.
+    font->SetColor(alpha << 24 | 0x00FFFFFFu);
+    font->SetScale(kTextScale);
+    font->RenderInBox(anchor->GetWorldX() + kTextLeft, anchor->GetWorldY() + top, kQuestionTextWidth,
+                      kTextHeight, TEXT_CENTER, strings->GetText(key));
+    font->SetScale(1.0f);
+}
+
+void ActivateQuestionParts(const CEntity& window, std::span<CEntity* const> parts)
+{
+    if (AudioManager* audio = AudioOf(window))
+        audio->PlayMusic("Music2", true);
+    for (CEntity* part : parts)
+    {
+        if (part)
+            part->Resume();
+    }
+}
+
+void PauseQuestionParts(std::span<CEntity* const> parts)
+{
+    for (CEntity* part : parts)
+    {
+        if (part)
+            part->Pause();
+    }
+}
+
 CQuestionScreen::CQuestionScreen(const std::string& name, CQuestionListener* owner)
     : CScreenEntity(name), m_pOwner(owner)
 {
@@ -97,7 +130,7 @@ CQuestionScreen::CQuestionScreen(const std::string& name, CQuestionListener* own
     if (EntityManager* manager = ManagerOf(*this))
     {
         m_pAnchor = AddQuestionAnchor(*this, *manager);
-        m_pFrame = AddQuestionFrame(*m_pAnchor, kTextWidth, kFrameScaleY, *manager);
+        m_pFrame = AddQuestionFrame(*m_pAnchor, kQuestionTextWidth, kFrameScaleY, *manager);
         m_pYes = AddQuestionButton({kYes, -90.0f, 85.0f, 0xFFB0DE18, {QLMPlatform::KEY_ENTER}}, *this,
                                    *m_pAnchor, *manager);
         m_pNo = AddQuestionButton({kNo, 90.0f, 85.0f, 0xFFFF7200, {QLMPlatform::KEY_ESCAPE}}, *this,
@@ -118,36 +151,17 @@ std::array<CEntity*, 3> CQuestionScreen::GetParts() const
 
 void CQuestionScreen::Render()
 {
-    const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
-    if (!m_pFont || !m_pAnchor || !strings)
-        return;
-    const auto alpha = static_cast<std::uint32_t>(std::clamp(GetWorldAlpha(), 0.0f, 1.0f) * 255.0f);
-    // The registry's font is shared: its scale goes back to 1 after use.
-    m_pFont->SetColor(alpha << 24 | 0x00FFFFFFu);
-    m_pFont->SetScale(kTextScale);
-    m_pFont->RenderInBox(m_pAnchor->GetWorldX() + kTextLeft, m_pAnchor->GetWorldY() + kTextTop, kTextWidth,
-                         kTextHeight, TEXT_CENTER, strings->GetText(m_sTextKey));
-    m_pFont->SetScale(1.0f);
+    DrawQuestionText(*this, m_pAnchor, m_pFont, m_sTextKey, kTextTop);
 }
 
 void CQuestionScreen::OnActivate()
 {
-    if (AudioManager* audio = AudioOf(*this))
-        audio->PlayMusic("Music2", true);
-    for (CEntity* part : GetParts())
-    {
-        if (part)
-            part->Resume();
-    }
+    ActivateQuestionParts(*this, GetParts());
 }
 
 void CQuestionScreen::OnDeactivate()
 {
-    for (CEntity* part : GetParts())
-    {
-        if (part)
-            part->Pause();
-    }
+    PauseQuestionParts(GetParts());
 }
 
 void CQuestionScreen::OnButtonPress(const std::string& name)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ private:
 // The parts the question and message windows are built of. Each is made a child, placed and
 // handed to the entity manager.
 
+// The width of the box a question's text wraps in.
+constexpr float kQuestionTextWidth = 320.0f;
+
 // A push button whose name is also its caption's string-table key.
 struct SQuestionButton
 {
@@ -71,5 +75,14 @@ CWindowEntity* AddQuestionAnchor(CScreenEntity& window, EntityManager& manager);
 CSpriteEntity* AddQuestionFrame(CWindowEntity& anchor, float textWidth, float scaleY, EntityManager& manager);
 CMyButtonEntity* AddQuestionButton(const SQuestionButton& look, CButtonListener& listener,
                                    CWindowEntity& anchor, EntityManager& manager);
+
+// The string-table text of the key, as it stands, white at the window's alpha, wrapped and centred
+// in a box of the text width and 200 high, its top-left 160 left of the anchor and `top` below it.
+// Nothing without an anchor, a font or a string table.
+void DrawQuestionText(CEntity& window, CWindowEntity* anchor, CFont* font, const std::string& key, float top);
+// A window that comes on top of the stack plays the windows' music and gives its parts the mouse and
+// their keys back; one that loses the top takes them away. Null parts are skipped.
+void ActivateQuestionParts(const CEntity& window, std::span<CEntity* const> parts);
+void PauseQuestionParts(std::span<CEntity* const> parts);
 
 } // namespace QLMFramework

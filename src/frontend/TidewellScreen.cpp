@@ -2,13 +2,9 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
-#include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
-#include "gamedata/PlayerProfile.h"
+#include "frontend/MenuScreen.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
-#include "world/TerrainEntity.h"
 
 #include <cstdint>
 
@@ -18,7 +14,7 @@ namespace QLMFramework
 namespace
 {
 
-const char* const kFirstPlayerName = "Player";
+constexpr float kMainMenuLayer = 1.2f;
 
 std::uint32_t WhiteWithAlpha(float alpha)
 {
@@ -55,34 +51,19 @@ void CTidewellScreen::Update(float dt)
     g_AppHandlesExit = true;
     if (m_pEngine && m_pEngine->m_pCore)
         m_pEngine->m_pCore->System_SetState(QLMPlatform::CORE_DONTSUSPEND, false);
-    StartGame();
+    OpenMainMenu();
     Close();
 }
 
-// Without a player list to choose from, the active profile plays, else the first one, else a new
-// one. A new game queues the tutorial's hints as the main menu does.
-void CTidewellScreen::StartGame()
+// The boot chain ends at the main menu.
+void CTidewellScreen::OpenMainMenu()
 {
     EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
     if (!manager)
         return;
-    GameDataManager& data = GetGameDataManager();
-    if (!data.GetActiveProfile())
-    {
-        if (!data.HasProfiles())
-            data.CreateProfile(kFirstPlayerName, SHumanLook());
-        if (data.HasProfiles())
-            data.SetActiveProfile(data.m_Profiles.front()->GetName());
-    }
-    const SPlayerProfile* profile = data.GetActiveProfile();
-    if (!profile)
-        return;
-    const bool newGame = !profile->HasSave();
-    auto* controller = new CPlayScreen();
-    controller->OpenTerrainScreen();
-    manager->AddEntity(controller);
-    if (CTerrainEntity* world = data.GetTerrain(); world && newGame)
-        world->ResetPendingHints();
+    auto* menu = new CMenuScreen("MenuScreen");
+    menu->SetLayer(kMainMenuLayer);
+    manager->AddEntity(menu);
 }
 
 void CTidewellScreen::Render()

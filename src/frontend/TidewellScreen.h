@@ -12,8 +12,8 @@ class CSprite;
 
 // The first logo of the boot chain: the logo "TidewellLogo" on a white backdrop, fading in from
 // 0.2. While it shows, closing the window ends the program at once and the game keeps running in
-// the background. Until the later boot screens and the main menu exist, it hands both back once
-// its time is up and starts the active profile's game on the island itself.
+// the background. Until the later boot screens exist, it hands both back once its time is up and
+// opens the main menu itself.
 class CTidewellScreen : public CScreenEntity
 {
 public:
@@ -28,8 +28,7 @@ public:
     float GetTimeShown() const { return m_fTimeShown; }
 
 private:
-    // The main menu's "Play" in short.
-    void StartGame();
+    void OpenMainMenu();
 
     // A white 1 x 1 quad without texture, stretched over the screen.
     std::unique_ptr<CSprite> m_pBackground;

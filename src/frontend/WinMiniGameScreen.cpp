@@ -5,7 +5,6 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
-#include "framework/sound/AudioManager.h"
 #include "frontend/QuestionScreen.h"
 #include "kit/FontRegistry.h"
 #include "platform/InputState.h"
@@ -49,24 +48,13 @@ std::array<CEntity*, 3> CWinMiniGameScreen::GetParts() const
 
 void CWinMiniGameScreen::OnActivate()
 {
-    if (AudioManager* audio = AudioOf(*this))
-        audio->PlayMusic("Music2", true);
-    for (CEntity* part : GetParts())
-    {
-        if (part)
-            part->Resume();
-    }
+    ActivateQuestionParts(*this, GetParts());
 }
 
 void CWinMiniGameScreen::OnDeactivate()
 {
-    if (m_bClosing)
-        return;
-    for (CEntity* part : GetParts())
-    {
-        if (part)
-            part->Pause();
-    }
+    if (!m_bClosing)
+        PauseQuestionParts(GetParts());
 }
 
 void CWinMiniGameScreen::OnButtonPress(const std::string& name)

@@ -1,8 +1,12 @@
 #include "gamedata/DataReading.h"
 
 #include "platform/Core.h"
+#include "platform/FilePath.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace QLMFramework
@@ -15,6 +19,16 @@ void LogDataProblem(const std::string& message)
         core->System_Log("%s", message.c_str());
         core->Release();
     }
+}
+
+bool KeepBesideAsBad(const std::string& path, const std::string& what)
+{
+    const std::string resolved = QLMPlatform::ResolvePath(path);
+    const std::string kept = resolved + ".bad";
+    if (std::rename(resolved.c_str(), kept.c_str()) == 0 || errno == ENOENT)
+        return true;
+    LogDataProblem("ERROR: Can't keep the " + what + " as (" + kept + "): " + std::strerror(errno));
+    return false;
 }
 
 const char* AttributeByPosition(const char** attributes, std::size_t position)

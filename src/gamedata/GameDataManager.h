@@ -149,6 +149,9 @@ public:
 
     // The running game, not owned; it registers and unregisters itself. Null while none runs.
     CPlayScreen* m_pGameController = nullptr;
+    // Set at start-up when the profile file was there but could not be used; the main menu tells
+    // the player once and clears it.
+    bool m_bProfilesCorrupted = false;
     // Ends with a path separator; empty for the working directory. Set by the application.
     std::string m_sUserFolder;
 

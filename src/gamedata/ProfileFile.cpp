@@ -10,9 +10,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -25,7 +22,6 @@ namespace
 const char* const kRootElement = "Main";
 const char* const kListElement = "AllUsers";
 const char* const kProfileElement = "player";
-const char* const kDamagedSuffix = ".bad";
 
 } // namespace
 
@@ -117,18 +113,10 @@ bool GameDataManager::SaveUsers()
     return m_pProfileWriter->Write(GetProfileFilePath(), output.Str());
 }
 
-// Moved aside rather than copied: a rename cannot leave half a copy, and the new file takes the
-// name a moment later.
 bool GameDataManager::KeepDamagedProfileFile()
 {
-    const std::string path = QLMPlatform::ResolvePath(GetProfileFilePath());
-    const std::string kept = path + kDamagedSuffix;
-    if (std::rename(path.c_str(), kept.c_str()) != 0 && errno != ENOENT)
-    {
-        LogDataProblem("ERROR: Can't keep the damaged profile file as (" + kept +
-                       "): " + std::strerror(errno));
+    if (!KeepBesideAsBad(GetProfileFilePath(), "damaged profile file"))
         return false;
-    }
     m_bProfileFileDamaged = false;
     return true;
 }
@@ -147,6 +135,10 @@ bool GameDataManager::CreateProfile(const std::string& name, const SHumanLook& l
         if (std::any_of(m_Profiles.begin(), m_Profiles.end(), takesSlot))
             continue;
         auto profile = std::make_unique<SPlayerProfile>(name, saveFile);
+        // A save nobody owns belonged to a profile this file lost; the new player's first save
+        // would overwrite it.
+        if (!KeepBesideAsBad(profile->GetSaveFile(), "unowned saved game"))
+            continue;
         profile->SetLook(look);
         m_Profiles.push_back(std::move(profile));
         return true;

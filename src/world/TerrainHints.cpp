@@ -6,6 +6,7 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
@@ -31,6 +32,7 @@ namespace
 constexpr float kFocusLimitX = 2672.0f;
 constexpr float kPlainHintLayer = 24.0f;
 constexpr float kPointerHintLayer = 35.0f;
+constexpr float kSaveCorruptLayer = 43.0f;
 constexpr float kToolIdeaSeconds = 5.0f;
 constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
 
@@ -589,11 +591,14 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
     const bool shown = GetWorldAlpha() == 1.0f;
     if (m_bSaveCorrupt && shown)
     {
-        // The message window comes with the front end; until then the log keeps the notice.
-        const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
-        if (QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr)
-            core->System_Log("SaveFileIsCorrupted: %s",
-                             strings ? strings->GetText("M_SAVE_FILE_IS_CORRUPTED") : "");
+        if (EntityManager* manager = ManagerOf(*this))
+        {
+            const StringManager* strings = m_pEngine->m_pStringManager;
+            auto* message = new CWinMiniGameScreen("SaveFileIsCorrupted", nullptr);
+            message->SetText(strings ? strings->GetText("M_SAVE_FILE_IS_CORRUPTED") : "", 0.0f, -60.0f);
+            message->SetLayer(kSaveCorruptLayer);
+            manager->AddEntity(message);
+        }
         m_bSaveCorrupt = false;
         return;
     }

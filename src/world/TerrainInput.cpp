@@ -769,15 +769,17 @@ void CTerrainEntity::HandleDebugKeys(float /*dt*/)
             m_pProfile->SetBuildPermission(kind, true);
     }
 
-    // The mini-games cannot be opened from here yet; the key says which one it would be.
-    if (!GetGameDataManager().m_pGameController)
+    // Opening a game closes the island, this world with it: one key a frame, and nothing after.
+    CPlayScreen* controller = GetGameDataManager().m_pGameController;
+    if (!controller)
         return;
     for (const SMiniGameKey& entry : kMiniGameKeys)
     {
         if (core.Input_KeyDown(entry.key))
-            core.System_Log("Developer mode: mini-game %s (%d) cannot be opened from the island yet.",
-                            GetGameDataManager().GetObjectKindName(entry.miniGame).c_str(),
-                            static_cast<int>(entry.miniGame));
+        {
+            controller->OpenMiniGame(entry.miniGame);
+            return;
+        }
     }
 }
 

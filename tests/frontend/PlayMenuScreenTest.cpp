@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,7 +144,7 @@ protected:
     CIslandStandIn* m_pIsland = nullptr;
 };
 
-TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithTheContinueButton)
+TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithTheContinueAndExitButtons)
 {
     CPlayMenuScreen* menu = OpenMenu();
     EXPECT_EQ(menu->GetName(), "MENU");
@@ -157,10 +158,13 @@ TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithTheContinueBut
     const std::vector<SQuad> panels = QuadsOf("WindowMenuGame");
     ASSERT_EQ(panels.size(), 1u) << "the window draws the panel, the menu itself nothing";
     ExpectBox(panels[0], {280, 80, 520, 420});
-    const std::vector<SQuad> looks = QuadsOf("ButtonWhite");
-    ASSERT_EQ(looks.size(), 1u);
+    std::vector<SQuad> looks = QuadsOf("ButtonWhite");
+    ASSERT_EQ(looks.size(), 2u) << "continue and exit";
+    std::sort(looks.begin(), looks.end(), [](const SQuad& a, const SQuad& b) { return a.v[0].y < b.v[0].y; });
     ExpectBox(looks[0], {332, 115, 468, 175});
     EXPECT_EQ(looks[0].v[0].col, 0xFFFF7200u);
+    ExpectBox(looks[1], {332, 325, 468, 385});
+    EXPECT_EQ(looks[1].v[0].col, 0xFFBF4899u);
     // "back" at 0.57 on the button.
     const std::vector<SQuad> caption =
         QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('?')->GetTexture());
@@ -197,7 +201,7 @@ TEST_F(PlayMenuScreenTest, ContinueGivesTheTopBackToTheIslandAtOnceAndTheMenuFad
 
         m_Session.Advance(kSettled);
         EXPECT_FALSE(IsHeld(menu));
-        EXPECT_EQ(Manager().GetEntities().size(), held - 3) << "the window and its button go with it";
+        EXPECT_EQ(Manager().GetEntities().size(), held - 4) << "the window and its buttons go with it";
         EXPECT_FALSE(IsPanelMade()) << "the menu's group goes with it";
         EXPECT_EQ(m_pIsland->m_nActivations, 1);
     }

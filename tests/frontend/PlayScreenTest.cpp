@@ -3,11 +3,13 @@
 #include "framework/app/GameApp.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/AtomicFileWriter.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Animals.h"
 #include "support/HeadlessSession.h"
@@ -36,6 +38,11 @@ using QLMFramework::CPlayScreen;
 using QLMFramework::CTerrainEntity;
 using QLMFramework::CTerrainScreen;
 using QLMFramework::GameDataManager;
+using QLMFramework::MAGIC_PLACE_ANIMALS;
+using QLMFramework::MAGIC_PLACE_BRICK;
+using QLMFramework::MAGIC_PLACE_GOMOKU;
+using QLMFramework::MAGIC_PLACE_PUZZLE;
+using QLMFramework::MAGIC_PLACE_REPLACE;
 using QLMFramework::SPlayerProfile;
 
 namespace fs = std::filesystem;
@@ -265,37 +272,87 @@ TEST_F(PlayScreenTest, SaveAndCloseWritesTheSaveMarksTheProfileAndClosesTheIslan
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
 }
 
-TEST_F(PlayScreenTest, OpeningAMiniGameMarksItOpenInTheProfileFileAndLeavesTheIslandSaved)
+// How a mini-game is there: not yet (its door stands in), with an entry screen, or with levels only.
+enum class EMakers
+{
+    NONE,
+    ENTRY,
+    ENTRY_ON_ITS_OWN,
+    LEVELS,
+    LEVELS_THAT_OPEN_NOTHING,
+};
+
+// What an opened game leaves: its door, its entry screen, its level screen, or the island again.
+enum class EOpened
+{
+    DOOR,
+    ENTRY,
+    LEVEL,
+    ISLAND,
+};
+
+TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWhatTheGameHas)
 {
     const struct
     {
         const char* what;
         std::int32_t miniGame;
-        bool hasRecord;
+        EMakers makers;
+        EOpened opened;
+        bool childOfController;
     } games[] = {
-        {"match-three", QLMFramework::MAGIC_PLACE_REPLACE, true},
-        {"bricks", QLMFramework::MAGIC_PLACE_BRICK, true},
-        {"no mini-game", 500, false},
+        {"match-three, not in the game yet", MAGIC_PLACE_REPLACE, EMakers::NONE, EOpened::DOOR, true},
+        {"bricks with its entry", MAGIC_PLACE_BRICK, EMakers::ENTRY, EOpened::ENTRY, true},
+        {"footprints, whose entry stands alone", MAGIC_PLACE_ANIMALS, EMakers::ENTRY_ON_ITS_OWN,
+         EOpened::ENTRY, false},
+        {"gomoku, straight at its level", MAGIC_PLACE_GOMOKU, EMakers::LEVELS, EOpened::LEVEL, false},
+        {"a puzzle without levels", MAGIC_PLACE_PUZZLE, EMakers::LEVELS_THAT_OPEN_NOTHING, EOpened::ISLAND,
+         false},
+        {"no mini-game", 500, EMakers::NONE, EOpened::ISLAND, false},
     };
-    CPlayScreen* controller = StartController();
     std::vector<std::int32_t> opened;
     for (const auto& game : games)
     {
         SCOPED_TRACE(game.what);
-        CTerrainEntity* world = Open(*controller);
-        ASSERT_NE(world, nullptr);
+        QLMFramework::CMiniGameRegistry& registry = QLMFramework::GetMiniGameRegistry();
+        registry.Clear();
+        QLMFramework::CScreenEntity* made = nullptr;
+        QLMFramework::SMiniGameMakers makers;
+        if (game.makers == EMakers::ENTRY || game.makers == EMakers::ENTRY_ON_ITS_OWN)
+            makers.entry = [&made, this]
+            {
+                // A game's screen pushes itself, as windows do.
+                made = new QLMFramework::CScreenEntity("entry");
+                Manager().PushScreen(made);
+                return made;
+            };
+        makers.entryIsControllersChild = game.makers != EMakers::ENTRY_ON_ITS_OWN;
+        if (game.makers == EMakers::LEVELS)
+            makers.level = [&made, this](std::int32_t level) -> QLMFramework::CScreenEntity*
+            {
+                EXPECT_EQ(level, 0);
+                made = new QLMFramework::CScreenEntity("level");
+                Manager().PushScreen(made);
+                Manager().AddEntity(made);
+                return made;
+            };
+        if (game.makers == EMakers::LEVELS_THAT_OPEN_NOTHING)
+            makers.level = [](std::int32_t) -> QLMFramework::CScreenEntity* { return nullptr; };
+        if (game.makers != EMakers::NONE)
+            registry.Register(game.miniGame, makers);
+        CPlayScreen* controller = StartController();
+        ASSERT_NE(Open(*controller), nullptr);
         CTerrainScreen* screen = controller->m_pTerrainScreen;
         fs::remove(SavePath());
 
         controller->OpenMiniGame(game.miniGame);
+        m_Session.Step();
 
-        if (game.hasRecord)
+        if (game.miniGame != 500)
             opened.push_back(game.miniGame);
         EXPECT_TRUE(Profile().HasSave());
         EXPECT_NE(QLMTest::ReadFile(SavePath()).find("<Base>"), std::string::npos);
-        EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
-        EXPECT_EQ(Data().GetTerrainScreen(), nullptr);
-        EXPECT_TRUE(screen->m_bClosing);
+        EXPECT_TRUE(screen->m_bClosing) << "the island is left, saved";
         const auto& stack = Manager().GetScreenStack();
         EXPECT_EQ(std::find(stack.begin(), stack.end(), screen), stack.end());
         // The games opened before stay open, the others stay locked, in memory as on disk.
@@ -306,10 +363,92 @@ TEST_F(PlayScreenTest, OpeningAMiniGameMarksItOpenInTheProfileFileAndLeavesTheIs
             EXPECT_EQ(OpenFlagInProfileFile(Data().GetProfileFilePath(), miniGame), open ? "1" : "0")
                 << miniGame;
         }
+
+        std::vector<QLMFramework::CMiniGameStandInScreen*> doors;
+        for (QLMFramework::CEntity* entity : Manager().GetEntities())
+        {
+            if (auto* door = dynamic_cast<QLMFramework::CMiniGameStandInScreen*>(entity);
+                door && !door->m_bDead)
+                doors.push_back(door);
+        }
+        if (game.opened == EOpened::DOOR)
+        {
+            ASSERT_EQ(doors.size(), 1u);
+            made = doors.front();
+            EXPECT_EQ(doors.front()->GetMiniGame(), game.miniGame);
+        }
+        else
+            EXPECT_TRUE(doors.empty());
+        EXPECT_EQ(controller->m_pTerrainScreen != nullptr, game.opened == EOpened::ISLAND);
+        EXPECT_EQ(controller->IsMiniGameOpen(), game.opened == EOpened::LEVEL);
+        if (game.opened == EOpened::ISLAND)
+        {
+            EXPECT_NE(controller->m_pTerrainScreen, screen) << "a new island, loaded from the save";
+            EXPECT_NE(QLMTest::ReadFile(Data().m_sUserFolder + "app.log").find("opened nothing"),
+                      std::string::npos);
+        }
+        else
+        {
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->m_pParent == controller, game.childOfController);
+            if (game.opened != EOpened::LEVEL)
+            {
+                EXPECT_EQ(made->m_fLayer, 47.0f);
+            }
+            EXPECT_NE(std::find(stack.begin(), stack.end(), made), stack.end()) << "the game is on top";
+        }
         m_Session.Advance(0.5f / m_Session.Engine().m_fTimeScale + 0.05f);
         EXPECT_FALSE(IsListed(screen)) << "no island stays in memory";
+
+        // Each case gets a controller of its own.
+        if (controller->m_pTerrainScreen)
+        {
+            Manager().RemoveScreen(controller->m_pTerrainScreen);
+            controller->m_pTerrainScreen->Kill();
+        }
+        if (made)
+            made->Kill();
+        controller->Kill();
+        m_Session.Step(2);
     }
-    EXPECT_EQ(opened.size(), 2u);
+    QLMFramework::GetMiniGameRegistry().Clear();
+}
+
+// The controller only remembers the level screen until it goes; with one open, the way out leads
+// back to the island, and the controller stays; without, it is idle.
+TEST_F(PlayScreenTest, ALevelScreenIsRecordedUntilItGoesAndKeepsTheControllerBusy)
+{
+    QLMFramework::SMiniGameMakers makers;
+    QLMFramework::CScreenEntity* level = nullptr;
+    makers.level = [&level, this](std::int32_t) -> QLMFramework::CScreenEntity*
+    {
+        level = new QLMFramework::CScreenEntity("level");
+        Manager().AddEntity(level);
+        return level;
+    };
+    QLMFramework::GetMiniGameRegistry().Register(MAGIC_PLACE_REPLACE, makers);
+    CPlayScreen* controller = StartController();
+    EXPECT_EQ(controller->GetMiniGame(), CPlayScreen::kNoMiniGame);
+
+    ASSERT_TRUE(controller->OpenMiniGameLevel(MAGIC_PLACE_REPLACE, 3));
+    EXPECT_EQ(controller->GetMiniGame(), MAGIC_PLACE_REPLACE) << "its level's end returns to its start";
+    EXPECT_TRUE(controller->IsMiniGameOpen());
+    controller->KillIfIdle();
+    EXPECT_FALSE(controller->m_bDead);
+
+    controller->ExitToMainMenu();
+    EXPECT_NE(controller->m_pTerrainScreen, nullptr) << "with a level open the way out is the island";
+    m_Session.Step();
+
+    level->Kill();
+    m_Session.Step(2);
+    EXPECT_FALSE(controller->IsMiniGameOpen()) << "the record goes with the screen";
+    controller->SaveAndCloseTerrainScreen();
+    controller->KillIfIdle();
+    EXPECT_TRUE(controller->m_bDead);
+    m_Session.Step(2);
+    EXPECT_EQ(Data().m_pGameController, nullptr);
+    QLMFramework::GetMiniGameRegistry().Clear();
 }
 
 TEST_F(PlayScreenTest, AGoodSaveOpensAsItWasSaved)
@@ -382,6 +521,7 @@ TEST_F(PlayScreenTest, ADamagedSaveIsKeptAsBadAndTheGameStartsAnewOnTheStartingI
         ASSERT_NE(world, nullptr);
         EXPECT_TRUE(world->m_bSaveCorrupt);
         EXPECT_TRUE(world->m_bNewGame);
+        EXPECT_TRUE(world->IsHintPending(QLMFramework::HINT_NEST_GOLD)) << "the tutorial starts anew too";
         EXPECT_EQ(world->m_Humans.size(), StartingIslandPeople().size());
         ASSERT_NE(FindShaman(*world), nullptr);
         EXPECT_EQ(FindShaman(*world)->GetName(), kPlayer);

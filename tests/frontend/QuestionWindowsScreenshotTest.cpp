@@ -1,3 +1,4 @@
+#include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 
@@ -116,9 +117,9 @@ struct SWindowShot
 
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The question whether to pull a building down and the message about a damaged saved game, each
-// over the island: the frame in the middle, the white text on the parchment clear of the wooden
-// rim, and the buttons in their colours below it.
+// The question whether to pull a building down, the message about a damaged saved game and the
+// question whether to go on with the last game, each over the island: the frame in the middle, the
+// white text on the parchment clear of the wooden rim, and the buttons in their colours below it.
 TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
 {
     const SWindowShot shots[] = {
@@ -150,6 +151,19 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
          -60,
          47,
          {{-50, 77, 0xFFFFE40E}}},
+        {"continue_question.png",
+         [](CGameApp& game)
+         {
+             auto* question = new CQuestionContScreen("CONT", nullptr);
+             question->SetLayer(15.0f);
+             game.m_pEntityManager->AddEntity(question);
+             return question;
+         },
+         195,
+         26,
+         -120,
+         60,
+         {{-150, 90, 0xFFB0DE18}, {50, 90, 0xFFFF7200}}},
     };
     std::vector<FOpenWindow> windows;
     for (const SWindowShot& shot : shots)

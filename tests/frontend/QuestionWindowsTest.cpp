@@ -1,3 +1,4 @@
+#include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 
@@ -37,6 +38,7 @@ enum class EKind
 {
     Question,
     Message,
+    Continue, // the continue question
 };
 
 // Stands in for the screen below the windows (the island, a menu).
@@ -113,8 +115,8 @@ protected:
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    // As the creators open them: the text (a key, or for a message its text), the layer, then the
-    // entity manager.
+    // As the creators open them: the text (a key, or for a message its text; the continue question
+    // has its own), the layer, then the entity manager.
     CScreenEntity* Open(EKind kind, const std::string& name, COwner* owner, const std::string& key = "Q_QUIT")
     {
         CScreenEntity* window = nullptr;
@@ -124,11 +126,15 @@ protected:
             question->SetTextKey(key);
             window = question;
         }
-        else
+        else if (kind == EKind::Message)
         {
             auto* message = new CWinMiniGameScreen(name, owner);
             message->SetText(Text(key), 0.0f, -60.0f);
             window = message;
+        }
+        else
+        {
+            window = new CQuestionContScreen(name, owner);
         }
         window->SetLayer(43.0f);
         Manager().AddEntity(window);
@@ -137,6 +143,38 @@ protected:
         return window;
     }
     std::string Text(const std::string& key) { return m_Session.Engine().m_pStringManager->GetText(key); }
+
+    // "Enter" or "Esc" is tapped; anything else is the name of a button of the window on top of the
+    // stack, clicked. An empty input clicks where the last click went.
+    void Give(const std::string& input)
+    {
+        if (input == "Enter" || input == "Esc")
+        {
+            m_Session.Tap(input == "Enter" ? KEY_ENTER : KEY_ESCAPE);
+            return;
+        }
+        if (!input.empty())
+        {
+            CMyButtonEntity* button = ButtonOnTop(input);
+            ASSERT_NE(button, nullptr) << input;
+            m_fClickX = button->GetWorldX();
+            m_fClickY = button->GetWorldY();
+        }
+        m_Session.Click(m_fClickX, m_fClickY);
+    }
+    CMyButtonEntity* ButtonOnTop(const std::string& name)
+    {
+        const CEntity* top = Manager().GetScreenStack().back();
+        for (CMyButtonEntity* button : Held<CMyButtonEntity>())
+        {
+            const CEntity* window = button;
+            while (window->m_pParent)
+                window = window->m_pParent;
+            if (window == top && button->GetName() == name)
+                return button;
+        }
+        return nullptr;
+    }
 
     bool IsOnStack(const CEntity* entity)
     {
@@ -162,59 +200,127 @@ protected:
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
     CScreenBelow* m_pBelow = nullptr;
+    float m_fClickX = 0.0f, m_fClickY = 0.0f;
 };
 
-TEST_F(QuestionWindowsTest, EnterAndEscAnswerAQuestionBeforeItLeavesTheStackAndOkClosesAMessageAfter)
+// What the keys and buttons of each window do, and when the owner hears: a question answers while
+// it is still on the stack, a message once it has left; the continue question answers only through
+// its buttons, and its NO asks once more before the owner hears no.
+TEST_F(QuestionWindowsTest, KeysAndButtonsAnswerTheOwnerOnceInTheirOrder)
 {
     const struct
     {
         const char* what;
         EKind kind;
-        int key;
-        bool answered;
-        bool yes;
-        bool windowOnStack;
+        const char* name;
+        std::vector<std::string> inputs;
+        std::vector<SAnswer> answers;
+        bool closes;
     } cases[] = {
-        {"Enter on a question", EKind::Question, KEY_ENTER, true, true, true},
-        {"Esc on a question", EKind::Question, KEY_ESCAPE, true, false, true},
-        {"Enter on a message", EKind::Message, KEY_ENTER, true, true, false},
-        {"Esc on a message", EKind::Message, KEY_ESCAPE, false, false, false},
+        {"Enter on a question", EKind::Question, "ASK", {"Enter"}, {{"ASK", true, true}}, true},
+        {"Esc on a question", EKind::Question, "ASK", {"Esc"}, {{"ASK", false, true}}, true},
+        {"Enter on a message", EKind::Message, "ASK", {"Enter"}, {{"ASK", true, false}}, true},
+        {"Esc on a message", EKind::Message, "ASK", {"Esc"}, {}, false},
+        {"Enter on the continue question", EKind::Continue, "CONT", {"Enter"}, {}, false},
+        {"Esc on the continue question", EKind::Continue, "CONT", {"Esc"}, {}, true},
+        {"YES on the continue question", EKind::Continue, "CONT", {"YES"}, {{"CONT", true, true}}, true},
+        {"NO, then NO on the confirmation", EKind::Continue, "CONT", {"NO", "NO"}, {}, false},
+        {"NO, NO on the confirmation, then YES",
+         EKind::Continue,
+         "CONT",
+         {"NO", "NO", "YES"},
+         {{"CONT", true, true}},
+         true},
+        {"NO, then YES on the confirmation",
+         EKind::Continue,
+         "CONT",
+         {"NO", "YES"},
+         {{"CONT", false, true}},
+         true},
+        {"NO, then Enter on the confirmation",
+         EKind::Continue,
+         "CONT",
+         {"NO", "Enter"},
+         {{"CONT", false, true}},
+         true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         m_pBelow->m_nActivations = 0;
         COwner owner(Manager());
-        CScreenEntity* window = Open(c.kind, "ASK", &owner);
+        CScreenEntity* window = Open(c.kind, c.name, &owner);
         m_Session.Advance(kSettled);
         const std::size_t held = Manager().GetEntities().size();
 
-        m_Session.Tap(c.key);
-
-        ASSERT_EQ(owner.m_Answers.size(), c.answered ? 1u : 0u);
-        EXPECT_EQ(window->m_bClosing, c.answered);
-        EXPECT_EQ(IsOnStack(window), !c.answered);
-        if (!c.answered)
+        for (std::size_t i = 0; i < c.inputs.size(); ++i)
         {
+            if (i > 0)
+                m_Session.Advance(kSettled);
+            Give(c.inputs[i]);
+        }
+
+        ASSERT_EQ(owner.m_Answers.size(), c.answers.size());
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+        {
+            EXPECT_EQ(owner.m_Answers[i].name, c.answers[i].name);
+            EXPECT_EQ(owner.m_Answers[i].yes, c.answers[i].yes);
+            EXPECT_EQ(owner.m_Answers[i].windowOnStack, c.answers[i].windowOnStack);
+        }
+        EXPECT_EQ(window->m_bClosing, c.closes);
+        EXPECT_EQ(IsOnStack(window), !c.closes);
+        if (!c.closes)
+        {
+            m_Session.Advance(kSettled);
+            // Back on top, with nothing left of a confirmation.
+            EXPECT_EQ(Manager().GetScreenStack().back(), window);
+            EXPECT_EQ(Manager().GetEntities().size(), held);
+            EXPECT_EQ(m_pBelow->m_nActivations, 0);
             Manager().RemoveScreen(window);
             window->Close();
             m_Session.Advance(kSettled);
             continue;
         }
-        EXPECT_EQ(owner.m_Answers[0].name, "ASK");
-        EXPECT_EQ(owner.m_Answers[0].yes, c.yes);
-        EXPECT_EQ(owner.m_Answers[0].windowOnStack, c.windowOnStack);
+        EXPECT_EQ(Manager().GetScreenStack().back(), m_pBelow);
         EXPECT_EQ(m_pBelow->m_nActivations, 1);
 
-        // The same key again while the window fades out tells nobody anything more.
-        m_Session.Tap(c.key);
-        EXPECT_EQ(owner.m_Answers.size(), 1u);
+        // The same input again while the window fades out tells nobody anything more.
+        Give(c.inputs.back() == "Enter" || c.inputs.back() == "Esc" ? c.inputs.back() : "");
+        EXPECT_EQ(owner.m_Answers.size(), c.answers.size());
         m_Session.Advance(kSettled);
         EXPECT_FALSE(IsHeld(window));
-        EXPECT_EQ(owner.m_Answers.size(), 1u);
-        // The window goes with its anchor, frame and two more parts (the buttons, or OK and the text).
+        EXPECT_EQ(owner.m_Answers.size(), c.answers.size());
+        // The window goes with its anchor, frame and two more parts (the buttons, or OK and the
+        // text), and a confirmation with all of its own.
         EXPECT_EQ(Manager().GetEntities().size(), held - 5);
     }
+}
+
+// Esc is the confirmation's NO; the continue question below must not take it as its own Esc and
+// close without an answer, leaving the player in the menu with neither game.
+TEST_F(QuestionWindowsTest, EscOnTheConfirmationDoesNotAlsoCloseTheContinueQuestion)
+{
+    COwner owner(Manager());
+    CScreenEntity* question = Open(EKind::Continue, "CONT", &owner);
+    m_Session.Advance(kSettled);
+    Give("NO");
+    m_Session.Advance(kSettled);
+    auto* confirmation = dynamic_cast<CQuestionScreen*>(Manager().GetScreenStack().back());
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->GetName(), "DELETE_LAST_GAME");
+    EXPECT_GT(confirmation->GetWorldLayer(), question->GetWorldLayer());
+
+    Give("Esc");
+
+    EXPECT_TRUE(confirmation->m_bClosing);
+    EXPECT_FALSE(question->m_bClosing);
+    EXPECT_EQ(Manager().GetScreenStack().back(), question);
+    EXPECT_TRUE(owner.m_Answers.empty());
+    m_Session.Advance(kSettled);
+    Give("Esc");
+    EXPECT_TRUE(question->m_bClosing);
+    EXPECT_TRUE(owner.m_Answers.empty());
+    m_Session.Advance(kSettled);
 }
 
 TEST_F(QuestionWindowsTest, AMessageWithoutAnOwnerClosesWithoutTellingAnybody)
@@ -282,6 +388,8 @@ TEST_F(QuestionWindowsTest, TheTextsStayInsideTheFrameAndAboveTheButtons)
     } cases[] = {
         {EKind::Question, "Q_QUIT"},
         {EKind::Question, "Q_HUT_DELETE"},
+        {EKind::Question, "Q_DELETE_LAST_GAME"},
+        {EKind::Continue, "Q_CONTINUE"},
         {EKind::Message, "M_SAVE_FILE_IS_CORRUPTED"},
         {EKind::Message, "M_PROFILES_IS_CORRUPTED"},
     };

@@ -481,6 +481,45 @@ TEST_F(ProfileFileTest, NewProfileTakesTheFirstFreeSlot)
     EXPECT_EQ(Manager().m_Profiles.back()->GetSaveFileName(), "2.xml");
 }
 
+// A save file nobody in the list owns is the game of a profile the list lost (a damaged
+// "users.xml" was dropped): the new player's first save would overwrite it.
+TEST_F(ProfileFileTest, ANewProfileKeepsAnUnownedSaveBesideItsSlotInsteadOfTakingItOver)
+{
+    struct SCase
+    {
+        const char* what;
+        bool saveThere;
+        bool keptCannotGo; // a folder holds the ".bad" name, so the save cannot move aside
+        const char* slot;
+    };
+    const SCase cases[] = {
+        {"no save there", false, false, "1.xml"},
+        {"an unowned save", true, false, "1.xml"},
+        {"an unowned save that cannot move", true, true, "2.xml"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Manager().ClearProfiles();
+        std::filesystem::remove_all(Path("1.xml"));
+        std::filesystem::remove_all(Path("1.xml.bad"));
+        if (c.saveThere)
+            Write("1.xml", "<Base>the lost player's island</Base>");
+        if (c.keptCannotGo)
+            std::filesystem::create_directories(Path("1.xml.bad/full"));
+
+        ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
+
+        EXPECT_EQ(Manager().m_Profiles.back()->GetSaveFileName(), c.slot);
+        EXPECT_FALSE(std::filesystem::exists(Path(c.slot))) << "the new player's slot is free";
+        if (c.saveThere)
+        {
+            EXPECT_EQ(ReadFile(Path(c.keptCannotGo ? "1.xml" : "1.xml.bad")),
+                      "<Base>the lost player's island</Base>");
+        }
+    }
+}
+
 TEST_F(ProfileFileTest, CreateProfileRules)
 {
     SHumanLook look;

@@ -6,9 +6,11 @@
 #include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
@@ -805,7 +807,18 @@ TEST_F(TerrainHintsTest, ADamagedSaveIsReportedOnceTheIslandShowsThenTheNewGameS
     m_pWorld->UpdateTutorialHints(0.01f);
     EXPECT_FALSE(m_pWorld->m_bSaveCorrupt);
     EXPECT_TRUE(m_pWorld->m_bNewGame);
-    EXPECT_NE(Log().find("SaveFileIsCorrupted: M_SAVE_FILE_IS_CORRUPTED"), std::string::npos) << Log();
+    m_Session.Step();
+    std::vector<CWinMiniGameScreen*> messages;
+    for (CEntity* entity : m_Session.Engine().m_pEntityManager->GetEntities())
+    {
+        if (auto* message = dynamic_cast<CWinMiniGameScreen*>(entity))
+            messages.push_back(message);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front()->GetName(), "SaveFileIsCorrupted");
+    EXPECT_EQ(messages.front()->m_fLayer, 43.0f);
+    ASSERT_NE(messages.front()->GetText(), nullptr);
+    EXPECT_EQ(messages.front()->GetText()->m_sText, "M_SAVE_FILE_IS_CORRUPTED");
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 
     m_pWorld->UpdateTutorialHints(0.01f);

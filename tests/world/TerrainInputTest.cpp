@@ -7,6 +7,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
+#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
@@ -1198,24 +1199,37 @@ TEST_F(TerrainInputTest, DeveloperKeysGrantToolsAndPermissionsAndWinTheTask)
     EXPECT_EQ(m_TaskCalls.completions, 1);
 }
 
-TEST_F(TerrainInputTest, MiniGameKeysNameTheirMiniGameInTheLog)
+// The island saves and closes, the game is marked open, and its door shows: one game a key.
+TEST_F(TerrainInputTest, MiniGameKeysOpenTheirMiniGame)
 {
     struct SCase
     {
         char letter;
-        const char* name;
+        std::int32_t miniGame;
     };
-    const SCase cases[] = {{'N', "MAGIC_PLACE_PUZZLE"},  {'B', "MAGIC_PLACE_REPLACE"},
-                           {'V', "MAGIC_PLACE_GOMOKU"},  {'C', "MAGIC_PLACE_SPROUT"},
-                           {'X', "MAGIC_PLACE_ANIMALS"}, {'Z', "MAGIC_PLACE_TAILS"},
-                           {'A', "MAGIC_PLACE_COMPARE"}, {'W', "MAGIC_PLACE_BRICK"}};
-    StartGame();
+    const SCase cases[] = {{'N', MAGIC_PLACE_PUZZLE},  {'B', MAGIC_PLACE_REPLACE}, {'V', MAGIC_PLACE_GOMOKU},
+                           {'C', MAGIC_PLACE_SPROUT},  {'X', MAGIC_PLACE_ANIMALS}, {'Z', MAGIC_PLACE_TAILS},
+                           {'A', MAGIC_PLACE_COMPARE}, {'W', MAGIC_PLACE_BRICK}};
     SetDebugInfo(1);
     for (const SCase& c : cases)
     {
+        SCOPED_TRACE(c.letter);
+        StartGame();
+        CPlayScreen* controller = GetGameDataManager().m_pGameController;
         m_Session.Tap(QLMPlatform::KEY_A + (c.letter - 'A'));
-        EXPECT_NE(QLMTest::ReadFile(m_Session.Folder() + "app.log").find(c.name), std::string::npos)
-            << c.letter;
+        EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
+        ASSERT_NE(m_pProfile->GetLevelProgress(c.miniGame), nullptr);
+        EXPECT_TRUE(m_pProfile->GetLevelProgress(c.miniGame)->open);
+        std::vector<CMiniGameStandInScreen*> doors;
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            if (auto* door = dynamic_cast<CMiniGameStandInScreen*>(entity); door && !door->m_bDead)
+                doors.push_back(door);
+        }
+        ASSERT_EQ(doors.size(), 1u);
+        EXPECT_EQ(doors.front()->GetMiniGame(), c.miniGame);
+        controller->Kill();
+        m_Session.Step(2);
     }
 }
 

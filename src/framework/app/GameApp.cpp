@@ -194,11 +194,12 @@ void CGameApp::LoadDataLists()
 void CGameApp::LoadProfiles()
 {
     GameDataManager& data = GetGameDataManager();
+    data.m_bProfilesCorrupted = false;
     if (data.LoadUsers())
         return;
     if (data.GetProfileCount() != 0 || data.IsProfileFileDamaged())
     {
-        m_bProfilesCorrupted = true;
+        data.m_bProfilesCorrupted = true;
         ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
     }
     data.ClearProfiles();

@@ -44,7 +44,6 @@ public:
     static std::string MakeShellFolderPath(const std::string& relative);
 
     int m_nDesktopWidth = 0, m_nDesktopHeight = 0;
-    bool m_bProfilesCorrupted = false;
 
 private:
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.

@@ -308,15 +308,15 @@ TEST_F(StartupProfilesTest, TheProfilesOfASoundFileAreKeptInTheUsersFolder)
     const QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
     EXPECT_EQ(data.m_sUserFolder, app.m_sSaveFolder);
     EXPECT_EQ(data.GetProfileCount(), 2);
-    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    EXPECT_FALSE(QLMFramework::GetGameDataManager().m_bProfilesCorrupted);
     EXPECT_EQ(Html().find("Profile file"), std::string::npos);
 }
 
 TEST_F(StartupProfilesTest, WithoutAProfileFileThereIsNoProfileAndNothingToReport)
 {
-    CGameApp& app = Boot();
+    Boot();
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
-    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    EXPECT_FALSE(QLMFramework::GetGameDataManager().m_bProfilesCorrupted);
     EXPECT_EQ(Html().find("Profile file"), std::string::npos);
     EXPECT_EQ(AppLog().find("temporary files"), std::string::npos);
 }
@@ -337,7 +337,7 @@ TEST_F(StartupProfilesTest, TemporariesLeftByKilledSavesGoAtTheStartAndLookAlike
         Write(UserFolder() + name, "kept");
     fs::create_directories(UserFolder() + "2.xml.folder/inside");
 
-    CGameApp& app = Boot();
+    Boot();
 
     for (const char* name : stale)
         EXPECT_FALSE(fs::exists(UserFolder() + name)) << name;
@@ -346,7 +346,7 @@ TEST_F(StartupProfilesTest, TemporariesLeftByKilledSavesGoAtTheStartAndLookAlike
     EXPECT_TRUE(fs::is_directory(UserFolder() + "2.xml.folder/inside"));
     EXPECT_EQ(QLMTest::ReadFile(UserFolder() + "users.xml"), profiles);
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 1);
-    EXPECT_FALSE(app.m_bProfilesCorrupted);
+    EXPECT_FALSE(QLMFramework::GetGameDataManager().m_bProfilesCorrupted);
     const std::string log = AppLog();
     EXPECT_EQ(CountOf(log, "temporary files"), 1) << log;
     EXPECT_NE(log.find("Removed 5 temporary files of interrupted saves from (" + UserFolder() + ")"),
@@ -358,9 +358,9 @@ TEST_F(StartupProfilesTest, ADamagedFileWithTwoProfilesIsDroppedAndFlagged)
 {
     WriteProfiles({"Ayla", "Ugor"});
     Replace("Ugor", "Ugar");
-    CGameApp& app = Boot();
+    Boot();
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
-    EXPECT_TRUE(app.m_bProfilesCorrupted);
+    EXPECT_TRUE(QLMFramework::GetGameDataManager().m_bProfilesCorrupted);
     EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + UserFolder() + "users.xml is NOT loaded."));
 }
 
@@ -385,9 +385,9 @@ TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDropp
         fs::remove(users);
         fs::create_directories(users + "/inside");
     }
-    CGameApp& app = Boot();
+    Boot();
     EXPECT_EQ(QLMFramework::GetGameDataManager().GetProfileCount(), 0);
-    EXPECT_TRUE(app.m_bProfilesCorrupted);
+    EXPECT_TRUE(QLMFramework::GetGameDataManager().m_bProfilesCorrupted);
     EXPECT_TRUE(HasRow(kErrorRow, "Profile file " + users + " is NOT loaded."));
 }
 

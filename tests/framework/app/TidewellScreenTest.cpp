@@ -2,15 +2,11 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/PlayScreen.h"
+#include "frontend/MenuScreen.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
-#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "support/HeadlessSession.h"
-#include "world/TerrainEntity.h"
-#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -78,26 +74,6 @@ protected:
         const auto& entities = m_Session.Engine().m_pEntityManager->GetEntities();
         return std::find(entities.begin(), entities.end(), entity) != entities.end();
     }
-    // Shows the logo until its time is up and it has handed over; the island it opened, or null.
-    QLMFramework::CTerrainScreen* ShowToTheEnd()
-    {
-        Show();
-        m_Session.Step(30);
-        return Data().GetTerrainScreen();
-    }
-    // Takes the game the logo started away again.
-    void EndGame()
-    {
-        QLMFramework::CPlayScreen* controller = Data().m_pGameController;
-        ASSERT_NE(controller, nullptr);
-        if (QLMFramework::CTerrainScreen* island = controller->m_pTerrainScreen)
-        {
-            m_Session.Engine().m_pEntityManager->RemoveScreen(island);
-            island->Kill();
-        }
-        controller->Kill();
-        m_Session.Step(2);
-    }
 
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
@@ -160,7 +136,7 @@ TEST_F(TidewellScreenTest, DrawsAWhiteBackdropAndTheLogoInTheMiddleWithItsAlpha)
     }
 }
 
-TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItHandsOverStartsTheGameAndFadesOut)
+TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItHandsOverOpensTheMainMenuAndFadesOut)
 {
     CTidewellScreen* screen = Show();
     m_Session.Step(); // taken in
@@ -168,85 +144,23 @@ TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItHandsOverStartsTheGameAndF
     EXPECT_EQ(screen->GetTimeShown(), 3.5f);
     EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
     EXPECT_TRUE(DontSuspend());
-    EXPECT_EQ(Data().m_pGameController, nullptr);
+    const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
+    EXPECT_TRUE(stack.empty());
 
     m_Session.Step();
     EXPECT_TRUE(QLMFramework::g_AppHandlesExit);
     EXPECT_FALSE(DontSuspend());
     EXPECT_TRUE(screen->m_bClosing);
-    ASSERT_NE(Data().m_pGameController, nullptr);
-    const QLMFramework::CTerrainScreen* island = Data().GetTerrainScreen();
-    ASSERT_NE(island, nullptr);
-    EXPECT_EQ(island->GetName(), "terrain");
-    EXPECT_EQ(island->m_fLayer, 30.0f);
-    // Half a second of fading, then the logo is gone and the island stays.
+    ASSERT_FALSE(stack.empty());
+    const auto* menu = dynamic_cast<const QLMFramework::CMenuScreen*>(stack.back());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetName(), "MenuScreen");
+    EXPECT_EQ(menu->m_fLayer, 1.2f);
+    EXPECT_EQ(Data().m_pGameController, nullptr) << "the menu starts the game";
+    // Half a second of fading, then the logo is gone and the menu stays.
     m_Session.Step(5);
     EXPECT_FALSE(IsListed(screen));
-    EXPECT_TRUE(IsListed(island));
-    EXPECT_TRUE(IsListed(Data().m_pGameController));
-}
-
-TEST_F(TidewellScreenTest, TheActiveProfilePlaysElseTheFirstElseANewOneNamedPlayer)
-{
-    const struct
-    {
-        std::vector<std::string> profiles;
-        const char* active;
-        const char* player;
-    } cases[] = {
-        {{}, nullptr, "Player"},
-        {{"Bo", "Cy"}, nullptr, "Bo"},
-        {{"Bo", "Cy"}, "Cy", "Cy"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.player);
-        Data().ClearProfiles();
-        for (const std::string& name : c.profiles)
-        {
-            ASSERT_TRUE(Data().CreateProfile(name, QLMFramework::SHumanLook()));
-        }
-        if (c.active)
-        {
-            ASSERT_TRUE(Data().SetActiveProfile(c.active));
-        }
-
-        ASSERT_NE(ShowToTheEnd(), nullptr);
-
-        const QLMFramework::SPlayerProfile* profile = Data().GetActiveProfile();
-        ASSERT_NE(profile, nullptr);
-        EXPECT_EQ(profile->GetName(), c.player);
-        EXPECT_EQ(Data().GetProfileCount(), std::max<int>(1, static_cast<int>(c.profiles.size())));
-        EndGame();
-    }
-}
-
-// The test folder holds no island: every load fails, and the world keeps only the hints the
-// logo queued.
-TEST_F(TidewellScreenTest, ANewGameQueuesTheTutorialsHintsAndAContinuedOneDoesNot)
-{
-    const struct
-    {
-        bool hasSave;
-        std::size_t hints;
-    } cases[] = {
-        {false, 49},
-        {true, 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.hasSave);
-        Data().ClearProfiles();
-        ASSERT_TRUE(Data().CreateProfile("Ann", QLMFramework::SHumanLook()));
-        ASSERT_TRUE(Data().SetActiveProfile("Ann"));
-        Data().GetActiveProfile()->SetHasSave(c.hasSave);
-
-        const QLMFramework::CTerrainScreen* island = ShowToTheEnd();
-
-        ASSERT_NE(island, nullptr);
-        EXPECT_EQ(island->m_pWorld->m_PendingHints.size(), c.hints);
-        EndGame();
-    }
+    EXPECT_TRUE(IsListed(menu));
 }
 
 } // namespace

@@ -1,0 +1,240 @@
+#include "frontend/MenuScreen.h"
+
+#include "framework/app/Engine.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/sound/AudioManager.h"
+#include "framework/util/StringManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/QuestionContScreen.h"
+#include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/ResourceManager.h"
+#include "platform/InputState.h"
+#include "world/TerrainEntity.h"
+
+#include <vector>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// Only the menu draws the art of its group, so it loads the group while it is open.
+constexpr int kResourceGroup = 115;
+constexpr float kQuestionLayer = 15.0f;
+constexpr float kExitQuestionLayer = 1024.0f;
+constexpr float kMessageLayer = 43.0f;
+const char* const kPlay = "Play";
+const char* const kMiniGame = "MiniGame";
+const char* const kOptions = "Options";
+const char* const kExit = "Exit";
+const char* const kContinueQuestion = "CONT";
+const char* const kExitQuestion = "Q_EXIT";
+const char* const kFirstPlayerName = "Player";
+
+struct SMenuButton
+{
+    const char* pName;
+    const char* pCaption;
+    float x, y;
+    float depth;
+    float angle;
+    float captionY;
+    float captionScale;
+    std::vector<int> Hotkeys;
+};
+
+CMyButtonEntity* AddMenuButton(CMenuScreen& menu, EntityManager& manager, const SMenuButton& look)
+{
+    auto* button = new CMyButtonEntity(look.pName, &menu);
+    button->SetParent(&menu);
+    button->SetSprites("Button");
+    button->SetLabel(look.pCaption);
+    button->SetFont("Zombi_0");
+    button->m_fCaptionY = look.captionY;
+    button->m_fCaptionScale = look.captionScale;
+    button->SetPosition(look.x, look.y);
+    button->SetDepth(look.depth);
+    button->SetAngle(look.angle);
+    button->SetRectCentered(138.0f, 83.0f);
+    button->m_Hotkeys = look.Hotkeys;
+    manager.AddEntity(button);
+    return button;
+}
+
+} // namespace
+
+CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
+{
+    if (ResourceManager* resources = ResourcesOf(*this))
+        resources->Precache(kResourceGroup);
+    // Without an entity manager nobody would own the children, and there is no screen stack.
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        m_pBackground = new CMenuBGScreen();
+        m_pBackground->SetParent(this);
+        m_pBackground->SetDepth(100.0f);
+        manager->AddEntity(m_pBackground);
+        m_pPlay =
+            AddMenuButton(*this, *manager, {kPlay, "PLAY", 84.0f, 234.0f, 104.0f, -0.2f, 0.0f, 1.0f, {}});
+        m_pMiniGame = AddMenuButton(*this, *manager,
+                                    {kMiniGame, "MINIGAME", 117.0f, 320.0f, 103.0f, 0.2f, -10.0f, 1.0f, {}});
+        m_pOptions = AddMenuButton(*this, *manager,
+                                   {kOptions, "OPTIONS", 90.0f, 420.0f, 102.0f, 0.2f, 0.0f, 0.8f, {}});
+        m_pExit = AddMenuButton(
+            *this, *manager,
+            {kExit, "EXIT", 113.0f, 506.0f, 101.0f, -0.2f, 0.0f, 1.0f, {QLMPlatform::KEY_ESCAPE}});
+    }
+    SetRenderable(false);
+    if (m_pEngine && m_pEngine->m_pCore)
+        m_pEngine->m_pCore->System_SetState(QLMPlatform::CORE_DONTSUSPEND, false);
+    SetAlpha(0.5f);
+    FadeIn();
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->PushScreen(this);
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    if (AudioManager* audio = AudioOf(*this); audio && profile)
+    {
+        audio->SetMusicVolume(profile->m_Options.m_fMusicVolume);
+        audio->SetSoundVolume(profile->m_Options.m_fSoundVolume);
+    }
+}
+
+CMenuScreen::~CMenuScreen()
+{
+    if (ResourceManager* resources = ResourcesOf(*this))
+        resources->Purge(kResourceGroup);
+}
+
+std::array<CEntity*, 5> CMenuScreen::GetParts() const
+{
+    return {m_pPlay, m_pMiniGame, m_pOptions, m_pExit, m_pBackground};
+}
+
+void CMenuScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    GameDataManager& data = GetGameDataManager();
+    const bool shown = m_pBackground && m_pBackground->GetWorldAlpha() == 1.0f;
+    EntityManager* manager = ManagerOf(*this);
+    if (data.m_bProfilesCorrupted && shown && manager)
+    {
+        auto* message = new CWinMiniGameScreen("ProfilesIsCorrupted", nullptr);
+        const StringManager* strings = m_pEngine->m_pStringManager;
+        message->SetText(strings ? strings->GetText("M_PROFILES_IS_CORRUPTED") : "", 0.0f, -60.0f);
+        message->SetLayer(kMessageLayer);
+        manager->AddEntity(message);
+        data.m_bProfilesCorrupted = false;
+        return;
+    }
+    if (!data.GetActiveProfile() && !m_bInactive && shown)
+        ChoosePlayer();
+    // A menu on its way out has just made the controller, which may not have its island yet.
+    if (CPlayScreen* controller = data.m_pGameController; controller && !m_bClosing)
+        controller->KillIfIdle();
+}
+
+void CMenuScreen::ChoosePlayer()
+{
+    GameDataManager& data = GetGameDataManager();
+    if (!data.HasProfiles())
+        data.CreateProfile(kFirstPlayerName, SHumanLook());
+    if (data.HasProfiles())
+        data.SetActiveProfile(data.m_Profiles.front()->GetName());
+}
+
+void CMenuScreen::OnActivate()
+{
+    if (AudioManager* audio = AudioOf(*this))
+        audio->PlayMusic("Music2", true);
+    for (CEntity* part : GetParts())
+    {
+        if (part)
+            part->Resume();
+    }
+    m_bInactive = false;
+}
+
+void CMenuScreen::OnDeactivate()
+{
+    for (CEntity* part : GetParts())
+    {
+        if (part)
+            part->Pause();
+    }
+    m_bInactive = true;
+}
+
+void CMenuScreen::OnButtonPress(const std::string& name)
+{
+    PlaySound(*this, "ButtonPress");
+    SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    if (name == kPlay && profile)
+    {
+        if (!profile->HasSave())
+        {
+            OnQuestionAnswer(kContinueQuestion, false);
+            return;
+        }
+        auto* question = new CQuestionContScreen(kContinueQuestion, this);
+        question->SetLayer(kQuestionLayer);
+        manager->AddEntity(question);
+        // The island announces the current task again.
+        profile->SetShowTask(false);
+    }
+    else if (name == kExit)
+    {
+        auto* question = new CQuestionScreen(kExitQuestion, this);
+        question->SetLayer(kExitQuestionLayer);
+        question->SetTextKey("Q_QUIT");
+        manager->AddEntity(question);
+    }
+}
+
+void CMenuScreen::OnButtonOver(const std::string& /*name*/)
+{
+    PlaySound(*this, "MouseOver");
+}
+
+void CMenuScreen::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (question == kExitQuestion)
+    {
+        if (yes && m_pEngine)
+            m_pEngine->OnExit();
+        return;
+    }
+    if (question != kContinueQuestion || !manager)
+        return;
+    manager->RemoveScreen(this);
+    GameDataManager& data = GetGameDataManager();
+    if (!yes)
+    {
+        if (SPlayerProfile* profile = data.GetActiveProfile())
+            profile->SetHasSave(false);
+        data.SaveUsers();
+    }
+    auto* controller = new CPlayScreen();
+    controller->OpenTerrainScreen();
+    manager->AddEntity(controller);
+    if (!yes)
+    {
+        controller->ShowStartStory();
+        if (CTerrainEntity* world = data.GetTerrain())
+            world->ResetPendingHints();
+    }
+    Close();
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "framework/scene/Listeners.h"
+#include "framework/scene/ScreenEntity.h"
+
+#include <array>
+#include <string>
+
+namespace QLMFramework
+{
+
+class CMenuBGScreen;
+class CMyButtonEntity;
+
+// The main menu: the screen the boot opens and every game leaves to. From it the player starts or
+// continues a game (through the continue question and a new game controller) or quits. It also
+// tells of a damaged profile file and disposes of the controller of a game just left.
+class CMenuScreen : public CScreenEntity, public CButtonListener, public CQuestionListener
+{
+public:
+    // Loads the menu's resource group, builds the background and the buttons, pushes the menu on
+    // the screen stack and fades it in. The creator gives the layer (1.2 after the boot, 1 after a
+    // game) and hands it to the entity manager.
+    explicit CMenuScreen(const std::string& name);
+    // Frees the menu's resource group.
+    ~CMenuScreen() override;
+
+    // The damaged profile file's message once fully shown; a player when none is active; the
+    // left game's controller disposed of.
+    void Update(float dt) override;
+    void OnActivate() override;
+    // Nothing in the menu reacts while a window is above it.
+    void OnDeactivate() override;
+    void OnButtonPress(const std::string& name) override;
+    void OnButtonOver(const std::string& name) override;
+    // "CONT" starts or continues the game and leaves the menu; "Q_EXIT" quits on yes.
+    void OnQuestionAnswer(const std::string& question, bool yes) override;
+
+    CMenuBGScreen* GetBackground() const { return m_pBackground; }
+    bool IsInactive() const { return m_bInactive; }
+
+private:
+    // Until players can be made in the menu, the game plays as "Player".
+    void ChoosePlayer();
+    std::array<CEntity*, 5> GetParts() const;
+
+    // Children: they die with the menu.
+    CMyButtonEntity* m_pPlay = nullptr;
+    CMyButtonEntity* m_pMiniGame = nullptr;
+    CMyButtonEntity* m_pOptions = nullptr;
+    CMyButtonEntity* m_pExit = nullptr;
+    CMenuBGScreen* m_pBackground = nullptr;
+    bool m_bInactive = false;
+};
+
+} // namespace QLMFramework

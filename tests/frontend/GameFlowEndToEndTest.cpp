@@ -1,0 +1,365 @@
+#include "frontend/MenuScreen.h"
+
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MiniGameStandInScreen.h"
+#include "frontend/PlayMenuScreen.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/QuestionContScreen.h"
+#include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "tribe/HumanEntity.h"
+#include "ui/QuestionHintScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_ENTER;
+using QLMPlatform::KEY_ESCAPE;
+
+namespace fs = std::filesystem;
+
+constexpr float kDt = 0.05f;
+const std::string kGameFolder = VELMORIN_GAME_DIR;
+
+GameDataManager& Data()
+{
+    return GetGameDataManager();
+}
+
+// A game folder like the build's, every file a link to it, but the starting island as the case
+// wants it: missing, or a file that is no island.
+class CGameFolderWithoutIsland
+{
+public:
+    explicit CGameFolderWithoutIsland(const std::string& folder, const char* island)
+    {
+        fs::create_directories(folder);
+        for (const auto& entry : fs::recursive_directory_iterator(kGameFolder))
+        {
+            const fs::path relative = fs::relative(entry.path(), kGameFolder);
+            if (entry.is_directory())
+                fs::create_directories(folder / relative);
+            else if (relative != fs::path("data/Map/island_1.xml"))
+                fs::create_symlink(entry.path(), folder / relative);
+        }
+        if (island)
+            std::ofstream(folder + "/data/Map/island_1.xml") << island;
+    }
+};
+
+// The game run from its start on the build's game folder with a fresh per-user folder: the boot
+// logo, then the main menu, whose first player is made for it.
+class GameFlowEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Boot(kGameFolder); }
+    void Boot(const std::string& folder)
+    {
+        m_OldCwd = fs::current_path();
+        fs::current_path(folder);
+        QLMTest::ForgetGame();
+        m_Session.SetDt(kDt);
+        ASSERT_TRUE(m_Session.Boot<CGameApp>());
+        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && Data().GetActiveProfile(); }, 6.0f));
+    }
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        QLMTest::ForgetGame();
+        fs::current_path(m_OldCwd);
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    SPlayerProfile& Profile() { return *Data().GetActiveProfile(); }
+    std::string Log() { return QLMTest::ReadFile(Data().m_sUserFolder + "app.log"); }
+
+    bool StepUntil(const std::function<bool()>& done, float seconds)
+    {
+        return m_Session.StepUntil(done, static_cast<int>(seconds / kDt)) >= 0;
+    }
+    CEntity* Top()
+    {
+        const auto& stack = Manager().GetScreenStack();
+        return stack.empty() ? nullptr : stack.back();
+    }
+    template <class T> T* TopIs() { return dynamic_cast<T*>(Top()); }
+    template <class T> T* Find()
+    {
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            if (auto* found = dynamic_cast<T*>(entity); found && !found->m_bDead)
+                return found;
+        }
+        return nullptr;
+    }
+    bool IsListed(const CEntity* entity)
+    {
+        const auto& entities = Manager().GetEntities();
+        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+    }
+    bool IsMenuShown()
+    {
+        const CMenuScreen* menu = TopIs<CMenuScreen>();
+        return menu && menu->GetBackground() && menu->GetBackground()->GetWorldAlpha() == 1.0f;
+    }
+    CTerrainEntity* World() { return Data().GetTerrain(); }
+    bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
+
+    void ClickPlay() { m_Session.Click(84.0f, 234.0f); }
+    // A new game from the menu, the hints question answered no.
+    void StartNewGame()
+    {
+        ClickPlay();
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+        m_Session.Tap(KEY_ESCAPE);
+    }
+    // Back at the menu, the game saved and its controller gone.
+    void LeaveForTheMenu()
+    {
+        ASSERT_NE(Data().m_pGameController, nullptr);
+        Data().m_pGameController->ExitToMainMenu();
+        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 3.0f));
+    }
+    std::vector<std::string> PeopleOnTheIsland()
+    {
+        std::vector<std::string> names;
+        for (const CHumanEntity* person : World()->m_Humans)
+            names.push_back(person->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QLMTest::CHeadlessSession m_Session;
+    fs::path m_OldCwd;
+};
+
+TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHints)
+{
+    CMenuScreen* menu = TopIs<CMenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Profile().GetName(), "Player");
+    EXPECT_EQ(Data().m_pGameController, nullptr);
+
+    ClickPlay();
+    EXPECT_EQ(Find<CQuestionContScreen>(), nullptr) << "nothing to continue";
+    ASSERT_NE(Data().m_pGameController, nullptr);
+    ASSERT_NE(World(), nullptr);
+    EXPECT_TRUE(World()->m_bNewGame);
+    EXPECT_EQ(World()->GetColumns(), 153);
+    EXPECT_TRUE(World()->IsHintPending(HINT_NEST_GOLD)) << "the tutorial is queued";
+
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+    EXPECT_TRUE(IsIslandShown()) << "asked once the island has faded in";
+    EXPECT_EQ(Top()->GetName(), "USE_HINT");
+    Profile().use_hint = false;
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(Profile().use_hint);
+    EXPECT_FALSE(IsListed(menu)) << "the menu went with the start";
+}
+
+// The developer's key saves and closes the island and opens the door of the game, which is not in
+// the game yet; its back button reloads the island as it was saved.
+TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndTheDoorsButtonBringsItBack)
+{
+    StartNewGame();
+    const std::vector<std::string> people = PeopleOnTheIsland();
+    CPlayScreen* controller = Data().m_pGameController;
+    m_Session.Core().Ini_SetInt("DEBUG", "DebugInfo", 1);
+
+    m_Session.Tap(QLMPlatform::KEY_A + ('Z' - 'A'));
+
+    EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
+    EXPECT_TRUE(Profile().HasSave());
+    EXPECT_TRUE(fs::exists(Profile().GetSaveFile()));
+    ASSERT_NE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS), nullptr);
+    EXPECT_TRUE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS)->open);
+    auto* door = TopIs<CMiniGameStandInScreen>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetMiniGame(), MAGIC_PLACE_TAILS);
+    EXPECT_EQ(door->m_fLayer, 47.0f);
+    m_Session.Advance(1.0f);
+    EXPECT_EQ(World(), nullptr) << "no island in memory while a game runs";
+
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_NE(controller->m_pTerrainScreen, nullptr);
+    EXPECT_FALSE(World()->m_bNewGame);
+    EXPECT_EQ(PeopleOnTheIsland(), people);
+    m_Session.Advance(1.0f);
+    EXPECT_FALSE(IsListed(door));
+}
+
+TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesAFrameLater)
+{
+    StartNewGame();
+    const CPlayScreen* controller = Data().m_pGameController;
+    m_Session.Tap(KEY_ESCAPE);
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            CPlayMenuScreen* menu = TopIs<CPlayMenuScreen>();
+            return menu && menu->GetWorldAlpha() == 1.0f;
+        },
+        2.0f));
+
+    m_Session.Click(400.0f, 355.0f);
+
+    EXPECT_TRUE(Profile().HasSave());
+    EXPECT_TRUE(fs::exists(Profile().GetSaveFile()));
+    const auto* menu = TopIs<CMenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_fLayer, 1.0f);
+    EXPECT_EQ(Data().m_pGameController, controller) << "kept until the menu has run";
+    m_Session.Step();
+    EXPECT_EQ(Data().m_pGameController, nullptr) << "the menu's first frame disposes of it";
+}
+
+// The continue question's inputs in order, from the menu of a player with a saved game.
+TEST_F(GameFlowEndToEndTest, PlayWithASaveAsksWhetherToContinue)
+{
+    enum class EAfter
+    {
+        MENU,     // the question gone unanswered, the save kept
+        QUESTION, // the question still open
+        CONTINUED,
+        NEW_GAME,
+    };
+    struct SCase
+    {
+        const char* what;
+        std::vector<const char*> inputs;
+        EAfter after;
+    };
+    const SCase cases[] = {
+        {"yes", {"YES"}, EAfter::CONTINUED},
+        {"no, then no", {"NO", "NO"}, EAfter::QUESTION},
+        {"no, then yes", {"NO", "YES"}, EAfter::NEW_GAME},
+        {"Esc", {"Esc"}, EAfter::MENU},
+    };
+    StartNewGame();
+    LeaveForTheMenu();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Profile().HasSave());
+        ClickPlay();
+        auto* question = TopIs<CQuestionContScreen>();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetName(), "CONT");
+        EXPECT_EQ(question->m_fLayer, 15.0f);
+        m_Session.Advance(0.6f);
+        for (const char* input : c.inputs)
+        {
+            const bool confirming = TopIs<CQuestionScreen>() != nullptr;
+            if (std::string(input) == "Esc")
+                m_Session.Tap(KEY_ESCAPE);
+            else if (confirming)
+                m_Session.Tap(std::string(input) == "YES" ? KEY_ENTER : KEY_ESCAPE);
+            else
+                m_Session.Click(std::string(input) == "YES" ? 310.0f : 510.0f, 380.0f);
+            m_Session.Advance(0.6f);
+        }
+
+        EXPECT_EQ(Profile().HasSave(), c.after != EAfter::NEW_GAME);
+        switch (c.after)
+        {
+        case EAfter::MENU:
+            EXPECT_TRUE(IsMenuShown());
+            EXPECT_EQ(Data().m_pGameController, nullptr);
+            break;
+        case EAfter::QUESTION:
+            EXPECT_EQ(TopIs<CQuestionContScreen>(), question);
+            EXPECT_EQ(Data().m_pGameController, nullptr);
+            m_Session.Tap(KEY_ESCAPE);
+            ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 1.0f));
+            break;
+        case EAfter::CONTINUED:
+            ASSERT_NE(World(), nullptr);
+            EXPECT_FALSE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 2.0f))
+                << "a continued game asks nothing";
+            LeaveForTheMenu();
+            break;
+        case EAfter::NEW_GAME:
+            ASSERT_NE(World(), nullptr);
+            EXPECT_TRUE(World()->IsHintPending(HINT_NEST_GOLD));
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+            m_Session.Tap(KEY_ESCAPE);
+            LeaveForTheMenu();
+            break;
+        }
+    }
+}
+
+TEST_F(GameFlowEndToEndTest, ADamagedSaveShowsItsMessageKeepsTheFileAndStartsAnewWithTheTutorial)
+{
+    StartNewGame();
+    LeaveForTheMenu();
+    const std::string save = Profile().GetSaveFile();
+    std::ofstream(save, std::ios::trunc) << "<Base>no island</Base>";
+
+    ClickPlay();
+    m_Session.Advance(0.6f);
+    m_Session.Click(310.0f, 380.0f);
+    ASSERT_NE(World(), nullptr);
+    EXPECT_FALSE(Profile().HasSave());
+    EXPECT_EQ(QLMTest::ReadFile(save + ".bad"), "<Base>no island</Base>");
+    EXPECT_TRUE(World()->IsHintPending(HINT_NEST_GOLD)) << "the tutorial's hints are queued again";
+
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 5.0f));
+    EXPECT_EQ(Top()->GetName(), "SaveFileIsCorrupted");
+    EXPECT_EQ(Top()->m_fLayer, 43.0f);
+    m_Session.Advance(0.6f);
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 2.0f))
+        << "then the question of a new game";
+}
+
+// Without a starting island a new game would be an empty island, saved over the player's slot.
+TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWithoutASave)
+{
+    const struct
+    {
+        const char* what;
+        const char* island;
+    } cases[] = {{"missing", nullptr}, {"no island", "<Base>not an island</Base>"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        const std::string folder = m_Session.Folder() + c.what;
+        const CGameFolderWithoutIsland game(folder, c.island);
+        Boot(folder);
+
+        ClickPlay();
+        EXPECT_EQ(World(), nullptr);
+        m_Session.Advance(0.6f);
+        ASSERT_NE(TopIs<CWinMiniGameScreen>(), nullptr);
+        EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
+        EXPECT_NE(Log().find("starting island cannot be read"), std::string::npos);
+        m_Session.Tap(KEY_ENTER);
+        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 2.0f));
+        EXPECT_FALSE(Profile().HasSave());
+        EXPECT_FALSE(fs::exists(Profile().GetSaveFile())) << "no save of an island that did not load";
+    }
+}
+
+} // namespace
