@@ -237,4 +237,12 @@ void CMenuScreen::OnQuestionAnswer(const std::string& question, bool yes)
     Close();
 }
 
+CMenuScreen* OpenMainMenu(EntityManager& manager, float layer)
+{
+    auto* menu = new CMenuScreen("MenuScreen");
+    menu->SetLayer(layer);
+    manager.AddEntity(menu);
+    return menu;
+}
+
 } // namespace QLMFramework

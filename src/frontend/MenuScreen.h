@@ -11,6 +11,7 @@ namespace QLMFramework
 
 class CMenuBGScreen;
 class CMyButtonEntity;
+class EntityManager;
 
 // The main menu: the screen the boot opens and every game leaves to. From it the player starts or
 // continues a game (through the continue question and a new game controller) or quits. It also
@@ -52,5 +53,8 @@ private:
     CMenuBGScreen* m_pBackground = nullptr;
     bool m_bInactive = false;
 };
+
+// A new main menu named "MenuScreen" on that layer, handed to the entity manager.
+CMenuScreen* OpenMainMenu(EntityManager& manager, float layer);
 
 } // namespace QLMFramework

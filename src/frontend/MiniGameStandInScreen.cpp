@@ -57,7 +57,7 @@ CBestTextEntity* CMiniGameStandInScreen::AddText(const std::string& key, float y
     text->SetDepth(1.0f);
     text->SetScale(scale);
     text->m_pFont = GetFontRegistry().GetFont("Zombi_0");
-    text->SetBox(kTextWidth / scale, 0.0f);
+    text->SetBox(kTextWidth, 0.0f);
     ManagerOf(*this)->AddEntity(text);
     return text;
 }

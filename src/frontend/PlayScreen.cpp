@@ -269,12 +269,8 @@ void CPlayScreen::ExitToMainMenu()
 
 void CPlayScreen::OpenMainMenu()
 {
-    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
-    if (!manager)
-        return;
-    auto* menu = new CMenuScreen("MenuScreen");
-    menu->SetLayer(kMainMenuLayer);
-    manager->AddEntity(menu);
+    if (EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr)
+        QLMFramework::OpenMainMenu(*manager, kMainMenuLayer);
 }
 
 void CPlayScreen::KillIfIdle()

@@ -51,19 +51,10 @@ void CTidewellScreen::Update(float dt)
     g_AppHandlesExit = true;
     if (m_pEngine && m_pEngine->m_pCore)
         m_pEngine->m_pCore->System_SetState(QLMPlatform::CORE_DONTSUSPEND, false);
-    OpenMainMenu();
+    // The boot chain ends at the main menu.
+    if (EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr)
+        OpenMainMenu(*manager, kMainMenuLayer);
     Close();
-}
-
-// The boot chain ends at the main menu.
-void CTidewellScreen::OpenMainMenu()
-{
-    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
-    if (!manager)
-        return;
-    auto* menu = new CMenuScreen("MenuScreen");
-    menu->SetLayer(kMainMenuLayer);
-    manager->AddEntity(menu);
 }
 
 void CTidewellScreen::Render()

@@ -28,8 +28,6 @@ public:
     float GetTimeShown() const { return m_fTimeShown; }
 
 private:
-    void OpenMainMenu();
-
     // A white 1 x 1 quad without texture, stretched over the screen.
     std::unique_ptr<CSprite> m_pBackground;
     float m_fTimeShown = 0.0f;
