@@ -177,6 +177,57 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     EXPECT_FALSE(IsListed(menu)) << "the menu went with the start";
 }
 
+TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
+{
+    struct SCase
+    {
+        const char* what;
+        int answer;
+        bool quits;
+    };
+    const SCase cases[] = {{"Esc answers no", KEY_ESCAPE, false}, {"Enter answers yes", KEY_ENTER, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Session.Tap(KEY_ESCAPE);
+        const auto* question = TopIs<CQuestionScreen>();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetName(), "Q_EXIT");
+        EXPECT_EQ(question->m_fLayer, 1024.0f);
+        m_Session.Advance(0.6f);
+        m_Session.Tap(c.answer);
+        EXPECT_EQ(m_Session.Engine().m_bQuit, c.quits);
+        m_Session.Advance(0.6f);
+    }
+}
+
+// The profiles of a damaged file are dropped at start-up: the menu says so once it has faded in,
+// and only then makes a player.
+TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
+{
+    ClickPlay();
+    LeaveForTheMenu();
+    TearDown();
+    std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
+    ASSERT_FALSE(users.empty());
+    std::ofstream(Data().GetProfileFilePath(), std::ios::trunc) << users.substr(0, users.size() / 2);
+    m_OldCwd = fs::current_path();
+    fs::current_path(kGameFolder);
+    ASSERT_TRUE(m_Session.Boot<CGameApp>());
+
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 6.0f));
+    EXPECT_EQ(Top()->GetName(), "ProfilesIsCorrupted");
+    EXPECT_EQ(Top()->m_fLayer, 43.0f);
+    EXPECT_EQ(Data().GetActiveProfile(), nullptr) << "nobody plays while the message shows";
+    m_Session.Advance(0.6f);
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && Data().GetActiveProfile(); }, 2.0f));
+    EXPECT_EQ(Profile().GetName(), "Player");
+    EXPECT_FALSE(Data().m_bProfilesCorrupted);
+    m_Session.Advance(1.0f);
+    EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "told once";
+}
+
 // The developer's key saves and closes the island and opens the door of the game, which is not in
 // the game yet; its back button reloads the island as it was saved.
 TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndTheDoorsButtonBringsItBack)
