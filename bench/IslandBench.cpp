@@ -148,9 +148,12 @@ private:
         controller->OpenTerrainScreen();
         m_pScreen = controller->m_pTerrainScreen;
         m_bLoaded = m_pScreen && !m_pScreen->m_pWorld->m_bSaveCorrupt;
-        // The player has answered whether to have help: the question would hold the island still.
+        // The player has answered whether to have help: the question would hold the island still,
+        // and so would a task window.
         if (m_bLoaded)
             m_pScreen->m_pWorld->m_bNewGame = false;
+        data.GetActiveProfile()->SetTask(
+            static_cast<std::int32_t>(QLMFramework::GetTaskManager().GetTaskPaths().size()));
         if (m_bLoaded && m_eIsland != START)
             Populate(*m_pScreen->m_pWorld);
     }

@@ -1,11 +1,14 @@
 #include "campaign/NewTaskScreen.h"
 
+#include "campaign/Task.h"
+#include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
+#include "frontend/PlayScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
@@ -85,11 +88,21 @@ CNewTaskScreen::CNewTaskScreen()
         profile->SetShowTask(true);
 }
 
+// The task starts as the window goes, each time it goes, and the game is saved with it. At the
+// program's end the quit has saved already, and nothing is started.
 CNewTaskScreen::~CNewTaskScreen()
 {
     --s_nOpenCount;
     if (ResourceManager* resources = ResourcesOf(*this))
         resources->Purge(kResourceGroup);
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager || manager->IsShuttingDown())
+        return;
+    // The manager took the window off the screen stack before deleting it: the island goes on.
+    if (CTask* task = GetTaskManager().GetCurrentTask())
+        task->RunStartCommands();
+    if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+        controller->SaveGame();
 }
 
 void CNewTaskScreen::Render()

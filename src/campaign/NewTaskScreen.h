@@ -19,8 +19,8 @@ public:
     // and marks the task as shown on the active profile. The island screen then sets layer 35 and
     // the position (400, 300) and hands the window to the entity manager.
     CNewTaskScreen();
-    // The entity manager has already taken the window off the screen stack, which lets the island
-    // go on; this frees the window's resource group.
+    // Frees the window's resource group, runs the current task's start commands and saves the
+    // game; the entity manager has taken the window off the screen stack, so the island goes on.
     ~CNewTaskScreen() override;
 
     // The backdrop at the window's position, the heading and the text, and the strip below.

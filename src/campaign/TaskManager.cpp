@@ -2,8 +2,11 @@
 
 #include "campaign/Task.h"
 #include "framework/xml/XmlDocumentFile.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
 #include "platform/Core.h"
 #include "platform/FilePath.h"
+#include "world/TerrainScreen.h"
 
 #include <tinyxml.h>
 
@@ -75,6 +78,13 @@ bool CTaskManager::LoadTask(int index)
     if (m_pCurrentTask)
         m_pCurrentTask->Load(*root);
     return true;
+}
+
+bool CTaskManager::ShowTaskWindow(int kind)
+{
+    const CPlayScreen* controller = GetGameDataManager().m_pGameController;
+    CTerrainScreen* island = controller ? controller->m_pTerrainScreen : nullptr;
+    return island && island->OpenTaskWindow(kind, false);
 }
 
 void CTaskManager::RegisterTaskKind(const std::string& type, TaskMaker make)

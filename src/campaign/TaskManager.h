@@ -34,6 +34,10 @@ public:
     // counts as read.
     bool LoadTask(int index);
 
+    // Asks the running game's island screen for a task window: kind 0 the new-task window, 1 the
+    // victory window. False without a game controller or an island screen, or when refused.
+    bool ShowTaskWindow(int kind);
+
     // A type is compared exactly, case included; registering it again replaces the maker.
     void RegisterTaskKind(const std::string& type, TaskMaker make);
 

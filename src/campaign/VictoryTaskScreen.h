@@ -12,6 +12,10 @@ public:
     // Also clears the task-shown mark of the active profile. The island screen then sets layer 35
     // and hands it to the entity manager.
     CVictoryTaskScreen();
+    // The won task's victory commands run, the campaign moves on to the next task, whose window
+    // is asked for every 9 seconds from then on, the player earns 50 experience and the game is
+    // saved. At the program's end the quit has saved already, and nothing is started.
+    ~CVictoryTaskScreen() override;
 
     // The text along the band, at the window's position.
     void Render() override;

@@ -3,7 +3,11 @@
 #include "campaign/VictoryTaskScreen.h"
 
 #include "campaign/CampaignWindowFixture.h"
+#include "campaign/TaskKinds.h"
+#include "campaign/TaskManager.h"
 #include "framework/scene/Listeners.h"
+#include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
 #include "platform/InputState.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +251,33 @@ TEST_F(TaskWindowsTest, VictoryCloseButtonSlidesTheBandUpAndOffTheStack)
     EXPECT_EQ(Manager().GetScreenStack().back(), m_pIsland);
     EXPECT_EQ(m_pIsland->m_nActivations, 1);
     EXPECT_TRUE(QuadsOf("ButtonCross").empty());
+}
+
+// The program's end deletes the windows that are still open; the quit has saved, so their closing
+// steps must neither run the task's commands nor move the campaign on.
+TEST_F(TaskWindowsTest, AtTheProgramsEndOpenTaskWindowsStartNothing)
+{
+    QLMTest::WriteTextFile("data/Task/probe.xml", R"(<task type="collection">
+        <start><cell command="OPEN_BUILD" cell="HUT_1"/></start>
+        <victory><cell command="OPEN_BUILD" cell="HUT_1"/></victory></task>)");
+    QLMTest::WriteTextFile("data/Task/list.xml", "<locations><task>data\\Task\\probe.xml</task></locations>");
+    CTaskManager& tasks = GetTaskManager();
+    RegisterTaskKinds(tasks);
+    ASSERT_TRUE(tasks.LoadLocations("data\\Task\\list.xml"));
+    ASSERT_TRUE(tasks.LoadTask(static_cast<int>(tasks.GetTaskPaths().size()) - 1));
+    ASSERT_NE(tasks.GetCurrentTask(), nullptr);
+    Profile().SetBuildPermission(HUT_1, false);
+    Profile().SetExperience(10);
+    OpenNewTask();
+    OpenVictory();
+    m_Session.Step();
+
+    m_Session.Shutdown();
+
+    EXPECT_FALSE(Profile().IsBuildPermitted(HUT_1));
+    EXPECT_EQ(Profile().GetTask(), 0);
+    EXPECT_EQ(Profile().GetExperience(), 10);
+    tasks.DeleteCurrentTask();
 }
 
 } // namespace

@@ -100,11 +100,13 @@ void CIslandGameTest::SetUp()
     m_sOldUserFolder = data.m_sUserFolder;
     m_Session.SetDt(kDt);
     ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
-    // The boot screen joins the entity list in the first frame. It would start a game of its own
-    // once its time is up; here the test starts the game.
+    // The boot screen joins the entity list in the first frame. It would open the main menu once
+    // its time is up; here the test starts the game.
     m_Session.Step();
     ASSERT_TRUE(SkipToPlayer(m_Session.Engine()));
     m_pProfile = data.GetActiveProfile();
+    // Past the campaign's last task: no task window holds the island while a test watches it.
+    m_pProfile->SetTask(static_cast<std::int32_t>(QLMFramework::GetTaskManager().GetTaskPaths().size()));
     m_pScreen = OpenIslandScreen(m_Session.Engine());
     m_pWorld = m_pScreen->m_pWorld;
     ASSERT_TRUE(m_pWorld->LoadFromFile("data\\Map\\island_1.xml"))

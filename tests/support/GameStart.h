@@ -44,7 +44,8 @@ void ForgetGame();
 
 // The game started in-process from the build's game folder on the headless core, with a fresh
 // per-user folder: once the boot screen has gone, a player's profile is active and the island
-// screen is made the way the game makes it, on the starting island.
+// screen is made the way the game makes it, on the starting island. The player stands past the
+// campaign's last task, so no task window opens by itself.
 class CIslandGameTest : public ::testing::Test
 {
 protected:

@@ -1,5 +1,6 @@
 #include "framework/app/GameApp.h"
 
+#include "campaign/TaskKinds.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/StartupSounds.h"
 #include "framework/log/CrashReporter.h"
@@ -162,6 +163,7 @@ bool CGameApp::Init()
 void CGameApp::LoadDataLists()
 {
     const std::string taskList = "data\\Task\\locations_task.xml";
+    RegisterTaskKinds(GetTaskManager());
     if (!GetTaskManager().LoadLocations(taskList))
         ReportMissing(m_pCore, "Task list " + taskList);
 

@@ -60,6 +60,7 @@ EntityManager::~EntityManager()
             delete std::exchange(e, nullptr);
         entities.clear();
     };
+    m_bShuttingDown = true;
     m_ScreenStack.clear();
     deleteAll(m_Entities);
     m_RenderList.clear();

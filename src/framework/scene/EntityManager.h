@@ -40,6 +40,9 @@ public:
     void NoteDeath() { m_bDeaths = true; }
 
     const std::vector<CEntity*>& GetEntities() const { return m_Entities; }
+    // While the manager deletes what is left at the program's end: destructors then tidy up only,
+    // they start nothing.
+    bool IsShuttingDown() const { return m_bShuttingDown; }
     const std::vector<CEntity*>& GetRenderList() const { return m_RenderList; }
     const std::list<CEntity*>& GetScreenStack() const { return m_ScreenStack; }
     std::size_t GetPendingCount() const { return m_Pending.size(); }
@@ -54,6 +57,7 @@ private:
     std::vector<CEntity*> m_Pending;
     std::list<CEntity*> m_ScreenStack;
     bool m_bRenderListDirty = false;
+    bool m_bShuttingDown = false;
     // Most frames kill nothing, and the sweep visits every entity.
     bool m_bDeaths = false;
 };

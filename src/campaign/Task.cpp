@@ -1,0 +1,227 @@
+#include "campaign/Task.h"
+
+#include "campaign/TaskManager.h"
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/util/Conversions.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "objects/Tools.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/NewPairHumanScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// The element's text; empty for a missing element or one without text.
+std::string TextOf(const TiXmlElement* element)
+{
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? text : "";
+}
+
+} // namespace
+
+CTask::CTask()
+{
+    GameDataManager& data = GetGameDataManager();
+    m_pProfile = data.GetActiveProfile();
+    if (const CPlayScreen* controller = data.m_pGameController)
+    {
+        m_pEngine = controller->m_pEngine;
+        m_pWorld = controller->m_pTerrainScreen ? controller->m_pTerrainScreen->m_pWorld : nullptr;
+    }
+}
+
+CTask::~CTask() = default;
+
+bool CTask::Load(const TiXmlElement& task)
+{
+    if (const TiXmlElement* sprite = task.FirstChildElement("sprite"))
+        LoadPicture(*sprite);
+    m_sTaskText = TextOf(task.FirstChildElement("text_task"));
+    m_sWinText = TextOf(task.FirstChildElement("text_win"));
+    m_sTaskHintText = TextOf(task.FirstChildElement("text_task_hint"));
+    m_sWinHintText = TextOf(task.FirstChildElement("text_win_hint"));
+    if (const TiXmlElement* start = task.FirstChildElement("start"))
+        LoadCommands(start->FirstChildElement(), m_StartCommands);
+    if (const TiXmlElement* victory = task.FirstChildElement("victory"))
+        LoadCommands(victory->FirstChildElement(), m_VictoryCommands);
+    return true;
+}
+
+// A cut of the named sprite's texture when the file gives a rectangle, else the sprite itself.
+void CTask::LoadPicture(const TiXmlElement& sprite)
+{
+    std::string texture;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f, hotX = 0.0f, hotY = 0.0f;
+    for (const TiXmlElement* child = sprite.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const std::string name = child->Value();
+        const std::string text = TextOf(child);
+        if (name == "texture")
+            texture = text;
+        else if (name == "scale")
+            m_fPictureScale = StringToFloat(text);
+        else if (name == "x")
+            x = StringToFloat(text);
+        else if (name == "y")
+            y = StringToFloat(text);
+        else if (name == "width")
+            width = StringToFloat(text);
+        else if (name == "height")
+            height = StringToFloat(text);
+        else if (name == "hot_spot_x")
+            hotX = StringToFloat(text);
+        else if (name == "hot_spot_y")
+            hotY = StringToFloat(text);
+    }
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    const CSprite* named = resources ? resources->GetSprite(texture) : nullptr;
+    // A task whose picture the art lacks shows none.
+    if (!named)
+        return;
+    if (x != 0.0f || y != 0.0f || width != 0.0f || height != 0.0f)
+    {
+        m_pPicture = std::make_unique<CSprite>(named->GetTexture(), x, y, width, height);
+        m_pPicture->SetHotSpot(hotX, hotY);
+    }
+    else
+        m_pPicture = std::make_unique<CSprite>(*named);
+}
+
+void CTask::LoadCommands(const TiXmlElement* first, std::vector<STaskCommand>& commands)
+{
+    const GameDataManager& data = GetGameDataManager();
+    for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
+    {
+        if (std::strcmp(element->Value(), "cell") != 0)
+            continue;
+        STaskCommand& command = commands.emplace_back();
+        if (const char* word = element->Attribute("command"))
+            command.command = word;
+        if (const char* name = element->Attribute("cell"))
+            command.cell = data.GetObjectKindByName(name);
+        if (const char* name = element->Attribute("state"))
+            command.state = data.GetHumanStateByName(name);
+        if (const char* name = element->Attribute("tools"))
+            command.tools = data.GetToolByName(name);
+        if (const char* name = element->Attribute("want_eat"))
+            command.wantEat = data.GetWantEatByName(name);
+        if (const char* name = element->Attribute("hint"))
+            command.hint = data.GetHintByName(name);
+        if (const char* number = element->Attribute("param"))
+            command.param = StringToInt(number);
+        if (const char* number = element->Attribute("offset_x"))
+            command.offset.x = StringToFloat(number);
+        if (const char* number = element->Attribute("offset_y"))
+            command.offset.y = StringToFloat(number);
+    }
+}
+
+std::vector<const TiXmlElement*> CTask::TypeElements(const TiXmlElement& task)
+{
+    std::vector<const TiXmlElement*> elements;
+    const TiXmlElement* types = task.FirstChildElement("types");
+    const TiXmlNode* first = types ? types->FirstChild() : nullptr;
+    for (const TiXmlElement* element = first ? first->ToElement() : nullptr; element;
+         element = element->NextSiblingElement())
+        elements.push_back(element);
+    return elements;
+}
+
+void CTask::Update(float /*dt*/) {}
+
+bool CTask::Complete()
+{
+    if (GetTaskManager().ShowTaskWindow(1))
+        m_bDone = true;
+    return m_bDone;
+}
+
+void CTask::RunStartCommands()
+{
+    RunTaskCommands(m_StartCommands);
+}
+
+void CTask::RunVictoryCommands()
+{
+    RunTaskCommands(m_VictoryCommands);
+}
+
+void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
+{
+    GameDataManager& data = GetGameDataManager();
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    for (const STaskCommand& command : commands)
+    {
+        const std::string& word = command.command;
+        SPlayerProfile* profile = data.GetActiveProfile();
+        if (word == "OPEN_TOOLS")
+        {
+            CToolsEntity* tool = m_pWorld ? m_pWorld->FindToolsById(command.tools) : nullptr;
+            if (!tool)
+                continue;
+            tool->RelocateRandomly();
+            if (tool->m_bHidden && !tool->m_SpawnPositions.empty())
+                tool->ShowAtCell(tool->m_SpawnPositions.front());
+        }
+        else if (word == "OPEN_BUILD" || word == "CLOSE_BUILD")
+        {
+            if (profile)
+                profile->SetBuildPermission(command.cell, word == "OPEN_BUILD");
+        }
+        else if (word == "CREATE_FAMILY")
+        {
+            if (!m_pWorld)
+                continue;
+            m_pWorld->CreateNewFamily();
+            if (manager)
+                manager->AddEntity(new CNewPairHumanScreen());
+        }
+        else if (word == "OPEN_PRECIOUS_STONE")
+        {
+            if (m_pWorld)
+                m_pWorld->OpenPuzzleParts(command.param);
+        }
+        else if (word == "OPEN_WANT_EAT")
+        {
+            if (profile)
+                profile->m_Cargo.SetWantEat(command.wantEat, true);
+        }
+        else if (word == "FAST_HINT")
+        {
+            if (CTerrainEntity* world = data.GetTerrain())
+                world->m_PendingHints.push_back(command.hint);
+        }
+        else if (word == "MINI_GAME")
+        {
+            if (manager)
+                manager->AddEntity(new CHintScreenTotem(command.cell, command.offset.x, command.offset.y));
+        }
+        else if (word == "FAST_MINI_GAME")
+        {
+            if (CPlayScreen* controller = data.m_pGameController)
+                controller->OpenMiniGame(command.cell);
+        }
+        else if (word == "END_GAME")
+        {
+            if (CPlayScreen* controller = data.m_pGameController)
+                controller->ShowEndStory();
+        }
+    }
+}
+
+} // namespace QLMFramework

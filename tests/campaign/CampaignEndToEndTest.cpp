@@ -1,0 +1,218 @@
+#include "campaign/NewTaskScreen.h"
+
+#include "campaign/Task.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MenuScreen.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/QuestionContScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Object.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "ui/QuestionHintScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_ENTER;
+using QLMPlatform::KEY_ESCAPE;
+
+namespace fs = std::filesystem;
+
+constexpr float kDt = 0.05f;
+constexpr float kTaskWindowSeconds = 9.0f;
+
+GameDataManager& Data()
+{
+    return GetGameDataManager();
+}
+
+// The game from its start on the build's game folder, a new game begun from the main menu with
+// the tutorial's hints declined, so nothing but the campaign holds the task windows back.
+class CampaignEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldCwd = fs::current_path();
+        fs::current_path(VELMORIN_GAME_DIR);
+        QLMTest::ForgetGame();
+        BootToTheMenu();
+        m_Session.Click(84.0f, 234.0f);
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+        m_Session.Tap(KEY_ESCAPE);
+        ASSERT_FALSE(Profile().use_hint);
+    }
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        QLMTest::ForgetGame();
+        fs::current_path(m_OldCwd);
+    }
+    void BootToTheMenu()
+    {
+        m_Session.SetDt(kDt);
+        ASSERT_TRUE(m_Session.Boot<CGameApp>());
+        ASSERT_TRUE(StepUntil(
+            [this]
+            {
+                const CMenuScreen* menu = TopIs<CMenuScreen>();
+                return menu && menu->GetBackground()->GetWorldAlpha() == 1.0f && Data().GetActiveProfile();
+            },
+            6.0f));
+    }
+    // The game quit as the window's close button quits it.
+    void Quit()
+    {
+        m_Session.Engine().OnExit();
+        m_Session.Step();
+        m_Session.Shutdown();
+    }
+    // Started again, and the menu's "Play" continuing the saved game.
+    void Continue()
+    {
+        QLMTest::ForgetGame();
+        BootToTheMenu();
+        m_Session.Click(84.0f, 234.0f);
+        ASSERT_NE(TopIs<CQuestionContScreen>(), nullptr);
+        m_Session.Advance(0.6f);
+        m_Session.Click(310.0f, 380.0f);
+        ASSERT_NE(World(), nullptr);
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    SPlayerProfile& Profile() { return *Data().GetActiveProfile(); }
+    CTerrainEntity* World() { return Data().GetTerrain(); }
+    CTask* Task() { return GetTaskManager().GetCurrentTask(); }
+    template <class T> T* TopIs()
+    {
+        const auto& stack = Manager().GetScreenStack();
+        return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
+    }
+    bool StepUntil(const std::function<bool()>& done, float seconds)
+    {
+        return m_Session.StepUntil(done, static_cast<int>(seconds / kDt)) >= 0;
+    }
+    // Game seconds until the test holds, -1 when it did not within the limit.
+    float SecondsUntil(const std::function<bool()>& done, float limit)
+    {
+        const int frames = m_Session.StepUntil(done, static_cast<int>(limit / kDt));
+        return frames < 0 ? -1.0f : static_cast<float>(frames) * kDt * m_Session.Engine().m_fTimeScale;
+    }
+    bool IsNewTaskWindowOpen() { return TopIs<CNewTaskScreen>() != nullptr; }
+    bool IsVictoryOpen() { return TopIs<CVictoryTaskScreen>() != nullptr; }
+    // Enter on the window on top, then the frames its fade or slide takes.
+    void CloseTheWindow()
+    {
+        m_Session.Tap(KEY_ENTER);
+        m_Session.Advance(1.5f);
+    }
+    // The builders' work on the shaman hut's last stage, all at once.
+    void FinishTheShamanHut()
+    {
+        CObject* stage = World()->FindObjectOfKind(HUT_SHAMAN_BASIS_2);
+        ASSERT_NE(stage, nullptr);
+        std::string idea;
+        for (int step = 0; step < 1000 && stage->GetKind() == HUT_SHAMAN_BASIS_2; ++step)
+        {
+            if (CObject* next = stage->BuildStep(1.0f, idea))
+                stage = next;
+        }
+        ASSERT_EQ(World()->CountObjectsOfKind(HUT_SHAMAN), 1);
+    }
+    std::string UsersFile() { return QLMTest::ReadFile(Data().GetProfileFilePath()); }
+
+    QLMTest::CHeadlessSession m_Session;
+    fs::path m_OldCwd;
+};
+
+TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurn)
+{
+    // Task 0 loads when the island first asks for its window.
+    EXPECT_EQ(Task(), nullptr);
+    ASSERT_GE(SecondsUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f), 0.0f);
+    ASSERT_NE(Task(), nullptr);
+    EXPECT_EQ(Task()->GetTypeName(), "build");
+    EXPECT_EQ(Profile().GetTask(), 0);
+    EXPECT_FALSE(Profile().IsBuildPermitted(HUT_SHAMAN_BASIS_2));
+
+    CloseTheWindow();
+    EXPECT_TRUE(Profile().IsBuildPermitted(HUT_SHAMAN_BASIS_2)) << "its start opens the hut to building";
+    EXPECT_TRUE(Profile().HasSave()) << "and the game is saved";
+
+    FinishTheShamanHut();
+    m_Session.Step(2);
+    EXPECT_TRUE(IsVictoryOpen()) << "the finished hut wins the task at once";
+    EXPECT_TRUE(Task()->IsDone());
+
+    const std::int32_t experience = Profile().GetExperience();
+    fs::remove(Profile().GetSaveFile());
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return !IsVictoryOpen(); }, 2.0f));
+    m_Session.Step();
+    EXPECT_EQ(Profile().GetTask(), 1);
+    EXPECT_EQ(Profile().GetExperience(), experience + 50);
+    EXPECT_TRUE(fs::exists(Profile().GetSaveFile()));
+    EXPECT_NE(UsersFile().find("<task>1</task>"), std::string::npos) << UsersFile();
+    EXPECT_EQ(Task(), nullptr) << "the next task loads when its window is asked for";
+
+    // The next window comes 9 seconds later, not before.
+    const float waited = SecondsUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f);
+    EXPECT_NEAR(waited, kTaskWindowSeconds, 0.2f);
+    ASSERT_NE(Task(), nullptr);
+    CloseTheWindow();
+
+    Profile().m_Cargo.AddBananas(12.0f);
+    Profile().m_Cargo.AddCoco(7.0f);
+    m_Session.Step(3);
+    EXPECT_FALSE(IsVictoryOpen()) << "19 fruit are not enough";
+    Profile().m_Cargo.AddCoco(1.0f);
+    ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f)) << "20 fruit win task 1";
+    CloseTheWindow();
+    EXPECT_EQ(Profile().GetTask(), 2);
+}
+
+// The quit has saved; the windows' closing steps do not run as the program ends, so the game goes
+// on where it was.
+TEST_F(CampaignEndToEndTest, QuittingWithATaskWindowOpenResumesTheSameTask)
+{
+    ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
+    Quit();
+    EXPECT_FALSE(Profile().IsBuildPermitted(HUT_SHAMAN_BASIS_2)) << "its start does not run at the end";
+    Continue();
+    EXPECT_EQ(Profile().GetTask(), 0);
+    EXPECT_FALSE(Profile().IsBuildPermitted(HUT_SHAMAN_BASIS_2));
+    ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
+    CloseTheWindow();
+
+    FinishTheShamanHut();
+    ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f));
+    const std::int32_t experience = Profile().GetExperience();
+    Quit();
+    EXPECT_EQ(Profile().GetTask(), 0) << "the band's closing steps do not run at the end";
+    EXPECT_EQ(Profile().GetExperience(), experience);
+    Continue();
+    EXPECT_EQ(Profile().GetTask(), 0) << "not won until the band is closed";
+    EXPECT_EQ(Profile().GetExperience(), experience);
+    ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
+    CloseTheWindow();
+    ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f)) << "the saved hut wins it again";
+}
+
+} // namespace
