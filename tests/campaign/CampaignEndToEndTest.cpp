@@ -3,20 +3,14 @@
 #include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
-#include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/MenuBGScreen.h"
-#include "frontend/MenuScreen.h"
 #include "frontend/PlayScreen.h"
-#include "frontend/QuestionContScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
 #include "platform/InputState.h"
-#include "support/GameStart.h"
-#include "support/HeadlessSession.h"
-#include "ui/QuestionHintScreen.h"
+#include "support/MenuGame.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -35,7 +29,6 @@ using QLMPlatform::KEY_ESCAPE;
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 0.05f;
 constexpr float kTaskWindowSeconds = 9.0f;
 
 GameDataManager& Data()
@@ -43,39 +36,16 @@ GameDataManager& Data()
     return GetGameDataManager();
 }
 
-// The game from its start on the build's game folder, a new game begun from the main menu with
-// the tutorial's hints declined, so nothing but the campaign holds the task windows back.
-class CampaignEndToEndTest : public ::testing::Test
+// A new game begun from the main menu with the tutorial's hints declined, so nothing but the
+// campaign holds the task windows back.
+class CampaignEndToEndTest : public QLMTest::CMenuGameTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        QLMTest::ForgetGame();
-        BootToTheMenu();
-        m_Session.Click(84.0f, 234.0f);
-        ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
-        m_Session.Tap(KEY_ESCAPE);
+        CMenuGameTest::SetUp();
+        StartNewGame();
         ASSERT_FALSE(Profile().use_hint);
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        QLMTest::ForgetGame();
-        fs::current_path(m_OldCwd);
-    }
-    void BootToTheMenu()
-    {
-        m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        ASSERT_TRUE(StepUntil(
-            [this]
-            {
-                const CMenuScreen* menu = TopIs<CMenuScreen>();
-                return menu && menu->GetBackground()->GetWorldAlpha() == 1.0f && Data().GetActiveProfile();
-            },
-            6.0f));
     }
     // The game quit as the window's close button quits it.
     void Quit()
@@ -84,31 +54,16 @@ protected:
         m_Session.Step();
         m_Session.Shutdown();
     }
-    // Started again, and the menu's "Play" continuing the saved game.
+    // Started again, and the saved game continued from the menu.
     void Continue()
     {
-        QLMTest::ForgetGame();
-        BootToTheMenu();
-        m_Session.Click(84.0f, 234.0f);
-        ASSERT_NE(TopIs<CQuestionContScreen>(), nullptr);
-        m_Session.Advance(0.6f);
-        m_Session.Click(310.0f, 380.0f);
+        CMenuGameTest::TearDown();
+        Boot(VELMORIN_GAME_DIR);
+        ContinueGame();
         ASSERT_NE(World(), nullptr);
     }
 
-    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    SPlayerProfile& Profile() { return *Data().GetActiveProfile(); }
-    CTerrainEntity* World() { return Data().GetTerrain(); }
     CTask* Task() { return GetTaskManager().GetCurrentTask(); }
-    template <class T> T* TopIs()
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
-    }
-    bool StepUntil(const std::function<bool()>& done, float seconds)
-    {
-        return m_Session.StepUntil(done, static_cast<int>(seconds / kDt)) >= 0;
-    }
     // Game seconds until the test holds, -1 when it did not within the limit.
     float SecondsUntil(const std::function<bool()>& done, float limit)
     {
@@ -137,9 +92,6 @@ protected:
         ASSERT_EQ(World()->CountObjectsOfKind(HUT_SHAMAN), 1);
     }
     std::string UsersFile() { return QLMTest::ReadFile(Data().GetProfileFilePath()); }
-
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
 };
 
 TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurn)

@@ -15,6 +15,7 @@
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
+#include "support/MenuGame.h"
 #include "tribe/HumanEntity.h"
 #include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
@@ -38,7 +39,6 @@ using QLMPlatform::KEY_ESCAPE;
 
 namespace fs = std::filesystem;
 
-constexpr float kDt = 0.05f;
 const std::string kGameFolder = VELMORIN_GAME_DIR;
 
 GameDataManager& Data()
@@ -67,42 +67,10 @@ public:
     }
 };
 
-// The game run from its start on the build's game folder with a fresh per-user folder: the boot
-// logo, then the main menu, whose first player is made for it.
-class GameFlowEndToEndTest : public ::testing::Test
+class GameFlowEndToEndTest : public QLMTest::CMenuGameTest
 {
 protected:
-    void SetUp() override { Boot(kGameFolder); }
-    void Boot(const std::string& folder)
-    {
-        m_OldCwd = fs::current_path();
-        fs::current_path(folder);
-        QLMTest::ForgetGame();
-        m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && Data().GetActiveProfile(); }, 6.0f));
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        QLMTest::ForgetGame();
-        fs::current_path(m_OldCwd);
-    }
-
-    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    SPlayerProfile& Profile() { return *Data().GetActiveProfile(); }
     std::string Log() { return QLMTest::ReadFile(Data().m_sUserFolder + "app.log"); }
-
-    bool StepUntil(const std::function<bool()>& done, float seconds)
-    {
-        return m_Session.StepUntil(done, static_cast<int>(seconds / kDt)) >= 0;
-    }
-    CEntity* Top()
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return stack.empty() ? nullptr : stack.back();
-    }
-    template <class T> T* TopIs() { return dynamic_cast<T*>(Top()); }
     template <class T> T* Find()
     {
         for (CEntity* entity : Manager().GetEntities())
@@ -117,22 +85,8 @@ protected:
         const auto& entities = Manager().GetEntities();
         return std::find(entities.begin(), entities.end(), entity) != entities.end();
     }
-    bool IsMenuShown()
-    {
-        const CMenuScreen* menu = TopIs<CMenuScreen>();
-        return menu && menu->GetBackground() && menu->GetBackground()->GetWorldAlpha() == 1.0f;
-    }
-    CTerrainEntity* World() { return Data().GetTerrain(); }
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
-    void ClickPlay() { m_Session.Click(84.0f, 234.0f); }
-    // A new game from the menu, the hints question answered no.
-    void StartNewGame()
-    {
-        ClickPlay();
-        ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
-        m_Session.Tap(KEY_ESCAPE);
-    }
     // Back at the menu, the game saved and its controller gone.
     void LeaveForTheMenu()
     {
@@ -148,9 +102,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
 };
 
 TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHints)

@@ -1,0 +1,87 @@
+#include "support/MenuGame.h"
+
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MenuScreen.h"
+#include "frontend/QuestionContScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "ui/QuestionHintScreen.h"
+
+namespace QLMTest
+{
+
+void CMenuGameTest::Boot(const std::string& folder)
+{
+    m_OldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ForgetGame();
+    m_Session.SetDt(kDt);
+    ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
+    ASSERT_TRUE(StepUntil(
+        [this] { return IsMenuShown() && QLMFramework::GetGameDataManager().GetActiveProfile(); }, 6.0f));
+}
+
+void CMenuGameTest::TearDown()
+{
+    m_Session.Shutdown();
+    ForgetGame();
+    std::filesystem::current_path(m_OldCwd);
+}
+
+bool CMenuGameTest::StepUntil(const std::function<bool()>& done, float seconds)
+{
+    return m_Session.StepUntil(done, static_cast<int>(seconds / kDt)) >= 0;
+}
+
+QLMFramework::EntityManager& CMenuGameTest::Manager()
+{
+    return *m_Session.Engine().m_pEntityManager;
+}
+
+QLMFramework::CEntity* CMenuGameTest::Top()
+{
+    const auto& stack = Manager().GetScreenStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+bool CMenuGameTest::IsMenuShown()
+{
+    const auto* menu = TopIs<QLMFramework::CMenuScreen>();
+    return menu && menu->GetBackground() && menu->GetBackground()->GetWorldAlpha() == 1.0f;
+}
+
+QLMFramework::SPlayerProfile& CMenuGameTest::Profile()
+{
+    return *QLMFramework::GetGameDataManager().GetActiveProfile();
+}
+
+QLMFramework::CTerrainEntity* CMenuGameTest::World()
+{
+    return QLMFramework::GetGameDataManager().GetTerrain();
+}
+
+void CMenuGameTest::ClickPlay()
+{
+    m_Session.Click(84.0f, 234.0f);
+}
+
+void CMenuGameTest::StartNewGame()
+{
+    ClickPlay();
+    ASSERT_TRUE(StepUntil([this] { return TopIs<QLMFramework::CQuestionHintScreen>() != nullptr; }, 5.0f));
+    m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+}
+
+void CMenuGameTest::ContinueGame()
+{
+    ClickPlay();
+    ASSERT_NE(TopIs<QLMFramework::CQuestionContScreen>(), nullptr);
+    m_Session.Advance(0.6f);
+    m_Session.Click(310.0f, 380.0f);
+}
+
+} // namespace QLMTest

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace QLMFramework
+{
+class CEntity;
+class CTerrainEntity;
+class EntityManager;
+class SPlayerProfile;
+} // namespace QLMFramework
+
+namespace QLMTest
+{
+
+// The game run from its start, as a player starts it, on a game folder (the build's by default)
+// with a fresh per-user folder: the boot logo, then the main menu, whose first player is made for
+// it. Frames are a twentieth of a second.
+class CMenuGameTest : public ::testing::Test
+{
+protected:
+    static constexpr float kDt = 0.05f;
+
+    void SetUp() override { Boot(VELMORIN_GAME_DIR); }
+    void TearDown() override;
+    // Boots the game in that folder until its main menu is fully shown with a player active.
+    void Boot(const std::string& folder);
+
+    // Steps until the test holds, for at most the given seconds; false when it never did.
+    bool StepUntil(const std::function<bool()>& done, float seconds);
+    QLMFramework::EntityManager& Manager();
+    // The top of the screen stack, or null.
+    QLMFramework::CEntity* Top();
+    template <class T> T* TopIs() { return dynamic_cast<T*>(Top()); }
+    bool IsMenuShown();
+    QLMFramework::SPlayerProfile& Profile();
+    // The running game's island world, or null.
+    QLMFramework::CTerrainEntity* World();
+
+    // The menu's Play button.
+    void ClickPlay();
+    // A new game from the menu, its hints question answered no.
+    void StartNewGame();
+    // Play, then YES on the continue question once it has faded in.
+    void ContinueGame();
+
+    CHeadlessSession m_Session;
+    std::filesystem::path m_OldCwd;
+};
+
+} // namespace QLMTest
