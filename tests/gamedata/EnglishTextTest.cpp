@@ -145,6 +145,13 @@ const char* const kKeysInUse[] = {
     "MINIGAME_NAME_680",
     "MINIGAME_NAME_690",
     "M_NO_STARTING_ISLAND",
+    // The new-task window's headings and lessons, and the overview map's lessons.
+    "HINT_TASK",
+    "MATERIAL_BUILD",
+    "TEXT_HINT_FAST_NEW_TASK_SCREEN",
+    "TEXT_HINT_FAST_CERTAIN_MATERAIL",
+    "TEXT_HINT_FAST_MAP_QUICKLY_MOVE",
+    "TEXT_HINT_FAST_MAP_QUICKLY_GO",
     "RENAME",
     "ENTER_NEW_NAME",
     "TEXT_HUMAN_EXIST",

@@ -842,7 +842,7 @@ TEST_F(TerrainScreenTest, RemovingTheShownObjectClosesItsInfoAndDestroyButton)
     EXPECT_EQ(m_pScreen->GetObjectInfo(), nullptr);
 }
 
-TEST_F(TerrainScreenTest, MouseIsOverTheTaskButtonOnlyWhileItShows)
+TEST_F(TerrainScreenTest, MouseIsOverTheTaskButtonsBackdropWhateverTheButtonsState)
 {
     struct SCase
     {
@@ -854,7 +854,7 @@ TEST_F(TerrainScreenTest, MouseIsOverTheTaskButtonOnlyWhileItShows)
     const SCase cases[] = {
         {"on the backdrop", false, 100.0f, 40.0f, true},
         {"beside the backdrop", false, 120.0f, 40.0f, false},
-        {"button hidden by the tutorial", true, 100.0f, 40.0f, false},
+        {"button hidden by the tutorial", true, 100.0f, 40.0f, true},
     };
     for (const SCase& c : cases)
     {
