@@ -1,5 +1,7 @@
+#include "campaign/MapScreen.h"
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -13,12 +15,14 @@
 #include "platform/HeadlessCore.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -40,7 +44,9 @@ constexpr std::int32_t kFirstPrototypeId = 93000;
 // with their commands and families, and the loose items.
 struct SBenchIsland
 {
-    SBenchIsland()
+    // With pictures, the background tiles and the objects have sprites (without textures), so that
+    // drawing the island does the work of the game's; the people have no art and draw nothing.
+    explicit SBenchIsland(bool withPictures = false)
     {
         std::string folder = (std::filesystem::temp_directory_path() / "velmorin-bench-XXXXXX").string();
         if (!::mkdtemp(folder.data()))
@@ -48,6 +54,8 @@ struct SBenchIsland
         m_Folder = folder;
         m_pEngine = std::make_unique<CEngine>();
         m_pEngine->m_sSaveFolder = folder + "/";
+        if (withPictures)
+            m_pEngine->m_sResourceScript = WritePictures();
         m_pEngine->m_CreateCore = [this]()
         {
             m_pCore = new QLMPlatform::CHeadlessCore();
@@ -57,8 +65,8 @@ struct SBenchIsland
         if (!m_pEngine->Init())
             std::abort();
         GetGameDataManager().m_sUserFolder = folder + "/";
-        AddPrototype(PALM_1_COCO, {"0TXT0", "0TGT0"});
-        AddPrototype(HUT_1, {"TTT", "TXT", "GGG"});
+        AddPrototype(PALM_1_COCO, {"0TXT0", "0TGT0"}, "BenchPalm");
+        AddPrototype(HUT_1, {"TTT", "TXT", "GGG"}, "BenchHut");
         m_pWorld = std::make_unique<CTerrainEntity>();
         Build();
     }
@@ -72,11 +80,24 @@ struct SBenchIsland
         std::filesystem::remove_all(m_Folder);
     }
 
-    void AddPrototype(std::int32_t kind, const std::vector<std::string>& field)
+    // The resource script of the pictures; the engine takes its path.
+    std::string WritePictures() const
+    {
+        const std::filesystem::path path = m_Folder / "bench.res";
+        std::ofstream script(path);
+        for (int tile = 1; tile <= 6; ++tile)
+            script << "Sprite BG_Island__" << tile << " { rect = 0, 0, 1024, 1024 }\n";
+        script << "Sprite BenchPalm { rect = 0, 0, 100, 140 hotspot = 50, 130 }\n"
+               << "Sprite BenchHut { rect = 0, 0, 80, 80 hotspot = 40, 60 }\n";
+        return path.string();
+    }
+
+    void AddPrototype(std::int32_t kind, const std::vector<std::string>& field, const std::string& sprite)
     {
         auto prototype = std::make_unique<SUniqueObject>();
         prototype->m_nId = kFirstPrototypeId + static_cast<std::int32_t>(m_Ids.size());
         prototype->m_nKind = kind;
+        prototype->m_sTexture = sprite;
         prototype->m_Field = field;
         m_Ids.push_back(prototype->m_nId);
         GetGameDataManager().m_Prototypes.push_back(std::move(prototype));
@@ -180,6 +201,38 @@ void BM_LoadFullIsland(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(island.m_pWorld->m_Objects.size());
 }
 BENCHMARK(BM_LoadFullIsland)->Unit(benchmark::kMillisecond);
+
+// One frame of the overview map over the full island once the island has faded in on it: the
+// entity manager's update and the drawing of the shrunk island and the map on the headless core.
+void BM_MapFrameOverFullIsland(benchmark::State& state)
+{
+    SBenchIsland island(true);
+    EntityManager& manager = *island.m_pEngine->m_pEntityManager;
+    // The map reaches the island through the game controller and its island screen, and the entity
+    // manager draws the world, which it owns from now on.
+    auto* controller = new CPlayScreen();
+    manager.AddEntity(controller);
+    auto* screen = new CTerrainScreen();
+    manager.AddEntity(screen);
+    CTerrainEntity* world = island.m_pWorld.release();
+    manager.AddEntity(world);
+    screen->m_pWorld = world;
+    controller->m_pTerrainScreen = screen;
+    // As the island screen keeps it under a window.
+    world->Pause();
+    auto* map = new CMapScreen();
+    map->SetLayer(35.0f);
+    manager.AddEntity(map);
+    constexpr int kFramesToShow = 200;
+    for (int frame = 0; frame < kFramesToShow && (map->IsFading() || world->m_fScaleX == 1.0f); ++frame)
+        island.m_pCore->StepFrame();
+    if (map->IsFading() || world->m_fScaleX == 1.0f)
+        state.SkipWithError("the map did not show the island");
+    for (auto _ : state)
+        island.m_pCore->StepFrame();
+    state.counters["quads"] = static_cast<double>(island.m_pCore->GetQuads().size());
+}
+BENCHMARK(BM_MapFrameOverFullIsland)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -5,19 +5,24 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/Timer.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
-#include "kit/Geometry.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "platform/InputState.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace QLMFramework
@@ -28,7 +33,12 @@ namespace
 
 // Only the map draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 204;
-constexpr float kFadeTime = 0.4f; // seconds
+constexpr float kMapLayer = 35.0f;
+constexpr float kRegionLayer = 35.1f;
+// The map's hint windows stand over the view rectangle.
+constexpr float kHintLayerAboveRegion = 11.0f;
+constexpr float kFadeTime = 0.4f; // seconds, the map's and the island's on it
+constexpr int kIslandFadeEvent = 1;
 // The whole screen shrunk to the map's scale: what the view covers.
 constexpr float kViewWidth = 800.0f * CMapScreen::kScale;
 constexpr float kViewHeight = 600.0f * CMapScreen::kScale;
@@ -38,6 +48,13 @@ constexpr float kClickBottom = CMapScreen::kHeight;
 // Island pixels of view offset per map pixel, across and down the click area.
 constexpr float kViewStepX = 2672.0f / (kClickRight - CMapScreen::kLeft);
 constexpr float kViewStepY = 1828.0f / (kClickBottom - CMapScreen::kTop);
+// The place the tutorial's last hint on the map points at, and how near a click must come to it
+// (city-block distance, measured from 10 pixels below it).
+const CVector kHintTarget(205.0f, 330.0f);
+constexpr float kHintTargetBelow = 10.0f;
+constexpr float kHintClickReach = 50.0f;
+constexpr float kHintTextScale = 0.55f;
+const CVector kHintArrow(0.0f, 50.0f);
 
 std::uint32_t AlphaByte(float alpha)
 {
@@ -45,6 +62,11 @@ std::uint32_t AlphaByte(float alpha)
 }
 
 // Looked up each time: the island screen may go while the map is open.
+CTerrainScreen* IslandScreen()
+{
+    return GetGameDataManager().GetTerrainScreen();
+}
+
 CTerrainEntity* World()
 {
     return GetGameDataManager().GetTerrain();
@@ -71,6 +93,8 @@ CMapScreen::CMapScreen()
 {
     if (ResourceManager* resources = ResourcesOf(*this))
         resources->Precache(kResourceGroup);
+    if (const CTerrainEntity* world = World())
+        m_SavedOffset = CVector(world->m_fX, world->m_fY);
     // Without an entity manager nobody would own the children, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
@@ -78,22 +102,36 @@ CMapScreen::CMapScreen()
         manager->AddEntity(m_pDoneButton);
         m_pRegion = new CRegionMapEntity();
         m_pRegion->SetParent(this);
-        m_pRegion->SetLayer(35.1f);
+        m_pRegion->SetLayer(kRegionLayer);
         manager->AddEntity(m_pRegion);
         manager->PushScreen(this);
     }
     m_pOpening = Fade(0.0f, 1.0f);
+    // A hint of the island would stand over the shrunk island, or be shrunk with what it follows.
+    // The button's own hint is closed by the island as the map opens.
+    if (const CTerrainEntity* world = World())
+    {
+        CHintGlobalScreen* hint = world->GetCurrentHint();
+        if (hint && hint->m_nHintId != HINT_FAST_BTTN_MAP)
+            hint->HideAndPause();
+    }
 }
 
+// The hint hidden on opening is looked up again: it may have been closed meanwhile.
 CMapScreen::~CMapScreen()
 {
     if (ResourceManager* resources = ResourcesOf(*this))
         resources->Purge(kResourceGroup);
+    if (const CTerrainEntity* world = World())
+    {
+        if (CHintGlobalScreen* hint = world->GetCurrentHint())
+            hint->ShowAndResume();
+    }
 }
 
 void CMapScreen::Update(float /*dt*/)
 {
-    // An effector pauses itself at its end.
+    // An effector or a timer pauses itself at its end.
     if (m_pClosing && m_pClosing->m_bPaused)
     {
         Kill();
@@ -103,18 +141,130 @@ void CMapScreen::Update(float /*dt*/)
     {
         m_pOpening->Kill();
         m_pOpening = nullptr;
+        if (!IsClosing())
+            ShowIsland();
     }
+    UpdateIslandFade();
+
     const float mx = m_pEngine->m_fMouseX, my = m_pEngine->m_fMouseY;
     const QLMPlatform::CCore* core = m_pEngine->m_pCore;
-    if (!IsFading() && core && core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) && mx >= kLeft &&
-        mx < kClickRight && my >= kTop && my < kClickBottom)
+    if (!IsFading() && core && core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) && IsClickAllowed() &&
+        mx >= kLeft && mx < kClickRight && my >= kTop && my < kClickBottom)
         MoveViewTo(mx, my);
-    if (!m_pRegion)
+    if (m_pRegion)
+    {
+        if (!IsFading() && mx >= kLeft && mx < kLeft + kWidth && my >= kTop && my < kTop + kHeight)
+            m_pRegion->FadeIn();
+        else
+            m_pRegion->FadeOut();
+    }
+    OfferHints();
+    TakeHintClick();
+}
+
+void CMapScreen::ShowIsland()
+{
+    // Below the island, which draws itself into the frame.
+    SetLayer(0.0f);
+    CTerrainEntity* world = World();
+    if (!world)
         return;
-    if (!IsFading() && mx >= kLeft && mx < kLeft + kWidth && my >= kTop && my < kTop + kHeight)
-        m_pRegion->FadeIn();
-    else
-        m_pRegion->FadeOut();
+    world->SetScale(kScale);
+    world->SetWorldPosition(kLeft, kTop);
+    world->SetAlpha(0.0f);
+    if (CTerrainScreen* screen = IslandScreen())
+        screen->HideButtons();
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+    {
+        world->SetAlpha(1.0f);
+        return;
+    }
+    m_pIslandFade = new CTimer(kIslandFadeTimerId, this);
+    m_pIslandFade->SetParent(this);
+    m_pIslandFade->m_nMode = CTimer::MODE_ONCE;
+    m_pIslandFade->AddEvent(kIslandFadeEvent, kFadeTime);
+    m_pIslandFade->Resume();
+    manager->AddEntity(m_pIslandFade);
+}
+
+void CMapScreen::UpdateIslandFade()
+{
+    if (!m_pIslandFade)
+        return;
+    const bool over = m_pIslandFade->m_bPaused;
+    const float alpha = over ? 1.0f : std::clamp(m_pIslandFade->m_fTime / kFadeTime, 0.0f, 1.0f);
+    if (over)
+    {
+        m_pIslandFade->Kill();
+        m_pIslandFade = nullptr;
+    }
+    if (CTerrainEntity* world = World())
+        world->SetAlpha(alpha);
+}
+
+void CMapScreen::RestoreIsland()
+{
+    if (m_pIslandFade)
+    {
+        m_pIslandFade->Kill();
+        m_pIslandFade = nullptr;
+    }
+    SetLayer(kMapLayer);
+    CTerrainScreen* screen = IslandScreen();
+    CTerrainEntity* world = World();
+    if (!screen || !world)
+        return;
+    world->SetScale(1.0f);
+    world->SetScrollOffset(m_SavedOffset);
+    screen->ShowButtons();
+    world->SetAlpha(1.0f);
+}
+
+void CMapScreen::OfferHints()
+{
+    CTerrainEntity* world = World();
+    // Only once the map and the island on it are fully shown.
+    if (!world || GetWorldAlpha() != 1.0f || world->GetWorldAlpha() != 1.0f)
+        return;
+    const float layer = (m_pRegion ? m_pRegion->GetWorldLayer() : kRegionLayer) + kHintLayerAboveRegion;
+    if (CHintGlobalScreen* hint = world->ShowHintWithPointer(
+            HINT_FAST_MAP_QUICKLY_MOVE, "TEXT_HINT_FAST_MAP_QUICKLY_MOVE", CVector(0.0f, -45.0f), true,
+            kHintTextScale, CVector(400.0f, 400.0f), kHintArrow, 0.0f))
+    {
+        hint->SetLayer(layer);
+        hint->HidePointer();
+        return;
+    }
+    if (CHintGlobalScreen* hint = world->ShowHintWithPointer(
+            HINT_FAST_MAP_QUICKLY_GO, "TEXT_HINT_FAST_MAP_QUICKLY_GO", CVector(0.0f, -25.0f), false,
+            kHintTextScale, kHintTarget, kHintArrow, 0.0f))
+        hint->SetLayer(layer);
+}
+
+void CMapScreen::TakeHintClick()
+{
+    CTerrainEntity* world = World();
+    const CHintGlobalScreen* hint = world ? world->GetCurrentHint() : nullptr;
+    const QLMPlatform::CCore* core = m_pEngine->m_pCore;
+    if (!hint || hint->m_nHintId != HINT_FAST_MAP_QUICKLY_GO || !core ||
+        !core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) || hint->m_fAlpha != 1.0f)
+        return;
+    const float mx = m_pEngine->m_fMouseX, my = m_pEngine->m_fMouseY;
+    if (std::fabs(kHintTarget.x - mx) + std::fabs(kHintTarget.y - my + kHintTargetBelow) >= kHintClickReach)
+        return;
+    MoveViewTo(kHintTarget.x, kHintTarget.y);
+    world->CloseHint(HINT_FAST_MAP_QUICKLY_GO);
+}
+
+bool CMapScreen::IsClickAllowed() const
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const CTerrainEntity* world = World();
+    if (!profile || !profile->use_hint || !world)
+        return true;
+    return !world->IsHintPending(HINT_FAST_MAP_QUICKLY_MOVE) &&
+           !world->IsHintPending(HINT_FAST_MAP_QUICKLY_GO);
 }
 
 void CMapScreen::Render()
@@ -126,17 +276,6 @@ void CMapScreen::Render()
         {
             frame->SetColor(white);
             frame->Render(400.0f, 300.0f);
-        }
-    }
-    if (const CTerrainEntity* world = World())
-    {
-        // The island's own pictures, drawn from their top-left corners as the island draws them.
-        for (const STerrainTile& tile : world->m_Tiles)
-        {
-            if (!tile.sprite)
-                continue;
-            tile.sprite->SetColor(white);
-            tile.sprite->RenderEx(kLeft + tile.x * kScale, kTop + tile.y * kScale, 0.0f, kScale, kScale);
         }
     }
     CFont* font = GetFontRegistry().GetFont("Zombi_0");
@@ -175,7 +314,7 @@ void CMapScreen::OnDeactivate()
 void CMapScreen::OnButtonPress(const std::string& name)
 {
     PlaySound(*this, "ButtonPress");
-    if (name == "Done")
+    if (name == "Done" && IsClickAllowed())
         Close();
 }
 
@@ -186,8 +325,10 @@ void CMapScreen::OnButtonOver(const std::string& /*name*/)
 
 void CMapScreen::Close()
 {
-    if (!m_pClosing)
-        m_pClosing = Fade(1.0f, 0.0f);
+    if (m_pClosing)
+        return;
+    m_pClosing = Fade(1.0f, 0.0f);
+    RestoreIsland();
 }
 
 void CMapScreen::MoveViewTo(float x, float y)

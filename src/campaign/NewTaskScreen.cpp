@@ -1,22 +1,27 @@
 #include "campaign/NewTaskScreen.h"
 
+#include "campaign/PanelTaskEntity.h"
 #include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/SceneryEntities.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
-#include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
-#include "kit/Font.h"
-#include "kit/FontRegistry.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "platform/InputState.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
+#include "world/WorldRandom.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace QLMFramework
@@ -27,22 +32,81 @@ namespace
 
 // Only this window draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 109;
-// Until tasks carry their own texts, the window announces every task with this one.
-const char* const kText = "TEXT_NEW_TASK";
+constexpr float kPanelDepth = 0.5f;
 
-std::uint32_t AlphaByte(float alpha)
+// A twig of the frame, relative to the window; each sways by its own random swing and period.
+struct STwig
 {
-    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24;
+    float x, y;
+    float scaleX, scaleY;
+    float depth;
+    float startAngle;
+};
+constexpr STwig kTwigs[] = {
+    {-361.0f, -255.0f, 0.8f, 1.0f, 1.03f, 1.55f}, {-363.0f, 235.0f, -0.9f, 1.0f, 1.04f, 0.86f},
+    {-358.0f, 296.0f, 0.9f, 1.0f, 1.05f, 0.1f},   {-32.0f, 337.0f, -0.8f, 0.9f, 1.06f, 0.15f},
+    {-32.0f, 337.0f, 0.7f, 0.8f, 1.07f, -0.2f},   {284.0f, 318.0f, -0.9f, 1.0f, 1.08f, 0.3f},
+    {384.0f, 240.0f, -1.0f, 1.0f, 1.09f, 0.2f},   {451.0f, 146.0f, -0.9f, 0.9f, 1.1f, -0.45f},
+    {366.0f, 62.0f, 0.9f, 0.9f, 1.11f, 4.5f},     {309.0f, -263.0f, 1.0f, 1.0f, 1.12f, 3.6f},
+    {413.0f, -264.0f, 1.0f, 1.0f, 1.13f, 3.2f},
+};
+constexpr float kMinSwing = 0.1f, kMaxSwing = 0.3f;
+constexpr float kMinPeriod = 8.0f, kMaxPeriod = 12.0f;
+
+// The flowered corners of the screen, relative to the window at its place in the screen's middle.
+struct SCorner
+{
+    const char* sprite;
+    float x, y;
+};
+constexpr SCorner kCorners[] = {
+    {"FlowersTaskBackground_1", -400.0f, -300.0f},
+    {"FlowersTaskBackground_2", 400.0f, -300.0f},
+    {"FlowersTaskBackground_3", -400.0f, 300.0f},
+    {"FlowersTaskBackground_4", 400.0f, 300.0f},
+};
+constexpr float kCornerDepth = 10.0f;
+
+// The tutorial's lessons on this window. The first explains the window and needs no arrow; the
+// second points at the materials of a build task.
+struct SLesson
+{
+    std::int32_t id;
+    const char* text;
+    CVector window;
+    CVector textOffset;
+};
+const SLesson kWindowLesson{
+    HINT_FAST_NEW_TASK_SCREEN, "TEXT_HINT_FAST_NEW_TASK_SCREEN", {250.0f, 250.0f}, {0.0f, -45.0f}};
+const SLesson kMaterialsLesson{
+    HINT_FAST_CERTAIN_MATERAIL, "TEXT_HINT_FAST_CERTAIN_MATERAIL", {460.0f, 470.0f}, {0.0f, -55.0f}};
+constexpr float kLessonTextScale = 0.55f;
+const CVector kLessonArrow{0.0f, 50.0f};
+
+const char* const kBuildType = "build";
+
+bool IsBuildTask()
+{
+    const CTask* task = GetTaskManager().GetCurrentTask();
+    return task && task->GetTypeName() == kBuildType;
 }
 
-void DrawSprite(const CEntity& entity, const char* name, float x, float y, std::uint32_t color)
+// OK waits for the lesson on the materials only while that lesson can still open. It opens only
+// for a build task and while no other hint window is open, and an island hint window under which
+// the Task button opened this window stays as long as the island waits for this window.
+bool IsMaterialsLessonAwaited()
 {
-    ResourceManager* resources = ResourcesOf(entity);
-    CSprite* sprite = resources ? resources->GetSprite(name) : nullptr;
-    if (!sprite)
-        return;
-    sprite->SetColor(color);
-    sprite->Render(x, y);
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const CTerrainEntity* world = GetGameWorld();
+    return IsBuildTask() && profile && profile->use_hint && world &&
+           world->IsHintPending(HINT_FAST_CERTAIN_MATERAIL) &&
+           !CHintGlobalScreen::IsOtherStaying({HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL});
+}
+
+CHintGlobalScreen* OfferLesson(CTerrainEntity& world, const SLesson& lesson)
+{
+    return world.ShowHintWithPointer(lesson.id, lesson.text, lesson.textOffset, true, kLessonTextScale,
+                                     lesson.window, kLessonArrow, 0.0f);
 }
 
 // Under the window's middle; Enter presses it.
@@ -77,6 +141,36 @@ CNewTaskScreen::CNewTaskScreen()
     {
         m_pOkButton = MakeOkButton(*this);
         manager->AddEntity(m_pOkButton);
+
+        auto* panel = new CPanelTaskEntity();
+        panel->SetParent(this);
+        panel->SetDepth(kPanelDepth);
+        manager->AddEntity(panel);
+
+        for (const STwig& place : kTwigs)
+        {
+            auto* twig = new CTwigEntity(place.startAngle, DrawRandomFloat(kMinSwing, kMaxSwing),
+                                         DrawRandomFloat(kMinPeriod, kMaxPeriod));
+            twig->SetParent(this);
+            twig->SetScaleX(place.scaleX);
+            twig->SetScaleY(place.scaleY);
+            twig->SetDepth(place.depth);
+            twig->SetPosition(place.x, place.y);
+            manager->AddEntity(twig);
+            m_Twigs.push_back(twig);
+        }
+
+        ResourceManager* resources = ResourcesOf(*this);
+        for (const SCorner& place : kCorners)
+        {
+            auto* corner = new CSpriteEntity();
+            corner->SetParent(this);
+            corner->UseSprite(resources ? resources->GetSprite(place.sprite) : nullptr);
+            corner->m_nColor = 0xFFFFFFFF;
+            corner->SetDepth(kCornerDepth);
+            corner->SetPosition(place.x, place.y);
+            manager->AddEntity(corner);
+        }
         manager->PushScreen(this);
     }
     SetAlpha(0.2f);
@@ -105,26 +199,45 @@ CNewTaskScreen::~CNewTaskScreen()
         controller->SaveGame();
 }
 
+void CNewTaskScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (GetWorldAlpha() != 1.0f || !GetGameDataManager().GetTerrainScreen())
+        return;
+    CTerrainEntity* world = GetGameWorld();
+    if (!world)
+        return;
+    // A hint window does not take the screen stack: this window goes on under it, and the lesson
+    // shows above it.
+    if (CHintGlobalScreen* hint = OfferLesson(*world, kWindowLesson))
+    {
+        hint->SetLayer(GetWorldLayer() + 1.0f);
+        hint->HidePointer();
+        return;
+    }
+    if (!IsBuildTask())
+        return;
+    if (CHintGlobalScreen* hint = OfferLesson(*world, kMaterialsLesson))
+        hint->SetLayer(GetWorldLayer() + 1.0f);
+}
+
 void CNewTaskScreen::Render()
 {
+    CSprite* backdrop = GetWindowSprite("WindowTaskBackground");
+    CSprite* plate = GetWindowSprite("WindowOptimal");
     const float x = GetWorldX(), y = GetWorldY();
-    const std::uint32_t alpha = AlphaByte(GetWorldAlpha());
-    DrawSprite(*this, "WindowTaskBackground", x, y, alpha | 0x00FFFFFFu);
-    DrawSprite(*this, "WindowOptimal", x, y + 450.0f, alpha | 0x00FFFFFFu);
-
-    CFont* font = GetFontRegistry().GetFont("Zombi_0");
-    const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
-    if (!font || !strings)
-        return;
-    // The registry's font is shared: its scale goes back to 1 after use.
-    font->SetColor(alpha | 0x009BFF9Bu);
-    font->SetScale(0.9f);
-    font->Render(x - 79.0f, y - 90.0f, TEXT_CENTER, strings->GetText("TASK"));
-    font->SetColor(alpha | 0x00FFFFFFu);
-    font->SetScale(0.7f);
-    font->RenderInBox(x - 170.0f, y - 90.0f, 470.0f, 100.0f, TEXT_CENTER | TEXT_MIDDLE,
-                      strings->GetText(kText));
-    font->SetScale(1.0f);
+    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
+    if (backdrop)
+    {
+        backdrop->SetColor(white);
+        backdrop->Render(x, y);
+    }
+    if (plate)
+    {
+        plate->SetColor(white);
+        plate->RenderEx(x - 670.0f, y, 0.0f, 1.0f, 1.1f);
+        plate->Render(x, y + 450.0f);
+    }
 }
 
 void CNewTaskScreen::OnActivate()
@@ -149,7 +262,7 @@ void CNewTaskScreen::OnDeactivate()
 
 void CNewTaskScreen::OnButtonPress(const std::string& name)
 {
-    if (name != "OK")
+    if (name != "OK" || IsMaterialsLessonAwaited())
         return;
     PlaySound(*this, "ButtonPress");
     Close();

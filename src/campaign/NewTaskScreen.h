@@ -4,14 +4,17 @@
 #include "framework/scene/ScreenEntity.h"
 
 #include <string>
+#include <vector>
 
 namespace QLMFramework
 {
 
 class CMyButtonEntity;
+class CTwigEntity;
 
-// The window that announces the current task over the island. It sits on the screen stack, so
-// the island and its task test wait while it is open; its OK button closes it.
+// The window that announces the current task over the island: the task panel over a flowered
+// backdrop with swaying twigs. It sits on the screen stack, so the island and its task test wait
+// while it is open; its OK button closes it.
 class CNewTaskScreen : public CScreenEntity, public CButtonListener
 {
 public:
@@ -23,22 +26,29 @@ public:
     // game; the entity manager has taken the window off the screen stack, so the island goes on.
     ~CNewTaskScreen() override;
 
-    // The backdrop at the window's position, the heading and the text, and the strip below.
+    // Fades; once fully shown, offers the tutorial's two lessons on this window above it.
+    void Update(float dt) override;
+    // The backdrop at the window's position and the strips beside and below it; the task panel,
+    // the twigs, the corners and the button draw themselves over it.
     void Render() override;
     // Nothing once the window is closing.
     void OnActivate() override;
     void OnDeactivate() override;
-    // "OK" (or Enter) closes the window: fade-out, then dead.
+    // "OK" (or Enter) closes the window (fade-out, then dead), unless the lesson on the materials
+    // is still to come.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 
     // New-task windows open right now.
     static int GetOpenCount() { return s_nOpenCount; }
+    // Children; they die with the window.
+    const std::vector<CTwigEntity*>& GetTwigs() const { return m_Twigs; }
 
 private:
     static int s_nOpenCount;
 
     CMyButtonEntity* m_pOkButton = nullptr; // a child; dies with the window
+    std::vector<CTwigEntity*> m_Twigs;
 };
 
 } // namespace QLMFramework

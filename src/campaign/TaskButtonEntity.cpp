@@ -40,7 +40,7 @@ void CTaskButtonEntity::Render()
     CMyButtonEntity::Render();
 }
 
-bool CTaskButtonEntity::ContainsPoint(float x, float y) const
+bool CTaskButtonEntity::IsOverBackground(float x, float y) const
 {
     const CSprite* backdrop = Backdrop(*this);
     if (!backdrop)

@@ -21,7 +21,7 @@ public:
 
     // Whether the screen point lies in the bounding box of "BgTaskBttn" placed at (0, 0), also
     // where the button's own hit rectangle does not reach. False without that sprite.
-    bool ContainsPoint(float x, float y) const;
+    virtual bool IsOverBackground(float x, float y) const;
 };
 
 } // namespace QLMFramework

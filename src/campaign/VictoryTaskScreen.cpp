@@ -2,19 +2,18 @@
 
 #include "campaign/Task.h"
 #include "campaign/TaskManager.h"
-#include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
-#include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Font.h"
-#include "kit/FontRegistry.h"
+#include "kit/Sprite.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainScreen.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace QLMFramework
 {
@@ -24,8 +23,14 @@ namespace
 
 constexpr std::uint32_t kBandColor = 0xA4FFFFFF;
 constexpr std::int32_t kWinExperience = 50;
-// Until tasks carry their own texts, the window hails every won task with this one.
-const char* const kText = "TEXT_TASK_DONE";
+constexpr float kTextTop = 15.0f;
+constexpr float kTextScale = 0.7f;
+constexpr float kSmileDrop = 25.0f;
+constexpr std::uint32_t kHintColor = 0x00FF9BFFu;
+constexpr float kHintScale = 0.58f;
+// Relative to the window, which stands at the band's top edge in the middle of the screen.
+constexpr float kHintBoxX = -350.0f, kHintBoxY = -50.0f;
+constexpr float kHintBoxWidth = 700.0f, kHintBoxHeight = 200.0f;
 
 } // namespace
 
@@ -70,16 +75,34 @@ CVictoryTaskScreen::~CVictoryTaskScreen()
 
 void CVictoryTaskScreen::Render()
 {
-    CFont* font = GetFontRegistry().GetFont("Zombi_0");
-    const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
-    if (!font || !strings)
+    const CTask* task = GetTaskManager().GetCurrentTask();
+    CFont* font = GetWindowFont("Zombi_0");
+    if (!task || !font)
         return;
-    const auto alpha = static_cast<std::uint32_t>(std::clamp(GetWorldAlpha(), 0.0f, 1.0f) * 255.0f);
-    // The registry's font is shared: its scale goes back to 1 after use.
-    font->SetColor((alpha << 24) | 0x00FFFFFFu);
-    font->SetScale(0.7f);
-    font->Render(GetWorldX(), GetWorldY() + 15.0f, TEXT_CENTER, strings->GetText(kText));
-    font->SetScale(1.0f);
+    const float x = GetWorldX(), y = GetWorldY();
+    const float alpha = GetWorldAlpha();
+    const std::uint32_t white = ColorWithAlpha(alpha);
+    if (!task->GetText(true).empty())
+    {
+        const std::string text = GetWindowText(task->GetText(true));
+        PrintText(*font, x, y + kTextTop, TEXT_CENTER, kTextScale, white, text);
+        // Measured at full size, so the smileys stand off the ends of the smaller text.
+        const float width = font->GetStringWidth(text);
+        if (CSprite* smile = GetWindowSprite("SmileIntercourse"))
+        {
+            smile->SetColor(white);
+            smile->Render(x - width / 2, y + kSmileDrop);
+            smile->Render(x + width / 2, y + kSmileDrop);
+        }
+    }
+    if (!task->GetHintText(true).empty())
+    {
+        font->SetColor(ColorWithAlpha(alpha, kHintColor));
+        font->SetScale(kHintScale);
+        font->RenderInBox(x + kHintBoxX, y + kHintBoxY, kHintBoxWidth, kHintBoxHeight,
+                          TEXT_CENTER | TEXT_MIDDLE, GetWindowText(task->GetHintText(true)));
+        font->SetScale(1.0f);
+    }
 }
 
 } // namespace QLMFramework

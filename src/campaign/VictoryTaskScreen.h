@@ -5,7 +5,8 @@
 namespace QLMFramework
 {
 
-// The task-won window: the win text on a pale band that slides down from the top of the screen.
+// The task-won window: the won task's text between two smileys and its hint on a pale band that
+// slides down from the top of the screen.
 class CVictoryTaskScreen : public CSlidingBandScreen
 {
 public:
@@ -17,7 +18,8 @@ public:
     // saved. At the program's end the quit has saved already, and nothing is started.
     ~CVictoryTaskScreen() override;
 
-    // The text along the band, at the window's position.
+    // The texts along the band, at the window's position; a text the task lacks is left out, and
+    // nothing shows without a current task.
     void Render() override;
 };
 

@@ -743,7 +743,7 @@ bool CTerrainScreen::IsMouseOverTaskButton() const
     // The backdrop stays in its corner while the tutorial hides the button: the island never takes
     // a click there.
     CTaskButtonEntity* task = LiveChild(*this, m_pTaskButton);
-    return task && m_pEngine && task->ContainsPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+    return task && m_pEngine && task->IsOverBackground(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
 }
 
 bool CTerrainScreen::IsMouseOverButton() const

@@ -1,14 +1,21 @@
 #include "campaign/MapScreen.h"
 
 #include "campaign/CampaignWindowFixture.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
 #include "platform/HeadlessCore.h"
 #include "platform/InputState.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/PanelScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -19,29 +26,36 @@ using QLMPlatform::KEY_ENTER;
 using QLMPlatform::KEY_LBUTTON;
 using QLMPlatform::SDrawCall;
 
-// Long enough for the map's fade, or the view rectangle's, to end.
-constexpr float kSettled = 1.0f;
+// Long enough for the map's fade and then the island's on it to end, and for the view rectangle
+// or a hint window to show.
+constexpr float kSettled = 1.5f;
+const CVector kView(-1000.0f, -500.0f);
+// The buttons of the island's bottom bar, which the map hides while it shows the island.
+const char* const kBarButtons[] = {"Menu", "Map", "Build", "Tools"};
 
-// A running game: the controller holds an island screen with its world, whose six background
-// tiles the map shrinks. The world stays paused, as the island screen keeps it under a window, and
-// hidden, so every tile drawn is the map's.
+// A running game: the controller holds a real island screen (layer 30) with its world, whose six
+// background tiles are the campaign fixture's white pictures, on an island of 40 x 30 cells. The
+// profile's task loads nothing, and hints are off unless a test turns them on.
 class MapScreenTest : public QLMTest::CCampaignWindowTest
 {
 protected:
     void SetUp() override
     {
         QLMTest::CCampaignWindowTest::SetUp();
-        auto* controller = new CPlayScreen();
-        Manager().AddEntity(controller);
-        auto* island = new CTerrainScreen();
-        Manager().AddEntity(island);
-        m_pWorld = new CTerrainEntity();
-        m_pWorld->HideAndPause();
-        Manager().AddEntity(m_pWorld);
-        island->m_pWorld = m_pWorld;
-        controller->m_pTerrainScreen = island;
-        m_pWorld->SetScrollOffset(CVector(-1000, -500));
-        m_Session.Step();
+        if (HasFatalFailure())
+            return;
+        Profile().SetTask(-1);
+        Profile().use_hint = false;
+        m_pController = new CPlayScreen();
+        Manager().AddEntity(m_pController);
+        m_pScreen = new CTerrainScreen("terrain");
+        m_pScreen->SetLayer(30.0f);
+        m_pController->m_pTerrainScreen = m_pScreen;
+        Manager().AddEntity(m_pScreen);
+        m_pWorld = m_pScreen->m_pWorld;
+        m_pWorld->ResizeGrids(800, 600);
+        m_pWorld->SetScrollOffset(kView);
+        m_Session.Advance(kSettled);
     }
 
     // As the island screen opens it.
@@ -52,6 +66,14 @@ protected:
         Manager().AddEntity(map);
         return map;
     }
+    CMapScreen* OpenMapAndSettle()
+    {
+        CMapScreen* map = OpenMap();
+        m_Session.Advance(kSettled);
+        return map;
+    }
+    // A press of the left button at the point, released in the next frame.
+    void ClickAt(float x, float y) { m_Session.Click(x, y); }
     // The lines of the last picture.
     std::vector<SDrawCall> Lines()
     {
@@ -61,34 +83,96 @@ protected:
                 lines.push_back(call);
         return lines;
     }
+    CEntity* Button(const std::string& name) const
+    {
+        for (CEntity* child : m_pScreen->m_Children)
+            if (child->GetName() == name && !child->m_bDead)
+                return child;
+        return nullptr;
+    }
+    // Hidden: the buttons of the bar and the resource panel; shown: all of them.
+    void ExpectIslandButtons(bool hidden)
+    {
+        for (const char* name : kBarButtons)
+        {
+            ASSERT_TRUE(Button(name)) << name;
+            EXPECT_EQ(Button(name)->m_bHidden, hidden) << name;
+        }
+        ASSERT_TRUE(m_pScreen->GetPanel());
+        EXPECT_EQ(m_pScreen->GetPanel()->m_bHidden, hidden);
+    }
+    // The island as it was before the map: full size, the view where it was, fully shown.
+    void ExpectIslandRestored(const CVector& view = kView)
+    {
+        EXPECT_FLOAT_EQ(m_pWorld->m_fScaleX, 1.0f);
+        EXPECT_FLOAT_EQ(m_pWorld->m_fScaleY, 1.0f);
+        EXPECT_NEAR(m_pWorld->m_fX, view.x, 0.01f);
+        EXPECT_NEAR(m_pWorld->m_fY, view.y, 0.01f);
+        EXPECT_FLOAT_EQ(m_pWorld->m_fAlpha, 1.0f);
+        ExpectIslandButtons(false);
+    }
+    // A hint window the world opens for a pending hint of the island.
+    CHintGlobalScreen* OpenIslandHint(std::int32_t id)
+    {
+        m_pWorld->m_PendingHints.push_back(id);
+        return m_pWorld->ShowHintWithPointer(id, "TEXT_TEST", CVector(0.0f, 0.0f), false, 0.6f,
+                                             CVector(400.0f, 200.0f), CVector(0.0f, 50.0f), 0.0f);
+    }
+    // The open hint window of that id, click-to-continue ones included.
+    CHintGlobalScreen* FindHint(std::int32_t id)
+    {
+        for (CEntity* entity : Manager().GetEntities())
+            if (auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+                hint && !hint->m_bDead && hint->m_nHintId == id)
+                return hint;
+        return nullptr;
+    }
 
+    CPlayScreen* m_pController = nullptr;
+    CTerrainScreen* m_pScreen = nullptr;
     CTerrainEntity* m_pWorld = nullptr;
 };
 
-TEST_F(MapScreenTest, MapOpensOnTheStackFadesInAndShowsTheIslandShrunkInItsFrame)
+TEST_F(MapScreenTest, MapFadesInThenShrinksTheLiveIslandIntoItsFrameBelowIt)
 {
     CMapScreen* map = OpenMap();
     EXPECT_EQ(Manager().GetScreenStack().back(), map);
-    EXPECT_EQ(m_pIsland->m_nDeactivations, 1);
+    EXPECT_TRUE(m_pScreen->m_bPaused) << "the island waits under the map";
     EXPECT_TRUE(IsMade("WindowMap")) << "the map's group is loaded as it opens";
     EXPECT_FLOAT_EQ(map->GetWorldAlpha(), 0.0f);
     m_Session.Advance(0.25f);
     EXPECT_GT(map->GetWorldAlpha(), 0.0f);
     EXPECT_LT(map->GetWorldAlpha(), 1.0f);
-    m_Session.Advance(kSettled);
+    EXPECT_FLOAT_EQ(m_pWorld->m_fScaleX, 1.0f) << "the island stays as it is while the frame fades in";
+
+    // Once the frame is shown the island goes into it, under it in the drawing order, and fades in.
+    ASSERT_GE(m_Session.StepUntil([&] { return m_pWorld->m_fScaleX != 1.0f; }, 10), 0);
     EXPECT_FLOAT_EQ(map->GetWorldAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(map->m_fLayer, 0.0f);
+    EXPECT_FLOAT_EQ(m_pWorld->m_fScaleX, 0.24f);
+    EXPECT_FLOAT_EQ(m_pWorld->m_fScaleY, 0.24f);
+    EXPECT_FLOAT_EQ(m_pWorld->GetWorldX(), 35.0f);
+    EXPECT_FLOAT_EQ(m_pWorld->GetWorldY(), 40.0f);
+    EXPECT_FLOAT_EQ(m_pWorld->m_fAlpha, 0.0f);
+    ExpectIslandButtons(true);
+    m_Session.Step(2);
+    EXPECT_GT(m_pWorld->m_fAlpha, 0.0f);
+    EXPECT_LT(m_pWorld->m_fAlpha, 1.0f);
+    EXPECT_TRUE(map->IsFading());
+    m_Session.Advance(kSettled);
+    EXPECT_FLOAT_EQ(m_pWorld->m_fAlpha, 1.0f);
     EXPECT_FALSE(map->IsFading());
 
     const std::vector<SQuad> frames = QuadsOf("WindowMap");
     ASSERT_EQ(frames.size(), 1u);
     ExpectBox(frames[0], {0, 0, 800, 600});
-    // 1024-pixel tiles at 0.24 from the map area's corner (35, 40): 245.76 pixels each.
+    // The island draws its own 1024-pixel tiles at 0.24 from the map area's corner (35, 40), each
+    // from a whole pixel: 245.76 pixels each.
     const std::vector<SQuad> tiles = QuadsOf("BG_Island__1");
     ASSERT_EQ(tiles.size(), 6u);
     const QLMTest::SBox expected[] = {
-        {35, 40, 280.76f, 285.76f},           {280.76f, 40, 526.52f, 285.76f},
-        {526.52f, 40, 772.28f, 285.76f},      {35, 285.76f, 280.76f, 531.52f},
-        {280.76f, 285.76f, 526.52f, 531.52f}, {526.52f, 285.76f, 772.28f, 531.52f},
+        {35, 40, 280.76f, 285.76f},  {280, 40, 525.76f, 285.76f},  {526, 40, 771.76f, 285.76f},
+        {35, 285, 280.76f, 530.76f}, {280, 285, 525.76f, 530.76f}, {526, 285, 771.76f, 530.76f},
     };
     for (std::size_t i = 0; i < tiles.size(); ++i)
     {
@@ -96,6 +180,16 @@ TEST_F(MapScreenTest, MapOpensOnTheStackFadesInAndShowsTheIslandShrunkInItsFrame
         ExpectBox(tiles[i], expected[i]);
         EXPECT_EQ(tiles[i].v[0].col, 0xFFFFFFFFu);
     }
+    const std::vector<SQuad>& quads = m_Session.Core().GetQuads();
+    std::size_t frameAt = quads.size(), firstTileAt = quads.size();
+    for (std::size_t i = 0; i < quads.size(); ++i)
+    {
+        if (quads[i].tex == Texture("WindowMap") && frameAt == quads.size())
+            frameAt = i;
+        if (quads[i].tex == Texture("BG_Island__1") && firstTileAt == quads.size())
+            firstTileAt = i;
+    }
+    EXPECT_LT(frameAt, firstTileAt) << "the island is drawn over the frame";
     // "map" at 1.1 centred on x 400 at the top, and "ok" on the button below the map area.
     int heading = 0, caption = 0;
     for (const SQuad& glyph : GlyphsIn(0xFFFFFFFF))
@@ -108,28 +202,39 @@ TEST_F(MapScreenTest, MapOpensOnTheStackFadesInAndShowsTheIslandShrunkInItsFrame
     }
     EXPECT_EQ(heading, 3);
     EXPECT_EQ(caption, 2);
-    const std::vector<SQuad> looks = QuadsOf("ButtonWhite");
-    ASSERT_EQ(looks.size(), 1u);
-    ExpectBox(looks[0], {332, 535, 468, 595});
-    EXPECT_EQ(looks[0].v[0].col, 0xFFB0DE18u);
 }
 
-TEST_F(MapScreenTest, MapDoneButtonFadesItOutAndTheIslandGoesOn)
+TEST_F(MapScreenTest, MapDoneButtonGivesTheIslandBackAtOnceAndFadesOut)
 {
-    CMapScreen* map = OpenMap();
-    m_Session.Advance(kSettled);
+    CMapScreen* map = OpenMapAndSettle();
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(map->IsClosing());
     EXPECT_LT(map->GetWorldAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(map->m_fLayer, 35.0f);
+    ExpectIslandRestored();
     EXPECT_TRUE(IsOnStack(map)) << "the island waits while the map fades out";
 
     m_Session.Advance(kSettled);
     EXPECT_FALSE(IsHeld(map));
-    EXPECT_EQ(Manager().GetScreenStack().back(), m_pIsland);
-    EXPECT_EQ(m_pIsland->m_nActivations, 1);
+    EXPECT_EQ(Manager().GetScreenStack().back(), m_pScreen);
+    EXPECT_FALSE(m_pScreen->m_bPaused);
     EXPECT_FALSE(IsMade("WindowMap")) << "the map's group goes with it";
-    EXPECT_FLOAT_EQ(m_pWorld->m_fX, -1000.0f) << "closing alone leaves the view where it was";
-    EXPECT_FLOAT_EQ(m_pWorld->m_fY, -500.0f);
+    ExpectIslandRestored();
+}
+
+TEST_F(MapScreenTest, MapClosedWhileTheIslandFadesInOnItGivesTheIslandBackFullyShown)
+{
+    CMapScreen* map = OpenMap();
+    ASSERT_GE(m_Session.StepUntil([&] { return m_pWorld->m_fScaleX != 1.0f; }, 10), 0);
+    m_Session.Step(2);
+    ASSERT_GT(m_pWorld->m_fAlpha, 0.0f);
+    ASSERT_LT(m_pWorld->m_fAlpha, 1.0f);
+
+    map->Close();
+    ExpectIslandRestored();
+    m_Session.Advance(kSettled);
+    EXPECT_FALSE(IsHeld(map));
+    ExpectIslandRestored();
 }
 
 TEST_F(MapScreenTest, MapClickMovesTheViewToThatPlaceAndCloses)
@@ -138,34 +243,38 @@ TEST_F(MapScreenTest, MapClickMovesTheViewToThatPlaceAndCloses)
     {
         const char* where;
         float x, y;
-        float wait; // after opening
+        float wait;     // after opening
+        bool rectangle; // shown before the click
         bool moves;
         float offsetX, offsetY;
     };
     const SCase cases[] = {
-        {"inside the click area", 700, 300, kSettled, true, -2165.77f, -747.10f},
-        {"at the map area's corner, clamped to the island's top left", 35, 40, kSettled, true, 0, 0},
-        {"right of the click area, where the view rectangle still shows", 760, 300, kSettled, false, -1000,
-         -500},
-        {"below the click area", 400, 520, kSettled, false, -1000, -500},
-        {"while the map is still fading in", 700, 300, 0.125f, false, -1000, -500},
+        {"inside the click area", 700, 300, kSettled, true, true, -2165.77f, -747.10f},
+        // (96 x 2672 / 702, 72 x 1828 / 460) is about (365.4, 286.1), past the island's edge.
+        {"at the map area's corner, clamped to the island's top left", 35, 40, kSettled, true, true, 0, 0},
+        {"at the click area's far corner, clamped to the island's bottom right", 736, 499, kSettled, true,
+         true, -2272, -1528},
+        {"right of the click area, where the view rectangle still shows", 760, 300, kSettled, true, false,
+         kView.x, kView.y},
+        {"below the click area", 400, 520, kSettled, true, false, kView.x, kView.y},
+        {"while the frame fades in", 700, 300, 0.125f, false, false, kView.x, kView.y},
+        {"while the island fades in on the map", 700, 300, 0.75f, false, false, kView.x, kView.y},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.where);
-        m_pWorld->SetScrollOffset(CVector(-1000, -500));
+        m_pWorld->SetScrollOffset(kView);
         CMapScreen* map = OpenMap();
-        m_Session.Advance(c.wait);
-        m_Session.Press(KEY_LBUTTON);
         m_Session.MoveMouse(c.x, c.y);
-        m_Session.Step();
-        m_Session.Release(KEY_LBUTTON);
-        m_Session.Step();
+        m_Session.Advance(c.wait);
+        EXPECT_EQ(!Lines().empty(), c.rectangle);
+        ClickAt(c.x, c.y);
 
         EXPECT_EQ(map->IsClosing(), c.moves);
+        // Closing without a move gives the island its view back.
+        map->Close();
         EXPECT_NEAR(m_pWorld->m_fX, c.offsetX, 0.01f);
         EXPECT_NEAR(m_pWorld->m_fY, c.offsetY, 0.01f);
-        map->Close();
         m_Session.Advance(kSettled);
         ASSERT_FALSE(IsHeld(map));
     }
@@ -187,8 +296,7 @@ TEST_F(MapScreenTest, MapViewRectangleFollowsTheMouseInsideTheMapArea)
         {"beside the map area", 790, 300, false, 0, 0},
         {"below it, on the button", 400, 560, false, 0, 0},
     };
-    OpenMap();
-    m_Session.Advance(kSettled);
+    OpenMapAndSettle();
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.where);
@@ -214,6 +322,157 @@ TEST_F(MapScreenTest, MapViewRectangleFollowsTheMouseInsideTheMapArea)
         EXPECT_FLOAT_EQ(lines[4].x2, c.left + 192);
         EXPECT_FLOAT_EQ(lines[6].y1, c.top + 144);
     }
+}
+
+TEST_F(MapScreenTest, MapClicksWaitOnlyWhileTheTutorialsLessonOnTheMapIsPending)
+{
+    struct SCase
+    {
+        const char* what;
+        bool useHint;
+        std::vector<std::int32_t> pending;
+        bool allowed;
+    };
+    const SCase cases[] = {
+        {"the lesson's first hint pending", true, {HINT_FAST_MAP_QUICKLY_MOVE}, false},
+        {"its second hint pending", true, {HINT_FAST_MAP_QUICKLY_GO}, false},
+        {"hints turned off", false, {HINT_FAST_MAP_QUICKLY_MOVE, HINT_FAST_MAP_QUICKLY_GO}, true},
+        {"only another hint pending", true, {HINT_FAST_BTTN_BUILD}, true},
+    };
+    CMapScreen* map = OpenMap();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Profile().use_hint = c.useHint;
+        m_pWorld->m_PendingHints = c.pending;
+        EXPECT_EQ(map->IsClickAllowed(), c.allowed);
+    }
+}
+
+// The lesson: the first hint asks for a click anywhere; the second points at a place on the map,
+// and only a click near it counts, which moves the view there and ends the lesson.
+TEST_F(MapScreenTest, MapHintsTeachTheClickAndOnlyTheLessonsClickCounts)
+{
+    Profile().use_hint = true;
+    m_pWorld->m_PendingHints = {HINT_FAST_MAP_QUICKLY_MOVE, HINT_FAST_MAP_QUICKLY_GO};
+    CMapScreen* map = OpenMapAndSettle();
+
+    CHintGlobalScreen* first = FindHint(HINT_FAST_MAP_QUICKLY_MOVE);
+    ASSERT_TRUE(first);
+    EXPECT_FLOAT_EQ(first->m_fLayer, 46.1f);
+    EXPECT_TRUE(first->IsClickToContinue());
+    EXPECT_FALSE(first->GetPointer()) << "the first hint has no arrow";
+    EXPECT_FLOAT_EQ(first->m_fX, 400.0f);
+    EXPECT_FLOAT_EQ(first->m_fY, 400.0f);
+    EXPECT_FALSE(FindHint(HINT_FAST_MAP_QUICKLY_GO)) << "one hint at a time";
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_FALSE(map->IsClosing()) << "Done waits for the lesson";
+
+    // The click that dismisses the first hint does not move the view.
+    ClickAt(700, 300);
+    EXPECT_FALSE(map->IsClosing());
+    m_Session.Advance(kSettled);
+    EXPECT_FALSE(FindHint(HINT_FAST_MAP_QUICKLY_MOVE));
+    CHintGlobalScreen* second = m_pWorld->GetCurrentHint();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->m_nHintId, HINT_FAST_MAP_QUICKLY_GO);
+    EXPECT_FLOAT_EQ(second->m_fLayer, 46.1f);
+    EXPECT_FALSE(second->IsClickToContinue());
+    EXPECT_TRUE(second->GetPointer());
+    EXPECT_FLOAT_EQ(second->m_fX, 205.0f);
+    EXPECT_FLOAT_EQ(second->m_fY, 330.0f);
+    ASSERT_FLOAT_EQ(second->m_fAlpha, 1.0f);
+
+    // Ordinary clicks, a click 50 from the place (city-block distance from (205, 340)) and Done do
+    // nothing.
+    for (const CVector& point : {CVector(700, 300), CVector(235, 360), CVector(205, 290)})
+    {
+        SCOPED_TRACE(point.x);
+        ClickAt(point.x, point.y);
+        EXPECT_FALSE(map->IsClosing());
+        EXPECT_NEAR(m_pWorld->m_fX, 35.0f, 0.01f);
+    }
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_FALSE(map->IsClosing());
+
+    ClickAt(225, 365);
+    EXPECT_TRUE(map->IsClosing());
+    // The view rectangle centred on (205, 330) of the map.
+    EXPECT_NEAR(m_pWorld->m_fX, -74.0f * 2672.0f / 702.0f, 0.01f);
+    EXPECT_NEAR(m_pWorld->m_fY, -218.0f * 1828.0f / 460.0f, 0.01f);
+    EXPECT_FALSE(m_pWorld->GetCurrentHint());
+    m_Session.Advance(kSettled);
+    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_MAP_QUICKLY_GO)) << "the lesson is over";
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+}
+
+TEST_F(MapScreenTest, MapHidesTheIslandsOpenHintAndShowsItAgainWhenItGoes)
+{
+    struct SCase
+    {
+        const char* what;
+        std::int32_t id;
+        bool hidden; // while the map is open
+    };
+    const SCase cases[] = {
+        {"a hint of the island", HINT_FAST_BTTN_BUILD, true},
+        {"the map button's own hint, which the island closes", HINT_FAST_BTTN_MAP, false},
+    };
+    Profile().use_hint = true;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CHintGlobalScreen* hint = OpenIslandHint(c.id);
+        ASSERT_TRUE(hint);
+        m_Session.Advance(kSettled);
+        CMapScreen* map = OpenMapAndSettle();
+        EXPECT_EQ(hint->m_bHidden, c.hidden);
+        EXPECT_EQ(hint->m_bPaused, c.hidden);
+
+        m_Session.Tap(KEY_ENTER);
+        m_Session.Advance(kSettled);
+        ASSERT_FALSE(IsHeld(map));
+        EXPECT_EQ(m_pWorld->GetCurrentHint(), hint);
+        EXPECT_FALSE(hint->m_bHidden);
+        EXPECT_FALSE(hint->m_bPaused);
+        m_pWorld->CloseHint(c.id);
+        m_Session.Advance(kSettled);
+    }
+}
+
+TEST_F(MapScreenTest, HiddenHintThatGoesWhileTheMapIsOpenIsNotTouchedAgain)
+{
+    Profile().use_hint = true;
+    CHintGlobalScreen* hint = OpenIslandHint(HINT_FAST_BTTN_BUILD);
+    ASSERT_TRUE(hint);
+    m_Session.Advance(kSettled);
+    CMapScreen* map = OpenMapAndSettle();
+    ASSERT_TRUE(hint->m_bHidden);
+    hint->Remove();
+    m_Session.Step(2);
+    ASSERT_FALSE(IsHeld(hint));
+
+    // The map looks for the island's open hint as it goes; the one it hid is gone.
+    map->Close();
+    m_Session.Advance(kSettled);
+    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_pWorld->GetCurrentHint());
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+}
+
+TEST_F(MapScreenTest, MapOutlivesTheIslandScreenAndStillCloses)
+{
+    CMapScreen* map = OpenMapAndSettle();
+    m_pScreen->Kill();
+    m_Session.Step(2);
+    ASSERT_FALSE(GetGameDataManager().GetTerrainScreen());
+    EXPECT_TRUE(map->IsClickAllowed());
+
+    ClickAt(700, 300);
+    EXPECT_TRUE(map->IsClosing());
+    m_Session.Advance(kSettled);
+    EXPECT_FALSE(IsHeld(map));
 }
 
 } // namespace

@@ -1,17 +1,24 @@
 #include "campaign/NewTaskScreen.h"
+#include "campaign/PanelTaskEntity.h"
 #include "campaign/TaskButtonEntity.h"
 #include "campaign/VictoryTaskScreen.h"
 
 #include "campaign/CampaignWindowFixture.h"
 #include "campaign/TaskKinds.h"
 #include "campaign/TaskManager.h"
+#include "framework/gui/SceneryEntities.h"
 #include "framework/scene/Listeners.h"
+#include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
+#include "objects/GameIsland.h"
 #include "platform/InputState.h"
+#include "ui/HintGlobalScreen.h"
+#include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +74,41 @@ protected:
         Manager().AddEntity(window);
         return window;
     }
+    // The task file's text becomes the current task, as the island loads it from the task list.
+    void LoadTask(const std::string& text)
+    {
+        const std::string name = "data/Task/task_" + std::to_string(m_nTaskFiles++) + ".xml";
+        QLMTest::WriteTextFile(name, text);
+        QLMTest::WriteTextFile("data/Task/list.xml", "<locations><task>" + name + "</task></locations>");
+        CTaskManager& tasks = GetTaskManager();
+        RegisterTaskKinds(tasks);
+        ASSERT_TRUE(tasks.LoadLocations("data/Task/list.xml"));
+        ASSERT_TRUE(tasks.LoadTask(static_cast<int>(tasks.GetTaskPaths().size()) - 1));
+        ASSERT_NE(tasks.GetCurrentTask(), nullptr);
+    }
+    // A building that costs this much at its last stage; its first stage costs nothing.
+    static void Cost(std::int32_t kind, std::int32_t wood, std::int32_t stones, std::int32_t skins)
+    {
+        SUniqueObject& prototype = QLMTest::AddTestPrototype(97000 + kind, kind, {"X"});
+        prototype.m_BuildCost.AddWood(wood);
+        prototype.m_BuildCost.AddStones(stones);
+        prototype.m_BuildCost.AddSkins(skins);
+    }
+    CPanelTaskEntity* AddPanel()
+    {
+        auto* panel = new CPanelTaskEntity();
+        panel->SetLayer(35);
+        panel->SetPosition(400, 300);
+        Manager().AddEntity(panel);
+        m_Session.Step();
+        return panel;
+    }
+    void TearDown() override
+    {
+        QLMTest::CCampaignWindowTest::TearDown();
+        GetTaskManager().DeleteCurrentTask();
+    }
+
     // The mouse rests on the point for a frame, then the left button goes down and up.
     void ClickAt(float x, float y)
     {
@@ -76,7 +118,15 @@ protected:
     }
 
     CPressRecorder m_Listener;
+    QLMTest::CGameDataScope m_DataScope;
+    int m_nTaskFiles = 0;
 };
+
+// A task of the kind with the texts of the fixture's table, as its task file writes it.
+std::string TaskFile(const std::string& type, const std::string& goal, const std::string& texts)
+{
+    return "<task type=\"" + type + "\">" + texts + "<types>" + goal + "</types><value>1</value></task>";
+}
 
 TEST_F(TaskWindowsTest, TaskButtonContainsThePointsOfItsBackdropPlacedAtTheScreenCorner)
 {
@@ -96,7 +146,7 @@ TEST_F(TaskWindowsTest, TaskButtonContainsThePointsOfItsBackdropPlacedAtTheScree
                                                                                     // (5..95, 5..35)
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(button->ContainsPoint(c.x, c.y), c.inside) << c.x << ", " << c.y;
+        EXPECT_EQ(button->IsOverBackground(c.x, c.y), c.inside) << c.x << ", " << c.y;
 }
 
 TEST_F(TaskWindowsTest, TaskButtonDrawsItsBackdropAtTheCornerWithItsAlphaBeneathItself)
@@ -116,7 +166,7 @@ TEST_F(TaskWindowsTest, TaskButtonDrawsItsBackdropAtTheCornerWithItsAlphaBeneath
     EXPECT_EQ(order, (std::vector<HTEXTURE>{Texture("BgTaskBttn"), Texture("ButtonWhite")}));
 }
 
-TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackAndShowsBackdropHeadingTextAndButton)
+TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackWithItsBackdropPanelTwigsCornersAndButton)
 {
     CNewTaskScreen* window = OpenNewTask();
     EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 1);
@@ -126,38 +176,208 @@ TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackAndShowsBackdropHeadingTextA
     EXPECT_TRUE(IsMade("WindowTaskBackground")) << "the window's group is loaded as it opens";
     EXPECT_FLOAT_EQ(window->GetWorldAlpha(), 0.2f);
 
+    int panels = 0;
+    for (const CEntity* child : window->m_Children)
+    {
+        if (dynamic_cast<const CPanelTaskEntity*>(child))
+        {
+            ++panels;
+            EXPECT_FLOAT_EQ(child->m_fDepth, 0.5f);
+        }
+    }
+    EXPECT_EQ(panels, 1);
+    ASSERT_EQ(window->GetTwigs().size(), 11u);
+    for (const CTwigEntity* twig : window->GetTwigs())
+    {
+        EXPECT_EQ(twig->m_pParent, window);
+        EXPECT_GE(twig->m_fSwing, 0.1f);
+        EXPECT_LE(twig->m_fSwing, 0.3f);
+        EXPECT_GE(twig->m_fPeriod, 8.0f);
+        EXPECT_LE(twig->m_fPeriod, 12.0f);
+    }
+
     m_Session.Advance(kSettled);
     EXPECT_FLOAT_EQ(window->GetWorldAlpha(), 1.0f);
     const std::vector<SQuad> backdrops = QuadsOf("WindowTaskBackground");
     ASSERT_EQ(backdrops.size(), 1u);
     ExpectBox(backdrops[0], {0, 0, 800, 600});
     EXPECT_EQ(backdrops[0].v[0].col, kWhite);
-    const std::vector<SQuad> strips = QuadsOf("WindowOptimal");
-    ASSERT_EQ(strips.size(), 1u);
-    ExpectBox(strips[0], {144, 494, 656, 1006});
+    // The window's two strips, stretched down beside the screen and plain below it, then the
+    // panel's parchment under the hint and the small one under the picture.
+    const std::vector<SQuad> plates = QuadsOf("WindowOptimal");
+    ASSERT_EQ(plates.size(), 4u);
+    ExpectBox(plates[0], {-526, 18.4f, -14, 581.6f});
+    ExpectBox(plates[1], {144, 494, 656, 1006});
+    ExpectBox(plates[2], {285.68f, 228.48f, 654.32f, 571.52f});
+    ExpectBox(plates[3], {460.4f, 52.6f, 639.6f, 257.4f});
+    EXPECT_EQ(QuadsOf("TwigMenu").size(), 11u);
+    // Each corner piece in its corner of the screen, over the twigs.
+    const std::vector<SQuad> corners = QuadsOf("FlowersTaskBackground_1");
+    ASSERT_EQ(corners.size(), 4u);
+    ExpectBox(corners[0], {0, 0, 30, 20});
+    ExpectBox(corners[1], {770, 0, 800, 20});
+    ExpectBox(corners[2], {0, 580, 30, 600});
+    ExpectBox(corners[3], {770, 580, 800, 600});
+    std::vector<HTEXTURE> order;
+    for (const SQuad& quad : m_Session.Core().GetQuads())
+        if (quad.tex == Texture("TwigMenu") || quad.tex == Texture("FlowersTaskBackground_1"))
+            order.push_back(quad.tex);
+    EXPECT_EQ(order.back(), Texture("FlowersTaskBackground_1"));
+    EXPECT_EQ(order.front(), Texture("TwigMenu"));
 
-    // "task" in light green, 0.9 high, centred on x 321 from y 210.
+    // "task" in light green, 0.9 high, centred on x 321 from y 210; without a task nothing else.
     const std::vector<SQuad> heading = GlyphsIn(0xFF9BFF9B);
     ASSERT_EQ(heading.size(), 4u);
     EXPECT_NEAR(BoxOf(heading.front()).x1, 306.6f, 1.0f);
     EXPECT_NEAR(BoxOf(heading.back()).x2, 335.4f, 1.0f);
     EXPECT_FLOAT_EQ(BoxOf(heading.front()).y1, 210.0f);
-    // "a new task" in white inside its box, and "ok" on the button below.
-    int text = 0, caption = 0;
-    for (const SQuad& glyph : GlyphsIn(kWhite))
-    {
-        const SBox box = BoxOf(glyph);
-        if (box.y1 > 500)
-            ++caption;
-        else if (box.x1 >= 230 && box.x2 <= 700 && box.y1 >= 210 && box.y2 <= 310)
-            ++text;
-    }
-    EXPECT_EQ(text, 10);
-    EXPECT_EQ(caption, 2);
+    EXPECT_EQ(TextIn(kWhite, {0, 0, 800, 500}), "") << "no stand-in text";
+    EXPECT_EQ(TextIn(kWhite, {0, 500, 800, 600}), "??") << "ok on the button";
     const std::vector<SQuad> looks = QuadsOf("ButtonWhite");
     ASSERT_EQ(looks.size(), 1u);
     ExpectBox(looks[0], {332, 520, 468, 580});
     EXPECT_EQ(looks[0].v[0].col, 0xFFD3F900u);
+}
+
+// The panel draws a task's texts as they stand: a "%" in a text is no format.
+TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndItsSeparators)
+{
+    // A task reads its picture through the running game's engine.
+    QLMTest::OpenGameIsland(Manager());
+    struct SCase
+    {
+        const char* name;
+        const char* texts;
+        const char* text;
+        const char* hint;
+    };
+    const SCase cases[] = {
+        {"text, hint and picture",
+         "<sprite><texture>TaskPicture</texture><scale>2</scale></sprite><text_task>T_TEXT</text_task>"
+         "<text_task_hint>T_HINT</text_task_hint>",
+         "%d%%", "100%x"},
+        {"no hint", "<text_task>T_TEXT</text_task>", "%d%%", ""},
+        {"no texts", "", "", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));
+        CPanelTaskEntity* panel = AddPanel();
+
+        // The text in the middle of its box (230, 210) 470 x 100 at 0.7, the hint at the top of
+        // its box (230, 350) 470 x 200 at 0.62.
+        EXPECT_EQ(TextIn(kWhite, {230, 210, 700, 310}), c.text);
+        EXPECT_EQ(TextIn(kWhite, {230, 350, 700, 550}), c.hint);
+        const std::vector<SQuad> text = GlyphsIn(kWhite);
+        if (*c.text)
+        {
+            EXPECT_FLOAT_EQ(BoxOf(text.front()).y1, 256.0f);
+            EXPECT_NEAR(BoxOf(text.front()).x1, 465.0f - 2 * 5.6f, 1.0f);
+        }
+        if (*c.hint)
+        {
+            EXPECT_FLOAT_EQ(BoxOf(text.back()).y1, 350.0f);
+            EXPECT_NEAR(BoxOf(text.back()).x2, 465.0f + 2.5f * 4.96f, 1.0f);
+        }
+        // The hint's heading and the separators stand whether or not there is a hint.
+        const std::vector<SQuad> heading =
+            QuadsOf(GetFontRegistry().GetFont("Zombi_1")->GetSprite('?')->GetTexture());
+        ASSERT_EQ(heading.size(), 4u);
+        EXPECT_NEAR(BoxOf(heading.front()).x1, 460.0f - 24.0f, 1.0f);
+        EXPECT_FLOAT_EQ(BoxOf(heading.front()).y1, 324.0f);
+        const std::vector<SQuad> separators = QuadsOf("SeparatorTask");
+        ASSERT_EQ(separators.size(), 2u);
+        ExpectBox(separators[0], {320, 333, 340, 337});
+        ExpectBox(separators[1], {620, 333, 600, 337});
+        const std::vector<SQuad> boards = QuadsOf("TaskTextBg");
+        ASSERT_EQ(boards.size(), 1u);
+        ExpectBox(boards[0], {320, 221, 360, 241});
+        const std::vector<SQuad> pictures = QuadsOf("TaskPicture");
+        ASSERT_EQ(pictures.size(), std::string(c.name) == "text, hint and picture" ? 1u : 0u);
+        if (!pictures.empty())
+            ExpectBox(pictures[0], {530, 130, 570, 170});
+        // No materials for a task that builds nothing.
+        EXPECT_TRUE(GlyphsIn(0xFFFF9B9B).empty());
+        panel->Kill();
+        m_Session.Step();
+    }
+}
+
+TEST_F(TaskWindowsTest, PanelShowsTheMaterialsOfTheBuildingABuildTaskAsksFor)
+{
+    Cost(HUT_1, 5, 2, 0);
+    Cost(HUT_1_BASIS_2, 1, 3, 4);
+    Cost(TOTEM_1, 7, 0, 0);
+    Cost(TOTEM_1_BASIS_2, 0, 0, 2);
+    Cost(WELL, 0, 0, 0);
+    Cost(WELL_BASIS_2, 0, 0, 0);
+    struct SIndicator
+    {
+        const char* sprite;
+        float x;
+        const char* count;
+    };
+    struct SCase
+    {
+        const char* name;
+        const char* type;
+        const char* goal;
+        bool heading;
+        std::vector<SIndicator> indicators;
+    };
+    const SCase cases[] = {
+        {"a second hut costs what the first does",
+         "build",
+         "<k>HUT_2</k>",
+         true,
+         {{"IndicatorBuildWood", 360, "x6"},
+          {"IndicatorBuildStone", 470, "x5"},
+          {"IndicatorBuildSkin", 580, "x4"}}},
+        {"a totem's gems stand where its stones would",
+         "build",
+         "<k>TOTEM_1</k>",
+         true,
+         {{"IndicatorBuildWood", 360, "x7"},
+          {"IndicatorBuildSkin", 580, "x2"},
+          {"IndicatorBuildGems", 470, "x3"}}},
+        {"a building that costs nothing", "build", "<k>WELL</k>", false, {}},
+        {"a task that builds nothing", "collection", "<t>woods</t>", false, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadTask(TaskFile(c.type, c.goal, ""));
+        CPanelTaskEntity* panel = AddPanel();
+
+        // "needs" in pink, 0.8 high, centred on x 470 from y 455.
+        const std::vector<SQuad> heading = GlyphsIn(0xFFFF9B9B);
+        ASSERT_EQ(heading.size(), c.heading ? 5u : 0u);
+        if (c.heading)
+        {
+            EXPECT_FLOAT_EQ(BoxOf(heading.front()).y1, 455.0f);
+            EXPECT_NEAR(BoxOf(heading.front()).x1, 470.0f - 16.0f, 1.0f);
+        }
+        for (const char* sprite :
+             {"IndicatorBuildWood", "IndicatorBuildStone", "IndicatorBuildSkin", "IndicatorBuildGems"})
+        {
+            const auto shown =
+                std::find_if(c.indicators.begin(), c.indicators.end(),
+                             [sprite](const SIndicator& i) { return std::string(i.sprite) == sprite; });
+            const std::vector<SQuad> icons = QuadsOf(sprite);
+            if (shown == c.indicators.end())
+            {
+                EXPECT_TRUE(icons.empty()) << sprite;
+                continue;
+            }
+            ASSERT_EQ(icons.size(), 1u) << sprite;
+            ExpectBox(icons[0], {shown->x - 8, 492, shown->x + 8, 508});
+            // The count at half size to the icon's right, its top 10 above the icon's middle.
+            EXPECT_EQ(TextIn(kWhite, {shown->x + 20, 490, shown->x + 60, 491}), shown->count) << sprite;
+        }
+        panel->Kill();
+        m_Session.Step();
+    }
 }
 
 TEST_F(TaskWindowsTest, NewTaskWindowClosesWithItsButtonAndTheIslandGoesOn)
@@ -207,7 +427,110 @@ TEST_F(TaskWindowsTest, NewTaskWindowIgnoresItsButtonWhileAWindowCoversIt)
     EXPECT_TRUE(window->m_bClosing);
 }
 
-TEST_F(TaskWindowsTest, VictoryBandSlidesDownOnTheStackWithItsTextAndCloseButton)
+// The window offers its two lessons once it is fully shown: first what the window is, without an
+// arrow, then, for a build task, the materials, with the arrow. Each shows above the window, and OK
+// waits for the second.
+TEST_F(TaskWindowsTest, NewTaskWindowOffersItsLessonsAboveItselfAndOkWaitsForTheMaterials)
+{
+    CTerrainEntity* world = QLMTest::OpenGameIsland(Manager());
+    Profile().use_hint = true;
+    world->m_PendingHints = {HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL};
+    LoadTask(TaskFile("build", "<k>HUT_1</k>", ""));
+    CNewTaskScreen* window = OpenNewTask();
+    m_Session.Step();
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "not while the window fades in";
+
+    const auto lesson = [this]() -> CHintGlobalScreen*
+    {
+        for (CEntity* entity : Manager().GetEntities())
+            if (auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+                hint && !hint->m_bDead && !hint->m_bClosing)
+                return hint;
+        return nullptr;
+    };
+    struct SStep
+    {
+        std::int32_t id;
+        bool arrow;
+    };
+    for (const SStep& step :
+         {SStep{HINT_FAST_NEW_TASK_SCREEN, false}, SStep{HINT_FAST_CERTAIN_MATERAIL, true}})
+    {
+        SCOPED_TRACE(step.id);
+        m_Session.Advance(kSettled);
+        CHintGlobalScreen* hint = lesson();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->m_nHintId, step.id);
+        EXPECT_FLOAT_EQ(hint->m_fLayer, 36.0f);
+        EXPECT_EQ(hint->GetPointer() != nullptr, step.arrow);
+        EXPECT_TRUE(hint->IsClickToContinue());
+        m_Session.Tap(KEY_ENTER);
+        EXPECT_FALSE(window->m_bClosing) << "the lesson on the materials is still to come";
+        ClickAt(100, 100);
+        m_Session.Advance(kSettled);
+    }
+    EXPECT_FALSE(world->IsHintPending(HINT_FAST_CERTAIN_MATERAIL));
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(window->m_bClosing);
+}
+
+// OK waited for the lesson on the materials whenever it was pending, yet the lesson opens only for a
+// build task and only while no other hint window is open: for any other task, or under an island
+// hint window that stays while the island waits, the window could never be closed.
+TEST_F(TaskWindowsTest, NewTaskWindowNoLongerStaysShutWhileTheMaterialsLessonCannotOpen)
+{
+    CTerrainEntity* world = QLMTest::OpenGameIsland(Manager());
+    struct SCase
+    {
+        const char* name;
+        const char* type;
+        bool useHint;
+        bool pending;
+        bool islandHint;
+        bool closes;
+    };
+    const SCase cases[] = {
+        {"build task, lesson to come", "build", true, true, false, false},
+        {"hints off", "build", false, true, false, true},
+        {"lesson read", "build", true, false, false, true},
+        {"a task that builds nothing", "collection", true, true, false, true},
+        {"opened by the Task button under an island hint", "build", true, true, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Profile().use_hint = c.useHint;
+        world->m_PendingHints.clear();
+        if (c.pending)
+            world->m_PendingHints.push_back(HINT_FAST_CERTAIN_MATERAIL);
+        CHintGlobalScreen* islandHint = nullptr;
+        if (c.islandHint)
+        {
+            world->m_PendingHints.push_back(HINT_FAST_BTTN_MAP);
+            islandHint =
+                world->ShowHintWithPointer(HINT_FAST_BTTN_MAP, "MAP", {}, false, 0.6f, {400, 300}, {}, 0.0f);
+            ASSERT_NE(islandHint, nullptr);
+        }
+        LoadTask(TaskFile(c.type, c.type == std::string("build") ? "<k>HUT_1</k>" : "<t>woods</t>", ""));
+        CNewTaskScreen* window = OpenNewTask();
+        m_Session.Advance(kSettled);
+        m_Session.Tap(KEY_ENTER);
+        EXPECT_EQ(window->m_bClosing, c.closes);
+
+        if (!window->m_bClosing)
+            window->Close();
+        if (islandHint)
+            world->CloseHint(HINT_FAST_BTTN_MAP);
+        for (CEntity* entity : Manager().GetEntities())
+            if (auto* hint = dynamic_cast<CHintGlobalScreen*>(entity))
+                hint->Close();
+        m_Session.Advance(kSettled);
+        ASSERT_FALSE(IsHeld(window));
+        ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+    }
+}
+
+TEST_F(TaskWindowsTest, VictoryBandSlidesDownOnTheStackWithItsCloseButton)
 {
     Profile().SetShowTask(true);
     CVictoryTaskScreen* window = OpenVictory();
@@ -226,15 +549,56 @@ TEST_F(TaskWindowsTest, VictoryBandSlidesDownOnTheStackWithItsTextAndCloseButton
     ASSERT_EQ(bands.size(), 1u);
     ExpectBox(bands[0], {0, 0, 800, 130});
     EXPECT_EQ(bands[0].v[0].col, 0xA4FFFFFFu);
-    // "task won" centred on x 400 from y 15.
-    const std::vector<SQuad> text = GlyphsIn(kWhite);
-    ASSERT_EQ(text.size(), 8u);
-    EXPECT_NEAR(BoxOf(text.front()).x1, 377.6f, 1.0f);
-    EXPECT_NEAR(BoxOf(text.back()).x2, 422.4f, 1.0f);
-    EXPECT_FLOAT_EQ(BoxOf(text.front()).y1, 15.0f);
     const std::vector<SQuad> crosses = QuadsOf("ButtonCross");
     ASSERT_EQ(crosses.size(), 1u);
     ExpectBox(crosses[0], {671, 104, 729, 156});
+    EXPECT_TRUE(GlyphsIn(kWhite).empty()) << "no stand-in text without a task";
+    EXPECT_TRUE(QuadsOf("SmileIntercourse").empty());
+}
+
+TEST_F(TaskWindowsTest, VictoryBandShowsTheWinTextBetweenSmileysAndTheWinHintAsTheTaskHasThem)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* texts;
+        const char* text;
+        const char* hint;
+    };
+    const SCase cases[] = {
+        {"both", "<text_win>T_WIN</text_win><text_win_hint>T_WIN_HINT</text_win_hint>", "???", "50%"},
+        {"no win text", "<text_win_hint>T_WIN_HINT</text_win_hint>", "", "50%"},
+        {"no win hint", "<text_win>T_WIN</text_win>", "???", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));
+        CVictoryTaskScreen* window = OpenVictory();
+        m_Session.Advance(kSettled);
+
+        // "won" at 0.7 centred on x 400 from y 15, the smileys at the ends of its full width.
+        EXPECT_EQ(TextIn(kWhite, {0, 15, 800, 16}), c.text);
+        const std::vector<SQuad> smileys = QuadsOf("SmileIntercourse");
+        ASSERT_EQ(smileys.size(), *c.text ? 2u : 0u);
+        if (*c.text)
+        {
+            EXPECT_NEAR(BoxOf(GlyphsIn(kWhite).front()).x1, 400.0f - 8.4f, 1.0f);
+            ExpectBox(smileys[0], {383, 20, 393, 30});
+            ExpectBox(smileys[1], {407, 20, 417, 30});
+        }
+        // "50%" at 0.58 in the middle of the box (50, -50) 700 x 200.
+        EXPECT_EQ(TextIn(0xFFFF9BFF, {50, -50, 750, 150}), c.hint);
+        if (*c.hint)
+        {
+            const std::vector<SQuad> hint = GlyphsIn(0xFFFF9BFF);
+            EXPECT_NEAR(BoxOf(hint.front()).y1, 50.0f - 2.9f, 1.0f);
+            EXPECT_NEAR(BoxOf(hint.front()).x1, 400.0f - 7.0f, 1.0f);
+        }
+        m_Session.Tap(KEY_ENTER);
+        m_Session.Advance(kSettled);
+        ASSERT_FALSE(IsHeld(window));
+    }
 }
 
 TEST_F(TaskWindowsTest, VictoryCloseButtonSlidesTheBandUpAndOffTheStack)

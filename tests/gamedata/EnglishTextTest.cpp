@@ -72,12 +72,10 @@ const char* const kKeysInUse[] = {
     "TEXT_HINT_FAST_OWN_NEEDS",
     "TEXT_HINT_FAST_INFORMATION_BUTTON",
     "TEXT_HINT_FAST_ILL_SYMBOL",
-    // The task windows (heading, OK buttons, texts while tasks carry none of their own), the
+    // The task windows (heading, OK buttons), the
     // overview map's heading and the in-game menu's button back to the game.
     "OK",
     "TASK",
-    "TEXT_NEW_TASK",
-    "TEXT_TASK_DONE",
     "MAP",
     "RESUME",
     // The question window's buttons and the question whether to pull a building down.
