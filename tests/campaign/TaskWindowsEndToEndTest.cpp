@@ -1,0 +1,200 @@
+#include "campaign/NewTaskScreen.h"
+
+#include "campaign/MapScreen.h"
+#include "campaign/Task.h"
+#include "campaign/TaskButtonEntity.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
+#include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "ui/HintGlobalScreen.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_ENTER;
+
+// The starting island with the tutorial on and only the lessons a test names still to come; the
+// player is at the campaign's first task.
+class TaskWindowsEndToEndTest : public QLMTest::CSeededIslandGameTest<37>
+{
+protected:
+    void Teach(std::vector<std::int32_t> lessons)
+    {
+        m_pProfile->use_hint = true;
+        m_pWorld->m_PendingHints = std::move(lessons);
+        // Long answered: the question of a new game would hold every lesson back.
+        m_pWorld->m_bNewGame = false;
+        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 2.0f))
+            << "the island has faded in";
+    }
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    template <class T> T* TopIs()
+    {
+        const auto& stack = Manager().GetScreenStack();
+        return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
+    }
+    template <class T> T* Find()
+    {
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            if (auto* found = dynamic_cast<T*>(entity); found && !found->m_bDead)
+                return found;
+        }
+        return nullptr;
+    }
+    // The lessons a click takes away are not among the world's open hints.
+    bool IsLessonOpen(std::int32_t lesson)
+    {
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+            if (hint && !hint->m_bDead && hint->m_nHintId == lesson && hint->GetWorldAlpha() == 1.0f)
+                return true;
+        }
+        return false;
+    }
+    // The lesson's window answers a click anywhere once it is fully shown.
+    void ClickAway(std::int32_t lesson)
+    {
+        ASSERT_TRUE(StepUntil([&] { return IsLessonOpen(lesson); }, 3.0f)) << lesson;
+        m_Session.Click(400.0f, 100.0f);
+        ASSERT_TRUE(StepUntil([&] { return !m_pWorld->IsHintPending(lesson); }, 2.0f)) << lesson;
+    }
+    // The island's Task button: the current task's window, loaded as the island loads it.
+    CNewTaskScreen* OpenTaskWindow(std::int32_t task)
+    {
+        m_pProfile->SetTask(task);
+        GetTaskManager().DeleteCurrentTask();
+        m_pScreen->OpenTaskWindow(0, true);
+        m_Session.Step();
+        return TopIs<CNewTaskScreen>();
+    }
+    // Whether the last picture drew a quad of the sprite's texture.
+    bool Drew(const char* sprite)
+    {
+        const CSprite* picture = m_Session.Engine().m_pResourceManager->GetSprite(sprite);
+        const std::vector<SQuad> quads = m_Session.Core().GetQuads();
+        return picture &&
+               std::any_of(quads.begin(), quads.end(),
+                           [picture](const SQuad& quad) { return quad.tex == picture->GetTexture(); });
+    }
+};
+
+TEST_F(TaskWindowsEndToEndTest, TheFirstTasksWindowTeachesItselfAndItsMaterialsBeforeOkCloses)
+{
+    Teach({HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL});
+    CNewTaskScreen* window = OpenTaskWindow(0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(StepUntil([window] { return window->GetWorldAlpha() == 1.0f; }, 1.0f));
+    m_Session.Step();
+    EXPECT_TRUE(Drew("Shaman_Icon")) << "the task's picture";
+    for (const char* indicator : {"IndicatorBuildWood", "IndicatorBuildStone", "IndicatorBuildSkin"})
+        EXPECT_TRUE(Drew(indicator)) << "the shaman hut's costs: " << indicator;
+
+    ClickAway(HINT_FAST_NEW_TASK_SCREEN);
+    ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_CERTAIN_MATERAIL); }, 2.0f))
+        << "the materials lesson comes second";
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_FALSE(window->m_bClosing) << "OK waits for the lesson";
+    ClickAway(HINT_FAST_CERTAIN_MATERAIL);
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(window->m_bClosing);
+}
+
+TEST_F(TaskWindowsEndToEndTest, ACollectionTasksWindowClosesOnOkWithTheMaterialsLessonStillToCome)
+{
+    Teach({HINT_FAST_CERTAIN_MATERAIL});
+    CNewTaskScreen* window = OpenTaskWindow(1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(GetTaskManager().GetCurrentTask(), nullptr);
+    EXPECT_EQ(GetTaskManager().GetCurrentTask()->GetTypeName(), "");
+    m_Session.Advance(1.0f);
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(window->m_bClosing);
+    EXPECT_TRUE(m_pWorld->IsHintPending(HINT_FAST_CERTAIN_MATERAIL));
+}
+
+// The band hails the first task with its win text between two smileys; a task without a win text
+// gets neither.
+TEST_F(TaskWindowsEndToEndTest, TheVictoryBandHailsTheWinBetweenItsSmileys)
+{
+    QLMTest::WriteTextFile(m_Session.Folder() + "silent.xml", "<task type=\"collection\"/>");
+    QLMTest::WriteTextFile(m_Session.Folder() + "list.xml",
+                           "<locations><task>" + m_Session.Folder() + "silent.xml</task></locations>");
+    CTaskManager& tasks = GetTaskManager();
+    ASSERT_TRUE(tasks.LoadLocations(m_Session.Folder() + "list.xml"));
+    const struct
+    {
+        const char* what;
+        int task;
+        int smileys;
+    } cases[] = {{"the first task", 0, 2},
+                 {"a task without a win text", static_cast<int>(tasks.GetTaskPaths().size()) - 1, 0}};
+    const CSprite* smiley = m_Session.Engine().m_pResourceManager->GetSprite("SmileIntercourse");
+    ASSERT_NE(smiley, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pProfile->SetTask(c.task);
+        ASSERT_TRUE(tasks.LoadTask(c.task));
+        ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
+        m_Session.Advance(1.5f);
+        ASSERT_NE(TopIs<CVictoryTaskScreen>(), nullptr);
+        const std::vector<SQuad> quads = m_Session.Core().GetQuads();
+        EXPECT_EQ(std::count_if(quads.begin(), quads.end(),
+                                [smiley](const SQuad& quad) { return quad.tex == smiley->GetTexture(); }),
+                  c.smileys);
+        m_Session.Tap(KEY_ENTER);
+        m_Session.Advance(1.5f);
+    }
+}
+
+// The map over the island as the tutorial teaches it: the move lesson, then the go lesson, whose
+// target a click must hit.
+TEST_F(TaskWindowsEndToEndTest, TheMapShrinksTheIslandAndTeachesTheClickThatMovesTheView)
+{
+    Teach({HINT_FAST_MAP_QUICKLY_MOVE, HINT_FAST_MAP_QUICKLY_GO});
+    const CVector offset(m_pWorld->m_fX, m_pWorld->m_fY);
+    m_pScreen->OnButtonPress("Map");
+    m_Session.Step();
+    ASSERT_NE(Find<CMapScreen>(), nullptr);
+    ASSERT_TRUE(StepUntil(
+        [this] { return m_pWorld->GetWorldAlpha() == 1.0f && m_pWorld->GetScaleX() < 1.0f; }, 2.0f));
+    EXPECT_FLOAT_EQ(m_pWorld->GetScaleX(), 0.24f);
+    CTaskButtonEntity* taskButton = Find<CTaskButtonEntity>();
+    ASSERT_NE(taskButton, nullptr);
+    EXPECT_FALSE(taskButton->IsWorldVisible()) << "the island's buttons hide";
+
+    ClickAway(HINT_FAST_MAP_QUICKLY_MOVE);
+    ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_MAP_QUICKLY_GO); }, 2.0f));
+    m_Session.Click(600.0f, 300.0f);
+    m_Session.Step();
+    ASSERT_NE(Find<CMapScreen>(), nullptr);
+    EXPECT_FALSE(Find<CMapScreen>()->IsClosing()) << "only the lesson's target takes the click";
+    m_Session.Click(220.0f, 350.0f);
+    m_Session.Step();
+    EXPECT_NE(CVector(m_pWorld->m_fX, m_pWorld->m_fY), offset) << "the view went there";
+    EXPECT_FLOAT_EQ(m_pWorld->GetScaleX(), 1.0f);
+    m_Session.Advance(1.0f);
+    EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_MAP_QUICKLY_GO)) << "the lesson is learnt";
+    EXPECT_EQ(Find<CMapScreen>(), nullptr);
+    EXPECT_TRUE(taskButton->IsWorldVisible()) << "and come back";
+}
+
+} // namespace
