@@ -236,7 +236,10 @@ void CNewTaskScreen::Render()
     {
         plate->SetColor(white);
         plate->RenderEx(x - 670.0f, y, 0.0f, 1.0f, 1.1f);
-        plate->Render(x, y + 450.0f);
+        // Our frame is wood to its edges, with no clear margin: the strip under the window keeps
+        // below the screen, as the one beside it keeps left of it, instead of showing its top beside
+        // the panel's parchment.
+        plate->Render(x, y + 560.0f);
     }
 }
 

@@ -19,7 +19,10 @@ namespace
 const char* const kFont = "Zombi_0";
 const char* const kHintHeadingFont = "Zombi_1";
 constexpr std::uint32_t kHeadingColor = 0x009BFF9Bu;
-constexpr std::uint32_t kMaterialsColor = 0x00FF9B9Bu;
+// White reads on the dark board only: on the light parchment the texts are inked dark brown and
+// the materials' heading a deep red.
+constexpr std::uint32_t kInkColor = 0x005A3212u;
+constexpr std::uint32_t kMaterialsColor = 0x009A3418u;
 
 // Where the panel's pieces stand, from the panel's position.
 struct SOffset
@@ -27,14 +30,17 @@ struct SOffset
     float x, y;
 };
 constexpr SOffset kTextBackdrop{-80.0f, -79.0f};
-// The parchment under the hint and the materials, and the small one under the picture.
+// The parchment under the hint and the materials, and the small one under the picture. The frame
+// sprite is wood all round a parchment of 440 of its 512 pixels, so the plates are sized to what
+// lies on them: the hint's parchment takes the hint box with a margin either side, from above the
+// hint's heading down past the OK button; the picture's frame ends above the task's board.
 struct SPlate
 {
     SOffset at;
     float scaleX, scaleY;
 };
-constexpr SPlate kHintPlate{{70.0f, 100.0f}, 0.72f, 0.67f};
-constexpr SPlate kPicturePlate{{150.0f, -145.0f}, 0.35f, 0.4f};
+constexpr SPlate kHintPlate{{70.0f, 150.0f}, 1.13f, 0.586f};
+constexpr SPlate kPicturePlate{{150.0f, -150.0f}, 0.35f, 0.277f};
 constexpr SOffset kHeading{-79.0f, -90.0f};
 constexpr SOffset kTextBox{-170.0f, -90.0f};
 constexpr float kTextBoxWidth = 470.0f, kTextBoxHeight = 100.0f;
@@ -79,6 +85,7 @@ void CPanelTaskEntity::Render()
     const float x = GetWorldX(), y = GetWorldY();
     const float alpha = GetWorldAlpha();
     const std::uint32_t white = ColorWithAlpha(alpha);
+    const std::uint32_t ink = ColorWithAlpha(alpha, kInkColor);
     DrawSprite("TaskTextBg", x + kTextBackdrop.x, y + kTextBackdrop.y, white);
     for (const SPlate& plate : {kHintPlate, kPicturePlate})
         DrawSprite("WindowOptimal", x + plate.at.x, y + plate.at.y, white, plate.scaleX, plate.scaleY);
@@ -94,13 +101,13 @@ void CPanelTaskEntity::Render()
         PrintInBox(*font, x + kTextBox.x, y + kTextBox.y, kTextBoxWidth, kTextBoxHeight,
                    TEXT_CENTER | TEXT_MIDDLE, 0.7f, white, task->GetText(false));
     if (CFont* hintFont = GetWindowFont(kHintHeadingFont))
-        PrintText(*hintFont, x + kHintHeading.x, y + kHintHeading.y, TEXT_CENTER, 1.5f, white,
+        PrintText(*hintFont, x + kHintHeading.x, y + kHintHeading.y, TEXT_CENTER, 1.5f, ink,
                   GetWindowText("HINT_TASK"));
     DrawSprite("SeparatorTask", x + kSeparator.x, y + kSeparator.y, white);
     DrawSprite("SeparatorTask", x + kMirroredSeparator.x, y + kMirroredSeparator.y, white, -1.0f, 1.0f);
     if (font && !task->GetHintText(false).empty())
         PrintInBox(*font, x + kHintBox.x, y + kHintBox.y, kHintBoxWidth, kHintBoxHeight,
-                   TEXT_CENTER | TEXT_TOP, 0.62f, white, task->GetHintText(false));
+                   TEXT_CENTER | TEXT_TOP, 0.62f, ink, task->GetHintText(false));
     if (CSprite* picture = task->GetPicture())
     {
         picture->SetColor(white);
@@ -140,7 +147,8 @@ void CPanelTaskEntity::DrawIndicator(CSprite* sprite, float px, float py, int co
     std::string text = std::to_string(count);
     text.insert(text.begin(), 'x');
     if (CFont* font = GetWindowFont(kFont))
-        PrintText(*font, px + kCount.x, py + kCount.y, TEXT_LEFT, kCountScale, white, text);
+        PrintText(*font, px + kCount.x, py + kCount.y, TEXT_LEFT, kCountScale,
+                  ColorWithAlpha(GetWorldAlpha(), kInkColor), text);
 }
 
 } // namespace QLMFramework

@@ -33,26 +33,88 @@ struct SArea
     int left, top, right, bottom;
 };
 
-// The white pixels of the box that lie outside the frame: the glyphs' white shows where a text
-// runs off its board.
-int CountWhiteOutside(const std::vector<std::uint32_t>& frame, const SArea& box, const SArea& board)
-{
-    return QLMTest::CountWhite(frame, box.left, box.top, box.right, box.bottom) -
-           QLMTest::CountWhite(frame, std::max(box.left, board.left), std::max(box.top, board.top),
-                               std::min(box.right, board.right), std::min(box.bottom, board.bottom));
-}
-
 int CountWhiteIn(const std::vector<std::uint32_t>& frame, const SArea& box)
 {
     return QLMTest::CountWhite(frame, box.left, box.top, box.right, box.bottom);
 }
 
-// The game on the real core over the starting island with the campaign's first task loaded and one
+using FColorTest = bool (*)(std::uint32_t);
+
+// The dark green of the slate under the task's text.
+bool IsSlate(std::uint32_t color)
+{
+    const int r = QLMTest::Channel(color, 16), g = QLMTest::Channel(color, 8), b = QLMTest::Channel(color, 0);
+    return g < 110 && g >= r && g >= b;
+}
+
+// The light parchment of the plates.
+bool IsParchment(std::uint32_t color)
+{
+    return QLMTest::Channel(color, 16) > 200 && QLMTest::Channel(color, 8) > 170 &&
+           QLMTest::Channel(color, 0) > 110;
+}
+
+// The dark brown letters on the parchment: far darker than it, so they read.
+bool IsInk(std::uint32_t color)
+{
+    return QLMTest::Channel(color, 16) < 150 && QLMTest::Channel(color, 8) < 110 &&
+           QLMTest::Channel(color, 0) < 80;
+}
+
+std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    return frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
+}
+
+// The letters of a text within the area: how many pixels, and the box round them.
+struct SLetters
+{
+    int count = 0;
+    SArea box{QLMTest::kScreenWidth, QLMTest::kScreenHeight, 0, 0};
+};
+
+SLetters FindLetters(const std::vector<std::uint32_t>& frame, const SArea& area, FColorTest isLetter)
+{
+    SLetters letters;
+    for (int y = area.top; y < area.bottom; ++y)
+    {
+        for (int x = area.left; x < area.right; ++x)
+        {
+            if (!isLetter(PixelAt(frame, x, y)))
+                continue;
+            ++letters.count;
+            letters.box = {std::min(letters.box.left, x), std::min(letters.box.top, y),
+                           std::max(letters.box.right, x + 1), std::max(letters.box.bottom, y + 1)};
+        }
+    }
+    return letters;
+}
+
+// The pixels 3 to 5 away from the box, round it, that are not of the board's colour: none, when the
+// text lies on its board with a margin, clear of frames, other plates and pictures.
+constexpr int kRingNear = 3, kRingFar = 5;
+int CountOffBoardAround(const std::vector<std::uint32_t>& frame, const SArea& box, FColorTest isBoard)
+{
+    int off = 0;
+    for (int y = box.top - kRingFar; y < box.bottom + kRingFar; ++y)
+    {
+        for (int x = box.left - kRingFar; x < box.right + kRingFar; ++x)
+        {
+            const bool inside = x > box.left - kRingNear && x < box.right + kRingNear - 1 &&
+                                y > box.top - kRingNear && y < box.bottom + kRingNear - 1;
+            if (!inside && !isBoard(PixelAt(frame, x, y)))
+                ++off;
+        }
+    }
+    return off;
+}
+
+// The game on the real core over the starting island with one of the campaign's tasks loaded and one
 // of its two windows open, kept once it has come fully in. Hints are off, so no lesson covers it.
 class CTaskWindowCamera : public QLMTest::CScreenshotCamera
 {
 public:
-    explicit CTaskWindowCamera(bool victory) : m_bVictory(victory) {}
+    CTaskWindowCamera(int task, bool victory) : m_nTask(task), m_bVictory(victory) {}
 
     std::string m_sTaskType;
 
@@ -65,9 +127,9 @@ protected:
         if (!world || !profile || !screen)
             return false;
         profile->use_hint = false;
-        profile->SetTask(0);
+        profile->SetTask(m_nTask);
         CTaskManager& tasks = GetTaskManager();
-        if (!tasks.LoadTask(0) || !tasks.GetCurrentTask())
+        if (!tasks.LoadTask(m_nTask) || !tasks.GetCurrentTask())
             return false;
         m_sTaskType = tasks.GetCurrentTask()->GetTypeName();
         if (!screen->OpenTaskWindow(m_bVictory ? 1 : 0, true))
@@ -84,40 +146,75 @@ protected:
     }
 
 private:
+    int m_nTask;
     bool m_bVictory;
     CEntity* m_pWindow = nullptr;
 };
 
 using TaskWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
-TEST_F(TaskWindowsScreenshotTest, TheFirstTasksWindowShowsItsTextsOnTheirBoardsWithoutWhiteSquares)
+// Every task of the campaign: its text white on the dark slate and its hint dark on the parchment,
+// each with a margin of its board all round, so neither runs onto a frame or under another plate.
+TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWithoutWhiteSquares)
 {
-    auto* game = new CTaskWindowCamera(false);
-    std::vector<std::uint32_t> frame;
-    std::string type;
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/new_task_window.png", frame,
-                      [&] { type = game->m_sTaskType; }));
-    EXPECT_EQ(type, "build") << "the first task builds the shaman's hut";
-    // The texts' white letters: the task's on its board, the hint's within the window's boards.
-    const SArea taskBoard{215, 200, 715, 320};
-    const SArea hintBoard{230, 345, 700, 560};
-    EXPECT_GT(CountWhiteIn(frame, taskBoard), 300);
-    EXPECT_LT(CountWhiteOutside(frame, {0, 200, 800, 320}, taskBoard), 20);
-    EXPECT_GT(CountWhiteIn(frame, hintBoard), 300);
-    EXPECT_LT(CountWhiteOutside(frame, {0, 345, 800, 470}, hintBoard), 20);
+    struct SText
+    {
+        const char* what;
+        SArea box; // the text's box, where its letters are looked for
+        FColorTest isLetter, isBoard;
+    };
+    const SText texts[] = {
+        {"the task's text on its slate", {225, 205, 705, 320}, QLMTest::IsWhite, IsSlate},
+        {"the hint on the parchment", {225, 350, 705, 445}, IsInk, IsParchment},
+    };
     // A picture missing from the art would show as a white square: the corners, the picture, the
     // separators and the materials.
     const SArea pieces[] = {{0, 0, 120, 100},     {680, 0, 800, 100},   {0, 500, 120, 600},
                             {680, 500, 800, 600}, {510, 90, 590, 210},  {300, 325, 400, 345},
                             {540, 325, 640, 345}, {340, 485, 380, 515}, {450, 485, 490, 515},
                             {560, 485, 600, 515}};
-    for (const SArea& piece : pieces)
-        EXPECT_LT(CountWhiteIn(frame, piece), 60) << piece.left << ", " << piece.top;
+    // Read apart from the game's own list, which each game of this process appends to again.
+    CTaskManager campaign;
+    ASSERT_TRUE(campaign.LoadLocations("data\\Task\\locations_task.xml"));
+    const std::size_t tasks = campaign.GetTaskPaths().size();
+    ASSERT_GT(tasks, 0u);
+    for (std::size_t task = 0; task < tasks; ++task)
+    {
+        SCOPED_TRACE(task);
+        auto* game = new CTaskWindowCamera(static_cast<int>(task), false);
+        std::string file = std::string(VELMORIN_SCREENSHOT_DIR) + "/new_task_window";
+        if (task > 0)
+        {
+            file += '_';
+            file += std::to_string(task + 1);
+        }
+        file += ".png";
+        std::vector<std::uint32_t> frame;
+        std::string type;
+        ASSERT_TRUE(Shoot(game, file, frame, [&] { type = game->m_sTaskType; }));
+        if (task == 0)
+        {
+            EXPECT_EQ(type, "build") << "the first task builds the shaman's hut";
+        }
+        for (const SText& text : texts)
+        {
+            const SLetters letters = FindLetters(frame, text.box, text.isLetter);
+            EXPECT_GT(letters.count, 300) << text.what;
+            EXPECT_EQ(CountOffBoardAround(frame, letters.box, text.isBoard), 0)
+                << text.what << ", letters in " << letters.box.left << ", " << letters.box.top << " to "
+                << letters.box.right << ", " << letters.box.bottom;
+        }
+        // The picture on its own parchment, which shows either side of it.
+        EXPECT_TRUE(IsParchment(PixelAt(frame, 480, 150)));
+        EXPECT_TRUE(IsParchment(PixelAt(frame, 620, 150)));
+        for (const SArea& piece : pieces)
+            EXPECT_LT(CountWhiteIn(frame, piece), 60) << piece.left << ", " << piece.top;
+    }
 }
 
 TEST_F(TaskWindowsScreenshotTest, TheFirstTasksVictoryBandShowsItsTextsOnTheBandWithoutWhiteSquares)
 {
-    auto* game = new CTaskWindowCamera(true);
+    auto* game = new CTaskWindowCamera(0, true);
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/victory_band.png", frame));
     // The win text's white letters along the top of the band, the hint's pink ones below them and

@@ -32,6 +32,9 @@ using QLMTest::CIslandStandIn;
 using QLMTest::SBox;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// The dark brown of the texts on the panel's parchment, and the deep red of the materials' heading.
+constexpr std::uint32_t kInk = 0xFF5A3212;
+constexpr std::uint32_t kMaterialsRed = 0xFF9A3418;
 // Long enough for any fade or slide of these windows to end, the frame they join in included.
 constexpr float kSettled = 1.25f;
 
@@ -202,14 +205,15 @@ TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackWithItsBackdropPanelTwigsCor
     ASSERT_EQ(backdrops.size(), 1u);
     ExpectBox(backdrops[0], {0, 0, 800, 600});
     EXPECT_EQ(backdrops[0].v[0].col, kWhite);
-    // The window's two strips, stretched down beside the screen and plain below it, then the
-    // panel's parchment under the hint and the small one under the picture.
+    // The window's two strips, stretched down left of the screen and plain below it, then the
+    // panel's parchment under the hint, from under the task's board to the screen's bottom, and the
+    // small one under the picture, above the board.
     const std::vector<SQuad> plates = QuadsOf("WindowOptimal");
     ASSERT_EQ(plates.size(), 4u);
     ExpectBox(plates[0], {-526, 18.4f, -14, 581.6f});
-    ExpectBox(plates[1], {144, 494, 656, 1006});
-    ExpectBox(plates[2], {285.68f, 228.48f, 654.32f, 571.52f});
-    ExpectBox(plates[3], {460.4f, 52.6f, 639.6f, 257.4f});
+    ExpectBox(plates[1], {144, 604, 656, 1116});
+    ExpectBox(plates[2], {180.72f, 299.98f, 759.28f, 600.02f});
+    ExpectBox(plates[3], {460.4f, 79.09f, 639.6f, 220.91f});
     EXPECT_EQ(QuadsOf("TwigMenu").size(), 11u);
     // Each corner piece in its corner of the screen, over the twigs.
     const std::vector<SQuad> corners = QuadsOf("FlowersTaskBackground_1");
@@ -265,25 +269,27 @@ TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndIt
         LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));
         CPanelTaskEntity* panel = AddPanel();
 
-        // The text in the middle of its box (230, 210) 470 x 100 at 0.7, the hint at the top of
-        // its box (230, 350) 470 x 200 at 0.62.
+        // The text white on its board in the middle of its box (230, 210) 470 x 100 at 0.7, the
+        // hint dark on the parchment at the top of its box (230, 350) 470 x 200 at 0.62.
         EXPECT_EQ(TextIn(kWhite, {230, 210, 700, 310}), c.text);
-        EXPECT_EQ(TextIn(kWhite, {230, 350, 700, 550}), c.hint);
+        EXPECT_EQ(TextIn(kInk, {230, 350, 700, 550}), c.hint);
         const std::vector<SQuad> text = GlyphsIn(kWhite);
         if (*c.text)
         {
             EXPECT_FLOAT_EQ(BoxOf(text.front()).y1, 256.0f);
             EXPECT_NEAR(BoxOf(text.front()).x1, 465.0f - 2 * 5.6f, 1.0f);
         }
+        const std::vector<SQuad> hint = GlyphsIn(kInk);
         if (*c.hint)
         {
-            EXPECT_FLOAT_EQ(BoxOf(text.back()).y1, 350.0f);
-            EXPECT_NEAR(BoxOf(text.back()).x2, 465.0f + 2.5f * 4.96f, 1.0f);
+            EXPECT_FLOAT_EQ(BoxOf(hint.back()).y1, 350.0f);
+            EXPECT_NEAR(BoxOf(hint.back()).x2, 465.0f + 2.5f * 4.96f, 1.0f);
         }
         // The hint's heading and the separators stand whether or not there is a hint.
         const std::vector<SQuad> heading =
             QuadsOf(GetFontRegistry().GetFont("Zombi_1")->GetSprite('?')->GetTexture());
         ASSERT_EQ(heading.size(), 4u);
+        EXPECT_EQ(heading.front().v[0].col, kInk);
         EXPECT_NEAR(BoxOf(heading.front()).x1, 460.0f - 24.0f, 1.0f);
         EXPECT_FLOAT_EQ(BoxOf(heading.front()).y1, 324.0f);
         const std::vector<SQuad> separators = QuadsOf("SeparatorTask");
@@ -298,7 +304,7 @@ TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndIt
         if (!pictures.empty())
             ExpectBox(pictures[0], {530, 130, 570, 170});
         // No materials for a task that builds nothing.
-        EXPECT_TRUE(GlyphsIn(0xFFFF9B9B).empty());
+        EXPECT_TRUE(GlyphsIn(kMaterialsRed).empty());
         panel->Kill();
         m_Session.Step();
     }
@@ -350,8 +356,8 @@ TEST_F(TaskWindowsTest, PanelShowsTheMaterialsOfTheBuildingABuildTaskAsksFor)
         LoadTask(TaskFile(c.type, c.goal, ""));
         CPanelTaskEntity* panel = AddPanel();
 
-        // "needs" in pink, 0.8 high, centred on x 470 from y 455.
-        const std::vector<SQuad> heading = GlyphsIn(0xFFFF9B9B);
+        // "needs" in deep red, 0.8 high, centred on x 470 from y 455.
+        const std::vector<SQuad> heading = GlyphsIn(kMaterialsRed);
         ASSERT_EQ(heading.size(), c.heading ? 5u : 0u);
         if (c.heading)
         {
@@ -373,7 +379,7 @@ TEST_F(TaskWindowsTest, PanelShowsTheMaterialsOfTheBuildingABuildTaskAsksFor)
             ASSERT_EQ(icons.size(), 1u) << sprite;
             ExpectBox(icons[0], {shown->x - 8, 492, shown->x + 8, 508});
             // The count at half size to the icon's right, its top 10 above the icon's middle.
-            EXPECT_EQ(TextIn(kWhite, {shown->x + 20, 490, shown->x + 60, 491}), shown->count) << sprite;
+            EXPECT_EQ(TextIn(kInk, {shown->x + 20, 490, shown->x + 60, 491}), shown->count) << sprite;
         }
         panel->Kill();
         m_Session.Step();
