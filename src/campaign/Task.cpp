@@ -218,6 +218,13 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
         }
         else if (word == "END_GAME")
         {
+            // Won now: a player who leaves during the closing story or the credits never meets
+            // this command again.
+            if (profile)
+            {
+                profile->win = true;
+                data.SaveUsers();
+            }
             if (CPlayScreen* controller = data.m_pGameController)
                 controller->ShowEndStory();
         }

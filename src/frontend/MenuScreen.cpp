@@ -228,7 +228,8 @@ void CMenuScreen::OnQuestionAnswer(const std::string& question, bool yes)
     auto* controller = new CPlayScreen();
     controller->OpenTerrainScreen();
     manager->AddEntity(controller);
-    if (!yes)
+    // A starting island that did not load has only its message to show.
+    if (!yes && controller->m_pTerrainScreen)
     {
         controller->ShowStartStory();
         if (CTerrainEntity* world = data.GetTerrain())

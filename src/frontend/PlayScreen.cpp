@@ -1,5 +1,6 @@
 #include "frontend/PlayScreen.h"
 
+#include "campaign/HistoryScreen.h"
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
@@ -17,8 +18,10 @@
 #include "world/TerrainScreen.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -34,6 +37,8 @@ constexpr float kMainMenuLayer = 1.0f;
 const char* const kUseHintQuestion = "USE_HINT";
 const char* const kCreditsAnswer = "credits";
 const char* const kNoIslandMessage = "NoStartingIsland";
+const char* const kOpeningStory = "start_history";
+const char* const kClosingStory = "end_history";
 
 // The eight games the island leads to.
 constexpr std::int32_t kMiniGames[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE,  MAGIC_PLACE_GOMOKU,
@@ -291,9 +296,29 @@ void CPlayScreen::AskUseHints()
     manager->AddEntity(question);
 }
 
-void CPlayScreen::ShowStartStory() {}
+void CPlayScreen::ShowStartStory()
+{
+    ShowStory(
+        kOpeningStory,
+        {{"History1", "TEXT_HISTORY_1"}, {"History2", "TEXT_HISTORY_2"}, {"History3", "TEXT_HISTORY_3"}});
+}
 
-void CPlayScreen::ShowEndStory() {}
+void CPlayScreen::ShowEndStory()
+{
+    ShowStory(kClosingStory, {{"History5", "TEXT_HISTORY_5"}, {"History6", "TEXT_HISTORY_6"}});
+}
+
+void CPlayScreen::ShowStory(const char* name,
+                            std::initializer_list<std::pair<std::string, std::string>> slides)
+{
+    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return;
+    auto* story = new CHistoryScreen(name, this);
+    for (const auto& slide : slides)
+        story->AddSlide(slide);
+    manager->AddEntity(story);
+}
 
 void CPlayScreen::OnQuestionAnswer(const std::string& question, bool yes)
 {

@@ -4,7 +4,9 @@
 #include "framework/scene/ScreenEntity.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -53,8 +55,9 @@ public:
     // Asks whether the player wants the tutorial's hints (layer 15); the answer becomes the active
     // profile's hint switch.
     void AskUseHints();
-    // The story slide shows over the island; they come with the story screens.
+    // The opening story's three slides over the new game's island.
     void ShowStartStory();
+    // The closing story's two slides, then the credits, whose end finishes the campaign.
     void ShowEndStory();
     // The hint question, the credits after the closing story and the missing island's message.
     void OnQuestionAnswer(const std::string& question, bool yes) override;
@@ -67,6 +70,8 @@ public:
     CTerrainScreen* m_pTerrainScreen = nullptr;
 
 private:
+    // The story window of that name with its slides, answering the controller.
+    void ShowStory(const char* name, std::initializer_list<std::pair<std::string, std::string>> slides);
     // A new main menu (layer 1), which disposes of the idle controller.
     void OpenMainMenu();
     // The message that the starting island could not be read; its OK opens the main menu.

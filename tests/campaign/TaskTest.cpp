@@ -1,5 +1,6 @@
 #include "campaign/Task.h"
 
+#include "campaign/HistoryScreen.h"
 #include "campaign/TaskManager.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MiniGameStandInScreen.h"
@@ -266,6 +267,27 @@ TEST_F(TaskTest, AVictoryThatLeavesForAMiniGameKeepsTheCampaignsAdvance)
     const std::string users = QLMTest::ReadFile(GetGameDataManager().GetProfileFilePath());
     EXPECT_NE(users.find("<task>" + std::to_string(won + 1) + "</task>"), std::string::npos) << users;
     EXPECT_NE(users.find("<experience>150</experience>"), std::string::npos) << users;
+}
+
+// The campaign is won when its last command runs: a player who leaves during the closing story or
+// the credits does not meet the command again.
+TEST_F(TaskTest, EndGameWinsTheCampaignAndTellsTheClosingStory)
+{
+    m_pProfile->win = false;
+    const std::unique_ptr<CTask> task = TaskStarting(R"(<cell command="END_GAME"/>)");
+    task->RunStartCommands();
+    m_Session.Step();
+    EXPECT_TRUE(m_pProfile->win);
+    const std::string users = QLMTest::ReadFile(GetGameDataManager().GetProfileFilePath());
+    EXPECT_NE(users.find("<win>1</win>"), std::string::npos) << users;
+    const CHistoryScreen* story = nullptr;
+    for (CEntity* entity : m_Session.Engine().m_pEntityManager->GetEntities())
+    {
+        if (auto* found = dynamic_cast<CHistoryScreen*>(entity))
+            story = found;
+    }
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->GetName(), "end_history");
 }
 
 } // namespace

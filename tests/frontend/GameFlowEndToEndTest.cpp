@@ -1,5 +1,6 @@
 #include "frontend/MenuScreen.h"
 
+#include "campaign/HistoryScreen.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
@@ -118,7 +119,11 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     EXPECT_TRUE(World()->m_bNewGame);
     EXPECT_EQ(World()->GetColumns(), 153);
     EXPECT_TRUE(World()->IsHintPending(HINT_NEST_GOLD)) << "the tutorial is queued";
+    const auto* story = TopIs<CHistoryScreen>();
+    ASSERT_NE(story, nullptr) << "the opening story lies over the island";
+    EXPECT_EQ(story->GetName(), "start_history");
 
+    ReadTheStory();
     ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
     EXPECT_TRUE(IsIslandShown()) << "asked once the island has faded in";
     EXPECT_EQ(Top()->GetName(), "USE_HINT");
@@ -156,7 +161,7 @@ TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
 // and only then makes a player.
 TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
 {
-    ClickPlay();
+    StartNewGame();
     LeaveForTheMenu();
     TearDown();
     std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
@@ -303,6 +308,7 @@ TEST_F(GameFlowEndToEndTest, PlayWithASaveAsksWhetherToContinue)
         case EAfter::NEW_GAME:
             ASSERT_NE(World(), nullptr);
             EXPECT_TRUE(World()->IsHintPending(HINT_NEST_GOLD));
+            ReadTheStory();
             ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
             m_Session.Tap(KEY_ESCAPE);
             LeaveForTheMenu();

@@ -318,6 +318,27 @@ const char* const kKeysInUse[] = {
     "CHARACTER_INFO",
     "TEXT_NEXT_HUMAN",
     "LOCATE",
+    // The story window: its button and the texts under its pictures.
+    "CONTINUE",
+    "TEXT_HISTORY_1",
+    "TEXT_HISTORY_2",
+    "TEXT_HISTORY_3",
+    "TEXT_HISTORY_5",
+    "TEXT_HISTORY_6",
+    // The credits: the title, the line between the logos and the roles.
+    "CREDITS",
+    "CREDITS_PRESENTS",
+    "CREDITS_PRODUCER",
+    "CREDITS_CREATIVE_DIRECTOR",
+    "CREDITS_PROJECT_MANAGER",
+    "CREDITS_GAME_DESIGN",
+    "CREDITS_3D_ARTIST",
+    "CREDITS_ARTIST",
+    "CREDITS_PROGRAMMING",
+    "CREDITS_LEVEL_DESIGN",
+    "CREDITS_QA_TESTING",
+    "CREDITS_SOUND_FX",
+    "CREDITS_MUSIC",
 };
 
 // A key rather than a text: capitals, digits and underscores only.

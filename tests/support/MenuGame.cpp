@@ -1,5 +1,6 @@
 #include "support/MenuGame.h"
 
+#include "campaign/HistoryScreen.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
@@ -72,8 +73,23 @@ void CMenuGameTest::ClickPlay()
 void CMenuGameTest::StartNewGame()
 {
     ClickPlay();
+    ReadTheStory();
     ASSERT_TRUE(StepUntil([this] { return TopIs<QLMFramework::CQuestionHintScreen>() != nullptr; }, 5.0f));
     m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+}
+
+void CMenuGameTest::ReadTheStory()
+{
+    // Esc is the story's Continue; it works only on a fully shown slide.
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            auto* story = TopIs<QLMFramework::CHistoryScreen>();
+            if (story && story->GetSlide() && story->GetSlide()->GetWorldAlpha() == 1.0f)
+                m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+            return !TopIs<QLMFramework::CHistoryScreen>();
+        },
+        10.0f));
 }
 
 void CMenuGameTest::ContinueGame()

@@ -45,8 +45,11 @@ protected:
 
     // The menu's Play button.
     void ClickPlay();
-    // A new game from the menu, its hints question answered no.
+    // A new game from the menu: its opening story read to the end and its hints question answered
+    // no.
     void StartNewGame();
+    // Continue on each slide of the story on top once it is fully shown, until the story is gone.
+    void ReadTheStory();
     // Play, then YES on the continue question once it has faded in.
     void ContinueGame();
 
