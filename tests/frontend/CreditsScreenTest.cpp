@@ -5,6 +5,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/TidewellScreen.h"
+#include "frontend/WindowOverScreenTest.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
@@ -32,15 +33,6 @@ namespace fs = std::filesystem;
 
 // Long enough for a fade in or out to end, the frame it joins in included.
 constexpr float kSettled = 1.0f;
-
-// Stands in for the opener below the credits (the options window).
-class CScreenBelow : public CScreenEntity
-{
-public:
-    void OnActivate() override { ++m_nActivations; }
-
-    int m_nActivations = 0;
-};
 
 struct SAnswer
 {
@@ -98,35 +90,9 @@ SBox Intersect(const SBox& a, const SBox& b)
 
 // The game booted on the build's game folder (its art, fonts and texts) with its boot logo taken
 // away, and a screen on the stack for the credits to open over.
-class CreditsScreenTest : public ::testing::Test
+class CreditsScreenTest : public QLMTest::CWindowOverScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        m_Session.Step();
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        m_pBelow = new CScreenBelow();
-        Manager().AddEntity(m_pBelow);
-        Manager().PushScreen(m_pBelow);
-        m_Session.Step(2);
-        m_pBelow->m_nActivations = 0;
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        GetGameDataManager().ClearProfiles();
-        g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
-    }
-
-    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     // As the openers do: the layer and the owner, then the entity manager.
     CCreditsScreen* Open(COwner* owner)
     {
@@ -138,25 +104,11 @@ protected:
             owner->m_pCredits = credits;
         return credits;
     }
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
     HTEXTURE TextureOf(const char* sprite)
     {
         const CSprite* found = m_Session.Engine().m_pResourceManager->GetSprite(sprite);
         return found ? found->GetTexture() : 0;
     }
-
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
-    CScreenBelow* m_pBelow = nullptr;
 };
 
 // Enter is OK: it leaves the credits at once wherever the scroll stands (fading in, mid-way,

@@ -9,6 +9,7 @@
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/StringManager.h"
 #include "frontend/TidewellScreen.h"
+#include "frontend/WindowOverScreenTest.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/FontRegistry.h"
 #include "kit/Sprite.h"
@@ -39,15 +40,6 @@ enum class EKind
     Question,
     Message,
     Continue, // the continue question
-};
-
-// Stands in for the screen below the windows (the island, a menu).
-class CScreenBelow : public CScreenEntity
-{
-public:
-    void OnActivate() override { ++m_nActivations; }
-
-    int m_nActivations = 0;
 };
 
 struct SAnswer
@@ -86,35 +78,9 @@ SBox BoxOf(const SQuad& quad)
 
 // The game booted on the build's game folder (its art, fonts and texts) with its boot logo taken
 // away, and a screen on the stack for the windows to open over.
-class QuestionWindowsTest : public ::testing::Test
+class QuestionWindowsTest : public QLMTest::CWindowOverScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        m_OldCwd = fs::current_path();
-        fs::current_path(VELMORIN_GAME_DIR);
-        ASSERT_TRUE(m_Session.Boot<CGameApp>());
-        m_Session.Step();
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
-        m_pBelow = new CScreenBelow();
-        Manager().AddEntity(m_pBelow);
-        Manager().PushScreen(m_pBelow);
-        m_Session.Step(2);
-        m_pBelow->m_nActivations = 0;
-    }
-    void TearDown() override
-    {
-        m_Session.Shutdown();
-        GetGameDataManager().ClearProfiles();
-        g_AppHandlesExit = true;
-        fs::current_path(m_OldCwd);
-    }
-
-    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     // As the creators open them: the text (a key, or for a message its text; the continue question
     // has its own), the layer, then the entity manager.
     CScreenEntity* Open(EKind kind, const std::string& name, COwner* owner, const std::string& key = "Q_QUIT")
@@ -176,16 +142,6 @@ protected:
         return nullptr;
     }
 
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
     template <class T> std::vector<T*> Held()
     {
         std::vector<T*> found;
@@ -197,9 +153,6 @@ protected:
         return found;
     }
 
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
-    CScreenBelow* m_pBelow = nullptr;
     float m_fClickX = 0.0f, m_fClickY = 0.0f;
 };
 
@@ -345,7 +298,7 @@ TEST_F(QuestionWindowsTest, AWindowOnTopTakesTheKeysAwayUntilItGoes)
         COwner owner(Manager());
         CScreenEntity* window = Open(kind, "ASK", &owner);
         m_Session.Advance(kSettled);
-        auto* above = new CScreenBelow();
+        auto* above = new QLMTest::CScreenBelow();
         Manager().AddEntity(above);
         Manager().PushScreen(above);
 

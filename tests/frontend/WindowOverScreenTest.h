@@ -1,0 +1,75 @@
+#pragma once
+
+#include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/ScreenEntity.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "support/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace QLMTest
+{
+
+// Stands in for the screen below a window (the island, a menu, the options) and counts how often
+// it regained the top of the screen stack.
+class CScreenBelow : public QLMFramework::CScreenEntity
+{
+public:
+    void OnActivate() override { ++m_nActivations; }
+
+    int m_nActivations = 0;
+};
+
+// The game booted on the build's game folder (its art, fonts and texts) with its boot logo taken
+// away, and a screen on the stack for the windows under test to open over.
+class CWindowOverScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(VELMORIN_GAME_DIR);
+        ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
+        m_Session.Step();
+        for (QLMFramework::CEntity* entity : Manager().GetEntities())
+        {
+            if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
+                entity->Kill();
+        }
+        m_pBelow = new CScreenBelow();
+        Manager().AddEntity(m_pBelow);
+        Manager().PushScreen(m_pBelow);
+        m_Session.Step(2);
+        m_pBelow->m_nActivations = 0;
+    }
+    void TearDown() override
+    {
+        m_Session.Shutdown();
+        QLMFramework::GetGameDataManager().ClearProfiles();
+        QLMFramework::g_AppHandlesExit = true;
+        std::filesystem::current_path(m_OldCwd);
+    }
+
+    QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+    bool IsOnStack(const QLMFramework::CEntity* entity)
+    {
+        const auto& stack = Manager().GetScreenStack();
+        return std::find(stack.begin(), stack.end(), entity) != stack.end();
+    }
+    bool IsHeld(const QLMFramework::CEntity* entity)
+    {
+        const auto& entities = Manager().GetEntities();
+        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+    }
+
+    CHeadlessSession m_Session;
+    std::filesystem::path m_OldCwd;
+    CScreenBelow* m_pBelow = nullptr;
+};
+
+} // namespace QLMTest
