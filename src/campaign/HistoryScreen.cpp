@@ -201,9 +201,7 @@ void CHistoryScreen::OnQuestionAnswer(const std::string& question, bool /*yes*/)
 {
     if (question != kCredits)
         return;
-    Close();
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
+    Leave();
     if (m_pOwner)
         m_pOwner->OnQuestionAnswer(GetName(), true);
 }

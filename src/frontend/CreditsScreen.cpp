@@ -205,9 +205,7 @@ void CCreditsScreen::OnButtonPress(const std::string& /*name*/)
     if (m_bClosing)
         return;
     PlaySound(*this, "ButtonPress");
-    Close();
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
+    Leave();
     if (m_pOwner)
         m_pOwner->OnQuestionAnswer(GetName(), false);
 }

@@ -92,9 +92,7 @@ void CMiniGameStandInScreen::OnButtonPress(const std::string& name)
     if (m_bClosing || name != kBack)
         return;
     PlaySound(*this, "ButtonPress");
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
-    Close();
+    Leave();
     if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
         controller->OpenTerrainScreen();
 }

@@ -57,13 +57,6 @@ bool CQuestionContScreen::IsOnTop() const
     return manager && !manager->GetScreenStack().empty() && manager->GetScreenStack().back() == this;
 }
 
-void CQuestionContScreen::Leave()
-{
-    Close();
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
-}
-
 void CQuestionContScreen::Update(float dt)
 {
     CScreenEntity::Update(dt);

@@ -43,7 +43,6 @@ private:
     // What pauses while another window is on top.
     std::array<CEntity*, 3> GetParts() const;
     bool IsOnTop() const;
-    void Leave();
 
     CQuestionListener* m_pOwner;
     // Children: they die with the window. The anchor carries the frame and the buttons.

@@ -169,11 +169,9 @@ void CQuestionScreen::OnButtonPress(const std::string& name)
     if (m_pOwner && (name == kYes || name == kNo))
         m_pOwner->OnQuestionAnswer(GetName(), name == kYes);
     PlaySound(*this, "ButtonPress");
-    Close();
     // Leaving the stack pauses the buttons, so a key held or pressed again during the fade-out
     // answers nothing more.
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
+    Leave();
 }
 
 void CQuestionScreen::OnButtonOver(const std::string& /*name*/)

@@ -65,9 +65,7 @@ void CWinMiniGameScreen::OnButtonPress(const std::string& name)
     PlaySound(*this, "ButtonPress");
     if (name != kOk)
         return;
-    Close();
-    if (EntityManager* manager = ManagerOf(*this))
-        manager->RemoveScreen(this);
+    Leave();
     if (m_pOwner)
         m_pOwner->OnQuestionAnswer(GetName(), true);
 }

@@ -5,6 +5,7 @@
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
+#include "objects/GameIsland.h"
 #include "platform/HeadlessCore.h"
 #include "platform/InputState.h"
 #include "ui/HintGlobalScreen.h"
@@ -46,12 +47,7 @@ protected:
             return;
         Profile().SetTask(-1);
         Profile().use_hint = false;
-        m_pController = new CPlayScreen();
-        Manager().AddEntity(m_pController);
-        m_pScreen = new CTerrainScreen("terrain");
-        m_pScreen->SetLayer(30.0f);
-        m_pController->m_pTerrainScreen = m_pScreen;
-        Manager().AddEntity(m_pScreen);
+        m_pScreen = QLMTest::OpenIslandScreen(Manager(), &m_pController);
         m_pWorld = m_pScreen->m_pWorld;
         m_pWorld->ResizeGrids(800, 600);
         m_pWorld->SetScrollOffset(kView);

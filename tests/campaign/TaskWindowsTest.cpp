@@ -32,6 +32,15 @@ using QLMTest::CIslandStandIn;
 using QLMTest::SBox;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// A task's texts as its file gives them, and what the window then shows of its text and hint.
+struct STextCase
+{
+    const char* name;
+    const char* texts;
+    const char* text;
+    const char* hint;
+};
 // The dark brown of the texts on the panel's parchment, and the deep red of the materials' heading.
 constexpr std::uint32_t kInk = 0xFF5A3212;
 constexpr std::uint32_t kMaterialsRed = 0xFF9A3418;
@@ -248,14 +257,7 @@ TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndIt
 {
     // A task reads its picture through the running game's engine.
     QLMTest::OpenGameIsland(Manager());
-    struct SCase
-    {
-        const char* name;
-        const char* texts;
-        const char* text;
-        const char* hint;
-    };
-    const SCase cases[] = {
+    const STextCase cases[] = {
         {"text, hint and picture",
          "<sprite><texture>TaskPicture</texture><scale>2</scale></sprite><text_task>T_TEXT</text_task>"
          "<text_task_hint>T_HINT</text_task_hint>",
@@ -263,7 +265,7 @@ TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndIt
         {"no hint", "<text_task>T_TEXT</text_task>", "%d%%", ""},
         {"no texts", "", "", ""},
     };
-    for (const SCase& c : cases)
+    for (const STextCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));
@@ -564,19 +566,12 @@ TEST_F(TaskWindowsTest, VictoryBandSlidesDownOnTheStackWithItsCloseButton)
 
 TEST_F(TaskWindowsTest, VictoryBandShowsTheWinTextBetweenSmileysAndTheWinHintAsTheTaskHasThem)
 {
-    struct SCase
-    {
-        const char* name;
-        const char* texts;
-        const char* text;
-        const char* hint;
-    };
-    const SCase cases[] = {
+    const STextCase cases[] = {
         {"both", "<text_win>T_WIN</text_win><text_win_hint>T_WIN_HINT</text_win_hint>", "???", "50%"},
         {"no win text", "<text_win_hint>T_WIN_HINT</text_win_hint>", "", "50%"},
         {"no win hint", "<text_win>T_WIN</text_win>", "???", ""},
     };
-    for (const SCase& c : cases)
+    for (const STextCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));

@@ -25,6 +25,9 @@
 namespace
 {
 
+using QLMTest::COwner;
+using QLMTest::SAnswer;
+
 using namespace QLMFramework;
 using QLMPlatform::KEY_ENTER;
 using QLMPlatform::SDrawCall;
@@ -33,30 +36,6 @@ namespace fs = std::filesystem;
 
 // Long enough for a fade in or out to end, the frame it joins in included.
 constexpr float kSettled = 1.0f;
-
-struct SAnswer
-{
-    std::string name;
-    bool yes;
-    bool creditsOnStack; // whether the credits were still on the screen stack when they answered
-};
-
-class COwner : public CQuestionListener
-{
-public:
-    explicit COwner(const EntityManager& manager) : m_Manager(manager) {}
-
-    void OnQuestionAnswer(const std::string& question, bool yes) override
-    {
-        const auto& stack = m_Manager.GetScreenStack();
-        m_Answers.push_back(
-            {question, yes, std::find(stack.begin(), stack.end(), m_pCredits) != stack.end()});
-    }
-
-    const EntityManager& m_Manager;
-    const CEntity* m_pCredits = nullptr;
-    std::vector<SAnswer> m_Answers;
-};
 
 struct SBox
 {
@@ -101,7 +80,7 @@ protected:
         credits->SetLayer(60.0f);
         Manager().AddEntity(credits);
         if (owner)
-            owner->m_pCredits = credits;
+            owner->m_pWindow = credits;
         return credits;
     }
     HTEXTURE TextureOf(const char* sprite)
@@ -148,7 +127,7 @@ TEST_F(CreditsScreenTest, EnterLeavesAtAnyScrollPositionAndTellsTheOwnerOnceAfte
             ASSERT_EQ(owner.m_Answers.size(), 1u);
             EXPECT_EQ(owner.m_Answers[0].name, "credits");
             EXPECT_FALSE(owner.m_Answers[0].yes);
-            EXPECT_FALSE(owner.m_Answers[0].creditsOnStack);
+            EXPECT_FALSE(owner.m_Answers[0].windowOnStack);
         }
         // Enter again while they fade out must not end the campaign a second time.
         m_Session.Tap(KEY_ENTER);

@@ -26,6 +26,9 @@
 namespace
 {
 
+using QLMTest::COwner;
+using QLMTest::SAnswer;
+
 using namespace QLMFramework;
 using QLMPlatform::KEY_ENTER;
 using QLMPlatform::KEY_ESCAPE;
@@ -40,29 +43,6 @@ enum class EKind
     Question,
     Message,
     Continue, // the continue question
-};
-
-struct SAnswer
-{
-    std::string name;
-    bool yes;
-    bool windowOnStack; // whether the window was still on the screen stack when it answered
-};
-
-class COwner : public CQuestionListener
-{
-public:
-    explicit COwner(const EntityManager& manager) : m_Manager(manager) {}
-
-    void OnQuestionAnswer(const std::string& question, bool yes) override
-    {
-        const auto& stack = m_Manager.GetScreenStack();
-        m_Answers.push_back({question, yes, std::find(stack.begin(), stack.end(), m_pWindow) != stack.end()});
-    }
-
-    const EntityManager& m_Manager;
-    const CEntity* m_pWindow = nullptr;
-    std::vector<SAnswer> m_Answers;
 };
 
 struct SBox

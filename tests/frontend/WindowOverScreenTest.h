@@ -2,6 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace QLMTest
 {
@@ -23,6 +26,31 @@ public:
     void OnActivate() override { ++m_nActivations; }
 
     int m_nActivations = 0;
+};
+
+struct SAnswer
+{
+    std::string name;
+    bool yes;
+    bool windowOnStack; // whether the window was still on the screen stack when it answered
+};
+
+// The owner of a window under test: every answer it hears, and whether the window was still on
+// the screen stack then.
+class COwner : public QLMFramework::CQuestionListener
+{
+public:
+    explicit COwner(const QLMFramework::EntityManager& manager) : m_Manager(manager) {}
+
+    void OnQuestionAnswer(const std::string& question, bool yes) override
+    {
+        const auto& stack = m_Manager.GetScreenStack();
+        m_Answers.push_back({question, yes, std::find(stack.begin(), stack.end(), m_pWindow) != stack.end()});
+    }
+
+    const QLMFramework::EntityManager& m_Manager;
+    const QLMFramework::CEntity* m_pWindow = nullptr;
+    std::vector<SAnswer> m_Answers;
 };
 
 // The game booted on the build's game folder (its art, fonts and texts) with its boot logo taken

@@ -101,6 +101,22 @@ inline QLMFramework::CTerrainEntity* OpenGameIsland(QLMFramework::EntityManager&
     return world;
 }
 
+// A game under way as the player has it: the game controller and its island screen as the game
+// makes it (layer 30, its bar of buttons and its own world), handed to the entity manager.
+inline QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::EntityManager& manager,
+                                                      QLMFramework::CPlayScreen** controller = nullptr)
+{
+    auto* game = new QLMFramework::CPlayScreen();
+    manager.AddEntity(game);
+    auto* screen = new QLMFramework::CTerrainScreen("terrain");
+    screen->SetLayer(30.0f);
+    game->m_pTerrainScreen = screen;
+    manager.AddEntity(screen);
+    if (controller)
+        *controller = game;
+    return screen;
+}
+
 // The child's attributes in the order written, as "name=value" joined by spaces; "none" without
 // the child.
 inline std::string SavedChild(QLMFramework::CObject& object, const char* child)

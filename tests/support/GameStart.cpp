@@ -12,6 +12,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Animals.h"
+#include "objects/GameIsland.h"
 #include "objects/Palm.h"
 #include "platform/HeadlessCore.h"
 #include "tribe/HumanEntity.h"
@@ -38,13 +39,7 @@ bool SkipToPlayer(QLMFramework::CEngine& game)
 
 QLMFramework::CTerrainScreen* OpenIslandScreen(QLMFramework::CEngine& game)
 {
-    auto* controller = new QLMFramework::CPlayScreen();
-    game.m_pEntityManager->AddEntity(controller);
-    auto* screen = new QLMFramework::CTerrainScreen("terrain");
-    screen->SetLayer(30.0f);
-    game.m_pEntityManager->AddEntity(screen);
-    controller->m_pTerrainScreen = screen;
-    return screen;
+    return OpenIslandScreen(*game.m_pEntityManager);
 }
 
 QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield)

@@ -13,6 +13,7 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
+#include "objects/GameIsland.h"
 #include "objects/Object.h"
 #include "platform/AudioDevice.h"
 #include "platform/SoundFixture.h"
@@ -127,12 +128,7 @@ public:
         m_pProfile = data.GetActiveProfile();
         m_pProfile->SetTask(-1);
 
-        m_pController = new CPlayScreen();
-        Manager().AddEntity(m_pController);
-        m_pScreen = new CTerrainScreen("terrain");
-        m_pScreen->SetLayer(30.0f);
-        m_pController->m_pTerrainScreen = m_pScreen;
-        Manager().AddEntity(m_pScreen);
+        m_pScreen = QLMTest::OpenIslandScreen(Manager(), &m_pController);
         m_pWorld = m_pScreen->m_pWorld;
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(30, std::string(40, '.')));
         m_pWorld->SetScrollOffset(kMidView);

@@ -1,5 +1,8 @@
 #include "framework/scene/ScreenEntity.h"
 
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+
 #include <algorithm>
 
 namespace QLMFramework
@@ -60,6 +63,13 @@ void CScreenEntity::Close()
 {
     m_bClosing = true;
     FadeOut();
+}
+
+void CScreenEntity::Leave()
+{
+    Close();
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
 }
 
 } // namespace QLMFramework

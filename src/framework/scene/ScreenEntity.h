@@ -25,6 +25,9 @@ public:
     virtual void FadeIn();
     // Fades out, then kills the screen and its subtree; they are deleted in the next frame.
     virtual void Close();
+    // Closes the screen and takes it off the screen stack at once: the screen below is on top
+    // again while this one fades out. Safe from the screen's own button handler.
+    void Leave();
 
     bool m_bFadingOut = false;
     bool m_bFadingIn = false;
