@@ -68,7 +68,7 @@ constexpr STotemGame kTotemGames[] = {
     {TOTEM_3, MAGIC_PLACE_BRICK},
 };
 
-// The well the campaign points at is the one by the western lake.
+// The well the campaign points at is the one in the north-western wood.
 const CVector kHintedWellCell(44.0f, 27.0f);
 // The spark flies just in front of the object.
 constexpr float kMarkerDepthAbove = 0.5f;

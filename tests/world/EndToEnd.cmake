@@ -23,7 +23,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${LOOSE_GAME_DIR}/data/Textures ${LOOSE_GAME_DIR}/data/Resource
   COMMAND artgen --loose ${PROJECT_SOURCE_DIR}/data/art ${LOOSE_GAME_DIR}
   DEPENDS artgen ${CMAKE_BINARY_DIR}/game/data/Resource/art.list ${CMAKE_BINARY_DIR}/game/data/Music/sounds.list
-    ${LOOSE_ART_INPUTS}
+    ${CMAKE_BINARY_DIR}/game/data/Map/island_1.xml ${LOOSE_ART_INPUTS}
   COMMENT "Drawing the game's art one texture per picture"
   VERBATIM)
 add_custom_target(game_loose DEPENDS ${LOOSE_ART_STAMP})

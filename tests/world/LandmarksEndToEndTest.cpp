@@ -39,7 +39,10 @@ namespace
 using namespace QLMFramework;
 
 constexpr unsigned kSeed = 30;
-constexpr int kIllnessSeed = 3;
+// The camp's illness clock goes round every 900 seconds; each check makes somebody ill only now and
+// then, so a few dozen checks are bound to.
+constexpr float kIllnessCheckSeconds = 900.0f;
+constexpr int kMostIllnessChecks = 40;
 
 // The starting island as a new game opens it, with the random draws seeded and hints off.
 class LandmarksEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
@@ -236,12 +239,17 @@ TEST_F(LandmarksEndToEndTest, APersonLightsTheCampAndItsIllnessClockRunsOnAfterL
                              [](const CHumanEntity* h) { return h->IsIll(); });
     };
     ASSERT_EQ(ill(), 0);
-    // The island's animals draw from the same numbers; the draws from here on are this test's own.
-    m_Session.Core().Random_Seed(kIllnessSeed);
     SetFrameSeconds(0.1f);
     const float check = GameSecondsUntil([clock] { return clock->m_fTime < 10.0f; }, 60.0f);
     EXPECT_NEAR(check, 50.0f, 0.5f);
-    // With this seed the draw picks somebody.
+    // A check draws for each person in turn and makes the first unlucky one ill. The island's
+    // animals draw from the same numbers, so which check that is depends on the island: the clock
+    // is brought round again until one check does.
+    for (int checks = 1; ill() == 0 && checks < kMostIllnessChecks; ++checks)
+    {
+        clock->SetTime(kIllnessCheckSeconds - 0.05f);
+        m_Session.Step();
+    }
     EXPECT_EQ(ill(), 1);
 }
 

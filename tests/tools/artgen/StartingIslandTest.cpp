@@ -181,7 +181,8 @@ protected:
                                                             std::to_string(cell.y) + ")";
                                      if (!IsInside(cell))
                                          m_StampFaults.push_back(at + " is outside the grid");
-                                     else if (c != '0' && !IsOpenLand(cell))
+                                     // A bridge's deck lies over the water it spans.
+                                     else if (c != '0' && c != '-' && !IsOpenLand(cell))
                                          m_StampFaults.push_back(at + " is no open land");
                                      if (c != '0' && !m_Stamped.emplace(cell, t.nLine).second)
                                          m_StampFaults.push_back(at + " is stamped by line " +

@@ -11,6 +11,7 @@
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "tribe/HumanEntity.h"
+#include "world/Net.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,30 @@ std::vector<std::string> TerrainRows()
             rows.push_back(line);
     }
     return rows;
+}
+
+// Calls visit(column, row, character) for every character of the object's footprint, laid as the
+// world lays it: character c of field row r covers the cell r columns right and c rows down of the
+// field's corner. The kindergarten and the stable keep the fixed anchor that saved games stamp their
+// body from.
+template <class TVisit> void ForEachFootprintCell(const QLMFramework::CObject& object, TVisit visit)
+{
+    const QLMFramework::SUniqueObject& prototype = *object.m_pPrototype;
+    const bool fixedAnchor =
+        prototype.m_nKind >= QLMFramework::KINDER_GARTEN && prototype.m_nKind <= QLMFramework::STABLE_BASIS_2;
+    const CVector anchor = fixedAnchor ? CVector(21.0f, 0.0f) : prototype.FindAnchorCell();
+    const int left = static_cast<int>(object.m_Cell.x - anchor.x);
+    const int top = static_cast<int>(object.m_Cell.y - anchor.y);
+    for (std::size_t r = 0; r < prototype.m_Field.size(); ++r)
+    {
+        for (std::size_t c = 0; c < prototype.m_Field[r].size(); ++c)
+            visit(left + static_cast<int>(r), top + static_cast<int>(c), prototype.m_Field[r][c]);
+    }
+}
+
+std::string CellText(int column, int row, char character)
+{
+    return "(" + std::to_string(column) + ", " + std::to_string(row) + ") '" + character + "'";
 }
 
 // Runs the tool in the working folder with its temporary files under temporary; its error output
@@ -288,6 +313,52 @@ TEST_F(StartingIslandFileTest, TheIslandHoldsTheTribeTheShamanHutTheNestTheFirst
         ++stones[stone->m_nTotem];
     EXPECT_EQ(stones, (std::map<std::int32_t, int>{{1, 3}, {2, 6}, {3, 5}}));
     EXPECT_FALSE(m_pWorld->m_ShoreCells.empty());
+}
+
+// The list's footprints keep to open land and apart (the art generator's test); on the built island
+// each object also owns every cell the world stamped for it, so no later thing took one over.
+TEST_F(StartingIslandFileTest, EveryObjectOwnsTheCellsItsFootprintStamps)
+{
+    for (const SThing& thing : Of(ListedThings(), EThing::OBJECT))
+    {
+        const QLMFramework::CObject* object = m_pWorld->GetObjectAt(thing.nColumn, thing.nRow);
+        ASSERT_NE(object, nullptr) << "line " << thing.nLine;
+        ForEachFootprintCell(
+            *object,
+            [&](int column, int row, char character)
+            {
+                if (character != 'X' && character != 'T' && character != 'G')
+                    return;
+                ASSERT_TRUE(m_pWorld->IsCellInside(column, row));
+                EXPECT_EQ(m_pWorld->m_CellGrid
+                              .At(static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(row))
+                              .owner,
+                          object)
+                    << "line " << thing.nLine << " " << CellText(column, row, character);
+            });
+    }
+}
+
+TEST_F(StartingIslandFileTest, TheTribeWalksFromTheVillageToTheWorkCellsOfEveryObject)
+{
+    ASSERT_FALSE(m_pWorld->m_Humans.empty());
+    const CVector village = m_pWorld->m_Humans.front()->GetCell();
+    for (const SThing& thing : Of(ListedThings(), EThing::OBJECT))
+    {
+        const QLMFramework::CObject* object = m_pWorld->GetObjectAt(thing.nColumn, thing.nRow);
+        ASSERT_NE(object, nullptr) << "line " << thing.nLine;
+        ForEachFootprintCell(
+            *object,
+            [&](int column, int row, char character)
+            {
+                if (character == 'G')
+                {
+                    EXPECT_TRUE(m_pWorld->m_pNet->IsReachable(
+                        village, CVector(static_cast<float>(column), static_cast<float>(row))))
+                        << "line " << thing.nLine << " " << CellText(column, row, character);
+                }
+            });
+    }
 }
 
 // Five seconds of frames of a new game: nothing on the loaded island may bring the world down.
