@@ -5,6 +5,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "kit/StringTable.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -436,6 +438,62 @@ TEST_F(TaskFilesTest, EveryBuildingABuildTaskAsksForIsOpenOnceTheTaskHasStarted)
                 }
             }
             run(task.FirstChildElement("victory"));
+        });
+}
+
+// Gathered goods stop at what the stores hold, so a goal beyond that can never be met. By the time
+// the first collection task comes, the shaman's hut, the food store and the wood store stand.
+TEST_F(TaskFilesTest, EveryAmountATaskAsksForFitsTheStores)
+{
+    GameDataManager& data = GetGameDataManager();
+    if (!data.GetPrototypeByKind(HUT_SHAMAN))
+    {
+        ASSERT_TRUE(data.LoadObjectPrototypes("data\\Map\\map_hut.xml"));
+    }
+    SCargo stores;
+    for (const std::int32_t store : {HUT_SHAMAN, HUT_DEPOT_EAT, HUT_DEPOT_WOOD})
+    {
+        const SUniqueObject* prototype = data.GetPrototypeByKind(store);
+        ASSERT_NE(prototype, nullptr);
+        stores.Add(prototype->m_Resources);
+    }
+    const std::map<std::string, float> room = {
+        {"banan", stores.GetBananas()},
+        {"coco", stores.GetCoco()},
+        {"fish", stores.GetFish()},
+        {"eggs", stores.GetEggs()},
+        {"bread", stores.GetBake()},
+        {"woods", static_cast<float>(stores.GetWood())},
+        {"stones", static_cast<float>(stores.GetStones())},
+        {"skines", static_cast<float>(stores.GetSkins())},
+    };
+    const auto roomFor = [&room](const std::string& word)
+    {
+        const auto found = room.find(word);
+        return found != room.end() ? found->second : 0.0f;
+    };
+    ForEachTask(
+        [&](const std::string& file, const TiXmlElement& task)
+        {
+            const std::string type = task.Attribute("type") ? task.Attribute("type") : "";
+            Problems ignored;
+            if (type == "collection")
+            {
+                float held = 0.0f;
+                for (const TiXmlElement* entry : GoalEntries(file, task, ignored))
+                    held += roomFor(TextOf(entry));
+                EXPECT_LE(StringToFloat(TextOf(task.FirstChildElement("value"))), held) << file;
+            }
+            else if (type == "gather_all")
+            {
+                for (const TiXmlElement* entry : GoalEntries(file, task, ignored))
+                {
+                    const char* word = entry->Attribute("type");
+                    const char* amount = entry->Attribute("value");
+                    EXPECT_LE(StringToFloat(amount ? amount : ""), roomFor(word ? word : ""))
+                        << file << ": " << (word ? word : "");
+                }
+            }
         });
 }
 
