@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamedata/ProfileRef.h"
 #include "kit/Geometry.h"
 
 #include <cstdint>
@@ -77,7 +78,7 @@ protected:
 
     std::string m_sTypeName;
     CTerrainEntity* m_pWorld = nullptr;
-    SPlayerProfile* m_pProfile = nullptr;
+    CProfileRef m_pProfile;
     CEngine* m_pEngine = nullptr;
     bool m_bDone = false;
 

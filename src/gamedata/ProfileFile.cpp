@@ -5,6 +5,7 @@
 #include "framework/xml/XmlChecksum.h"
 #include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/DataReading.h"
+#include "gamedata/ProfileRef.h"
 #include "platform/FilePath.h"
 
 #include <tinyxml.h>
@@ -152,6 +153,7 @@ bool GameDataManager::DeleteProfile(const std::string& name)
                                  [&](const auto& profile) { return profile->GetName() == name; });
     if (it == m_Profiles.end())
         return false;
+    CProfileRef::Forget(it->get());
     m_Profiles.erase(it);
     if (!GetActiveProfile() && !m_Profiles.empty())
         m_Profiles.front()->SetActive(true);
@@ -160,6 +162,8 @@ bool GameDataManager::DeleteProfile(const std::string& name)
 
 void GameDataManager::ClearProfiles()
 {
+    for (const auto& profile : m_Profiles)
+        CProfileRef::Forget(profile.get());
     m_Profiles.clear();
 }
 

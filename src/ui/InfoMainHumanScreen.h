@@ -2,6 +2,7 @@
 
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "gamedata/ProfileRef.h"
 #include "ui/RenameHumanScreen.h"
 
 #include <array>
@@ -110,7 +111,7 @@ private:
     CMyButtonEntity* m_pNextButton = nullptr;
     CMyButtonEntity* m_pPreviousButton = nullptr;
     std::int32_t m_nHumanId;
-    SPlayerProfile* m_pProfile;
+    CProfileRef m_pProfile;
     std::array<CMyButtonEntity*, PROFESSION_COUNT> m_ProfessionButtons = {};
     CSymbolEntity* m_pPortrait = nullptr;
     std::vector<CInfoFamilyEntity*> m_Cards;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "gamedata/ProfileRef.h"
 #include "kit/Geometry.h"
 #include "ui/PanelSmileEntity.h"
 
@@ -41,7 +42,7 @@ private:
     void DrawCounter(CFont& font, const CVector& point, float value, bool full, float alpha);
 
     CTerrainEntity* m_pWorld;
-    SPlayerProfile* m_pProfile;
+    CProfileRef m_pProfile;
     CStatusHumanEntity* m_pStatusLine = nullptr; // a child
 };
 

@@ -4,6 +4,7 @@
 #include "framework/util/d2dArray.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
+#include "gamedata/ProfileRef.h"
 #include "kit/Geometry.h"
 
 #include <cstdint>
@@ -268,7 +269,7 @@ public:
     CNet* m_pNet = nullptr;
     std::vector<STerrainTile> m_Tiles;
     // The profile active when the world was made; the world always serves it.
-    SPlayerProfile* m_pProfile = nullptr;
+    CProfileRef m_pProfile;
     // The view-scrolling controller of the current left press.
     CChooseRegionEntity* m_pDragController = nullptr;
     // Needs fall only once the first finished hut stands.

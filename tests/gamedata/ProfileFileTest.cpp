@@ -3,6 +3,7 @@
 #include "DataFileFixture.h"
 #include "ScriptedFileWriter.h"
 #include "framework/xml/OddXmlDocuments.h"
+#include "gamedata/ProfileRef.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -600,6 +601,24 @@ TEST_F(ProfileFileTest, DeletingMovesTheActiveFlagOnlyWhenItGoes)
     EXPECT_TRUE(Manager().DeleteProfile("Last"));
     EXPECT_FALSE(Manager().HasProfiles());
     EXPECT_EQ(Manager().GetActiveProfile(), nullptr);
+}
+
+// What outlives a profile (an island still fading out, its panel, its task) holds it through a
+// reference that the store empties as the profile goes, rather than a pointer left dangling.
+TEST_F(ProfileFileTest, AReferenceToAProfileIsEmptiedWhenTheProfileGoes)
+{
+    for (const char* name : {"A", "B"})
+        ASSERT_TRUE(Manager().CreateProfile(name, SHumanLook()));
+    const QLMFramework::CProfileRef a(Manager().m_Profiles[0].get());
+    const QLMFramework::CProfileRef b(Manager().m_Profiles[1].get());
+    const QLMFramework::CProfileRef alsoB(Manager().m_Profiles[1].get());
+    ASSERT_TRUE(Manager().DeleteProfile("A"));
+    EXPECT_EQ(static_cast<SPlayerProfile*>(a), nullptr);
+    ASSERT_NE(static_cast<SPlayerProfile*>(b), nullptr);
+    EXPECT_EQ(b->GetName(), "B");
+    Manager().ClearProfiles();
+    EXPECT_EQ(static_cast<SPlayerProfile*>(b), nullptr);
+    EXPECT_EQ(static_cast<SPlayerProfile*>(alsoB), nullptr);
 }
 
 TEST_F(ProfileFileTest, OnlyOneProfileIsActiveAfterChoosing)
