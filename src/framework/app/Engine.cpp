@@ -132,6 +132,11 @@ bool CEngine::OnExit()
     return true;
 }
 
+bool CEngine::WarnWindowedMode()
+{
+    return true;
+}
+
 bool CEngine::Init()
 {
     using namespace QLMPlatform;

@@ -35,6 +35,9 @@ public:
     virtual bool OnFocusGain();
     // The window is being closed while the application handles exits: true closes at once.
     virtual bool OnExit();
+    // A window-mode switch by the player: the game warns when the desktop cannot show the window.
+    // The bare engine has nothing to say.
+    virtual bool WarnWindowedMode();
 
     // Configures and starts the core and creates the managers. False when the core cannot start:
     // the caller then ends the program without running the loop.

@@ -263,8 +263,13 @@ bool CGameApp::OnFrame(float)
 {
     const bool iniWindowed = m_pCore->Ini_GetInt("SYSTEM", "Windowed", 1) != 0;
     const bool liveWindowed = m_pCore->System_GetState(QLMPlatform::CORE_WINDOWED);
-    if (iniWindowed != liveWindowed)
-        m_pCore->Ini_SetInt("SYSTEM", "Windowed", liveWindowed ? 1 : 0);
+    if (iniWindowed == liveWindowed)
+        return false;
+    // The window mode changed outside the options (a key of the window manager): the player's
+    // options follow the window.
+    m_pCore->Ini_SetInt("SYSTEM", "Windowed", liveWindowed ? 1 : 0);
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->m_Options.LoadFromIni();
     return false;
 }
 

@@ -34,7 +34,7 @@ public:
     // Sets the quit flag and writes the live window mode to the settings.
     void Quit();
     // Warns when the desktop is too small on both sides for the windowed game.
-    bool WarnWindowedMode();
+    bool WarnWindowedMode() override;
 
     // The per-user folder under the user's data folder, made level by level and probed; on failure
     // the player is told and the result is empty, meaning the working directory.

@@ -1,6 +1,9 @@
 #include "framework/app/GameApp.h"
 
 #include "framework/util/SaveFolder.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,10 @@ namespace
 {
 
 using QLMFramework::CGameApp;
+using QLMFramework::GameDataManager;
+using QLMFramework::GetGameDataManager;
+using QLMFramework::SHumanLook;
+using QLMFramework::SOptions;
 using QLMPlatform::CHeadlessCore;
 using QLMTest::CHeadlessSession;
 
@@ -77,6 +84,8 @@ protected:
         return static_cast<CGameApp&>(m_Session.Engine());
     }
     std::string SaveFolder() { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
+    // The game data outlives each game: no player made here may reach the next test's start.
+    void TearDown() override { GetGameDataManager().ClearProfiles(); }
 
     CHeadlessSession m_Session;
 };
@@ -95,20 +104,33 @@ TEST_F(GameAppTest, StartsWithTheGamesTitleFolderAndTimeScale)
     EXPECT_EQ(QLMTest::ReadFile(SaveFolder() + "app.ini"), "[DEBUG]\r\nDebugInfo=0\r\n");
 }
 
-TEST_F(GameAppTest, TheSettingsFollowTheLiveWindowMode)
+// A mode switched outside the options, by the window manager, reaches the ini and the active
+// player's options in the next frame.
+TEST_F(GameAppTest, TheSettingsAndThePlayersOptionsFollowTheLiveWindowMode)
 {
     Boot();
     auto& core = m_Session.Core();
+    GameDataManager& data = GetGameDataManager();
+    ASSERT_TRUE(data.CreateProfile("WINDOW", SHumanLook()));
+    ASSERT_TRUE(data.SetActiveProfile("WINDOW"));
+    SOptions& options = data.GetActiveProfile()->m_Options;
     struct Step
     {
         bool live;
         int expectedIni;
-    } steps[] = {{false, 0}, {true, 1}, {true, 1}, {false, 0}};
+        bool changed;
+    } steps[] = {{false, 0, true}, {true, 1, true}, {true, 1, false}, {false, 0, true}};
     for (const Step& step : steps)
     {
+        options.m_nWindowed = 7;
+        options.m_fMusicVolume = 0.25f;
+        core.Ini_SetFloat("SYSTEM", "MusicVolume", 0.5f);
         core.System_SetState(QLMPlatform::CORE_WINDOWED, step.live);
         m_Session.Step();
         EXPECT_EQ(core.Ini_GetInt("SYSTEM", "Windowed", -1), step.expectedIni);
+        // Read again from the ini only when the mode changed.
+        EXPECT_EQ(options.m_nWindowed, step.changed ? step.expectedIni : 7);
+        EXPECT_FLOAT_EQ(options.m_fMusicVolume, step.changed ? 0.5f : 0.25f);
     }
 }
 
