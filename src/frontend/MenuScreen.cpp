@@ -1,18 +1,22 @@
 #include "frontend/MenuScreen.h"
 
 #include "framework/app/Engine.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/RefTextEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
 #include "frontend/MenuBGScreen.h"
+#include "frontend/OptionsScreen.h"
+#include "frontend/PNameScreen.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/PlayersScreen.h"
 #include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
-#include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "platform/InputState.h"
@@ -29,6 +33,8 @@ namespace
 // Only the menu draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 115;
 constexpr float kQuestionLayer = 15.0f;
+constexpr float kWindowLayer = 15.0f;
+constexpr float kPlayerListLayer = 10.0f;
 constexpr float kExitQuestionLayer = 1024.0f;
 constexpr float kMessageLayer = 43.0f;
 const char* const kPlay = "Play";
@@ -37,7 +43,9 @@ const char* const kOptions = "Options";
 const char* const kExit = "Exit";
 const char* const kContinueQuestion = "CONT";
 const char* const kExitQuestion = "Q_EXIT";
-const char* const kFirstPlayerName = "Player";
+const char* const kPlayers = "Players";
+const char* const kPlayerList = "PlayersScreen";
+const char* const kNameScreen = "NP";
 
 struct SMenuButton
 {
@@ -91,6 +99,20 @@ CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
         m_pExit = AddMenuButton(
             *this, *manager,
             {kExit, "EXIT", 113.0f, 506.0f, 101.0f, -0.2f, 0.0f, 1.0f, {QLMPlatform::KEY_ESCAPE}});
+        m_pPlayerLine = new CRefTextEntity(kPlayers, this);
+        m_pPlayerLine->SetParent(this);
+        m_pPlayerLine->m_sTextKey = "IFNOTYOU";
+        m_pPlayerLine->SetPosition(400.0f, 580.0f);
+        m_pPlayerLine->SetDepth(101.0f);
+        m_pPlayerLine->SetRectCentered(350.0f, 20.0f);
+        manager->AddEntity(m_pPlayerLine);
+        m_pWelcome = new CBestTextEntity();
+        m_pWelcome->SetParent(this);
+        m_pWelcome->SetPosition(400.0f, 540.0f);
+        m_pWelcome->SetDepth(110.0f);
+        if (ResourceManager* resources = ResourcesOf(*this))
+            m_pWelcome->m_pScriptFont = resources->GetFont("Main");
+        manager->AddEntity(m_pWelcome);
     }
     SetRenderable(false);
     if (m_pEngine && m_pEngine->m_pCore)
@@ -113,9 +135,18 @@ CMenuScreen::~CMenuScreen()
         resources->Purge(kResourceGroup);
 }
 
-std::array<CEntity*, 5> CMenuScreen::GetParts() const
+std::array<CEntity*, 6> CMenuScreen::GetParts() const
 {
-    return {m_pPlay, m_pMiniGame, m_pOptions, m_pExit, m_pBackground};
+    return {m_pPlay, m_pMiniGame, m_pOptions, m_pExit, m_pPlayerLine, m_pBackground};
+}
+
+void CMenuScreen::ShowPlayerLines(bool shown)
+{
+    for (CEntity* line : {static_cast<CEntity*>(m_pPlayerLine), static_cast<CEntity*>(m_pWelcome)})
+    {
+        if (line)
+            line->SetAlpha(shown ? 1.0f : 0.0f);
+    }
 }
 
 void CMenuScreen::Update(float dt)
@@ -134,20 +165,23 @@ void CMenuScreen::Update(float dt)
         data.m_bProfilesCorrupted = false;
         return;
     }
-    if (!data.GetActiveProfile() && !m_bInactive && shown)
-        ChoosePlayer();
+    const SPlayerProfile* profile = data.GetActiveProfile();
+    if (!profile && !m_bInactive && shown && manager)
+    {
+        // The creation pushes itself, so the menu goes inactive and this happens once.
+        auto* creation = new CPNameScreen(kNameScreen, this);
+        creation->SetLayer(kWindowLayer);
+        manager->AddEntity(creation);
+        ShowPlayerLines(false);
+    }
+    if (profile && m_pWelcome)
+    {
+        const StringManager* strings = m_pEngine ? m_pEngine->m_pStringManager : nullptr;
+        m_pWelcome->SetText((strings ? strings->GetText("WELCOME") : std::string()) + profile->GetName());
+    }
     // A menu on its way out has just made the controller, which may not have its island yet.
     if (CPlayScreen* controller = data.m_pGameController; controller && !m_bClosing)
         controller->KillIfIdle();
-}
-
-void CMenuScreen::ChoosePlayer()
-{
-    GameDataManager& data = GetGameDataManager();
-    if (!data.HasProfiles())
-        data.CreateProfile(kFirstPlayerName, SHumanLook());
-    if (data.HasProfiles())
-        data.SetActiveProfile(data.m_Profiles.front()->GetName());
 }
 
 void CMenuScreen::OnActivate()
@@ -160,6 +194,7 @@ void CMenuScreen::OnActivate()
             part->Resume();
     }
     m_bInactive = false;
+    ShowPlayerLines(true);
 }
 
 void CMenuScreen::OnDeactivate()
@@ -191,6 +226,19 @@ void CMenuScreen::OnButtonPress(const std::string& name)
         manager->AddEntity(question);
         // The island announces the current task again.
         profile->SetShowTask(false);
+    }
+    else if (name == kOptions && profile)
+    {
+        auto* options = new COptionsScreen();
+        options->SetLayer(kWindowLayer);
+        manager->AddEntity(options);
+    }
+    else if (name == kPlayers)
+    {
+        auto* list = new CPlayersScreen(kPlayerList, this);
+        list->SetLayer(kPlayerListLayer);
+        manager->AddEntity(list);
+        ShowPlayerLines(false);
     }
     else if (name == kExit)
     {

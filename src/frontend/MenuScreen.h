@@ -9,13 +9,17 @@
 namespace QLMFramework
 {
 
+class CBestTextEntity;
 class CMenuBGScreen;
 class CMyButtonEntity;
+class CRefTextEntity;
 class EntityManager;
 
 // The main menu: the screen the boot opens and every game leaves to. From it the player starts or
-// continues a game (through the continue question and a new game controller) or quits. It also
-// tells of a damaged profile file and disposes of the controller of a game just left.
+// continues a game (through the continue question and a new game controller), opens the options or
+// the player list, or quits; a line below welcomes the active player. It also tells of a damaged
+// profile file, asks for a first profile when none is active and disposes of the controller of a
+// game just left.
 class CMenuScreen : public CScreenEntity, public CButtonListener, public CQuestionListener
 {
 public:
@@ -26,8 +30,8 @@ public:
     // Frees the menu's resource group.
     ~CMenuScreen() override;
 
-    // The damaged profile file's message once fully shown; a player when none is active; the
-    // left game's controller disposed of.
+    // The damaged profile file's message once fully shown; the profile creation when no profile is
+    // active; the welcome line; the left game's controller disposed of.
     void Update(float dt) override;
     void OnActivate() override;
     // Nothing in the menu reacts while a window is above it.
@@ -38,18 +42,23 @@ public:
     void OnQuestionAnswer(const std::string& question, bool yes) override;
 
     CMenuBGScreen* GetBackground() const { return m_pBackground; }
+    CRefTextEntity* GetPlayerLine() const { return m_pPlayerLine; }
+    CBestTextEntity* GetWelcome() const { return m_pWelcome; }
     bool IsInactive() const { return m_bInactive; }
 
 private:
-    // Until players can be made in the menu, the game plays as "Player".
-    void ChoosePlayer();
-    std::array<CEntity*, 5> GetParts() const;
+    // The player line and the welcome line, hidden while the player list or the profile creation
+    // is open.
+    void ShowPlayerLines(bool shown);
+    std::array<CEntity*, 6> GetParts() const;
 
     // Children: they die with the menu.
     CMyButtonEntity* m_pPlay = nullptr;
     CMyButtonEntity* m_pMiniGame = nullptr;
     CMyButtonEntity* m_pOptions = nullptr;
     CMyButtonEntity* m_pExit = nullptr;
+    CRefTextEntity* m_pPlayerLine = nullptr;
+    CBestTextEntity* m_pWelcome = nullptr;
     CMenuBGScreen* m_pBackground = nullptr;
     bool m_bInactive = false;
 };

@@ -5,6 +5,7 @@
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
 #include "frontend/MiniGameStandInScreen.h"
+#include "frontend/PNameScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/QuestionContScreen.h"
@@ -109,7 +110,7 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
 {
     CMenuScreen* menu = TopIs<CMenuScreen>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Profile().GetName(), "Player");
+    EXPECT_EQ(Profile().GetName(), kFirstPlayer);
     EXPECT_EQ(Data().m_pGameController, nullptr);
 
     ClickPlay();
@@ -158,7 +159,7 @@ TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
 }
 
 // The profiles of a damaged file are dropped at start-up: the menu says so once it has faded in,
-// and only then makes a player.
+// and only then asks for a player.
 TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
 {
     StartNewGame();
@@ -177,8 +178,12 @@ TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
     EXPECT_EQ(Data().GetActiveProfile(), nullptr) << "nobody plays while the message shows";
     m_Session.Advance(0.6f);
     m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CPNameScreen>() != nullptr; }, 2.0f))
+        << "the profile creation follows once the menu is on top again";
+    TypeNewPlayer("again");
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && Data().GetActiveProfile(); }, 2.0f));
-    EXPECT_EQ(Profile().GetName(), "Player");
+    EXPECT_EQ(Profile().GetName(), "AGAIN");
+    EXPECT_EQ(Data().GetProfileCount(), 1);
     EXPECT_FALSE(Data().m_bProfilesCorrupted);
     m_Session.Advance(1.0f);
     EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "told once";

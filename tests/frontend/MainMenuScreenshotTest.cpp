@@ -8,6 +8,7 @@
 #include "frontend/TidewellScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
 #include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
@@ -22,7 +23,7 @@ namespace
 
 using namespace QLMFramework;
 
-// The main menu as the boot leaves it, fully faded in over its backdrop.
+// The main menu as the boot leaves it for a player, fully faded in over its backdrop.
 class CMenuCamera : public QLMTest::CScreenshotCamera
 {
 public:
@@ -36,6 +37,9 @@ protected:
             if (dynamic_cast<CTidewellScreen*>(entity))
                 entity->Kill();
         }
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+            return false;
         m_pMenu = new CMenuScreen("MenuScreen");
         m_pMenu->SetLayer(1.2f);
         m_pEntityManager->AddEntity(m_pMenu);
@@ -70,8 +74,9 @@ protected:
 
 using MainMenuScreenshotTest = QLMTest::CScreenshotTest;
 
-// Each button shows its stone with its caption on it: some light letters, no white square.
-TEST_F(MainMenuScreenshotTest, TheMenuShowsItsFourButtonsOverItsBackdrop)
+// Each button shows its stone with its caption on it: some light letters, no white square. The
+// player is welcomed on the beach, and the line to change the player lies below, on the screen.
+TEST_F(MainMenuScreenshotTest, TheMenuShowsItsFourButtonsAndThePlayerLinesOverItsBackdrop)
 {
     auto* game = new CMenuCamera();
     std::vector<std::uint32_t> frame;
@@ -101,6 +106,9 @@ TEST_F(MainMenuScreenshotTest, TheMenuShowsItsFourButtonsOverItsBackdrop)
         EXPECT_LT(white, 120 * 60 / 3) << "no white square";
     }
     EXPECT_LT(QLMTest::CountWhite(frame, 300, 0, 800, 600), 500 * 600 / 20) << "the backdrop is painted";
+    EXPECT_GT(QLMTest::CountWhite(frame, 250, 528, 550, 552), 40) << "the welcome line";
+    EXPECT_GT(QLMTest::CountWhite(frame, 225, 570, 575, 592), 40) << "the player line";
+    EXPECT_EQ(QLMTest::CountWhite(frame, 0, 592, 800, 599), 0) << "the player line above the screen's edge";
 }
 
 TEST_F(MainMenuScreenshotTest, TheDoorOfAGameStillBeingMadeShowsItsNameAndTheWayBack)

@@ -339,6 +339,23 @@ const char* const kKeysInUse[] = {
     "CREDITS_QA_TESTING",
     "CREDITS_SOUND_FX",
     "CREDITS_MUSIC",
+    // The main menu's player lines, the player list, the profile creation and the options window.
+    "IFNOTYOU",
+    "WELCOME",
+    "PLAYERS",
+    "CREATENEW",
+    "DELETE",
+    "Q_DELETE",
+    "TEXT_MUCH_PLAYER",
+    "CREATE_PROFILE",
+    "TEXT_ABOUT_SELECT_PROFILE",
+    "ENTERNAME",
+    "TEXT_PLAYER_EXIST",
+    "CANCEL",
+    "MUSICVOLUME",
+    "SOUNDVOLUME",
+    "FULLSCREEN",
+    "SYSCURSOR",
 };
 
 // A key rather than a text: capitals, digits and underscores only.

@@ -5,12 +5,15 @@
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
 #include "frontend/MenuScreen.h"
+#include "frontend/PNameScreen.h"
 #include "frontend/QuestionContScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "ui/QuestionHintScreen.h"
+
+#include <cctype>
 
 namespace QLMTest
 {
@@ -22,8 +25,26 @@ void CMenuGameTest::Boot(const std::string& folder)
     ForgetGame();
     m_Session.SetDt(kDt);
     ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
+    // A first start asks for a player once the menu has faded in.
     ASSERT_TRUE(StepUntil(
-        [this] { return IsMenuShown() && QLMFramework::GetGameDataManager().GetActiveProfile(); }, 6.0f));
+        [this] { return TopIs<QLMFramework::CPNameScreen>() || (IsMenuShown() && HasActiveProfile()); },
+        6.0f));
+    if (TopIs<QLMFramework::CPNameScreen>())
+        TypeNewPlayer(kFirstPlayer);
+    ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && HasActiveProfile(); }, 3.0f));
+}
+
+void CMenuGameTest::TypeNewPlayer(const std::string& name)
+{
+    m_Session.Advance(0.6f);
+    for (const char c : name)
+        m_Session.Tap(std::toupper(static_cast<unsigned char>(c)), c);
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+}
+
+bool CMenuGameTest::HasActiveProfile()
+{
+    return QLMFramework::GetGameDataManager().GetActiveProfile() != nullptr;
 }
 
 void CMenuGameTest::TearDown()

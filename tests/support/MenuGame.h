@@ -20,8 +20,8 @@ namespace QLMTest
 {
 
 // The game run from its start, as a player starts it, on a game folder (the build's by default)
-// with a fresh per-user folder: the boot logo, then the main menu, whose first player is made for
-// it. Frames are a twentieth of a second.
+// with a fresh per-user folder: the boot logo, then the main menu, and on a first start the
+// profile creation, where the test types its player. Frames are a twentieth of a second.
 class CMenuGameTest : public ::testing::Test
 {
 protected:
@@ -29,8 +29,15 @@ protected:
 
     void SetUp() override { Boot(VELMORIN_GAME_DIR); }
     void TearDown() override;
-    // Boots the game in that folder until its main menu is fully shown with a player active.
+    // The player a first start makes through the profile creation.
+    static constexpr const char* kFirstPlayer = "TESTER";
+
+    // Boots the game in that folder until its main menu is fully shown with a player active; on a
+    // first start the player is typed into the profile creation.
     void Boot(const std::string& folder);
+    // Types the name into the profile creation on top, once it has faded in, and presses Enter.
+    void TypeNewPlayer(const std::string& name);
+    bool HasActiveProfile();
 
     // Steps until the test holds, for at most the given seconds; false when it never did.
     bool StepUntil(const std::function<bool()>& done, float seconds);

@@ -54,7 +54,7 @@ void CListboxEntity::Render()
     const float h = m_Rect.y2 - m_Rect.y1, w = m_Rect.x2 - m_Rect.x1, alpha = GetWorldAlpha();
     const float x = GetWorldX(), top = GetWorldY() - h / 2;
     if (font)
-        font->SetColor(WithAlpha(0xFFFFFFFF, alpha));
+        font->SetColor(WithAlpha(m_nTextColor, alpha));
     // Only rows that end above the bottom edge: one ending exactly on it is left out too.
     for (std::size_t i = m_nFirstVisibleRow;
          i < m_Items.size() && h / m_fRowHeight > static_cast<float>(i - m_nFirstVisibleRow + 1); ++i)

@@ -55,9 +55,10 @@ public:
     // The row height stays as it was fixed at construction.
     void SetFontName(const std::string& name) { m_sFontName = name; }
 
-    int m_nSelectedIndex = -1;              // -1 for none
-    unsigned m_nFirstVisibleRow = 0;        // the row drawn at the top
-    std::uint32_t m_nBarColor = 0x64646464; // ARGB of the selection bar
+    int m_nSelectedIndex = -1;               // -1 for none
+    unsigned m_nFirstVisibleRow = 0;         // the row drawn at the top
+    std::uint32_t m_nBarColor = 0x64646464;  // ARGB of the selection bar
+    std::uint32_t m_nTextColor = 0xFFFFFFFF; // ARGB of the rows' text
 
 private:
     CListboxListener* m_pListener;

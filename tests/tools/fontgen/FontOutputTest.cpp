@@ -31,7 +31,7 @@ struct SFontCase
 const SFontCase kFonts[] = {
     {"zombi_0", -8.0f, -0.7f, 26, true}, {"zombi_1", -17.0f, -0.5f, 13, true},
     {"small", -8.0f, -0.7f, 15, false},  {"history", -9.0f, -0.5f, 20, true},
-    {"main", 0.0f, 1.0f, 16, false},
+    {"main", 0.0f, 1.0f, 16, true},
 };
 
 struct SCharRect
