@@ -30,7 +30,11 @@ void CMenuGameTest::Boot(const std::string& folder)
         [this] { return TopIs<QLMFramework::CPNameScreen>() || (IsMenuShown() && HasActiveProfile()); },
         6.0f));
     if (TopIs<QLMFramework::CPNameScreen>())
+    {
+        if (!m_bTypeFirstPlayer)
+            return;
         TypeNewPlayer(kFirstPlayer);
+    }
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && HasActiveProfile(); }, 3.0f));
 }
 

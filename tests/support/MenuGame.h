@@ -62,6 +62,8 @@ protected:
 
     CHeadlessSession m_Session;
     std::filesystem::path m_OldCwd;
+    // Off: a first start stops at the profile creation for the test to go on from there.
+    bool m_bTypeFirstPlayer = true;
 };
 
 } // namespace QLMTest
