@@ -2,7 +2,7 @@
 
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/TidewellScreen.h"
+#include "support/GameStart.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,7 @@ public:
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         m_pCredits = new CCreditsScreen("credits");
         m_pCredits->SetLayer(5.0f);
         m_pEntityManager->AddEntity(m_pCredits);

@@ -5,11 +5,11 @@
 #include "frontend/MenuBGScreen.h"
 #include "frontend/MiniGameStandInScreen.h"
 #include "frontend/PlayScreen.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
+#include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
 
@@ -32,11 +32,7 @@ public:
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         GameDataManager& data = GetGameDataManager();
         if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
             return false;

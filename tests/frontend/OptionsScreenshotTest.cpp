@@ -3,8 +3,8 @@
 #include "framework/gui/GUIEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/TidewellScreen.h"
 #include "platform/Core.h"
+#include "support/GameStart.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +75,7 @@ public:
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         m_pCore->Ini_SetInt("SYSTEM", "SysCursor", 1);
         m_pOptions = new COptionsScreen();
         m_pOptions->SetLayer(15.0f);

@@ -4,8 +4,8 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
+#include "support/GameStart.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +32,7 @@ public:
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         GameDataManager& data = GetGameDataManager();
         if (!data.CreateProfile("ZED", SHumanLook()) || !data.SetActiveProfile("ZED"))
             return false;

@@ -85,6 +85,18 @@ protected:
         }
         return rows;
     }
+    // The list and any profile creation above it gone, for the next case of a table.
+    void TakeAway(CPlayersScreen* players)
+    {
+        Manager().RemoveScreen(players);
+        players->Kill();
+        if (CPNameScreen* opened = Find<CPNameScreen>())
+        {
+            Manager().RemoveScreen(opened);
+            opened->Kill();
+        }
+        m_Session.Step(2);
+    }
     void ClickRow(const CPlayersScreen& players, int row)
     {
         CListboxEntity& list = *players.GetList();
@@ -301,14 +313,7 @@ TEST_F(PlayersScreenTest, DeleteAsksFirstAndWritesTheProfileFileAtOnce)
         EXPECT_FALSE(players->m_bClosing);
         EXPECT_TRUE(m_pOwner->m_Answers.empty());
 
-        Manager().RemoveScreen(players);
-        players->Kill();
-        if (CPNameScreen* opened = Find<CPNameScreen>())
-        {
-            Manager().RemoveScreen(opened);
-            opened->Kill();
-        }
-        m_Session.Step(2);
+        TakeAway(players);
     }
 }
 
@@ -364,14 +369,7 @@ TEST_F(PlayersScreenTest, NewPlayerOpensTheProfileCreationUnlessSixPlayersExist)
         EXPECT_FALSE(players->m_bClosing);
         EXPECT_TRUE(m_pOwner->m_Answers.empty());
 
-        Manager().RemoveScreen(players);
-        players->Kill();
-        if (CPNameScreen* opened = Find<CPNameScreen>())
-        {
-            Manager().RemoveScreen(opened);
-            opened->Kill();
-        }
-        m_Session.Step(2);
+        TakeAway(players);
     }
 }
 

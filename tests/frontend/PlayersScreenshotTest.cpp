@@ -3,9 +3,9 @@
 #include "framework/gui/ListboxEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "support/GameStart.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +33,7 @@ public:
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         GameDataManager& data = GetGameDataManager();
         for (const char* name : {"ANNA", "BORIS", "CLARA"})
         {

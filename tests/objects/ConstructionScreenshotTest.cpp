@@ -5,11 +5,11 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
-#include "frontend/TidewellScreen.h"
 #include "gamedata/BuildProgress.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "platform/SdlCore.h"
+#include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
 
@@ -49,11 +49,7 @@ class CSiteCamera : public QLMTest::CScreenshotCamera
 protected:
     bool Stage() override
     {
-        for (CEntity* entity : m_pEntityManager->GetEntities())
-        {
-            if (dynamic_cast<CTidewellScreen*>(entity))
-                entity->Kill();
-        }
+        QLMTest::DropBootLogo(*this);
         return LaySites();
     }
     bool IsReadyToKeep() override { return m_pMark && m_pMark->m_fAlpha >= 0.97f; }

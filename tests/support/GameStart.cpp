@@ -26,13 +26,18 @@
 namespace QLMTest
 {
 
-bool SkipToPlayer(QLMFramework::CEngine& game)
+void DropBootLogo(QLMFramework::CEngine& game)
 {
     for (QLMFramework::CEntity* entity : game.m_pEntityManager->GetEntities())
     {
         if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
             entity->Kill();
     }
+}
+
+bool SkipToPlayer(QLMFramework::CEngine& game)
+{
+    DropBootLogo(game);
     QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
     return data.CreateProfile("Ayla", QLMFramework::SHumanLook()) && data.SetActiveProfile("Ayla");
 }

@@ -25,6 +25,8 @@ class CTerrainScreen;
 namespace QLMTest
 {
 
+// The boot logo taken away, so a test lays its own scene on an empty screen.
+void DropBootLogo(QLMFramework::CEngine& game);
 // What the game does once the boot screen has shown: the boot screens go, and the player "Ayla" is
 // made and active (false when that fails).
 bool SkipToPlayer(QLMFramework::CEngine& game);
