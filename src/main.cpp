@@ -5,7 +5,7 @@ int main()
 {
     QLMFramework::InstallCrashFilter();
     auto* app = new QLMFramework::CGameApp();
-    // A game that cannot open its window must not look like it ended normally.
+    // A game that cannot start (no window, no resource script) must not look like it ended normally.
     const bool started = app->Init();
     if (started)
         app->Run();

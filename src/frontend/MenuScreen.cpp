@@ -15,6 +15,7 @@
 #include "frontend/PlayersScreen.h"
 #include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
+#include "frontend/TotemMenuEntity.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -22,6 +23,8 @@
 #include "platform/InputState.h"
 #include "world/TerrainEntity.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace QLMFramework
@@ -46,6 +49,16 @@ const char* const kExitQuestion = "Q_EXIT";
 const char* const kPlayers = "Players";
 const char* const kPlayerList = "PlayersScreen";
 const char* const kNameScreen = "NP";
+
+// Where the totems stand on the island, and how a lit one looks.
+const CVector kTotemBase(0.0f, 68.0f);
+const std::array<CVector, 3> kTotemPoints = {kTotemBase + CVector(615.0f, 208.0f),
+                                             kTotemBase + CVector(440.0f, 390.0f),
+                                             kTotemBase + CVector(352.0f, 256.0f)};
+const char* const kTotemSprites[] = {"MenuTotem_1", "MenuTotem_2", "MenuTotem_3"};
+constexpr float kTotemDepth = 100.5f;
+constexpr float kTotemPlaceDepth = 101.0f;
+constexpr float kStarReach = 40.0f;
 
 struct SMenuButton
 {
@@ -106,6 +119,7 @@ CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
         m_pPlayerLine->SetDepth(101.0f);
         m_pPlayerLine->SetRectCentered(350.0f, 20.0f);
         manager->AddEntity(m_pPlayerLine);
+        RebuildTotems();
         m_pWelcome = new CBestTextEntity();
         m_pWelcome->SetParent(this);
         m_pWelcome->SetPosition(400.0f, 540.0f);
@@ -193,6 +207,8 @@ void CMenuScreen::OnActivate()
         if (part)
             part->Resume();
     }
+    for (CTotemMenuEntity* totem : m_Totems)
+        totem->Resume();
     m_bInactive = false;
     ShowPlayerLines(true);
 }
@@ -204,6 +220,8 @@ void CMenuScreen::OnDeactivate()
         if (part)
             part->Pause();
     }
+    for (CTotemMenuEntity* totem : m_Totems)
+        totem->Pause();
     m_bInactive = true;
 }
 
@@ -263,6 +281,11 @@ void CMenuScreen::OnQuestionAnswer(const std::string& question, bool yes)
             m_pEngine->OnExit();
         return;
     }
+    if (question == kPlayerList)
+    {
+        RebuildTotems();
+        return;
+    }
     if (question != kContinueQuestion || !manager)
         return;
     manager->RemoveScreen(this);
@@ -284,6 +307,51 @@ void CMenuScreen::OnQuestionAnswer(const std::string& question, bool yes)
             world->ResetPendingHints();
     }
     Close();
+}
+
+void CMenuScreen::RebuildTotems()
+{
+    for (CTotemMenuEntity* totem : m_Totems)
+        totem->Close();
+    m_Totems.clear();
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    for (std::size_t i = 0; i < kTotemPoints.size(); ++i)
+    {
+        const auto number = static_cast<std::int32_t>(i + 1);
+        if (profile && (profile->GetTotem() > number || profile->win))
+            AddTotem(kTotemPoints[i], kTotemSprites[i]);
+        else
+            AddTotemPlace(kTotemPoints[i]);
+    }
+}
+
+void CMenuScreen::AddTotem(const CVector& point, const std::string& sprite)
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    auto* totem = new CTotemMenuEntity();
+    totem->SetParent(this);
+    totem->SetWorldPosition(point.x, point.y);
+    totem->SetDepth(kTotemDepth);
+    totem->SetSprite(sprite);
+    manager->AddEntity(totem);
+    m_Totems.push_back(totem);
+}
+
+void CMenuScreen::AddTotemPlace(const CVector& point)
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    auto* totem = new CTotemMenuEntity();
+    totem->SetParent(this);
+    totem->SetWorldPosition(point.x, point.y);
+    totem->SetDepth(kTotemPlaceDepth);
+    totem->SetStarArea(CRect(-kStarReach, -kStarReach, kStarReach, kStarReach));
+    totem->SpawnStars();
+    manager->AddEntity(totem);
+    m_Totems.push_back(totem);
 }
 
 CMenuScreen* OpenMainMenu(EntityManager& manager, float layer)

@@ -2,9 +2,11 @@
 
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "kit/Geometry.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -13,13 +15,14 @@ class CBestTextEntity;
 class CMenuBGScreen;
 class CMyButtonEntity;
 class CRefTextEntity;
+class CTotemMenuEntity;
 class EntityManager;
 
 // The main menu: the screen the boot opens and every game leaves to. From it the player starts or
 // continues a game (through the continue question and a new game controller), opens the options or
-// the player list, or quits; a line below welcomes the active player. It also tells of a damaged
-// profile file, asks for a first profile when none is active and disposes of the controller of a
-// game just left.
+// the player list, or quits; a line below welcomes the active player, and three totems on the
+// island show how far the player's campaign has come. It also tells of a damaged profile file, asks
+// for a first profile when none is active and disposes of the controller of a game just left.
 class CMenuScreen : public CScreenEntity, public CButtonListener, public CQuestionListener
 {
 public:
@@ -38,13 +41,23 @@ public:
     void OnDeactivate() override;
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
-    // "CONT" starts or continues the game and leaves the menu; "Q_EXIT" quits on yes.
+    // "CONT" starts or continues the game and leaves the menu; "Q_EXIT" quits on yes; the player
+    // list's closing shows the totems of the player it leaves active.
     void OnQuestionAnswer(const std::string& question, bool yes) override;
+
+    // The three totems anew from the active profile: totem N is lit once its "totem" value is past
+    // N or the campaign is won; the others are places with stars. The old ones fade out.
+    void RebuildTotems();
+    // A lit totem showing the sprite, or a place, at a point of the screen.
+    void AddTotem(const CVector& point, const std::string& sprite);
+    void AddTotemPlace(const CVector& point);
 
     CMenuBGScreen* GetBackground() const { return m_pBackground; }
     CRefTextEntity* GetPlayerLine() const { return m_pPlayerLine; }
     CBestTextEntity* GetWelcome() const { return m_pWelcome; }
     bool IsInactive() const { return m_bInactive; }
+    // In the order of the totem points.
+    const std::vector<CTotemMenuEntity*>& GetTotems() const { return m_Totems; }
 
 private:
     // The player line and the welcome line, hidden while the player list or the profile creation
@@ -61,6 +74,7 @@ private:
     CBestTextEntity* m_pWelcome = nullptr;
     CMenuBGScreen* m_pBackground = nullptr;
     bool m_bInactive = false;
+    std::vector<CTotemMenuEntity*> m_Totems; // children
 };
 
 // A new main menu named "MenuScreen" on that layer, handed to the entity manager.

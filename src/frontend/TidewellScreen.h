@@ -9,29 +9,65 @@ namespace QLMFramework
 {
 
 class CSprite;
+class EntityManager;
 
-// The first logo of the boot chain: the logo "TidewellLogo" on a white backdrop, fading in from
-// 0.2. While it shows, closing the window ends the program at once and the game keeps running in
-// the background. Until the later boot screens exist, it hands both back once its time is up and
-// opens the main menu itself.
-class CTidewellScreen : public CScreenEntity
+// One logo of the boot chain: its logo sprite in the middle of a white backdrop, fading in from
+// 0.2. It stays its time, or until a key or mouse button goes down, then hands over to the next
+// screen of the chain. While a logo shows, closing the window ends the program at once and the
+// game keeps running in the background. Logos are added to the entity manager, never pushed.
+class CBootLogoScreen : public CScreenEntity
 {
 public:
-    static constexpr float kTimeShown = 3.5f;
-
-    explicit CTidewellScreen(const std::string& name);
-    ~CTidewellScreen() override;
+    ~CBootLogoScreen() override;
 
     void Update(float dt) override;
     void Render() override;
 
     float GetTimeShown() const { return m_fTimeShown; }
 
+protected:
+    CBootLogoScreen(const std::string& name, float layer, float timeToShow, const char* logoSprite);
+
+    // Called once, from Update: makes the next screen of the chain, hands it to the manager and
+    // takes this logo away.
+    virtual void ShowNext(EntityManager& manager) = 0;
+
 private:
     // A white 1 x 1 quad without texture, stretched over the screen.
     std::unique_ptr<CSprite> m_pBackground;
     float m_fTimeShown = 0.0f;
-    bool m_bChainOver = false;
+    float m_fTimeToShow;
+    const char* m_pLogoSprite;
+};
+
+// The first logo, made by the application's start-up; vanishes at once.
+class CTidewellScreen : public CBootLogoScreen
+{
+public:
+    explicit CTidewellScreen(const std::string& name);
+
+protected:
+    void ShowNext(EntityManager& manager) override;
+};
+
+// The second logo; fades out above the third, which comes in below it.
+class CQuelbrookScreen : public CBootLogoScreen
+{
+public:
+    CQuelbrookScreen();
+
+protected:
+    void ShowNext(EntityManager& manager) override;
+};
+
+// The third logo; vanishes at once for the loading screen.
+class CQLMLogoScreen : public CBootLogoScreen
+{
+public:
+    explicit CQLMLogoScreen(const std::string& name);
+
+protected:
+    void ShowNext(EntityManager& manager) override;
 };
 
 } // namespace QLMFramework

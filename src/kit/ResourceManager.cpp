@@ -92,10 +92,10 @@ void RResource::Destroy()
     pCore->Resource_Free(FromHandle<void>(handle));
 }
 
-std::uintptr_t RTexture::Make(QLMFramework::ResourceManager*)
+std::uintptr_t RTexture::Make(QLMFramework::ResourceManager* rm)
 {
     // The core keeps no mipmaps, so the flag only travels with the declaration.
-    return pCore ? pCore->Texture_Load(filename) : 0;
+    return rm->LoadTextureFile(filename);
 }
 
 void RTexture::Destroy()
@@ -261,13 +261,16 @@ ResourceManager::~ResourceManager()
         m_pCore->Release();
 }
 
-void ResourceManager::LoadScript(const std::string& scriptname)
+bool ResourceManager::LoadScript(const std::string& scriptname)
 {
     if (scriptname.empty())
-        return;
+        return true;
     ParseResourceScript(this, nullptr, scriptname);
+    // A script is entered in its list only once its file was read.
+    const bool read = FindDescriptor(RES_SCRIPT, scriptname) != nullptr;
     // Forgetting the scripts read lets the same script be loaded again later.
     ClearList(RES_SCRIPT);
+    return read;
 }
 
 void ResourceManager::ChangeScript(const std::string& scriptname)
@@ -375,7 +378,7 @@ ResDesc* ResourceManager::FindTexture(const std::string& name, int resgroup)
 {
     if (ResDesc* desc = FindDescriptor(RES_TEXTURE, name))
         return desc;
-    const HTEXTURE tex = m_pCore ? m_pCore->Texture_Load(name) : 0;
+    const HTEXTURE tex = LoadTextureFile(name);
     if (!tex)
         return nullptr;
     auto* desc = new RTexture();
@@ -385,6 +388,18 @@ ResDesc* ResourceManager::FindTexture(const std::string& name, int resgroup)
     desc->handle = tex;
     AddDescriptor(RES_TEXTURE, desc);
     return desc;
+}
+
+HTEXTURE ResourceManager::LoadTextureFile(const std::string& filename)
+{
+    if (!m_pCore)
+        return 0;
+    const HTEXTURE tex = m_pCore->Texture_Load(filename);
+    // What was to use the texture draws plain white rectangles instead, and it asks again each
+    // time one is made: the file is named once. An empty name asks for no texture at all.
+    if (!tex && !filename.empty() && m_FailedTextures.insert(filename).second)
+        m_pCore->System_Log("ERROR: Can't load texture file (%s)", filename.c_str());
+    return tex;
 }
 
 HTEXTURE ResourceManager::GetTexture(const std::string& name, int resgroup)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace QLMFramework
 {
@@ -285,8 +286,10 @@ public:
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // Reads a script (and its includes) into the lists; an empty name reads nothing.
-    void LoadScript(const std::string& scriptname);
+    // Reads a script (and its includes) into the lists; an empty name reads nothing. False when the
+    // named script itself cannot be read (missing, a folder, unreadable); a missing include is
+    // only logged.
+    bool LoadScript(const std::string& scriptname);
     void ChangeScript(const std::string& scriptname);
     void RemoveAll();
     // Makes every object of the group (0: all groups). False when one could not be made; that one
@@ -310,6 +313,9 @@ public:
     // The texture's descriptor, registering a loaded file as GetTexture does; null when neither a
     // descriptor nor a readable file has the name.
     ResDesc* FindTexture(const std::string& name, int resgroup);
+    // Every texture file the manager loads goes through here: the first failure of each file name
+    // is an error line in the core's log.
+    HTEXTURE LoadTextureFile(const std::string& filename);
 
     // Takes ownership; the descriptor goes to the head of the list and is found by its name as it is
     // now, ahead of any earlier one of that name.
@@ -330,6 +336,7 @@ private:
     // its resources by name every frame.
     std::unordered_map<std::string, ResDesc*> m_Names[RESTYPES];
     bool m_bUnprovidedReported[RESTYPES] = {};
+    std::unordered_set<std::string> m_FailedTextures;
 };
 
 } // namespace QLMFramework

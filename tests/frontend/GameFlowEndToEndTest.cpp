@@ -171,6 +171,7 @@ TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
     m_OldCwd = fs::current_path();
     fs::current_path(kGameFolder);
     ASSERT_TRUE(m_Session.Boot<CGameApp>());
+    ASSERT_TRUE(QLMTest::SkipBootChain(m_Session));
 
     ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 6.0f));
     EXPECT_EQ(Top()->GetName(), "ProfilesIsCorrupted");

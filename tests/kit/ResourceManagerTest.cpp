@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ protected:
         std::ofstream(name, std::ios::binary) << bytes;
     }
     std::string Log() const { return QLMTest::ReadFile(m_Folder.Path() + "core.log"); }
+    static int CountOf(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
     ResourceManager& Load(const std::string& script)
     {
         Write("main.res", script);
@@ -287,12 +295,60 @@ TEST_F(ResourceManagerTest, PrecacheMakesTheWholeGroupEvenPastAFailingEntry)
     ASSERT_TRUE(IsMade(RES_SPRITE, "NoTexture"));
     EXPECT_EQ(rm.GetSprite("NoTexture")->GetTexture(), 0u);
     EXPECT_EQ(rm.FindDescriptor(RES_TEXTURE, "none.png"), nullptr);
-    EXPECT_EQ(Log(), "Resource 'Broken' of group 1 cannot be made.\n");
+    EXPECT_EQ(Log(), "ERROR: Can't load texture file (missing.png)\n"
+                     "Resource 'Broken' of group 1 cannot be made.\n"
+                     "ERROR: Can't load texture file (none.png)\n");
 
     EXPECT_FALSE(rm.Precache(0));
     EXPECT_TRUE(IsMade(RES_SPRITE, "Elsewhere"));
     EXPECT_TRUE(rm.Precache(2));
     EXPECT_TRUE(rm.Precache(9));
+}
+
+// A missing texture once drew white rectangles without a word in the log; asked for again every
+// frame, it must not flood the log either.
+TEST_F(ResourceManagerTest, AMissingTextureFileIsLoggedByNameOnceHoweverOftenItIsAskedFor)
+{
+    ResourceManager& rm =
+        Load("Texture Gone { filename = \"gone.png\" resgroup = 1 }\n"
+             "Sprite FromGone { texture = Gone rect = 0, 0, 8, 8 resgroup = 1 }\n"
+             "Sprite AlsoFromGone { texture = Gone rect = 0, 0, 4, 4 resgroup = 1 }\n"
+             "Sprite FromAbsent { texture = \"absent.png\" rect = 0, 0, 8, 8 resgroup = 1 }\n"
+             "Sprite Plain { rect = 0, 0, 8, 8 resgroup = 1 }\n"
+             "Sprite Fine { texture = \"tex.png\" rect = 0, 0, 8, 8 resgroup = 1 }\n");
+    const char* const sprites[] = {"FromGone", "AlsoFromGone", "FromAbsent", "Plain", "Fine"};
+    // Each frame draws every sprite and asks for the textures by name as a screen made anew would;
+    // every other frame the group is purged, so the next one makes it all again.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        m_pCore->Gfx_BeginScene();
+        for (const char* name : sprites)
+        {
+            CSprite* sprite = rm.GetSprite(name);
+            ASSERT_NE(sprite, nullptr) << name;
+            sprite->Render(10, 10);
+        }
+        for (const char* name : {"Gone", "absent.png", "also-absent.png"})
+            EXPECT_EQ(rm.GetTexture(name), 0u) << name;
+        m_pCore->Gfx_EndScene();
+        EXPECT_EQ(m_pCore->GetQuads().size(), std::size(sprites));
+        if (frame % 2 == 1)
+            rm.Purge(1);
+    }
+    const std::string log = Log();
+    const struct
+    {
+        const char* line;
+        int count;
+    } lines[] = {
+        {"ERROR: Can't load texture file (gone.png)\n", 1},
+        {"ERROR: Can't load texture file (absent.png)\n", 1},
+        {"ERROR: Can't load texture file (also-absent.png)\n", 1},
+        {"ERROR: Can't load texture file (tex.png)\n", 0},
+        {"ERROR: Can't load texture file ()\n", 0},
+    };
+    for (const auto& expected : lines)
+        EXPECT_EQ(CountOf(log, expected.line), expected.count) << expected.line << log;
 }
 
 TEST_F(ResourceManagerTest, LoadingByNameRegistersOnlyWhatItCouldLoad)

@@ -4,6 +4,8 @@
 #include "framework/app/Engine.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/LoadScreen.h"
+#include "frontend/MenuScreen.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/Enums.h"
@@ -15,6 +17,7 @@
 #include "objects/GameIsland.h"
 #include "objects/Palm.h"
 #include "platform/HeadlessCore.h"
+#include "platform/InputState.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
@@ -30,9 +33,48 @@ void DropBootLogo(QLMFramework::CEngine& game)
 {
     for (QLMFramework::CEntity* entity : game.m_pEntityManager->GetEntities())
     {
-        if (dynamic_cast<QLMFramework::CTidewellScreen*>(entity))
+        if (dynamic_cast<QLMFramework::CBootLogoScreen*>(entity) ||
+            dynamic_cast<QLMFramework::CLoadScreen*>(entity))
             entity->Kill();
     }
+}
+
+namespace
+{
+
+template <class T> T* FindLive(QLMFramework::EntityManager& manager)
+{
+    for (QLMFramework::CEntity* entity : manager.GetEntities())
+    {
+        auto* found = dynamic_cast<T*>(entity);
+        if (found && !found->m_bDead && !found->m_bClosing)
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool SkipBootChain(CHeadlessSession& session)
+{
+    // Skipped, the chain takes some fifty frames at the shortest steps tests use; the limit only
+    // stops a chain that never ends.
+    constexpr int kFrameLimit = 2000;
+    QLMFramework::EntityManager& manager = *session.Engine().m_pEntityManager;
+    for (int frame = 0; frame < kFrameLimit; ++frame)
+    {
+        const QLMFramework::CLoadScreen* loading = FindLive<QLMFramework::CLoadScreen>(manager);
+        if (loading && loading->GetState() != QLMFramework::CLoadScreen::STATE_LOADING)
+        {
+            session.Tap(QLMPlatform::KEY_LBUTTON);
+            return FindLive<QLMFramework::CMenuScreen>(manager) != nullptr;
+        }
+        if (!loading && FindLive<QLMFramework::CBootLogoScreen>(manager))
+            session.Tap(QLMPlatform::KEY_ESCAPE);
+        else
+            session.Step();
+    }
+    return false;
 }
 
 bool SkipToPlayer(QLMFramework::CEngine& game)
@@ -100,8 +142,8 @@ void CIslandGameTest::SetUp()
     m_sOldUserFolder = data.m_sUserFolder;
     m_Session.SetDt(kDt);
     ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
-    // The boot screen joins the entity list in the first frame. It would open the main menu once
-    // its time is up; here the test starts the game.
+    // The first boot logo joins the entity list in the first frame. The boot chain would end in the
+    // main menu; here the test starts the game.
     m_Session.Step();
     ASSERT_TRUE(SkipToPlayer(m_Session.Engine()));
     m_pProfile = data.GetActiveProfile();

@@ -25,10 +25,13 @@ class CTerrainScreen;
 namespace QLMTest
 {
 
-// The boot logo taken away, so a test lays its own scene on an empty screen.
+// The boot screens taken away, so a test lays its own scene on an empty screen.
 void DropBootLogo(QLMFramework::CEngine& game);
-// What the game does once the boot screen has shown: the boot screens go, and the player "Ayla" is
-// made and active (false when that fails).
+// The boot chain passed as a player passes it, from the start of the game: a key tap for each logo,
+// then, once the loading screen has loaded everything, a click. True when the main menu came.
+bool SkipBootChain(CHeadlessSession& session);
+// What the game does once the boot screens have shown: the boot screens go, and the player "Ayla"
+// is made and active (false when that fails).
 bool SkipToPlayer(QLMFramework::CEngine& game);
 // The game controller and its island screen, as a new game opens them; the caller reads an island
 // into the screen's world.

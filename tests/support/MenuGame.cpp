@@ -25,6 +25,7 @@ void CMenuGameTest::Boot(const std::string& folder)
     ForgetGame();
     m_Session.SetDt(kDt);
     ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
+    ASSERT_TRUE(SkipBootChain(m_Session));
     // A first start asks for a player once the menu has faded in.
     ASSERT_TRUE(StepUntil(
         [this] { return TopIs<QLMFramework::CPNameScreen>() || (IsMenuShown() && HasActiveProfile()); },

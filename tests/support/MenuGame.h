@@ -20,8 +20,9 @@ namespace QLMTest
 {
 
 // The game run from its start, as a player starts it, on a game folder (the build's by default)
-// with a fresh per-user folder: the boot logo, then the main menu, and on a first start the
-// profile creation, where the test types its player. Frames are a twentieth of a second.
+// with a fresh per-user folder: the boot logos and the loading screen, skipped as a player skips
+// them, then the main menu, and on a first start the profile creation, where the test types its
+// player. Frames are a twentieth of a second.
 class CMenuGameTest : public ::testing::Test
 {
 protected:

@@ -196,8 +196,19 @@ bool CEngine::Init()
         Log(m_pCore, ELogLevel::Warning, "Resource file is not used.");
     else
     {
-        m_pResourceManager = new ResourceManager(m_sResourceScript);
+        m_pResourceManager = new ResourceManager();
+        const bool scriptRead = m_pResourceManager->LoadScript(m_sResourceScript);
         Log(m_pCore, ELogLevel::Info, "ResourceManager is created. Resource file: " + m_sResourceScript);
+        // Without its script the game would run on as a black window with stray text: the player
+        // is told, and the program ends as one that could not start.
+        if (!scriptRead)
+        {
+            Log(m_pCore, ELogLevel::Error, "Resource file is NOT read: " + m_sResourceScript);
+            ShowMessageBox("Unable to read the resource file " + m_sResourceScript +
+                               ". Please reinstall the game.",
+                           "Resource file error");
+            return false;
+        }
         if (m_pResourceManager->Precache(1))
             Log(m_pCore, ELogLevel::Info, "Init resource group is loaded.");
         else

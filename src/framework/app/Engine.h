@@ -39,8 +39,9 @@ public:
     // The bare engine has nothing to say.
     virtual bool WarnWindowedMode();
 
-    // Configures and starts the core and creates the managers. False when the core cannot start:
-    // the caller then ends the program without running the loop.
+    // Configures and starts the core and creates the managers. False when the core cannot start or
+    // the resource script cannot be read (the player is told): the caller then ends the program
+    // without running the loop.
     bool Init();
     // Seeds the core's random numbers from the clock and runs the loop until quit.
     void Run();

@@ -19,8 +19,8 @@ public:
 
     // The engine's start-up, the removal of temporary files left by killed saves, then the game's
     // lists, fonts, music and sounds, then the first boot screen. False only when the engine
-    // cannot start. A list, font or sound that cannot be loaded is an error row in the log, and the
-    // start goes on without it.
+    // cannot start (no window, or no resource script). A list, font or sound that cannot be loaded
+    // is an error row in the log, and the start goes on without it.
     bool Init();
     // Registers the sound from its ".ogg" file, or from its ".wav" file when that one fails.
     bool LoadSound(const std::string& name, const std::string& basePath);

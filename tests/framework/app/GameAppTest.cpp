@@ -65,9 +65,16 @@ TEST(SaveFolderTest, TheProbeFailsInAMissingFolder)
     EXPECT_TRUE(fs::is_empty(home.Path()));
 }
 
+// The application starts inside the session's folder, on an empty resource script.
 class GameAppTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        m_OldCwd = fs::current_path();
+        fs::current_path(m_Session.Folder());
+        QLMTest::WriteTextFile("data/Resource/main.res", "");
+    }
     CGameApp& Boot(int desktopWidth = 1280, int desktopHeight = 1024)
     {
         EXPECT_TRUE(m_Session.Boot<CGameApp>(
@@ -85,9 +92,15 @@ protected:
     }
     std::string SaveFolder() { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
     // The game data outlives each game: no player made here may reach the next test's start.
-    void TearDown() override { GetGameDataManager().ClearProfiles(); }
+    void TearDown() override
+    {
+        GetGameDataManager().ClearProfiles();
+        m_Session.Shutdown();
+        fs::current_path(m_OldCwd);
+    }
 
     CHeadlessSession m_Session;
+    fs::path m_OldCwd;
 };
 
 TEST_F(GameAppTest, StartsWithTheGamesTitleFolderAndTimeScale)
@@ -170,6 +183,7 @@ TEST(GameAppStartTest, AWindowedStartOnASmallDesktopWarns)
     QLMTest::CTempFolder work;
     fs::current_path(work.Path());
     std::ofstream("app.ini") << "[SYSTEM]\nWindowed=1\n[DEBUG]\nDebugInfo=1\n";
+    QLMTest::WriteTextFile("data/Resource/main.res", "");
     {
         CHeadlessSession session;
         ASSERT_TRUE(session.Boot<CGameApp>(

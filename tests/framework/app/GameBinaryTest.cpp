@@ -102,4 +102,48 @@ TEST(GameBinaryTest, BootsOnTheGeneratedContentWithNoErrorOrWarning)
     EXPECT_EQ(html.find("Warning:</FONT>"), std::string::npos) << html;
 }
 
+// Started where its data is not, the program once opened a black window and ran on; now it names
+// the missing resource script in its log and ends as a program that could not start.
+TEST(GameBinaryTest, WithoutItsResourceScriptItEndsWithAFailureStatus)
+{
+    // The per-user folder is the only thing in the folder it starts in.
+    QLMTest::CTempFolder home;
+    const std::string folder = home.Path() + "QLM Brundt/Tuskvale/";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::chdir(home.Path().c_str()) != 0)
+            ::_exit(90);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        // No desktop to show the message box on: it goes to standard error instead of waiting for
+        // a click.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execl(VELMORIN_GAME_DIR "/velmorin", "velmorin", static_cast<char*>(nullptr));
+        ::_exit(91);
+    }
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    if (ended == 0)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the program ran on without its resource script";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string log = QLMTest::ReadFile(folder + "app.log");
+    EXPECT_NE(log.find("ERORR: Resource file is NOT read: data\\Resource\\main.res\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("EntityManager is created."), std::string::npos) << log;
+    EXPECT_NE(log.find("----HINT: HGE is destroyed."), std::string::npos) << log;
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "gamedata/HumanLook.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
+#include "platform/InputState.h"
 #include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
 
@@ -31,8 +32,11 @@ namespace fs = std::filesystem;
 constexpr char kErrorRow[] = "Error:</FONT>\n\t\t</STRONG></FONT>";
 constexpr char kInfoRow[] = "Info:</FONT>\n\t\t</STRONG></FONT>";
 
+constexpr char kScript[] = "data/Resource/main.res";
+
 // The application starts inside the session's folder, which doubles as its game folder; each test
-// writes only the data it needs there.
+// writes only the data it needs there, next to an empty resource script, without which the game
+// does not start.
 class StartupTest : public ::testing::Test
 {
 protected:
@@ -40,6 +44,7 @@ protected:
     {
         m_OldCwd = fs::current_path();
         fs::current_path(m_Session.Folder());
+        Write(kScript, "");
     }
     void TearDown() override
     {
@@ -89,7 +94,7 @@ protected:
     fs::path m_OldCwd;
 };
 
-TEST_F(StartupTest, WithNoDataAtAllTheStartGoesOnAndEveryMissingPieceIsAnErrorRow)
+TEST_F(StartupTest, WithNothingButTheResourceScriptTheStartGoesOnAndEveryMissingPieceIsAnErrorRow)
 {
     CGameApp& app = Boot();
     for (const char* row : {
@@ -123,6 +128,49 @@ TEST_F(StartupTest, WithNoDataAtAllTheStartGoesOnAndEveryMissingPieceIsAnErrorRo
     EXPECT_EQ(GetFontRegistry().GetFont("Small")->GetHeight(), 0.0f);
     EXPECT_EQ(app.m_pEntityManager->GetPendingCount(), 1u);
     EXPECT_EQ(m_Session.Core().Ini_GetInt("DEBUG", "DebugInfo", 7), 0);
+}
+
+// Without its resource script the game once ran on as a black window with stray text and no word
+// to the player.
+TEST_F(StartupTest, AResourceScriptThatCannotBeReadIsAMessageAndAFailedStart)
+{
+    const struct
+    {
+        const char* damage;
+        void (*apply)();
+    } cases[] = {
+        {"missing", [] { fs::remove(kScript); }},
+        {"a folder",
+         []
+         {
+             fs::remove(kScript);
+             fs::create_directories(std::string(kScript) + "/inside");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        c.apply();
+        EXPECT_FALSE(m_Session.Boot<CGameApp>()) << c.damage;
+        const auto& messages = m_Session.Core().GetMessages();
+        ASSERT_EQ(messages.size(), 1u) << c.damage;
+        EXPECT_EQ(messages[0].text,
+                  "Unable to read the resource file data\\Resource\\main.res. Please reinstall the game.");
+        EXPECT_EQ(messages[0].caption, "Resource file error");
+        CGameApp& app = static_cast<CGameApp&>(m_Session.Engine());
+        EXPECT_EQ(app.m_pEntityManager, nullptr) << c.damage << ": no boot screen, no loop";
+        m_Session.Shutdown();
+        const std::string log = QLMTest::ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/app.log");
+        EXPECT_NE(log.find("Script 'data\\Resource\\main.res' not found.\n"
+                           "----HINT: ResourceManager is created. Resource file: data\\Resource\\main.res\n"
+                           "ERORR: Resource file is NOT read: data\\Resource\\main.res\n"
+                           "----HINT: StringManager is destroyed.\n"),
+                  std::string::npos)
+            << c.damage << "\n"
+            << log;
+        EXPECT_TRUE(HasRow(kErrorRow, "Resource file is NOT read: data\\Resource\\main.res")) << c.damage;
+        fs::remove_all("data");
+        fs::remove_all(m_Session.Folder() + "QLM Brundt");
+    }
 }
 
 TEST_F(StartupTest, FontsAreRegisteredWithTheirTrackingAndSpacing)
@@ -256,15 +304,18 @@ TEST_F(StartupTest, TheFirstBootScreenWaitsForTheFirstFrameAndIsDrawnInTheFirstP
     EXPECT_EQ(m_Session.Core().GetQuads()[0].v[2].y, 600.0f);
 }
 
-TEST_F(StartupTest, ClosingTheWindowDuringTheFirstLogoEndsAtOnceAndAfterItGoesThroughTheApplication)
+TEST_F(StartupTest, ClosingTheWindowDuringTheBootScreensEndsAtOnceAndAfterThemGoesThroughTheApplication)
 {
     CGameApp& app = Boot();
     m_Session.Step();
     EXPECT_TRUE(m_Session.Core().RequestClose()) << "the core closes at once";
     EXPECT_FALSE(app.m_bQuit);
 
-    // The logo's 3.5 s are counted in scaled time.
-    m_Session.Advance(3.5f / app.m_fTimeScale + 0.1f);
+    // A key for each logo, then the left button held: the menu comes once loading is over.
+    for (int logo = 0; logo < 3; ++logo)
+        m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+    m_Session.Press(QLMPlatform::KEY_LBUTTON);
+    ASSERT_GE(m_Session.StepUntil([] { return QLMFramework::g_AppHandlesExit; }, 200), 0);
     EXPECT_FALSE(m_Session.Core().RequestClose()) << "the application closes, not the core";
     EXPECT_TRUE(app.m_bQuit);
 }

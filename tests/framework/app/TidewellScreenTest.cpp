@@ -2,7 +2,6 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/MenuScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
@@ -136,31 +135,32 @@ TEST_F(TidewellScreenTest, DrawsAWhiteBackdropAndTheLogoInTheMiddleWithItsAlpha)
     }
 }
 
-TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItHandsOverOpensTheMainMenuAndFadesOut)
+TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItGivesWayToTheSecondLogoAtOnce)
 {
     CTidewellScreen* screen = Show();
     m_Session.Step(); // taken in
     m_Session.Step(28);
     EXPECT_EQ(screen->GetTimeShown(), 3.5f);
-    EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
-    EXPECT_TRUE(DontSuspend());
-    const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
-    EXPECT_TRUE(stack.empty());
+    EXPECT_FALSE(screen->m_bDead);
 
     m_Session.Step();
-    EXPECT_TRUE(QLMFramework::g_AppHandlesExit);
-    EXPECT_FALSE(DontSuspend());
-    EXPECT_TRUE(screen->m_bClosing);
-    ASSERT_FALSE(stack.empty());
-    const auto* menu = dynamic_cast<const QLMFramework::CMenuScreen*>(stack.back());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetName(), "MenuScreen");
-    EXPECT_EQ(menu->m_fLayer, 1.2f);
-    EXPECT_EQ(Data().m_pGameController, nullptr) << "the menu starts the game";
-    // Half a second of fading, then the logo is gone and the menu stays.
-    m_Session.Step(5);
+    EXPECT_TRUE(screen->m_bDead) << "gone without fading";
+    const QLMFramework::CQuelbrookScreen* next = nullptr;
+    for (QLMFramework::CEntity* entity : m_Session.Engine().m_pEntityManager->GetEntities())
+    {
+        if (auto* found = dynamic_cast<QLMFramework::CQuelbrookScreen*>(entity))
+            next = found;
+    }
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetName(), "");
+    EXPECT_EQ(next->m_fLayer, 1.1f);
+    m_Session.Step();
     EXPECT_FALSE(IsListed(screen));
-    EXPECT_TRUE(IsListed(menu));
+    EXPECT_TRUE(IsListed(next));
+    // The boot goes on: the window still closes at once and the game runs in the background.
+    EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
+    EXPECT_TRUE(DontSuspend());
+    EXPECT_TRUE(m_Session.Engine().m_pEntityManager->GetScreenStack().empty());
 }
 
 } // namespace
