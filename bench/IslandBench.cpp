@@ -1,4 +1,5 @@
 #include "FreshHome.h"
+#include "HeadlessStart.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/Effectors.h"
@@ -197,20 +198,8 @@ void ForgetGame()
 CIslandGame* OpenHeadlessGame(benchmark::State& state, std::int64_t island, QLMPlatform::CHeadlessCore*& core)
 {
     auto* game = new CIslandGame(island);
-    game->m_CreateCore = [&core]()
-    {
-        core = new QLMPlatform::CHeadlessCore();
-        core->SetFrameDelta(kDt);
-        return core;
-    };
-    if (!game->Init())
-    {
-        state.SkipWithError("the game did not start");
-        delete game;
+    if (!StartHeadless(state, game, kDt, core))
         return nullptr;
-    }
-    for (int frame = 0; frame < 600 && !game->IsShown(); ++frame)
-        core->StepFrame();
     if (!game->IsLoaded() || !game->IsShown())
         state.SkipWithError("the island did not open");
     return game;

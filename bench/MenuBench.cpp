@@ -1,4 +1,5 @@
 #include "FreshHome.h"
+#include "HeadlessStart.h"
 #include "framework/app/Engine.h"
 #include "framework/app/GameApp.h"
 #include "framework/gui/SceneryEntities.h"
@@ -76,20 +77,8 @@ void BM_MainMenuFrame(benchmark::State& state)
     CFreshHome home;
     QLMPlatform::CHeadlessCore* core = nullptr;
     auto* game = new CMenuGame();
-    game->m_CreateCore = [&core]()
-    {
-        core = new QLMPlatform::CHeadlessCore();
-        core->SetFrameDelta(kDt);
-        return core;
-    };
-    if (!game->Init())
-    {
-        state.SkipWithError("the game did not start");
-        delete game;
+    if (!StartHeadless(state, game, kDt, core))
         return;
-    }
-    for (int frame = 0; frame < 600 && !game->IsShown(); ++frame)
-        core->StepFrame();
     if (!game->IsShown() || CountMenus(*game->m_pEntityManager) != 1)
         state.SkipWithError("the main menu was not shown alone");
     else

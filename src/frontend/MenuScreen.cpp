@@ -325,18 +325,24 @@ void CMenuScreen::RebuildTotems()
     }
 }
 
+CTotemMenuEntity* CMenuScreen::NewTotem(const CVector& point, float depth)
+{
+    auto* totem = new CTotemMenuEntity();
+    totem->SetParent(this);
+    totem->SetWorldPosition(point.x, point.y);
+    totem->SetDepth(depth);
+    m_Totems.push_back(totem);
+    return totem;
+}
+
 void CMenuScreen::AddTotem(const CVector& point, const std::string& sprite)
 {
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    auto* totem = new CTotemMenuEntity();
-    totem->SetParent(this);
-    totem->SetWorldPosition(point.x, point.y);
-    totem->SetDepth(kTotemDepth);
+    CTotemMenuEntity* totem = NewTotem(point, kTotemDepth);
     totem->SetSprite(sprite);
     manager->AddEntity(totem);
-    m_Totems.push_back(totem);
 }
 
 void CMenuScreen::AddTotemPlace(const CVector& point)
@@ -344,14 +350,10 @@ void CMenuScreen::AddTotemPlace(const CVector& point)
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    auto* totem = new CTotemMenuEntity();
-    totem->SetParent(this);
-    totem->SetWorldPosition(point.x, point.y);
-    totem->SetDepth(kTotemPlaceDepth);
+    CTotemMenuEntity* totem = NewTotem(point, kTotemPlaceDepth);
     totem->SetStarArea(CRect(-kStarReach, -kStarReach, kStarReach, kStarReach));
     totem->SpawnStars();
     manager->AddEntity(totem);
-    m_Totems.push_back(totem);
 }
 
 CMenuScreen* OpenMainMenu(EntityManager& manager, float layer)

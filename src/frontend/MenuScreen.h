@@ -60,6 +60,9 @@ public:
     const std::vector<CTotemMenuEntity*>& GetTotems() const { return m_Totems; }
 
 private:
+    // A totem of the menu at that point and depth, in the list; the caller dresses it and hands it
+    // to the entity manager.
+    CTotemMenuEntity* NewTotem(const CVector& point, float depth);
     // The player line and the welcome line, hidden while the player list or the profile creation
     // is open.
     void ShowPlayerLines(bool shown);
