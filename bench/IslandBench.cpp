@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 #include "FreshHome.h"
 #include "HeadlessStart.h"
 #include "campaign/TaskManager.h"
@@ -547,13 +548,5 @@ BENCHMARK(BM_FrameWithDinosaursStuck)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    std::filesystem::current_path(VELMORIN_GAME_DIR);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInTheGameFolder(argc, argv);
 }

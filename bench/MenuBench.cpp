@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 #include "FreshHome.h"
 #include "HeadlessStart.h"
 #include "framework/app/Engine.h"
@@ -107,12 +108,5 @@ BENCHMARK(BM_MainMenuFrame)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    std::filesystem::current_path(VELMORIN_GAME_DIR);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInTheGameFolder(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 #include "FreshHome.h"
 #include "framework/app/GameApp.h"
 
@@ -119,11 +120,5 @@ BENCHMARK(BM_BinaryStartToFirstPicture)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    std::filesystem::current_path(VELMORIN_GAME_DIR);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInTheGameFolder(argc, argv);
 }

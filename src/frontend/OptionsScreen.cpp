@@ -15,6 +15,9 @@
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
+#include <utility>
+#include <vector>
+
 namespace QLMFramework
 {
 
@@ -40,39 +43,18 @@ constexpr float kControlDepth = 1.0f;
 // The labels are written in ink: white letters do not read on the pale parchment.
 constexpr std::uint32_t kLabelInk = 0x004A2A0Eu;
 
+// The three buttons share one look along the window's bottom edge.
+SWindowButton Button(const char* name, float x, const char* caption, std::uint32_t tint,
+                     std::vector<int> hotkeys)
+{
+    return {name, x,    160.0f, kControlDepth, "ButtonWhite", caption,           tint, 130.0f, 60.0f,
+            1.0f, 1.0f, 0.9f,   0.0f,          0.0f,          std::move(hotkeys)};
+}
+
 const SWindowButton kButtons[] = {
-    {kOk,
-     -180.0f,
-     160.0f,
-     kControlDepth,
-     "ButtonWhite",
-     "OK",
-     0xFFBF4899,
-     130.0f,
-     60.0f,
-     1.0f,
-     1.0f,
-     0.9f,
-     0.0f,
-     0.0f,
-     {QLMPlatform::KEY_ENTER}},
-    {kCancel,
-     180.0f,
-     160.0f,
-     kControlDepth,
-     "ButtonWhite",
-     "CANCEL",
-     0xFFB0DE18,
-     130.0f,
-     60.0f,
-     1.0f,
-     1.0f,
-     0.9f,
-     0.0f,
-     0.0f,
-     {QLMPlatform::KEY_ESCAPE}},
-    {kCredits, 0.0f, 160.0f, kControlDepth, "ButtonWhite", "CREDITS", 0xFFFF7200, 130.0f, 60.0f, 1.0f, 1.0f,
-     0.9f},
+    Button(kOk, -180.0f, "OK", 0xFFBF4899, {QLMPlatform::KEY_ENTER}),
+    Button(kCancel, 180.0f, "CANCEL", 0xFFB0DE18, {QLMPlatform::KEY_ESCAPE}),
+    Button(kCredits, 0.0f, "CREDITS", 0xFFFF7200, {}),
 };
 
 // The sliders and boxes, from the window's middle.

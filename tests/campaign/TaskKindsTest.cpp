@@ -367,12 +367,7 @@ TEST_F(TaskKindsTest, EveryKindAsksAgainAfterARefusedWindowAndStopsOnceDone)
 TEST_F(TaskKindsTest, BuildMaterialsAreTheFirstListedBuildingsCostOverBothStages)
 {
     const auto cost = [this](std::int32_t kind, std::int32_t wood, std::int32_t stones, std::int32_t skins)
-    {
-        SUniqueObject& prototype = AddPrototype(kind);
-        prototype.m_BuildCost.AddWood(wood);
-        prototype.m_BuildCost.AddStones(stones);
-        prototype.m_BuildCost.AddSkins(skins);
-    };
+    { QLMTest::AddBuildCost(AddPrototype(kind), wood, stones, skins); };
     cost(HUT_1, 5, 2, 0);
     cost(HUT_1_BASIS_1, 100, 100, 100);
     cost(HUT_1_BASIS_2, 1, 3, 4);

@@ -101,10 +101,7 @@ protected:
     // A building that costs this much at its last stage; its first stage costs nothing.
     static void Cost(std::int32_t kind, std::int32_t wood, std::int32_t stones, std::int32_t skins)
     {
-        SUniqueObject& prototype = QLMTest::AddTestPrototype(97000 + kind, kind, {"X"});
-        prototype.m_BuildCost.AddWood(wood);
-        prototype.m_BuildCost.AddStones(stones);
-        prototype.m_BuildCost.AddSkins(skins);
+        QLMTest::AddBuildCost(QLMTest::AddTestPrototype(97000 + kind, kind, {"X"}), wood, stones, skins);
     }
     CPanelTaskEntity* AddPanel()
     {

@@ -67,6 +67,15 @@ inline QLMFramework::SUniqueObject& AddTestPrototype(std::int32_t id, std::int32
     return *prototypes.back();
 }
 
+// What building the prototype's stage costs, added to what it cost before.
+inline void AddBuildCost(QLMFramework::SUniqueObject& prototype, std::int32_t wood, std::int32_t stones,
+                         std::int32_t skins)
+{
+    prototype.m_BuildCost.AddWood(wood);
+    prototype.m_BuildCost.AddStones(stones);
+    prototype.m_BuildCost.AddSkins(skins);
+}
+
 // The game's stable footprint, row by row from the top: the paddock 'P', the gate 'B' in the bottom
 // fence and the anchor 'X' at the barn's top right.
 inline const std::vector<std::string>& StableFootprintRows()
