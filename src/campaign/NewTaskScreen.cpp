@@ -20,7 +20,6 @@
 #include "ui/HintGlobalScreen.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <cstdint>
 
@@ -33,25 +32,6 @@ namespace
 // Only this window draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 109;
 constexpr float kPanelDepth = 0.5f;
-
-// A twig of the frame, relative to the window; each sways by its own random swing and period.
-struct STwig
-{
-    float x, y;
-    float scaleX, scaleY;
-    float depth;
-    float startAngle;
-};
-constexpr STwig kTwigs[] = {
-    {-361.0f, -255.0f, 0.8f, 1.0f, 1.03f, 1.55f}, {-363.0f, 235.0f, -0.9f, 1.0f, 1.04f, 0.86f},
-    {-358.0f, 296.0f, 0.9f, 1.0f, 1.05f, 0.1f},   {-32.0f, 337.0f, -0.8f, 0.9f, 1.06f, 0.15f},
-    {-32.0f, 337.0f, 0.7f, 0.8f, 1.07f, -0.2f},   {284.0f, 318.0f, -0.9f, 1.0f, 1.08f, 0.3f},
-    {384.0f, 240.0f, -1.0f, 1.0f, 1.09f, 0.2f},   {451.0f, 146.0f, -0.9f, 0.9f, 1.1f, -0.45f},
-    {366.0f, 62.0f, 0.9f, 0.9f, 1.11f, 4.5f},     {309.0f, -263.0f, 1.0f, 1.0f, 1.12f, 3.6f},
-    {413.0f, -264.0f, 1.0f, 1.0f, 1.13f, 3.2f},
-};
-constexpr float kMinSwing = 0.1f, kMaxSwing = 0.3f;
-constexpr float kMinPeriod = 8.0f, kMaxPeriod = 12.0f;
 
 // The flowered corners of the screen, relative to the window at its place in the screen's middle.
 struct SCorner
@@ -147,18 +127,7 @@ CNewTaskScreen::CNewTaskScreen()
         panel->SetDepth(kPanelDepth);
         manager->AddEntity(panel);
 
-        for (const STwig& place : kTwigs)
-        {
-            auto* twig = new CTwigEntity(place.startAngle, DrawRandomFloat(kMinSwing, kMaxSwing),
-                                         DrawRandomFloat(kMinPeriod, kMaxPeriod));
-            twig->SetParent(this);
-            twig->SetScaleX(place.scaleX);
-            twig->SetScaleY(place.scaleY);
-            twig->SetDepth(place.depth);
-            twig->SetPosition(place.x, place.y);
-            manager->AddEntity(twig);
-            m_Twigs.push_back(twig);
-        }
+        m_Twigs = AddFramingTwigs(*this, *manager, 1.0f);
 
         ResourceManager* resources = ResourcesOf(*this);
         for (const SCorner& place : kCorners)

@@ -5,11 +5,11 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/util/Random.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Palm.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cstdint>

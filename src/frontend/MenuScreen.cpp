@@ -9,6 +9,7 @@
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
 #include "frontend/MenuBGScreen.h"
+#include "frontend/MiniGameScreen.h"
 #include "frontend/OptionsScreen.h"
 #include "frontend/PNameScreen.h"
 #include "frontend/PlayScreen.h"
@@ -40,6 +41,7 @@ constexpr float kWindowLayer = 15.0f;
 constexpr float kPlayerListLayer = 10.0f;
 constexpr float kExitQuestionLayer = 1024.0f;
 constexpr float kMessageLayer = 43.0f;
+constexpr float kMiniGameListLayer = 10.0f;
 const char* const kPlay = "Play";
 const char* const kMiniGame = "MiniGame";
 const char* const kOptions = "Options";
@@ -244,6 +246,12 @@ void CMenuScreen::OnButtonPress(const std::string& name)
         manager->AddEntity(question);
         // The island announces the current task again.
         profile->SetShowTask(false);
+    }
+    else if (name == kMiniGame && profile)
+    {
+        auto* list = new CMiniGameScreen(kPlayerList);
+        list->SetLayer(kMiniGameListLayer);
+        manager->AddEntity(list);
     }
     else if (name == kOptions && profile)
     {

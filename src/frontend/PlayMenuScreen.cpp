@@ -6,13 +6,13 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/sound/AudioManager.h"
+#include "frontend/HelpBookScreen.h"
+#include "frontend/OptionsScreen.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "platform/InputState.h"
-
-#include <cstdint>
-#include <vector>
+#include "ui/WindowSupport.h"
 
 namespace QLMFramework
 {
@@ -23,6 +23,8 @@ namespace
 // Only the menu draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 205;
 const char* const kResume = "1";
+const char* const kOptions = "2";
+const char* const kHelp = "3";
 const char* const kExit = "4";
 
 CWindowEntity* MakeWindow(CPlayMenuScreen& menu)
@@ -35,39 +37,33 @@ CWindowEntity* MakeWindow(CPlayMenuScreen& menu)
     return window;
 }
 
-struct SMenuButton
-{
-    const char* pName;
-    const char* pCaption;
-    std::uint32_t nColor;
-    float y;
-    float captionScale;
-    float captionX, captionY;
-    std::vector<int> Hotkeys;
-};
+// The window opened from the menu stands above it.
+constexpr float kWindowLayer = 55.0f;
 
 // Esc presses the top button, so Esc in the menu always goes back to the game, never out of it.
-const SMenuButton kButtons[] = {
-    {kResume, "RESUME", 0xFFFF7200, -105.0f, 0.57f, -2.0f, 9.0f, {QLMPlatform::KEY_ESCAPE}},
-    {kExit, "EXIT", 0xFFBF4899, 105.0f, 0.9f, 0.0f, 5.0f, {}},
+const SWindowButton kButtons[] = {
+    {kResume,
+     0.0f,
+     -105.0f,
+     1.0f,
+     "ButtonWhite",
+     "RESUME",
+     0xFFFF7200,
+     130.0f,
+     60.0f,
+     1.0f,
+     1.0f,
+     0.57f,
+     -2.0f,
+     9.0f,
+     {QLMPlatform::KEY_ESCAPE}},
+    {kOptions, 0.0f, -35.0f, 1.0f, "ButtonWhite", "OPTIONS", 0xFF8D70BF, 130.0f, 60.0f, 1.0f, 1.0f, 0.67f,
+     -2.0f, 8.0f},
+    {kHelp, 0.0f, 35.0f, 1.0f, "ButtonWhite", "HELP", 0xFFB0DE18, 130.0f, 60.0f, 1.0f, 1.0f, 0.67f, -2.0f,
+     8.0f},
+    {kExit, 0.0f, 105.0f, 1.0f, "ButtonWhite", "EXIT", 0xFFBF4899, 130.0f, 60.0f, 1.0f, 1.0f, 0.9f, 0.0f,
+     5.0f},
 };
-
-CMyButtonEntity* MakeButton(CPlayMenuScreen& menu, CWindowEntity& window, const SMenuButton& look)
-{
-    auto* button = new CMyButtonEntity(look.pName, &menu);
-    button->SetParent(&window);
-    button->SetSprites("ButtonWhite");
-    button->m_nColor = look.nColor;
-    button->SetLabel(look.pCaption);
-    button->m_fCaptionScale = look.captionScale;
-    button->m_fCaptionX = look.captionX;
-    button->m_fCaptionY = look.captionY;
-    button->SetPosition(0.0f, look.y);
-    button->SetDepth(1.0f);
-    button->SetRectCentered(130.0f, 60.0f);
-    button->m_Hotkeys = look.Hotkeys;
-    return button;
-}
 
 } // namespace
 
@@ -82,12 +78,8 @@ CPlayMenuScreen::CPlayMenuScreen(const std::string& name) : CScreenEntity(name)
     {
         m_pWindow = MakeWindow(*this);
         manager->AddEntity(m_pWindow);
-        for (const SMenuButton& look : kButtons)
-        {
-            CMyButtonEntity* button = MakeButton(*this, *m_pWindow, look);
-            manager->AddEntity(button);
-            m_Buttons.push_back(button);
-        }
+        for (const SWindowButton& look : kButtons)
+            m_Buttons.push_back(AddWindowButton(look, this, *m_pWindow));
         manager->PushScreen(this);
     }
     SetAlpha(0.2f);
@@ -130,6 +122,12 @@ void CPlayMenuScreen::OnDeactivate()
 void CPlayMenuScreen::OnButtonPress(const std::string& name)
 {
     PlaySound(*this, "ButtonPress");
+    if (name == kOptions || name == kHelp)
+    {
+        OpenWindow(name == kOptions ? static_cast<CScreenEntity*>(new COptionsScreen())
+                                    : new CHelpBookScreen());
+        return;
+    }
     if (name != kResume && name != kExit)
         return;
     // Off the stack first, so the island below is the top again while the menu fades out.
@@ -141,6 +139,14 @@ void CPlayMenuScreen::OnButtonPress(const std::string& name)
             controller->ExitToMainMenu();
     }
     Close();
+}
+
+void CPlayMenuScreen::OpenWindow(CScreenEntity* window)
+{
+    // The window pushes itself on the stack, which pauses the menu until it goes.
+    window->SetLayer(kWindowLayer);
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->AddEntity(window);
 }
 
 void CPlayMenuScreen::OnButtonOver(const std::string& /*name*/)

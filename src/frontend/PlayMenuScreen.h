@@ -13,8 +13,8 @@ class CMyButtonEntity;
 class CWindowEntity;
 
 // The small window that interrupts a running island game. It sits on the screen stack, so the
-// island waits below it; "continue" (or Esc) takes it off again and lets the game go on, "exit"
-// leaves the game, saved, for the main menu.
+// island waits below it; "continue" (or Esc) takes it off again and lets the game go on, the
+// options and the help book open above it, "exit" leaves the game, saved, for the main menu.
 class CPlayMenuScreen : public CScreenEntity, public CButtonListener
 {
 public:
@@ -36,6 +36,9 @@ public:
     void OnButtonOver(const std::string& name) override;
 
 private:
+    // Above the menu, which waits below until the window goes.
+    void OpenWindow(CScreenEntity* window);
+
     // Children: they die with the menu. The window carries the buttons.
     CWindowEntity* m_pWindow = nullptr;
     std::vector<CMyButtonEntity*> m_Buttons;

@@ -4,8 +4,8 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/util/Random.h"
 #include "kit/ResourceManager.h"
-#include "world/WorldRandom.h"
 
 #include <cstdint>
 

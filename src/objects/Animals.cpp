@@ -9,6 +9,7 @@
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Animation.h"
@@ -18,7 +19,6 @@
 #include "tribe/BodyDinoEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <tinyxml.h>
 

@@ -5,13 +5,13 @@
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <tinyxml.h>
 

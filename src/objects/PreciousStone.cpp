@@ -5,12 +5,12 @@
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <tinyxml.h>
 

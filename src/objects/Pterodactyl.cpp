@@ -11,6 +11,7 @@
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -19,7 +20,6 @@
 #include "platform/InputState.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <tinyxml.h>
 

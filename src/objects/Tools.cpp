@@ -3,6 +3,7 @@
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ParticleSystem.h"
@@ -10,7 +11,6 @@
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <tinyxml.h>
 

@@ -5,7 +5,7 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
-#include "world/WorldRandom.h"
+#include "framework/util/Random.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
 #include "kit/Animation.h"
@@ -19,7 +20,6 @@
 #include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "framework/scene/LiveChild.h"
 #include "framework/scene/Timer.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/util/Random.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Animation.h"
@@ -18,7 +19,6 @@
 #include "world/Net.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "tribe/StructNeeds.h"
 
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #include "world/Net.h"
 
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/HumanCommand.h"
 #include "objects/Garden.h"
@@ -8,7 +9,6 @@
 #include "objects/Pterodactyl.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cmath>

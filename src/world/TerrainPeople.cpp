@@ -4,6 +4,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/Conversions.h"
+#include "framework/util/Random.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -11,7 +12,6 @@
 #include "objects/Pterodactyl.h"
 #include "tribe/HumanEntity.h"
 #include "world/Net.h"
-#include "world/WorldRandom.h"
 
 #include <algorithm>
 #include <cstdlib>

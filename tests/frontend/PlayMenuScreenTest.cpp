@@ -144,7 +144,7 @@ protected:
     CIslandStandIn* m_pIsland = nullptr;
 };
 
-TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithTheContinueAndExitButtons)
+TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithItsFourButtons)
 {
     CPlayMenuScreen* menu = OpenMenu();
     EXPECT_EQ(menu->GetName(), "MENU");
@@ -159,12 +159,15 @@ TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithTheContinueAnd
     ASSERT_EQ(panels.size(), 1u) << "the window draws the panel, the menu itself nothing";
     ExpectBox(panels[0], {280, 80, 520, 420});
     std::vector<SQuad> looks = QuadsOf("ButtonWhite");
-    ASSERT_EQ(looks.size(), 2u) << "continue and exit";
+    ASSERT_EQ(looks.size(), 4u) << "continue, options, help and exit";
     std::sort(looks.begin(), looks.end(), [](const SQuad& a, const SQuad& b) { return a.v[0].y < b.v[0].y; });
-    ExpectBox(looks[0], {332, 115, 468, 175});
-    EXPECT_EQ(looks[0].v[0].col, 0xFFFF7200u);
-    ExpectBox(looks[1], {332, 325, 468, 385});
-    EXPECT_EQ(looks[1].v[0].col, 0xFFBF4899u);
+    const std::uint32_t tints[] = {0xFFFF7200u, 0xFF8D70BFu, 0xFFB0DE18u, 0xFFBF4899u};
+    for (std::size_t i = 0; i < looks.size(); ++i)
+    {
+        const float top = 115.0f + 70.0f * static_cast<float>(i);
+        ExpectBox(looks[i], {332, top, 468, top + 60});
+        EXPECT_EQ(looks[i].v[0].col, tints[i]);
+    }
     // "back" at 0.57 on the button.
     const std::vector<SQuad> caption =
         QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('?')->GetTexture());
@@ -201,7 +204,7 @@ TEST_F(PlayMenuScreenTest, ContinueGivesTheTopBackToTheIslandAtOnceAndTheMenuFad
 
         m_Session.Advance(kSettled);
         EXPECT_FALSE(IsHeld(menu));
-        EXPECT_EQ(Manager().GetEntities().size(), held - 4) << "the window and its buttons go with it";
+        EXPECT_EQ(Manager().GetEntities().size(), held - 6) << "the window and its buttons go with it";
         EXPECT_FALSE(IsPanelMade()) << "the menu's group goes with it";
         EXPECT_EQ(m_pIsland->m_nActivations, 1);
     }

@@ -15,6 +15,7 @@
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "platform/FilePath.h"
+#include "world/TerrainScreen.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -280,6 +281,13 @@ bool CGameApp::OnRender()
 
 bool CGameApp::OnFocusLost()
 {
+    // Only a running island opens its menu; a paused one already shows a window to wait on.
+    CTerrainScreen* island = GetGameDataManager().GetTerrainScreen();
+    if (!island || island->IsWorldPaused())
+        return false;
+    island->OnButtonPress("Menu");
+    // The menu needs frames to fade in; once it is fully shown it lets the core suspend again.
+    m_pCore->System_SetState(QLMPlatform::CORE_DONTSUSPEND, true);
     return false;
 }
 

@@ -26,7 +26,10 @@ public:
     bool LoadSound(const std::string& name, const std::string& basePath);
     bool OnFrame(float dt) override;
     bool OnRender() override;
+    // On a running island opens the in-game menu and keeps the program running while the menu
+    // fades in; anywhere else nothing.
     bool OnFocusLost() override;
+    // The program may suspend again while its window is inactive.
     bool OnFocusGain() override;
     // Quits without closing at once: the quit flag ends the loop after the current frame.
     bool OnExit() override;

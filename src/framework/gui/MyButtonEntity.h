@@ -43,6 +43,7 @@ public:
     void SetSprites(const std::string& spriteName);
     // A string-table key; empty for no caption.
     void SetLabel(const std::string& key) { m_sCaption = key; }
+    const std::string& GetLabel() const { return m_sCaption; }
     // An unknown font name leaves the button without a caption.
     void SetFont(const std::string& fontName);
     // Half a second from the current alpha to 1 (or 0); replaces a fade still running.

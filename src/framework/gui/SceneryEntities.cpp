@@ -4,6 +4,7 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/util/Random.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 
@@ -21,6 +22,24 @@ namespace
 constexpr float SCREEN_WIDTH = 800.0f;
 constexpr float SCROLL_DISTANCE = 1600.0f;
 constexpr float SCROLL_TIME = 160.0f;
+
+struct SFramingTwig
+{
+    float x, y;
+    float scaleX, scaleY;
+    float depth;
+    float startAngle;
+};
+constexpr SFramingTwig kFramingTwigs[] = {
+    {-361.0f, -255.0f, 0.8f, 1.0f, 1.03f, 1.55f}, {-363.0f, 235.0f, -0.9f, 1.0f, 1.04f, 0.86f},
+    {-358.0f, 296.0f, 0.9f, 1.0f, 1.05f, 0.1f},   {-32.0f, 337.0f, -0.8f, 0.9f, 1.06f, 0.15f},
+    {-32.0f, 337.0f, 0.7f, 0.8f, 1.07f, -0.2f},   {284.0f, 318.0f, -0.9f, 1.0f, 1.08f, 0.3f},
+    {384.0f, 240.0f, -1.0f, 1.0f, 1.09f, 0.2f},   {451.0f, 146.0f, -0.9f, 0.9f, 1.1f, -0.45f},
+    {366.0f, 62.0f, 0.9f, 0.9f, 1.11f, 4.5f},     {309.0f, -263.0f, 1.0f, 1.0f, 1.12f, 3.6f},
+    {413.0f, -264.0f, 1.0f, 1.0f, 1.13f, 3.2f},
+};
+constexpr float kMinSwing = 0.1f, kMaxSwing = 0.3f;
+constexpr float kMinPeriod = 8.0f, kMaxPeriod = 12.0f;
 
 // White with the alpha byte of a world alpha, truncated and kept within the byte.
 std::uint32_t WhiteAt(float alpha)
@@ -130,6 +149,24 @@ void CTwigEntity::StartSway(float startAngle)
     m_pSwayEffector =
         StartLoop(*this, CAnimationEffector::TRACK_ANGLE,
                   {{0.0f, startAngle}, {m_fPeriod / 2, startAngle + m_fSwing}, {m_fPeriod, startAngle}});
+}
+
+std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthSign)
+{
+    std::vector<CTwigEntity*> twigs;
+    for (const SFramingTwig& place : kFramingTwigs)
+    {
+        const float swing = DrawRandomFloat(kMinSwing, kMaxSwing);
+        auto* twig = new CTwigEntity(place.startAngle, swing, DrawRandomFloat(kMinPeriod, kMaxPeriod));
+        twig->SetParent(&parent);
+        twig->SetScaleX(place.scaleX);
+        twig->SetScaleY(place.scaleY);
+        twig->SetDepth(place.depth * depthSign);
+        twig->SetPosition(place.x, place.y);
+        manager.AddEntity(twig);
+        twigs.push_back(twig);
+    }
+    return twigs;
 }
 
 } // namespace QLMFramework

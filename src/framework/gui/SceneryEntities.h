@@ -3,10 +3,13 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/VisualEntities.h"
 
+#include <vector>
+
 namespace QLMFramework
 {
 
 class CSprite;
+class EntityManager;
 
 // A cloud of a menu background: starts at a random place beside the screen, with a random depth,
 // size and transparency. Its creator gives it a sprite and a CClouds effector that drifts it.
@@ -55,5 +58,11 @@ public:
     float m_fPeriod;
     CSprite* m_pSprite; // the resource's, shared; null draws nothing
 };
+
+// The eleven twigs that frame a full-screen window, placed relative to a parent at the screen's
+// centre, each swaying by a random swing of 0.1 to 0.3 radians over 8 to 12 seconds. Their depths
+// run from 1.03 to 1.13 times depthSign, so a window puts them above or below its own pictures.
+// Handed to the entity manager; they die with the parent.
+std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthSign);
 
 } // namespace QLMFramework

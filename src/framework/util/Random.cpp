@@ -1,4 +1,4 @@
-#include "world/WorldRandom.h"
+#include "framework/util/Random.h"
 
 #include "platform/Core.h"
 
