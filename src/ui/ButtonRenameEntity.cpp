@@ -57,12 +57,7 @@ void CButtonRenameEntity::OnMouseOver(bool over)
     if (IsWorldPaused())
         return;
     m_bOver = over;
-    if (!m_pListener)
-        return;
-    if (over)
-        m_pListener->OnButtonOver(m_sName);
-    else
-        m_pListener->OnButtonOut(m_sName);
+    ReportMouseOver(m_pListener, m_sName, over);
 }
 
 void CButtonRenameEntity::OnLeftButton(bool down)

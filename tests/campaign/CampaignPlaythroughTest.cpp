@@ -3,12 +3,17 @@
 #include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
+#include "framework/scene/EntityManager.h"
 #include "frontend/CreditsScreen.h"
 #include "frontend/MiniGameStandInScreen.h"
+#include "frontend/QuestionScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "minigames/frame/OneLevelScreen.h"
+#include "minigames/frame/SkipButtonEntity.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "objects/Camp.h"
 #include "objects/Garden.h"
 #include "objects/Object.h"
@@ -199,7 +204,7 @@ protected:
             stage->BuildStep(1.0f, idea);
             ASSERT_TRUE(idea.empty()) << KindName(stage->GetKind()) << ": " << idea;
             m_Session.Step();
-            if (TopIs<CMiniGameStandInScreen>())
+            if (OpenedGame() != 0)
             {
                 ASSERT_FALSE(played);
                 PlayAndComeBack(gameOfFirstWork);
@@ -220,17 +225,44 @@ protected:
         return site ? site->m_Cell : CVector(-1.0f, -1.0f);
     }
 
-    // The game that opened, then its door back to the island.
+    // The mini-game on the screen stack: a stand-in's game, or a game in the game; 0 for none.
+    std::int32_t OpenedGame()
+    {
+        for (CEntity* screen : Manager().GetScreenStack())
+        {
+            if (const auto* door = dynamic_cast<CMiniGameStandInScreen*>(screen))
+                return door->GetMiniGame();
+            if (const auto* game = dynamic_cast<COneLevelScreen*>(screen))
+                return game->GetMiniGame();
+        }
+        return 0;
+    }
+
+    // The game that opened, then the way back to the island: a stand-in's door, or a game given
+    // up through its Skip once that can be pressed, after its rules.
     void PlayAndComeBack(std::int32_t miniGame)
     {
-        ASSERT_TRUE(StepUntil([this] { return TopIs<CMiniGameStandInScreen>() != nullptr; }, 15.0f))
+        ASSERT_TRUE(StepUntil([this] { return OpenedGame() != 0; }, 15.0f))
             << "game " << miniGame << " never opens";
-        EXPECT_EQ(TopIs<CMiniGameStandInScreen>()->GetMiniGame(), miniGame);
+        EXPECT_EQ(OpenedGame(), miniGame);
         const SLevelProgress* progress = Profile().GetLevelProgress(miniGame);
         ASSERT_NE(progress, nullptr);
         EXPECT_TRUE(progress->open);
         m_Session.Advance(1.0f);
-        m_Session.Tap(KEY_ENTER);
+        if (TopIs<CMiniGameStandInScreen>())
+            m_Session.Tap(KEY_ENTER);
+        else
+        {
+            if (TopIs<CStartHintMiniGameScreen>())
+                ClickOk(400.0f, 440.0f);
+            auto* game = TopIs<COneLevelScreen>();
+            ASSERT_NE(game, nullptr);
+            ASSERT_TRUE(FastForwardUntil([game] { return !game->GetSkipButton()->IsFilling(); }, 400.0f));
+            m_Session.Tap(KEY_ESCAPE);
+            ASSERT_NE(TopIs<CQuestionScreen>(), nullptr) << "giving up is asked first";
+            m_Session.Advance(0.6f);
+            m_Session.Tap(KEY_ENTER);
+        }
         ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f)) << "back from game " << miniGame;
     }
 

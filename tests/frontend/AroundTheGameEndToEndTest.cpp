@@ -16,6 +16,8 @@
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "minigames/footprints/AnimalsScreen.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
@@ -365,11 +367,22 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
     {
         SCOPED_TRACE(games[i]);
         ClickGameButton(*list, i);
-        auto* game = Await<CMiniGameStandInScreen>();
-        ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->GetMiniGame(), games[i]);
         EXPECT_EQ(Data().m_pGameController, nullptr);
-        m_Session.Tap(KEY_ENTER);
+        if (games[i] == MAGIC_PLACE_ANIMALS)
+        {
+            // In the game: its rules the first time, then EXIT at once without a controller.
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
+            m_Session.Click(400.0f, 440.0f);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CAnimalsScreen>() != nullptr; }, 2.0f));
+            m_Session.Tap(KEY_ESCAPE);
+        }
+        else
+        {
+            auto* game = Await<CMiniGameStandInScreen>();
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetMiniGame(), games[i]);
+            m_Session.Tap(KEY_ENTER);
+        }
         ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
     }
     m_Session.Tap(KEY_ENTER);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <sstream>
 #include <string>
@@ -143,6 +145,17 @@ const char* const kKeysInUse[] = {
     "MINIGAME_NAME_680",
     "MINIGAME_NAME_690",
     "M_NO_STARTING_ISLAND",
+    // The help book, the mini-game list's message about locked games, and the frame every
+    // mini-game shares: Skip, the give-up question, the win messages and the footprints' rules.
+    "TEXT_HOW_TO_PLAY",
+    "SKIP",
+    "NEXT",
+    "CLOSE",
+    "MESSAGE_OPEN_CASTLE_MINI_GAME",
+    "Q_ESCAPE_MINI_GAME",
+    "LEVELCOMPLETE",
+    "LEVEL_COMPLETE_SKILL",
+    "TEXT_START_ANIMALS_GAME",
     // The new-task window's headings and lessons, and the overview map's lessons.
     "HINT_TASK",
     "MATERIAL_BUILD",
@@ -368,6 +381,13 @@ bool LooksLikeAKey(const std::string& text)
     return !text.empty();
 }
 
+// The texts the code fills with numbers, and how many it passes.
+const std::map<std::string, std::size_t>& FormattedKeys()
+{
+    static const std::map<std::string, std::size_t> keys = {{"LEVEL_COMPLETE_SKILL", 1}};
+    return keys;
+}
+
 using EnglishTextTest = QLMTest::CDataFileTest;
 
 TEST_F(EnglishTextTest, TheCommittedTableReadsWithoutAComplaint)
@@ -389,8 +409,14 @@ TEST_F(EnglishTextTest, EveryKeyTheCodeAsksForHasAPlayersText)
         const bool answer = std::string(key) == "YES" || std::string(key) == "NO";
         EXPECT_GE(std::string(text).size(), answer ? 2u : 4u);
         EXPECT_FALSE(LooksLikeAKey(text)) << text;
-        // These texts are shown as they stand, never used as a format.
-        EXPECT_EQ(std::string(text).find('%'), std::string::npos) << text;
+        // The code fills only "%d", with the numbers it passes; every other text shows as it stands.
+        const std::string shown(text);
+        const std::size_t numbers = FormattedKeys().count(key) ? FormattedKeys().at(key) : 0;
+        std::size_t found = 0;
+        for (std::size_t at = shown.find("%d"); at != std::string::npos; at = shown.find("%d", at + 2))
+            ++found;
+        EXPECT_EQ(found, numbers) << text;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '%'), static_cast<std::ptrdiff_t>(numbers)) << text;
     }
 }
 

@@ -316,4 +316,14 @@ CSignal BrickSelect(CRandom& rng)
     return cut;
 }
 
+// A light wooden tick, over well before the next one a fifth of a second later.
+CSignal ScoreCount(CRandom& rng)
+{
+    CSignal s(0.08f);
+    s.Mix(Partials(0.08f, 1760.0f, {{1.0f, 1.0f, 0.012f}, {2.7f, 0.25f, 0.006f}}), 0.0f, 0.7f);
+    s.Mix(NoiseHit(0.02f, EFilter::BandPass, 3000.0f, 2500.0f, 1.5f, 0.002f, rng), 0.0f, 0.25f);
+    s.Fade(0.0f, 0.01f);
+    return s;
+}
+
 } // namespace QLMSoundGen::Recipes

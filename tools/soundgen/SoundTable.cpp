@@ -91,6 +91,11 @@ constexpr SEffectRow kMiniGame[] = {
     {"BrickSelect", &Recipes::BrickSelect, -8.0f},
 };
 
+// Ticks five times a second while a level's time is counted down, so it stays soft.
+constexpr SEffectRow kLateMiniGame[] = {
+    {"ScoreCnt", &Recipes::ScoreCount, -14.0f},
+};
+
 // Each speaker's six lines: the name's ending, the file's ending, what is said.
 struct SVoiceRow
 {
@@ -161,6 +166,7 @@ const std::vector<SSound>& GetSounds()
         AddEffects(list, ESoundGroup::MiniGame, std::begin(kMiniGame), std::end(kMiniGame));
         AddVoices(list, false);
         AddVoices(list, true);
+        AddEffects(list, ESoundGroup::MiniGame, std::begin(kLateMiniGame), std::end(kLateMiniGame));
         return list;
     }();
     return sounds;

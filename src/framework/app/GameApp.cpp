@@ -11,9 +11,11 @@
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/StaleTemporaries.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
+#include "minigames/MiniGames.h"
 #include "platform/FilePath.h"
 #include "world/TerrainScreen.h"
 
@@ -106,6 +108,7 @@ CGameApp::CGameApp()
 CGameApp::~CGameApp()
 {
     GetFontRegistry().Clear();
+    GetMiniGameRegistry().Clear();
 }
 
 std::string CGameApp::MakeShellFolderPath(const std::string& relative)
@@ -165,6 +168,7 @@ void CGameApp::LoadDataLists()
 {
     const std::string taskList = "data\\Task\\locations_task.xml";
     RegisterTaskKinds(GetTaskManager());
+    RegisterMiniGames(GetMiniGameRegistry());
     if (!GetTaskManager().LoadLocations(taskList))
         ReportMissing(m_pCore, "Task list " + taskList);
 

@@ -26,6 +26,10 @@ constexpr const char* kMiniGame[] = {
     "Turn",           "PuzzleCoupling", "PuzzleRotate",   "BrickNoCombi",  "BrickYesCombi", "BrickSelect",
 };
 
+// The field screens' count-down tick, which the first list leaves out: it comes after the voices so
+// the 122 keep their places.
+constexpr const char* kLateMiniGame[] = {"ScoreCnt"};
+
 struct SStemException
 {
     const char* pName;
@@ -114,6 +118,7 @@ const std::vector<SStartupSound>& GetStartupSounds()
         AddEffects(list, "mini_game\\", kMiniGame);
         AddVoices(list, "Man_", "man_", "m_");
         AddVoices(list, "Woman_", "woman_", "w_");
+        AddEffects(list, "mini_game\\", kLateMiniGame);
         return list;
     }();
     return sounds;

@@ -73,23 +73,13 @@ void CRefTextEntity::Resume()
 void CRefTextEntity::OnMouseOver(bool over)
 {
     m_bOver = over;
-    if (!m_pListener)
-        return;
-    if (over)
-        m_pListener->OnButtonOver(m_sName);
-    else
-        m_pListener->OnButtonOut(m_sName);
+    ReportMouseOver(m_pListener, m_sName, over);
 }
 
 void CRefTextEntity::OnLeftButton(bool down)
 {
     m_bPressed = down;
-    if (!m_pListener)
-        return;
-    if (down)
-        m_pListener->OnButtonPress(m_sName);
-    else
-        m_pListener->OnButtonRelease(m_sName);
+    ReportLeftButton(m_pListener, m_sName, down);
 }
 
 } // namespace QLMFramework

@@ -23,6 +23,27 @@ protected:
     ~CButtonListener() = default;
 };
 
+// How a mouse widget tells its listener of the mouse entering or leaving it, and of the left
+// button going down or up on it, under its own name; nothing without a listener.
+inline void ReportMouseOver(CButtonListener* listener, const std::string& name, bool over)
+{
+    if (!listener)
+        return;
+    if (over)
+        listener->OnButtonOver(name);
+    else
+        listener->OnButtonOut(name);
+}
+inline void ReportLeftButton(CButtonListener* listener, const std::string& name, bool down)
+{
+    if (!listener)
+        return;
+    if (down)
+        listener->OnButtonPress(name);
+    else
+        listener->OnButtonRelease(name);
+}
+
 class CTimerListener
 {
 public:

@@ -176,6 +176,31 @@ std::int32_t HexStringToInt(const char* text)
     return static_cast<std::int32_t>(value);
 }
 
+std::string FormatText(const std::string& text, std::initializer_list<std::int32_t> numbers)
+{
+    std::string result;
+    result.reserve(text.size());
+    const std::int32_t* next = numbers.begin();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char following = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '%' && following == 'd' && next != numbers.end())
+        {
+            result += IntToString(*next++);
+            ++i;
+        }
+        // Kept whole, so that the "d" of "%%d" is not taken for a conversion.
+        else if (text[i] == '%' && following == '%')
+        {
+            result += "%%";
+            ++i;
+        }
+        else
+            result += text[i];
+    }
+    return result;
+}
+
 std::string StringToLower(const std::string& text)
 {
     std::string lower = text;

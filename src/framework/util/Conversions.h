@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // Text to value and back, as the game's XML files store them. Every conversion uses the classic
@@ -33,6 +34,10 @@ bool StringToBool(const std::string& text);
 std::int32_t StringToIntHex(const std::string& text);
 // Only the last eight digits count; anything that is not a hexadecimal digit counts as 0.
 std::int32_t HexStringToInt(const char* text);
+
+// A string-table text with the code's numbers in it: each "%d" takes the next number, in order. The
+// text is never a format: a "%d" past the last number, "%%" and every other "%" stay as they are.
+std::string FormatText(const std::string& text, std::initializer_list<std::int32_t> numbers);
 
 // ASCII letters only.
 std::string StringToLower(const std::string& text);

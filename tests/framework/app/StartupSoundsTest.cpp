@@ -14,10 +14,10 @@ namespace
 using QLMFramework::GetStartupSounds;
 using QLMFramework::StartupSoundStem;
 
-TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrder)
+TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrderThenTheCountDownTick)
 {
     const auto& sounds = GetStartupSounds();
-    ASSERT_EQ(sounds.size(), 122u);
+    ASSERT_EQ(sounds.size(), 122u + 1u);
     const struct
     {
         std::size_t index;
@@ -45,6 +45,7 @@ TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrder)
         {92, "Woman_1_dialog_1", "data\\Music\\Sound\\human\\woman_1\\w_1_dialog_1"},
         {109, "Woman_3_go_2", "data\\Music\\Sound\\human\\woman_3\\w_3_out_2"},
         {121, "Woman_5_go_2", "data\\Music\\Sound\\human\\woman_5\\w_5_out_2"},
+        {122, "ScoreCnt", "data\\Music\\Sound\\mini_game\\score_cnt"},
     };
     for (const auto& row : rows)
     {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -139,6 +140,37 @@ TEST(ConversionsTest, HexTextRoundTripsEveryBitPattern)
         0, 1, -1, INT32_MIN, INT32_MAX, 0x12345678, static_cast<std::int32_t>(0xFF99BB33u)};
     for (std::int32_t value : values)
         EXPECT_EQ(StringToIntHex(IntToHexString(value)), value) << IntToHexString(value);
+}
+
+// A string-table text is never a format: only "%d" takes the code's numbers, in order, and a stray
+// "%" of a translation prints as itself.
+TEST(ConversionsTest, FormatTextFillsOnlyDecimalConversionsAndPrintsAStrayPercentAsItself)
+{
+    struct SCase
+    {
+        const char* text;
+        std::initializer_list<std::int32_t> numbers;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"You earned %d experience.", {50}, "You earned 50 experience."},
+        {"%d of %d", {3, -12}, "3 of -12"},
+        {"%d%d", {1, 2}, "12"},
+        {"No number", {50}, "No number"},
+        {"%d and %d", {7}, "7 and %d"},
+        {"%d", {}, "%d"},
+        {"100% done", {50}, "100% done"},
+        {"%s %n %x %5d %i", {50}, "%s %n %x %5d %i"},
+        {"50%% and %d", {9}, "50%% and 9"},
+        {"%%d", {9}, "%%d"},
+        {"%%%d", {9}, "%%9"},
+        {"ends in %", {9}, "ends in %"},
+        {"%", {9}, "%"},
+        {"", {9}, ""},
+        {"%d", {INT32_MIN}, "-2147483648"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(FormatText(c.text, c.numbers), c.expected) << '"' << c.text << '"';
 }
 
 TEST(ConversionsTest, LowerCasesAsciiLettersOnly)

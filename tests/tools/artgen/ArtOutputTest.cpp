@@ -617,7 +617,7 @@ TEST_F(ArtOutputTest, AtlasPicturesKeepTheirGapsAndNothingShowsBetweenThem)
             EXPECT_EQ(shown, 0) << "texels with alpha outside every picture";
             core->Texture_Free(tex);
         }
-    EXPECT_EQ(atlases, 10);
+    EXPECT_EQ(atlases, 11);
     core->Release();
 }
 

@@ -141,7 +141,8 @@ TEST(SoundGeneratorTest, EverySoundAndTrackIsWrittenWhereTheGameLooksPlayableAnd
         EXPECT_LE(info.fSeconds, 90.0);
         ExpectAudible(info);
     }
-    EXPECT_EQ(expected.size(), 125u);
+    // The 122 effects, the count-down tick and the three tracks, each in a file of its own.
+    EXPECT_EQ(expected.size(), 122u + 1u + 3u);
 
     // The list names exactly the sound files on disk: not one old effect is left for the game to load.
     std::set<std::string> listed, onDisk;

@@ -90,16 +90,19 @@ const SExpectedSound kEffects[] = {
 TEST(SoundTableTest, EffectsComeInLoadOrderWithTheFilesTheGameLooksFor)
 {
     const std::vector<SSound>& sounds = GetSounds();
-    ASSERT_EQ(sounds.size(), 122u);
+    ASSERT_EQ(sounds.size(), 122u + 1u);
     for (std::size_t i = 0; i < std::size(kEffects); ++i)
     {
         SCOPED_TRACE(kEffects[i].pName);
         EXPECT_EQ(sounds[i].sName, kEffects[i].pName);
         EXPECT_EQ(sounds[i].sFile, kEffects[i].pFile);
     }
+    // The count-down tick comes after the voices.
+    EXPECT_EQ(sounds[122].sName, "ScoreCnt");
+    EXPECT_EQ(sounds[122].sFile, "Music/Sound/mini_game/score_cnt.wav");
 }
 
-TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrder)
+TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrderThenTheTick)
 {
     const std::vector<SSound>& sounds = GetSounds();
     std::vector<ESoundGroup> expected;
@@ -107,6 +110,7 @@ TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrder)
     expected.insert(expected.end(), 8, ESoundGroup::MatchThree);
     expected.insert(expected.end(), 12, ESoundGroup::MiniGame);
     expected.insert(expected.end(), 60, ESoundGroup::Voice);
+    expected.push_back(ESoundGroup::MiniGame);
     ASSERT_EQ(sounds.size(), expected.size());
     for (std::size_t i = 0; i < sounds.size(); ++i)
         EXPECT_EQ(sounds[i].eGroup, expected[i]) << sounds[i].sName;
@@ -130,7 +134,7 @@ TEST(SoundTableTest, VoicesGoMenFirstThenWomenSixLinesEach)
                                           ".wav");
             }
     const std::vector<SSound>& sounds = GetSounds();
-    ASSERT_EQ(sounds.size(), 62u + expected.size());
+    ASSERT_EQ(sounds.size(), 62u + expected.size() + 1u);
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ(sounds[62 + i].sName, expected[i].first);
