@@ -156,6 +156,17 @@ const char* const kKeysInUse[] = {
     "LEVELCOMPLETE",
     "LEVEL_COMPLETE_SKILL",
     "TEXT_START_ANIMALS_GAME",
+    // The match-three board: the names of its six bonuses after "+1 ", and its tutorial hints.
+    "TEXT_MATCH3_WOOD_BONUS",
+    "TEXT_MATCH3_STONE_BONUS",
+    "TEXT_MATCH3_SKINES_BONUS",
+    "TEXT_MATCH3_BANANAS_BONUS",
+    "TEXT_MATCH3_COCO_BONUS",
+    "TEXT_MATCH3_FISH_BONUS",
+    "TEXT_HINT_MATCH3_MOTION",
+    "TEXT_HINT_STONE_DESTROY",
+    "TEXT_HINT_MACTH3_CHAIN",
+    "TEXT_HINT_STONE_DESTROY_AFTER_KEY",
     // The new-task window's headings and lessons, and the overview map's lessons.
     "HINT_TASK",
     "MATERIAL_BUILD",

@@ -1,0 +1,139 @@
+#include "minigames/match3/ReplaceField.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/PlayScreen.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "minigames/match3/CellEntity.h"
+#include "minigames/match3/DemoBoard.h"
+#include "minigames/match3/ItemEntity.h"
+#include "minigames/match3/Match3Effects.h"
+#include "minigames/match3/StoneEntity.h"
+#include "support/MenuGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+
+GameDataManager& Data()
+{
+    return GetGameDataManager();
+}
+
+using QLMTest::CBoardOwner;
+constexpr int kSize = QLMTest::kDemoBoardSize;
+constexpr int kMaxMoves = 400;
+
+// A match-three level built as the level reader builds it, on the game's own art, and played
+// by a small bot that takes the legal moves the board offers.
+class Match3GameTest : public QLMTest::CMenuGameTest
+{
+protected:
+    // Straight runs of three equal pieces anywhere on the board.
+    static int CountRuns(const CReplaceField& field)
+    {
+        const auto typeAt = [&field](int column, int row)
+        {
+            CItemEntity* item = field.GetItem(column, row);
+            // The walker and the chest have types of their own below 0; a hole matches nothing.
+            return item && item->GetType() >= 0 ? item->GetType() : -1000 - column - row * kSize;
+        };
+        int runs = 0;
+        for (int row = 0; row < kSize; ++row)
+        {
+            for (int column = 0; column < kSize; ++column)
+            {
+                const int type = typeAt(column, row);
+                if (type < 0)
+                    continue;
+                if (column + 2 < kSize && typeAt(column + 1, row) == type && typeAt(column + 2, row) == type)
+                    ++runs;
+                if (row + 2 < kSize && typeAt(column, row + 1) == type && typeAt(column, row + 2) == type)
+                    ++runs;
+            }
+        }
+        return runs;
+    }
+
+    void ClickCell(const CReplaceField& field, const SMatch3Pos& at)
+    {
+        CCellEntity* cell = field.GetCell(at.m_nColumn, at.m_nRow);
+        ASSERT_NE(cell, nullptr);
+        m_Session.Click(cell->GetWorldX(), cell->GetWorldY());
+    }
+};
+
+TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken)
+{
+    std::srand(43);
+    StartNewGame();
+    ASSERT_NE(Data().m_pGameController, nullptr);
+    // As the island does when it sends the player into a game.
+    Data().m_pGameController->SaveAndCloseTerrainScreen();
+    const SCargo before = Profile().m_Cargo;
+
+    auto* owner = new CBoardOwner();
+    owner->SetLayer(15.0f);
+    Manager().AddEntity(owner);
+    Manager().PushScreen(owner);
+    CReplaceField* field = QLMTest::BuildDemoBoard(*owner, 200.0f, 100.0f);
+    ASSERT_TRUE(field->HasStones());
+    ASSERT_TRUE(StepUntil([field] { return field->IsPlaying() && field->IsSettled(); }, 5.0f));
+    EXPECT_EQ(CountRuns(*field), 0) << "the board fills without a run";
+    EXPECT_NE(dynamic_cast<CLockItem*>(field->GetItem(4, 3)), nullptr) << "the chained piece on its stone";
+
+    int moves = 0;
+    std::size_t mostTexts = 0;
+    while (owner->m_nCompleted == 0 && moves < kMaxMoves)
+    {
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                mostTexts = std::max(mostTexts, field->GetBonusTexts().size());
+                // A swap is over once it made a run or went back.
+                return owner->m_nCompleted != 0 || (field->IsSettled() && !field->GetSwapA().IsSet());
+            },
+            20.0f))
+            << "the board settles after move " << moves;
+        if (owner->m_nCompleted != 0)
+            break;
+        // The frame in which the board found a run must pass before a move is chosen.
+        m_Session.Step();
+        if (!field->IsSettled())
+            continue;
+        SMatch3Pos first, second;
+        if (!field->FindMove(first, second))
+        {
+            // The board warns and reshuffles by itself.
+            m_Session.Advance(1.0f);
+            continue;
+        }
+        ClickCell(*field, first);
+        ClickCell(*field, second);
+        ++moves;
+    }
+    ASSERT_EQ(owner->m_nCompleted, 1) << "after " << moves << " moves";
+    EXPECT_EQ(owner->m_nFailed, 0);
+    EXPECT_FALSE(field->HasStones());
+    EXPECT_TRUE(field->IsChestOpen());
+    EXPECT_GT(mostTexts, 0u) << "bonus texts rose";
+
+    const SCargo& collected = field->GetCollected();
+    EXPECT_EQ(collected.GetWood(), 1) << "the chained stone's wood";
+    EXPECT_FLOAT_EQ(collected.GetFish(), 1.0f);
+    EXPECT_FLOAT_EQ(collected.GetBananas(), 1.0f) << "the chest's content";
+    EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood() + collected.GetWood())
+        << "paid with a controller";
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetFish(), before.GetFish() + collected.GetFish());
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetBananas(), before.GetBananas() + collected.GetBananas());
+}
+
+} // namespace

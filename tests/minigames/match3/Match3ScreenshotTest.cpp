@@ -1,0 +1,104 @@
+#include "minigames/match3/ReplaceField.h"
+
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
+#include "kit/ResourceManager.h"
+#include "minigames/match3/CellEntity.h"
+#include "minigames/match3/DemoBoard.h"
+#include "minigames/match3/ItemEntity.h"
+#include "support/GameStart.h"
+#include "support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMTest::CountWhite;
+using QLMTest::kScreenWidth;
+
+constexpr float kBoardX = 302.0f, kBoardY = 127.0f;
+
+// The demo board over the match-three backdrop; once it plays and has settled, the camera makes a
+// legal move and keeps the picture while the run breaks and the pieces above fall.
+class CMatch3Camera : public QLMTest::CScreenshotCamera
+{
+public:
+    CReplaceField* m_pField = nullptr;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (m_pField && !m_bMoved && m_pField->IsPlaying() && m_pField->IsSettled())
+        {
+            SMatch3Pos first, second;
+            m_bMoved = m_pField->FindMove(first, second) &&
+                       m_pField->Swap(first.m_nColumn, first.m_nRow, second.m_nColumn, second.m_nRow);
+        }
+        if (m_bMoved)
+            m_fSinceMove += dt * m_fTimeScale;
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        std::srand(7);
+        auto* owner = new QLMTest::CBoardOwner();
+        owner->SetLayer(15.0f);
+        m_pEntityManager->AddEntity(owner);
+        m_pEntityManager->PushScreen(owner);
+        auto* backdrop = new CSpriteEntity();
+        backdrop->SetParent(owner);
+        backdrop->SetPosition(400.0f, 300.0f);
+        backdrop->SetDepth(-10.0f);
+        backdrop->UseSprite(m_pResourceManager->GetSprite("Background_Replace"));
+        m_pEntityManager->AddEntity(backdrop);
+        m_pField = QLMTest::BuildDemoBoard(*owner, kBoardX, kBoardY);
+        return true;
+    }
+    // In the middle of the cascade: the run has broken and the pieces above are on their way.
+    bool IsReadyToKeep() override { return m_fSinceMove >= 0.45f && CScreenshotCamera::IsReadyToKeep(); }
+
+private:
+    bool m_bMoved = false;
+    float m_fSinceMove = 0.0f;
+};
+
+using Match3ScreenshotTest = QLMTest::CScreenshotTest;
+
+// Every cell of the board drawn (no white square, no hole where a cell is), a piece or a gap
+// falling in each column, and nothing of the board outside its 8 x 8 cells.
+TEST_F(Match3ScreenshotTest, TheBoardCascadesAfterAMove)
+{
+    auto* game = new CMatch3Camera();
+    std::vector<std::uint32_t> frame;
+    int moving = 0, cells = 0;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/match3_board.png", frame,
+                      [&]
+                      {
+                          for (int row = 0; row < QLMTest::kDemoBoardSize; ++row)
+                          {
+                              for (int column = 0; column < QLMTest::kDemoBoardSize; ++column)
+                              {
+                                  cells += game->m_pField->GetCell(column, row) ? 1 : 0;
+                                  CItemEntity* item = game->m_pField->GetItem(column, row);
+                                  moving += item && !item->IsIdle() ? 1 : 0;
+                              }
+                          }
+                      }));
+    EXPECT_EQ(cells, 62) << "64 places, two holes";
+    EXPECT_GT(moving, 0) << "kept mid-cascade";
+    const int left = static_cast<int>(kBoardX) - 25, top = static_cast<int>(kBoardY) - 25;
+    const int size = 50 * QLMTest::kDemoBoardSize;
+    EXPECT_LT(CountWhite(frame, left, top, left + size, top + size), size * size / 20) << "no white square";
+}
+
+} // namespace
