@@ -129,17 +129,7 @@ CMenuBGScreen::CMenuBGScreen()
     for (const STwig& twig : kTwigs)
         AddTwigScaled(twig.scaleX, twig.scaleY, twig.depthBase, twig.startAngle, CVector(twig.x, twig.y));
 
-    for (int i = 0; i < kClouds; ++i)
-    {
-        auto* cloud = new CCloudsEntity();
-        cloud->SetSpriteFromTexture("Clouds");
-        cloud->SetParent(this);
-        cloud->SetDepth(kCloudDepth);
-        manager->AddEntity(cloud);
-        auto* drift = new CClouds(kCloudsTop, kCloudsBottom);
-        drift->SetParent(cloud);
-        manager->AddEntity(drift);
-    }
+    AddDriftingClouds(*this, *manager, "Clouds", kClouds, kCloudDepth, kCloudsTop, kCloudsBottom);
 
     AddPicture(*this, *manager, kCircleLogo);
 

@@ -3,12 +3,19 @@
 #include "gamedata/Enums.h"
 #include "gamedata/MiniGameRegistry.h"
 #include "minigames/footprints/AnimalsScreen.h"
+#include "minigames/match3/Match3Parser.h"
+#include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/StartMiniGameScreen.h"
 
 namespace QLMFramework
 {
 
 void RegisterMiniGames(CMiniGameRegistry& registry)
 {
+    // Match-three opens on its level map, which plays a level and is opened again after it.
+    registry.Register(MAGIC_PLACE_REPLACE,
+                      {[] { return new CStartMiniGameScreen("terrain"); },
+                       [](std::int32_t level) -> CScreenEntity* { return OpenMatch3Level(level); }, true});
     // The footprints game outlives the controller: it returns to the island by itself.
     registry.Register(MAGIC_PLACE_ANIMALS, {[] { return new CAnimalsScreen(); }, nullptr, false});
 }

@@ -14,6 +14,7 @@
 #include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/SkipButtonEntity.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/match3/StartMiniGameScreen.h"
 #include "objects/Camp.h"
 #include "objects/Garden.h"
 #include "objects/Object.h"
@@ -234,12 +235,15 @@ protected:
                 return door->GetMiniGame();
             if (const auto* game = dynamic_cast<COneLevelScreen*>(screen))
                 return game->GetMiniGame();
+            if (dynamic_cast<CStartMiniGameScreen*>(screen))
+                return MAGIC_PLACE_REPLACE;
         }
         return 0;
     }
 
-    // The game that opened, then the way back to the island: a stand-in's door, or a game given
-    // up through its Skip once that can be pressed, after its rules.
+    // The game that opened, then the way back to the island: a stand-in's door, the match-three
+    // level map's Back after its rules, or a game given up through its Skip once that can be
+    // pressed, after its rules.
     void PlayAndComeBack(std::int32_t miniGame)
     {
         ASSERT_TRUE(StepUntil([this] { return OpenedGame() != 0; }, 15.0f))
@@ -255,6 +259,13 @@ protected:
         {
             if (TopIs<CStartHintMiniGameScreen>())
                 ClickOk(400.0f, 440.0f);
+            if (TopIs<CStartMiniGameScreen>())
+            {
+                m_Session.Click(270.0f, 45.0f);
+                ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f))
+                    << "back from the level map";
+                return;
+            }
             auto* game = TopIs<COneLevelScreen>();
             ASSERT_NE(game, nullptr);
             ASSERT_TRUE(FastForwardUntil([game] { return !game->GetSkipButton()->IsFilling(); }, 400.0f));

@@ -18,6 +18,7 @@
 #include "kit/ResourceManager.h"
 #include "minigames/footprints/AnimalsScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/match3/StartMiniGameScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
@@ -375,6 +376,14 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
             m_Session.Click(400.0f, 440.0f);
             ASSERT_TRUE(StepUntil([this] { return TopIs<CAnimalsScreen>() != nullptr; }, 2.0f));
             m_Session.Tap(KEY_ESCAPE);
+        }
+        else if (games[i] == MAGIC_PLACE_REPLACE)
+        {
+            // The level map: its rules the first time, then its Back.
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
+            m_Session.Click(400.0f, 440.0f);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CStartMiniGameScreen>() != nullptr; }, 2.0f));
+            m_Session.Click(270.0f, 45.0f);
         }
         else
         {

@@ -167,6 +167,13 @@ const char* const kKeysInUse[] = {
     "TEXT_HINT_STONE_DESTROY",
     "TEXT_HINT_MACTH3_CHAIN",
     "TEXT_HINT_STONE_DESTROY_AFTER_KEY",
+    // The match-three game screen's level number and results, and the level map's rules and its
+    // message once every level is done.
+    "TEXT_MATCH3_LEVEL",
+    "LEVEL_COMPLETE_RESOURCE",
+    "GAME_OVER",
+    "TEXT_START_MINI_GAME_2",
+    "TEXT_HINT_LEVELS_COMPLETE_MATCH3",
     // The new-task window's headings and lessons, and the overview map's lessons.
     "HINT_TASK",
     "MATERIAL_BUILD",

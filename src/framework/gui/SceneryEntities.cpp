@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
+#include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/util/Random.h"
@@ -149,6 +150,22 @@ void CTwigEntity::StartSway(float startAngle)
     m_pSwayEffector =
         StartLoop(*this, CAnimationEffector::TRACK_ANGLE,
                   {{0.0f, startAngle}, {m_fPeriod / 2, startAngle + m_fSwing}, {m_fPeriod, startAngle}});
+}
+
+void AddDriftingClouds(CEntity& parent, EntityManager& manager, const std::string& texture, int count,
+                       float depth, float top, float bottom)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto* cloud = new CCloudsEntity();
+        cloud->SetSpriteFromTexture(texture);
+        cloud->SetParent(&parent);
+        cloud->SetDepth(depth);
+        manager.AddEntity(cloud);
+        auto* drift = new CClouds(top, bottom);
+        drift->SetParent(cloud);
+        manager.AddEntity(drift);
+    }
 }
 
 std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthSign)

@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/VisualEntities.h"
 
+#include <string>
 #include <vector>
 
 namespace QLMFramework
@@ -58,6 +59,11 @@ public:
     float m_fPeriod;
     CSprite* m_pSprite; // the resource's, shared; null draws nothing
 };
+
+// Clouds of the texture drifting across a backdrop, each a child of the parent at the depth, kept
+// between the two heights; handed to the entity manager.
+void AddDriftingClouds(CEntity& parent, EntityManager& manager, const std::string& texture, int count,
+                       float depth, float top, float bottom);
 
 // The eleven twigs that frame a full-screen window, placed relative to a parent at the screen's
 // centre, each swaying by a random swing of 0.1 to 0.3 radians over 8 to 12 seconds. Their depths

@@ -1,15 +1,23 @@
 #include "minigames/match3/ReplaceField.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/DemoBoard.h"
 #include "minigames/match3/ItemEntity.h"
 #include "minigames/match3/Match3Effects.h"
+#include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/StartMiniGameScreen.h"
 #include "minigames/match3/StoneEntity.h"
+#include "platform/InputState.h"
 #include "support/MenuGame.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +142,82 @@ TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken
         << "paid with a controller";
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetFish(), before.GetFish() + collected.GetFish());
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetBananas(), before.GetBananas() + collected.GetBananas());
+}
+
+// The campaign sends the player to the mountain: the rules once, the first spot played by the bot
+// through the real level file, the stock paid as the result window opens, and back on the map the
+// tiger walks on to the second spot.
+TEST_F(Match3GameTest, FromTheIslandALevelIsPlayedPaidAndTheTigerWalksOn)
+{
+    std::srand(44);
+    StartNewGame();
+    ASSERT_NE(Data().m_pGameController, nullptr);
+    Data().m_pGameController->OpenMiniGame(MAGIC_PLACE_REPLACE);
+    const auto map = [this]() -> CStartMiniGameScreen*
+    {
+        for (CEntity* screen : Manager().GetScreenStack())
+        {
+            if (auto* found = dynamic_cast<CStartMiniGameScreen*>(screen); found && !found->m_bClosing)
+                return found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f))
+        << "the rules";
+    m_Session.Click(400.0f, 440.0f);
+    ASSERT_TRUE(StepUntil([&] { return Top() == map(); }, 2.0f));
+    EXPECT_EQ(map()->GetCurrentLevel(), 0);
+
+    const SCargo before = Profile().m_Cargo;
+    m_Session.Click(70.0f, 45.0f);
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f))
+        << "Play opens level 1";
+    CMatch3Screen* screen = TopIs<CMatch3Screen>();
+    CReplaceField* field = screen->GetField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->m_nLevel, 0);
+    int moves = 0;
+    while (!TopIs<CWinMiniGameScreen>() && moves < kMaxMoves)
+    {
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                return TopIs<CWinMiniGameScreen>() != nullptr ||
+                       (field->IsPlaying() && field->IsSettled() && !field->GetSwapA().IsSet());
+            },
+            20.0f));
+        m_Session.Step();
+        SMatch3Pos first, second;
+        if (TopIs<CWinMiniGameScreen>() || !field->IsSettled() || !field->IsPlaying() ||
+            !field->FindMove(first, second))
+            continue;
+        ClickCell(*field, first);
+        ClickCell(*field, second);
+        ++moves;
+    }
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 10.0f));
+    EXPECT_EQ(Top()->GetName(), "WinScreen");
+    const SCargo& collected = field->GetCollected();
+    EXPECT_GT(collected.GetWood() + collected.GetStones() + collected.GetSkins() +
+                  static_cast<int>(collected.GetBananas() + collected.GetCoco() + collected.GetFish()),
+              0);
+    EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood() + collected.GetWood()) << "paid in a campaign";
+    EXPECT_EQ(Profile().m_Cargo.GetStones(), before.GetStones() + collected.GetStones());
+    EXPECT_EQ(Profile().GetLevelProgress(MAGIC_PLACE_REPLACE)->level_cur, 1) << "the next spot opens";
+
+    m_Session.Advance(0.6f);
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+    ASSERT_TRUE(StepUntil([&] { return map() != nullptr && Top() == map(); }, 5.0f)) << "back on the map";
+    CStartMiniGameScreen* back = map();
+    EXPECT_EQ(back->GetCurrentLevel(), 1);
+    ASSERT_TRUE(StepUntil(
+        [back] { return back->GetTigerWalk() != nullptr && !back->GetTigerWalk()->m_bPaused; }, 3.0f))
+        << "the tiger sets off after a moment";
+    const CMiniGameMapIcon* spot = back->GetIcons().at(1);
+    ASSERT_TRUE(StepUntil([back] { return back->GetTigerWalk() == nullptr; }, 3.0f));
+    EXPECT_NEAR(back->GetTiger()->GetWorldX(), const_cast<CMiniGameMapIcon*>(spot)->GetWorldX(), 1.0f);
+    EXPECT_NEAR(back->GetTiger()->GetWorldY(), const_cast<CMiniGameMapIcon*>(spot)->GetWorldY() - 30.0f,
+                1.0f);
 }
 
 } // namespace

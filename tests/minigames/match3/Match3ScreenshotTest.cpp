@@ -2,10 +2,14 @@
 
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/DemoBoard.h"
 #include "minigames/match3/ItemEntity.h"
+#include "minigames/match3/Match3Parser.h"
+#include "minigames/match3/Match3Screen.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -99,6 +103,43 @@ TEST_F(Match3ScreenshotTest, TheBoardCascadesAfterAMove)
     const int left = static_cast<int>(kBoardX) - 25, top = static_cast<int>(kBoardY) - 25;
     const int size = 50 * QLMTest::kDemoBoardSize;
     EXPECT_LT(CountWhite(frame, left, top, left + size, top + size), size * size / 20) << "no white square";
+}
+
+// The game screen on the first level as the map opens it without a controller, kept once the
+// board has flown in, filled and settled.
+class CLevelCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CMatch3Screen* m_pScreen = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        std::srand(5);
+        GameDataManager& data = GetGameDataManager();
+        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+            return false;
+        m_pScreen = OpenMatch3Level(0);
+        return m_pScreen && m_pScreen->GetField();
+    }
+    bool IsReadyToKeep() override
+    {
+        CReplaceField* field = m_pScreen->GetField();
+        return field && field->IsPlaying() && field->IsSettled() && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// The board of level 1 stands on the backdrop's slab, the Back button top left in its tint and
+// "Level 1" on the signpost.
+TEST_F(Match3ScreenshotTest, TheFirstLevelStandsOnItsBackdrop)
+{
+    auto* game = new CLevelCamera();
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/match3_level.png", frame));
+    const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    EXPECT_TRUE(QLMTest::HasHueOf(at(70 - 50, 45), 0xFFB0DE18)) << "Back";
+    EXPECT_GT(CountWhite(frame, 45, 488, 145, 528), 40) << "the level's label";
 }
 
 } // namespace
