@@ -175,16 +175,7 @@ protected:
         return desc && desc->IsMade();
     }
 
-    // The quads of the last picture drawn with the texture, in drawing order.
-    std::vector<SQuad> QuadsOf(HTEXTURE texture)
-    {
-        std::vector<SQuad> quads;
-        for (const SQuad& quad : m_Session.Core().GetQuads())
-            if (quad.tex == texture)
-                quads.push_back(quad);
-        return quads;
-    }
-    std::vector<SQuad> QuadsOf(const std::string& name) { return QuadsOf(Texture(name)); }
+    std::vector<SQuad> QuadsOf(const std::string& name) { return m_Session.QuadsOf(Texture(name)); }
     // The text the glyphs of "Zombi_0" in that colour spell whose top-left corners lie in the box, in
     // drawing order.
     std::string TextIn(std::uint32_t color, const SBox& area)
@@ -204,7 +195,7 @@ protected:
     std::vector<SQuad> GlyphsIn(std::uint32_t color)
     {
         std::vector<SQuad> glyphs;
-        for (const SQuad& quad : QuadsOf(m_FontTexture))
+        for (const SQuad& quad : m_Session.QuadsOf(m_FontTexture))
             if (quad.v[0].col == color)
                 glyphs.push_back(quad);
         return glyphs;

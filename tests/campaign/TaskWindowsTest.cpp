@@ -286,7 +286,7 @@ TEST_F(TaskWindowsTest, PanelShowsTheTaskTextsAsTheyStandWithTheHintHeadingAndIt
         }
         // The hint's heading and the separators stand whether or not there is a hint.
         const std::vector<SQuad> heading =
-            QuadsOf(GetFontRegistry().GetFont("Zombi_1")->GetSprite('?')->GetTexture());
+            m_Session.QuadsOf(GetFontRegistry().GetFont("Zombi_1")->GetSprite('?')->GetTexture());
         ASSERT_EQ(heading.size(), 4u);
         EXPECT_EQ(heading.front().v[0].col, kInk);
         EXPECT_NEAR(BoxOf(heading.front()).x1, 460.0f - 24.0f, 1.0f);
@@ -550,7 +550,7 @@ TEST_F(TaskWindowsTest, VictoryBandSlidesDownOnTheStackWithItsCloseButton)
     m_Session.Advance(kSettled);
     EXPECT_FLOAT_EQ(window->GetWorldY(), 0.0f) << "the band comes to rest at the top of the screen";
 
-    const std::vector<SQuad> bands = QuadsOf(HTEXTURE(0));
+    const std::vector<SQuad> bands = m_Session.QuadsOf(HTEXTURE(0));
     ASSERT_EQ(bands.size(), 1u);
     ExpectBox(bands[0], {0, 0, 800, 130});
     EXPECT_EQ(bands[0].v[0].col, 0xA4FFFFFFu);

@@ -169,12 +169,10 @@ public:
 protected:
     bool Stage() override
     {
-        QLMTest::DropBootLogo(*this);
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+        if (!QLMTest::SkipToPlayer(*this))
             return false;
         for (std::int32_t game : {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_GOMOKU})
-            data.GetActiveProfile()->GetLevelProgress(game)->open = true;
+            GetGameDataManager().GetActiveProfile()->GetLevelProgress(game)->open = true;
         auto* menu = new CMenuScreen("MenuScreen");
         menu->SetLayer(1.2f);
         m_pEntityManager->AddEntity(menu);

@@ -105,17 +105,9 @@ protected:
         const ResDesc* desc = Resources().FindDescriptor(RES_SPRITE, "WindowMenuGame");
         return desc && desc->IsMade();
     }
-    std::vector<SQuad> QuadsOf(HTEXTURE texture)
-    {
-        std::vector<SQuad> quads;
-        for (const SQuad& quad : m_Session.Core().GetQuads())
-            if (quad.tex == texture)
-                quads.push_back(quad);
-        return quads;
-    }
     std::vector<SQuad> QuadsOf(const std::string& sprite)
     {
-        return QuadsOf(Resources().GetSprite(sprite)->GetTexture());
+        return m_Session.QuadsOf(Resources().GetSprite(sprite)->GetTexture());
     }
     static void ExpectBox(const SQuad& quad, const SBox& expected)
     {
@@ -127,13 +119,6 @@ protected:
     bool IsOnStack(const CEntity* entity)
     {
         for (const CEntity* e : Manager().GetScreenStack())
-            if (e == entity)
-                return true;
-        return false;
-    }
-    bool IsHeld(const CEntity* entity)
-    {
-        for (const CEntity* e : Manager().GetEntities())
             if (e == entity)
                 return true;
         return false;
@@ -170,7 +155,7 @@ TEST_F(PlayMenuScreenTest, MenuOpensOnTheStackAndShowsItsPanelWithItsFourButtons
     }
     // "back" at 0.57 on the button.
     const std::vector<SQuad> caption =
-        QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('?')->GetTexture());
+        m_Session.QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('?')->GetTexture());
     ASSERT_EQ(caption.size(), 4u);
     EXPECT_NEAR(caption[0].v[0].x, 388.88f, 1.0f);
 }
@@ -203,7 +188,7 @@ TEST_F(PlayMenuScreenTest, ContinueGivesTheTopBackToTheIslandAtOnceAndTheMenuFad
         m_Session.Release(c.click ? KEY_LBUTTON : KEY_ESCAPE);
 
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(menu));
+        EXPECT_FALSE(m_Session.Holds(menu));
         EXPECT_EQ(Manager().GetEntities().size(), held - 6) << "the window and its buttons go with it";
         EXPECT_FALSE(IsPanelMade()) << "the menu's group goes with it";
         EXPECT_EQ(m_pIsland->m_nActivations, 1);

@@ -1,9 +1,12 @@
 #include "support/HeadlessSession.h"
 
+#include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
 #include "kit/ParticleSystem.h"
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +61,31 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
     };
     if (m_pEngine->m_sSaveFolder.empty())
         m_pEngine->m_sSaveFolder = m_Folder.Path();
+}
+
+bool CHeadlessSession::Holds(const QLMFramework::CEntity* entity)
+{
+    const auto& entities = m_pEngine->m_pEntityManager->GetEntities();
+    return std::find(entities.begin(), entities.end(), entity) != entities.end();
+}
+
+bool CHeadlessSession::SoundPlayed(const char* name)
+{
+    const QLMPlatform::OutputStreamPtr stream = m_pEngine->m_pAudioManager->FindSound(name)->GetStream();
+    const bool playing = stream->IsPlaying();
+    stream->Stop();
+    return playing;
+}
+
+std::vector<SQuad> CHeadlessSession::QuadsOf(HTEXTURE texture)
+{
+    std::vector<SQuad> quads;
+    for (const SQuad& quad : m_pCore->GetQuads())
+    {
+        if (quad.tex == texture)
+            quads.push_back(quad);
+    }
+    return quads;
 }
 
 bool CHeadlessSession::Step(int frames)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
 #include "platform/HeadlessCore.h"
 #include "support/NullAudio.h"
 
@@ -9,6 +10,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
+
+namespace QLMFramework
+{
+class CEntity;
+}
 
 namespace QLMTest
 {
@@ -72,6 +79,24 @@ public:
 
     QLMFramework::CEngine& Engine() { return *m_pEngine; }
     QLMPlatform::CHeadlessCore& Core() { return *m_pCore; }
+
+    // The entity manager still holds the entity: it has not been deleted.
+    bool Holds(const QLMFramework::CEntity* entity);
+    // Whether the loaded sound played since the last look; the next look starts afresh.
+    bool SoundPlayed(const char* name);
+    // Every entity of the type the entity manager holds that is not dead yet, in its order.
+    template <class T> std::vector<T*> Live()
+    {
+        std::vector<T*> found;
+        for (QLMFramework::CEntity* entity : m_pEngine->m_pEntityManager->GetEntities())
+        {
+            if (auto* typed = dynamic_cast<T*>(entity); typed && !typed->m_bDead)
+                found.push_back(typed);
+        }
+        return found;
+    }
+    // The quads of the last picture drawn with the texture, in drawing order.
+    std::vector<SQuad> QuadsOf(HTEXTURE texture);
     const std::string& Folder() const { return m_Folder.Path(); }
     // Deletes the engine now (its shutdown runs), keeping the folder for inspection.
     void Shutdown();

@@ -36,12 +36,10 @@ public:
 protected:
     bool Stage() override
     {
-        QLMTest::DropBootLogo(*this);
-        std::srand(3);
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+        if (!QLMTest::SkipToPlayer(*this))
             return false;
-        data.GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_ANIMALS)->hint = false;
+        std::srand(3);
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_ANIMALS)->hint = false;
         m_pGame = new CAnimalsScreen();
         m_pGame->SetLayer(47.0f);
         m_pEntityManager->AddEntity(m_pGame);

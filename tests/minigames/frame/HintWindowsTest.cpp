@@ -95,20 +95,6 @@ protected:
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
-    // Whether the sound played since the last look; the next look starts afresh.
-    bool Played(const char* sound)
-    {
-        const QLMPlatform::OutputStreamPtr stream =
-            m_Session.Engine().m_pAudioManager->FindSound(sound)->GetStream();
-        const bool playing = stream->IsPlaying();
-        stream->Stop();
-        return playing;
-    }
 
     // As the mini-games open it: the text, then the entity manager.
     CStartHintMiniGameScreen* OpenRules(const std::string& text)
@@ -117,7 +103,7 @@ protected:
         rules->SetText(text);
         Manager().AddEntity(rules);
         m_Session.Step();
-        Played("ButtonPress");
+        m_Session.SoundPlayed("ButtonPress");
         return rules;
     }
     // As the match-three game opens it: placed, given its text, handed over, then its layer.
@@ -195,7 +181,7 @@ TEST_F(HintWindowsTest, OnlyOkClosesTheRulesAndTheGameWaitsUntilTheyAreGone)
 
         c.press(*rules);
 
-        EXPECT_EQ(Played("ButtonPress"), c.sounds);
+        EXPECT_EQ(m_Session.SoundPlayed("ButtonPress"), c.sounds);
         EXPECT_EQ(rules->m_bClosing, c.closes);
         if (!c.closes)
         {
@@ -206,7 +192,7 @@ TEST_F(HintWindowsTest, OnlyOkClosesTheRulesAndTheGameWaitsUntilTheyAreGone)
         EXPECT_EQ(Manager().GetScreenStack().back(), rules);
         EXPECT_EQ(m_pGame->m_nActivations, 0);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(rules));
+        EXPECT_FALSE(m_Session.Holds(rules));
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pGame);
         EXPECT_EQ(m_pGame->m_nActivations, 1);
     }
@@ -358,7 +344,7 @@ TEST_F(HintWindowsTest, EitherMouseButtonClosesTheHintKeysDoNot)
         }
         EXPECT_EQ(m_pGame->m_nActivations, 0);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(hint));
+        EXPECT_FALSE(m_Session.Holds(hint));
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pGame);
         EXPECT_EQ(m_pGame->m_nActivations, 1);
     }

@@ -14,12 +14,11 @@
 #include "kit/FontRegistry.h"
 #include "minigames/frame/SkipButtonEntity.h"
 #include "platform/InputState.h"
-#include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -28,8 +27,6 @@ namespace
 using namespace QLMFramework;
 using QLMPlatform::KEY_ENTER;
 using QLMPlatform::KEY_ESCAPE;
-
-namespace fs = std::filesystem;
 
 constexpr float kGameLayer = 47.0f;
 // Long enough for a window's fade in or out to end, the frame it joins in included.
@@ -85,17 +82,15 @@ public:
 // white textures, a font and the texts the game and its windows ask for. There is no starting
 // island, so the island that a controller opens ends in its "NoStartingIsland" message. One
 // profile, "Ann", is active. Frames are a tenth of a second.
-class OneLevelScreenTest : public ::testing::Test
+class OneLevelScreenTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = fs::current_path();
-        fs::current_path(m_Session.Folder());
-        QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
-                               "Texture WindowOptimal { filename = \"data\\Texture\\window.png\" }\n"
-                               "Sprite ButtonWhite { texture = Looks rect = 0, 0, 138, 140 }\n");
+        CScriptedEngineTest::SetUp();
+        const std::string script = "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
+                                   "Texture WindowOptimal { filename = \"data\\Texture\\window.png\" }\n"
+                                   "Sprite ButtonWhite { texture = Looks rect = 0, 0, 138, 140 }\n";
         QLMTest::WriteWhiteTexture("data/Texture/looks.png", 138, 140);
         QLMTest::WriteWhiteTexture("data/Texture/window.png", 64, 64);
         QLMTest::WriteGlyphFont("zombi_0", 8, 10);
@@ -104,12 +99,7 @@ protected:
                                "OK=\"OK\"\nQ_ESCAPE_MINI_GAME=\"Leave?\"\nLEVELCOMPLETE=\"Solved!\"\n"
                                "LEVEL_COMPLETE_SKILL=\"100% solved: %d experience, %s.\"\n");
         m_Session.SetDt(0.1f);
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [](CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(BootOnScript(script));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
         Data().ClearProfiles();
         ASSERT_TRUE(Data().CreateProfile("Ann", SHumanLook()));
@@ -122,10 +112,9 @@ protected:
     }
     void TearDown() override
     {
-        m_Session.Shutdown();
+        CScriptedEngineTest::TearDown();
         Data().ClearProfiles();
         GetFontRegistry().Clear();
-        fs::current_path(m_OldCwd);
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -150,11 +139,6 @@ protected:
         const auto& stack = Manager().GetScreenStack();
         return std::find(stack.begin(), stack.end(), entity) != stack.end();
     }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
     // The text of the win window on top of the stack, or a note that there is none.
     std::string WinText()
     {
@@ -169,8 +153,6 @@ protected:
         m_Session.MoveMouse(700.0f, 500.0f);
     }
 
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
     CScreenBelow* m_pBelow = nullptr;
 };
 
@@ -203,7 +185,7 @@ TEST_F(OneLevelScreenTest, FromTheMainMenuExitIsClickableAtOnceAndLeavesWithoutA
         EXPECT_TRUE(game->m_bClosing);
         EXPECT_FALSE(game->m_bPaused) << "its fade-out runs";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(game));
+        EXPECT_FALSE(m_Session.Holds(game));
     }
 }
 
@@ -218,7 +200,7 @@ TEST_F(OneLevelScreenTest, FromTheMainMenuTheWinReadsLevelCompleteAndPaysNothing
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(game->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(game));
+    EXPECT_FALSE(m_Session.Holds(game));
     EXPECT_EQ(Top(), m_pBelow);
 }
 
@@ -262,7 +244,7 @@ TEST_F(OneLevelScreenTest, WithAControllerSkipAsksFirstAndANoLeavesTheGameRunnin
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(game));
+    EXPECT_FALSE(m_Session.Holds(game));
 }
 
 // The button stays live while the game fades out; a question it asked then would answer a screen
@@ -284,7 +266,7 @@ TEST_F(OneLevelScreenTest, SkipPressedWhileTheGameFadesOutAsksNothing)
     EXPECT_EQ(Manager().GetScreenStack().size(), stack);
     EXPECT_EQ(dynamic_cast<CQuestionScreen*>(Top()), nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(game));
+    EXPECT_FALSE(m_Session.Holds(game));
 }
 
 // The experience is paid as the window opens, before its OK. "LEVEL_COMPLETE_SKILL" takes only
@@ -310,7 +292,7 @@ TEST_F(OneLevelScreenTest, WithAControllerTheWinPaysFiftyAsTheWindowOpensAndItsT
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(game));
+    EXPECT_FALSE(m_Session.Holds(game));
 }
 
 // Only the win timer opens the win window, after its own delay; a second start does not restart it.

@@ -8,13 +8,12 @@
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "platform/InputState.h"
-#include "support/HeadlessSession.h"
+#include "support/ScriptedEngineTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,6 @@ namespace
 
 using namespace QLMFramework;
 using QLMPlatform::KEY_ESCAPE;
-
-namespace fs = std::filesystem;
 
 // The button stands where the one-level screen puts it; its looks are 138 x 70.
 constexpr float kX = 70.0f, kY = 45.0f;
@@ -45,34 +42,26 @@ public:
 // The session's folder doubles as the game folder: "ButtonWhite" on a white texture of its own,
 // a font with one glyph per character, so drawn texts read back from their quads, and a few texts.
 // Frames are a tenth of a second, the time of one fill step.
-class SkipButtonTest : public ::testing::Test
+class SkipButtonTest : public QLMTest::CScriptedEngineTest
 {
 protected:
     void SetUp() override
     {
-        m_OldCwd = fs::current_path();
-        fs::current_path(m_Session.Folder());
-        QLMTest::WriteTextFile("data/Resource/main.res",
-                               "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
-                               "Sprite ButtonWhite { texture = Looks rect = 0, 0, 138, 140 }\n");
+        CScriptedEngineTest::SetUp();
+        const std::string script = "Texture Looks { filename = \"data\\Texture\\looks.png\" }\n"
+                                   "Sprite ButtonWhite { texture = Looks rect = 0, 0, 138, 140 }\n";
         QLMTest::WriteWhiteTexture("data/Texture/looks.png", 138, 140);
         QLMTest::WriteGlyphFont("zombi_0", kGlyphWidth, kGlyphHeight);
         QLMTest::WriteTextFile("data/Text/English.txt", "[HGESTRINGTABLE]\nSKIP=\"Skip\"\n"
                                                         "PERCENT=\"100% %d %s\"\n");
         m_Session.SetDt(0.1f);
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [](CEngine& engine)
-            {
-                engine.m_sResourceScript = "data\\Resource\\main.res";
-                engine.m_OpenAudioDevice = [] { return nullptr; };
-            }));
+        ASSERT_TRUE(BootOnScript(script));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
     }
     void TearDown() override
     {
-        m_Session.Shutdown();
+        CScriptedEngineTest::TearDown();
         GetFontRegistry().Clear();
-        fs::current_path(m_OldCwd);
     }
 
     // As the one-level screen sets it up: the looks (which start the filling), the caption, the
@@ -91,24 +80,18 @@ protected:
         m_Session.Engine().m_pEntityManager->AddEntity(button);
         return button;
     }
-    std::vector<SQuad> QuadsOf(HTEXTURE texture)
-    {
-        std::vector<SQuad> quads;
-        for (const SQuad& quad : m_Session.Core().GetQuads())
-            if (quad.tex == texture)
-                quads.push_back(quad);
-        return quads;
-    }
     // The looks first, then the overlay while there is one.
     std::vector<SQuad> ButtonQuads()
     {
-        return QuadsOf(m_Session.Engine().m_pResourceManager->GetSprite("ButtonWhite")->GetTexture());
+        return m_Session.QuadsOf(
+            m_Session.Engine().m_pResourceManager->GetSprite("ButtonWhite")->GetTexture());
     }
     // The text the glyph quads of that colour spell, in drawing order.
     std::string TextDrawnIn(std::uint32_t color)
     {
         std::string text;
-        for (const SQuad& quad : QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('A')->GetTexture()))
+        for (const SQuad& quad :
+             m_Session.QuadsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('A')->GetTexture()))
         {
             if (quad.v[0].col == color)
                 text += static_cast<char>(32 + std::lround(quad.v[0].tx * 1024.0f / kGlyphWidth));
@@ -123,8 +106,6 @@ protected:
         m_Session.Tap(KEY_ESCAPE);
     }
 
-    QLMTest::CHeadlessSession m_Session;
-    fs::path m_OldCwd;
     CPresses m_Listener;
 };
 

@@ -126,39 +126,6 @@ protected:
         }
         return -1.0f;
     }
-    std::vector<SQuad> QuadsOf(HTEXTURE texture)
-    {
-        std::vector<SQuad> found;
-        for (const SQuad& quad : m_Session.Core().GetQuads())
-        {
-            if (quad.tex == texture)
-                found.push_back(quad);
-        }
-        return found;
-    }
-    bool Played(const char* sound)
-    {
-        const QLMPlatform::OutputStreamPtr stream =
-            m_Session.Engine().m_pAudioManager->FindSound(sound)->GetStream();
-        const bool playing = stream->IsPlaying();
-        stream->Stop();
-        return playing;
-    }
-    std::vector<CParticleEntity*> Sparks()
-    {
-        std::vector<CParticleEntity*> sparks;
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (auto* particles = dynamic_cast<CParticleEntity*>(entity); particles && !particles->m_bDead)
-                sparks.push_back(particles);
-        }
-        return sparks;
-    }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 
     CRecordingField m_Field;
     CEntity* m_pField = nullptr;
@@ -255,7 +222,7 @@ TEST_F(CellsTest, OnlyTheHoveredCellIsLit)
 {
     AddCell(0, 0);
     CCellEntity* second = AddCell(1, 0);
-    const auto lights = [this] { return QuadsOf(0); };
+    const auto lights = [this] { return m_Session.QuadsOf(0); };
     EXPECT_TRUE(lights().empty());
 
     m_Session.MoveMouse(kFieldX + kPitch + 10.0f, kFieldY - 10.0f);
@@ -297,7 +264,7 @@ TEST_F(CellsTest, PathCodesDrawTheirPieceTurned)
         std::vector<SQuad> paths;
         for (const char* sprite : {"PathTurn", "PathDirect", "PathPoint"})
         {
-            const std::vector<SQuad> quads = QuadsOf(TextureOf(sprite));
+            const std::vector<SQuad> quads = m_Session.QuadsOf(TextureOf(sprite));
             if (c.sprite && std::string(sprite) == c.sprite)
                 paths = quads;
             else
@@ -362,31 +329,31 @@ TEST_F(CellsTest, AStoneBreaksOnceAndItsSparksOutliveIt)
     CStoneEntity* stone = AddStone(*cell);
     const HTEXTURE texture = TextureOf("StoneReplace_1");
     m_Session.Step();
-    EXPECT_TRUE(QuadsOf(texture).empty());
+    EXPECT_TRUE(m_Session.QuadsOf(texture).empty());
     stone->Appear(0.0f);
     m_Session.Advance(0.6f);
     EXPECT_FLOAT_EQ(stone->m_fScaleX, 1.0f);
-    EXPECT_EQ(QuadsOf(texture).size(), 1u);
+    EXPECT_EQ(m_Session.QuadsOf(texture).size(), 1u);
     EXPECT_EQ(stone->GetContent(), "wood");
     EXPECT_EQ(stone->GetLetter(), 'a');
     const float x = stone->GetWorldX(), y = stone->GetWorldY();
 
     stone->Break();
-    EXPECT_TRUE(Played("StoneDes"));
+    EXPECT_TRUE(m_Session.SoundPlayed("StoneDes"));
     stone->Break();
-    EXPECT_FALSE(Played("StoneDes"));
+    EXPECT_FALSE(m_Session.SoundPlayed("StoneDes"));
     m_Session.Step();
-    EXPECT_FALSE(IsHeld(stone));
-    const std::vector<CParticleEntity*> sparks = Sparks();
+    EXPECT_FALSE(m_Session.Holds(stone));
+    const std::vector<CParticleEntity*> sparks = m_Session.Live<CParticleEntity>();
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_FLOAT_EQ(sparks[0]->GetWorldX(), x);
     EXPECT_FLOAT_EQ(sparks[0]->GetWorldY(), y);
     EXPECT_FLOAT_EQ(sparks[0]->GetWorldLayer(), 20.0f);
     m_Session.Advance(0.9f);
-    EXPECT_EQ(Sparks().size(), 1u);
+    EXPECT_EQ(m_Session.Live<CParticleEntity>().size(), 1u);
     m_Session.Advance(0.2f);
-    EXPECT_TRUE(Sparks().empty());
-    EXPECT_TRUE(IsHeld(cell));
+    EXPECT_TRUE(m_Session.Live<CParticleEntity>().empty());
+    EXPECT_TRUE(m_Session.Holds(cell));
 }
 
 // A stone's shake dies down over two seconds and leaves the stone where it lay.
@@ -432,7 +399,7 @@ TEST_F(CellsTest, TheMortalEffectorKillsItsParentAfterItsTime)
         CEntity* parent = AddEntity(new CEntity(), nullptr);
         AddEntity(new CMortalEffector(c.lifetime), parent);
         m_Session.Advance(c.after);
-        const bool alive = IsHeld(parent) && !parent->m_bDead;
+        const bool alive = m_Session.Holds(parent) && !parent->m_bDead;
         EXPECT_EQ(!alive, c.dead);
         if (alive)
             parent->Kill();
@@ -509,7 +476,7 @@ TEST_F(CellsTest, EverythingDrawsWithTheBoardsAlpha)
         m_pField->SetAlpha(0.5f);
         c.setUp();
         m_Session.Advance(0.6f);
-        const std::vector<SQuad> drawn = QuadsOf(c.texture());
+        const std::vector<SQuad> drawn = m_Session.QuadsOf(c.texture());
         ASSERT_FALSE(drawn.empty());
         for (const SQuad& quad : drawn)
             EXPECT_EQ(quad.v[0].col >> 24, c.alpha / 2);

@@ -33,11 +33,10 @@ public:
 protected:
     bool Stage() override
     {
-        QLMTest::DropBootLogo(*this);
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+        if (!QLMTest::SkipToPlayer(*this))
             return false;
-        SLevelProgress* progress = data.GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_REPLACE);
+        SLevelProgress* progress =
+            GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_REPLACE);
         progress->hint = false;
         progress->level_cur = 6;
         m_pMap = new CStartMiniGameScreen("terrain");

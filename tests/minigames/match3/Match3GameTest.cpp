@@ -41,7 +41,7 @@ constexpr int kSize = QLMTest::kDemoBoardSize;
 constexpr int kMaxMoves = 400;
 
 // A match-three level built as the level reader builds it, on the game's own art, and played
-// by a small bot that takes the legal moves the board offers.
+// by a small bot that takes the legal move breaking most of what the level needs gone.
 class Match3GameTest : public QLMTest::CMenuGameTest
 {
 protected:
@@ -69,6 +69,100 @@ protected:
             }
         }
         return runs;
+    }
+
+    // The cells whose piece the level needs gone: every stone's, and the path cell ahead of the
+    // walker.
+    static std::vector<SMatch3Pos> Wanted(const CReplaceField& field)
+    {
+        std::vector<SMatch3Pos> wanted;
+        for (int row = 0; row < field.GetRows(); ++row)
+        {
+            for (int column = 0; column < field.GetColumns(); ++column)
+            {
+                CItemEntity* item = field.GetItem(column, row);
+                if (field.GetStone(column, row) && item)
+                    wanted.push_back({column, row});
+                const CCellEntity* cell = field.GetCell(column, row);
+                if (!item || item->GetType() != CMatch3Field::kWalkerType || !cell)
+                    continue;
+                const char way = cell->m_cDirection;
+                const SMatch3Pos ahead{column + (way == 'R') - (way == 'L'),
+                                       row + (way == 'D') - (way == 'U')};
+                if (field.GetItem(ahead.m_nColumn, ahead.m_nRow))
+                    wanted.push_back(ahead);
+            }
+        }
+        return wanted;
+    }
+    // The legal swap that breaks most of the wanted pieces, the first of equals.
+    static bool ChooseMove(CReplaceField& field, SMatch3Pos& first, SMatch3Pos& second)
+    {
+        SMatch3GridCopy copy;
+        copy.m_nColumns = field.GetColumns();
+        copy.m_nRows = field.GetRows();
+        copy.m_Slots.resize(static_cast<std::size_t>(copy.m_nColumns * copy.m_nRows));
+        for (int column = 0; column < copy.m_nColumns; ++column)
+        {
+            for (int row = 0; row < copy.m_nRows; ++row)
+            {
+                CItemEntity* item = field.GetItem(column, row);
+                SMatch3GridCopy::SSlot& slot = copy.At(column, row);
+                slot.m_bPresent = item && !item->m_bMarked;
+                slot.m_nType = item ? item->GetType() : 0;
+                slot.m_bSwappable = CReplaceField::IsSwappable(item);
+            }
+        }
+        const std::vector<SMatch3Pos> wanted = Wanted(field);
+        // Without a move that breaks a wanted piece, a legal one as near the first as there is
+        // stirs the pieces round it.
+        const auto distance = [&wanted](const SMatch3Pos& at)
+        {
+            return wanted.empty() ? 0
+                                  : std::abs(at.m_nColumn - wanted[0].m_nColumn) +
+                                        std::abs(at.m_nRow - wanted[0].m_nRow);
+        };
+        int best = 0;
+        int nearest = 1 << 20;
+        SMatch3Pos nearFirst, nearSecond;
+        for (int column = 0; column < copy.m_nColumns; ++column)
+        {
+            for (int row = 0; row < copy.m_nRows; ++row)
+            {
+                for (const SMatch3Pos other : {SMatch3Pos{column + 1, row}, SMatch3Pos{column, row + 1}})
+                {
+                    if (other.m_nColumn >= copy.m_nColumns || other.m_nRow >= copy.m_nRows ||
+                        !copy.At(column, row).m_bSwappable ||
+                        !copy.At(other.m_nColumn, other.m_nRow).m_bSwappable)
+                        continue;
+                    std::swap(copy.At(column, row), copy.At(other.m_nColumn, other.m_nRow));
+                    int broken = 0;
+                    for (const SMatch3Pos& at : wanted)
+                        broken += CReplaceField::WouldMatch(copy, at.m_nColumn, at.m_nRow) ? 1 : 0;
+                    const bool legal = CReplaceField::WouldMatch(copy, column, row) ||
+                                       CReplaceField::WouldMatch(copy, other.m_nColumn, other.m_nRow);
+                    std::swap(copy.At(column, row), copy.At(other.m_nColumn, other.m_nRow));
+                    if (legal && distance({column, row}) < nearest)
+                    {
+                        nearest = distance({column, row});
+                        nearFirst = {column, row};
+                        nearSecond = other;
+                    }
+                    if (broken > best)
+                    {
+                        best = broken;
+                        first = {column, row};
+                        second = other;
+                    }
+                }
+            }
+        }
+        if (best == 0 && nearFirst.IsSet())
+        {
+            first = nearFirst;
+            second = nearSecond;
+        }
+        return best > 0 || nearFirst.IsSet() || field.FindMove(first, second);
     }
 
     void ClickCell(const CReplaceField& field, const SMatch3Pos& at)
@@ -118,7 +212,7 @@ TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken
         if (!field->IsSettled())
             continue;
         SMatch3Pos first, second;
-        if (!field->FindMove(first, second))
+        if (!ChooseMove(*field, first, second))
         {
             // The board warns and reshuffles by itself.
             m_Session.Advance(1.0f);
@@ -128,7 +222,9 @@ TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken
         ClickCell(*field, second);
         ++moves;
     }
-    ASSERT_EQ(owner->m_nCompleted, 1) << "after " << moves << " moves";
+    ASSERT_EQ(owner->m_nCompleted, 1)
+        << "after " << moves << " moves; stones left " << field->HasStones() << ", chest open "
+        << field->IsChestOpen() << ", pieces still in the way " << Wanted(*field).size();
     EXPECT_EQ(owner->m_nFailed, 0);
     EXPECT_FALSE(field->HasStones());
     EXPECT_TRUE(field->IsChestOpen());
@@ -189,7 +285,7 @@ TEST_F(Match3GameTest, FromTheIslandALevelIsPlayedPaidAndTheTigerWalksOn)
         m_Session.Step();
         SMatch3Pos first, second;
         if (TopIs<CWinMiniGameScreen>() || !field->IsSettled() || !field->IsPlaying() ||
-            !field->FindMove(first, second))
+            !ChooseMove(*field, first, second))
             continue;
         ClickCell(*field, first);
         ClickCell(*field, second);

@@ -115,11 +115,9 @@ public:
 protected:
     bool Stage() override
     {
-        QLMTest::DropBootLogo(*this);
-        std::srand(5);
-        GameDataManager& data = GetGameDataManager();
-        if (!data.CreateProfile("AYLA", SHumanLook()) || !data.SetActiveProfile("AYLA"))
+        if (!QLMTest::SkipToPlayer(*this))
             return false;
+        std::srand(5);
         m_pScreen = OpenMatch3Level(0);
         return m_pScreen && m_pScreen->GetField();
     }

@@ -105,29 +105,6 @@ protected:
         }
         return -1.0f;
     }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
-    bool Played(const char* sound)
-    {
-        const QLMPlatform::OutputStreamPtr stream =
-            m_Session.Engine().m_pAudioManager->FindSound(sound)->GetStream();
-        const bool playing = stream->IsPlaying();
-        stream->Stop();
-        return playing;
-    }
-    std::vector<CParticleEntity*> Sparks()
-    {
-        std::vector<CParticleEntity*> sparks;
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (auto* particles = dynamic_cast<CParticleEntity*>(entity); particles && !particles->m_bDead)
-                sparks.push_back(particles);
-        }
-        return sparks;
-    }
     static CAnimationEffector* RunningAnimation(const CEntity& piece)
     {
         for (CEntity* child : piece.m_Children)
@@ -465,15 +442,15 @@ TEST_F(PiecesTest, RunsTakeTheLocksOffOneByOne)
             piece->m_bMarked = true;
             piece->DestroyIfIdle();
             EXPECT_FALSE(piece->m_bMarked);
-            EXPECT_TRUE(Played("LockOpen"));
+            EXPECT_TRUE(m_Session.SoundPlayed("LockOpen"));
             m_Session.Step();
-            const std::vector<CParticleEntity*> sparks = Sparks();
+            const std::vector<CParticleEntity*> sparks = m_Session.Live<CParticleEntity>();
             ASSERT_EQ(sparks.size(), 1u);
             EXPECT_FLOAT_EQ(sparks[0]->GetWorldX(), piece->GetWorldX());
             EXPECT_FLOAT_EQ(sparks[0]->GetWorldY(), piece->GetWorldY());
             EXPECT_FLOAT_EQ(sparks[0]->GetWorldLayer(), 20.0f);
             m_Session.Advance(1.1f);
-            EXPECT_TRUE(Sparks().empty());
+            EXPECT_TRUE(m_Session.Live<CParticleEntity>().empty());
             EXPECT_TRUE(piece->IsIdle());
             EXPECT_TRUE(m_Field.m_Reports.empty());
         }
@@ -481,7 +458,7 @@ TEST_F(PiecesTest, RunsTakeTheLocksOffOneByOne)
         EXPECT_TRUE(piece->CanSwap());
         EXPECT_TRUE(piece->CanFall());
         piece->DestroyIfIdle();
-        EXPECT_FALSE(Played("LockOpen"));
+        EXPECT_FALSE(m_Session.SoundPlayed("LockOpen"));
         m_Session.Advance(0.6f);
         EXPECT_EQ(m_Field.m_Reports, (std::vector<SReport>{{"destroyed", 2, 3}}));
     }
@@ -554,7 +531,7 @@ TEST_F(PiecesTest, TheChestOpensWithItsSoundEachTime)
     for (int time = 0; time < 2; ++time)
     {
         chest->Open();
-        EXPECT_TRUE(Played("ChestOpn"));
+        EXPECT_TRUE(m_Session.SoundPlayed("ChestOpn"));
         EXPECT_TRUE(chest->IsOpen());
         EXPECT_EQ(chestTexture(), Resources().GetTexture("ChestOpen"));
     }

@@ -88,15 +88,6 @@ protected:
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    // Whether the sound played since the last look.
-    bool Played(const char* sound)
-    {
-        const QLMPlatform::OutputStreamPtr stream =
-            m_Session.Engine().m_pAudioManager->FindSound(sound)->GetStream();
-        const bool playing = stream->IsPlaying();
-        stream->Stop();
-        return playing;
-    }
     std::string Log() { return QLMTest::ReadFile(m_Session.Folder() + "app.log"); }
 
     // The units, in file order, with their weights; the stones 'X' (a piece of unit 'a' chained to
@@ -275,11 +266,11 @@ protected:
 TEST_F(Match3RulesTest, TheBoardSoundsAsItOpensAndAsItGoes)
 {
     CReplaceField* field = AddField();
-    EXPECT_TRUE(Played("FldOpen"));
-    EXPECT_FALSE(Played("FldClose"));
+    EXPECT_TRUE(m_Session.SoundPlayed("FldOpen"));
+    EXPECT_FALSE(m_Session.SoundPlayed("FldClose"));
     field->Kill();
     m_Session.Step(2);
-    EXPECT_TRUE(Played("FldClose"));
+    EXPECT_TRUE(m_Session.SoundPlayed("FldClose"));
 }
 
 TEST_F(Match3RulesTest, ASwapEitherMakesRunsThatAreDestroyedOrIsSwappedBack)
@@ -331,21 +322,21 @@ TEST_F(Match3RulesTest, ASwapEitherMakesRunsThatAreDestroyedOrIsSwappedBack)
         CReplaceField* field = AddField();
         Lay(*field, c.board);
         Play(*field);
-        Played("ItemDes");
-        Played("ItemMism");
+        m_Session.SoundPlayed("ItemDes");
+        m_Session.SoundPlayed("ItemMism");
         ASSERT_TRUE(field->Swap(c.first.first, c.first.second, c.second.first, c.second.second));
         EXPECT_EQ(field->GetMovesPending(), 2);
         ASSERT_GE(m_Session.StepUntil([field] { return field->GetMovesPending() == 0; }, 100), 0);
         m_Session.Step();
         EXPECT_EQ(Read(*field), c.after);
-        EXPECT_EQ(Played("ItemDes"), !c.mismatch);
-        EXPECT_EQ(Played("ItemMism"), c.mismatch);
+        EXPECT_EQ(m_Session.SoundPlayed("ItemDes"), !c.mismatch);
+        EXPECT_EQ(m_Session.SoundPlayed("ItemMism"), c.mismatch);
         EXPECT_FALSE(field->GetSwapA().IsSet()) << "the pair is forgotten either way";
         m_Session.Advance(0.3f);
         if (c.mismatch)
         {
             EXPECT_EQ(Read(*field), c.board);
-            EXPECT_FALSE(Played("ItemMism")) << "a swap back is not swapped back again";
+            EXPECT_FALSE(m_Session.SoundPlayed("ItemMism")) << "a swap back is not swapped back again";
         }
         field->Kill();
         m_Session.Step();
@@ -367,7 +358,7 @@ TEST_F(Match3RulesTest, AChainedPieceWithTwoLocksGoesOnlyAtTheThirdRun)
         ASSERT_EQ(field->GetItem(0, 2), chained) << "the chained piece never leaves its stone";
         if (chained->GetKind() != kinds.back())
             kinds.push_back(chained->GetKind());
-        destroyedRuns += Played("ItemDes") ? 1 : 0;
+        destroyedRuns += m_Session.SoundPlayed("ItemDes") ? 1 : 0;
         if (kinds.back() == 1 && !chained->IsIdle() && !chained->IsMoving())
             break;
     }
@@ -384,18 +375,18 @@ TEST_F(Match3RulesTest, PressingSelectsDeselectsAndSwapsNeighbours)
     CReplaceField* field = AddField();
     Lay(*field, {"addb", "ebde", "bXbd"});
     Play(*field);
-    Played("ItemSlct");
+    m_Session.SoundPlayed("ItemSlct");
 
     field->OnCellPressed(0, 0);
     EXPECT_TRUE(field->GetSelected().Is(0, 0));
     EXPECT_TRUE(field->GetCell(0, 0)->IsSelected());
-    EXPECT_TRUE(Played("ItemSlct"));
+    EXPECT_TRUE(m_Session.SoundPlayed("ItemSlct"));
 
     m_Session.Advance(2.0f);
     field->OnCellPressed(0, 0);
     EXPECT_FALSE(field->GetSelected().IsSet());
     EXPECT_FALSE(field->GetCell(0, 0)->IsSelected());
-    EXPECT_FALSE(Played("ItemSlct"));
+    EXPECT_FALSE(m_Session.SoundPlayed("ItemSlct"));
     EXPECT_EQ(HintTimer(*field)->m_fTime, 0.0f) << "deselecting restarts the hint timer";
 
     field->OnCellPressed(0, 0);
@@ -403,7 +394,7 @@ TEST_F(Match3RulesTest, PressingSelectsDeselectsAndSwapsNeighbours)
     EXPECT_TRUE(field->GetSelected().Is(2, 0)) << "a piece that is not a neighbour is selected instead";
     EXPECT_FALSE(field->GetCell(0, 0)->IsSelected());
     EXPECT_TRUE(field->GetCell(2, 0)->IsSelected());
-    EXPECT_TRUE(Played("ItemSlct"));
+    EXPECT_TRUE(m_Session.SoundPlayed("ItemSlct"));
 
     field->OnCellPressed(1, 2);
     EXPECT_TRUE(field->GetSelected().Is(2, 0)) << "a chained piece cannot be selected";
@@ -792,12 +783,12 @@ TEST_F(Match3RulesTest, TheWalkerWalksTheClearedPathAndOpensTheChestOnce)
     EXPECT_EQ(field->GetItem(2, 0), walker);
     EXPECT_FALSE(field->GetCell(1, 0)->m_bPathCleared);
     EXPECT_FALSE(field->IsChestOpen());
-    Played("ChestOpn");
+    m_Session.SoundPlayed("ChestOpn");
 
     m_Session.Advance(0.6f);
     EXPECT_TRUE(field->IsWalkerFinished());
     EXPECT_TRUE(field->IsChestOpen());
-    EXPECT_TRUE(Played("ChestOpn"));
+    EXPECT_TRUE(m_Session.SoundPlayed("ChestOpn"));
     EXPECT_EQ(field->GetCollected().GetFish(), 1.0f);
     EXPECT_EQ(field->GetContent(), "");
     ASSERT_EQ(field->GetBonusTexts().size(), 1u);
@@ -808,7 +799,7 @@ TEST_F(Match3RulesTest, TheWalkerWalksTheClearedPathAndOpensTheChestOnce)
     m_Session.Advance(2.1f);
     EXPECT_EQ(m_Owner.m_nCompleted, 1);
     EXPECT_EQ(field->GetCollected().GetFish(), 1.0f) << "the content is given once";
-    EXPECT_FALSE(Played("ChestOpn"));
+    EXPECT_FALSE(m_Session.SoundPlayed("ChestOpn"));
 }
 
 TEST_F(Match3RulesTest, PathCellsGetTheirDrawingCodes)

@@ -133,11 +133,6 @@ protected:
         const auto& stack = Manager().GetScreenStack();
         return std::find(stack.begin(), stack.end(), entity) != stack.end();
     }
-    bool IsHeld(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
     // As the controller or the games list opens it; the rules already read unless asked for.
     CStartMiniGameScreen* OpenMap(bool rulesDue = false)
     {
@@ -349,7 +344,7 @@ TEST_F(StartScreenTest, PlayOrTheTigerOpensTheChosenLevelThroughTheController)
         m_Session.Click(c.x, c.y);
         EXPECT_EQ(opened.size(), 1u) << "a closing map plays nothing more";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(map));
+        EXPECT_FALSE(m_Session.Holds(map));
     }
     EXPECT_EQ(GroupHolders(), 2) << "kept by both maps";
 }
@@ -368,7 +363,7 @@ TEST_F(StartScreenTest, WithoutAControllerPlayReadsTheLevelFileItself)
     EXPECT_EQ(game->GetField()->m_nLevel, 2);
     EXPECT_TRUE(map->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(map));
     EXPECT_EQ(GroupHolders(), 1);
 }
 
@@ -394,7 +389,7 @@ TEST_F(StartScreenTest, BackLeavesGivesTheGroupBackAndWritesTheProfileFile)
         // Won meanwhile: what the profile holds when the map goes is written.
         Progress().level_cur = 4;
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(map));
+        EXPECT_FALSE(m_Session.Holds(map));
         EXPECT_EQ(GroupHolders(), 0);
         const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
         EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;
