@@ -174,6 +174,23 @@ const char* const kKeysInUse[] = {
     "GAME_OVER",
     "TEXT_START_MINI_GAME_2",
     "TEXT_HINT_LEVELS_COMPLETE_MATCH3",
+    // Five in a row's rules, side choice and result; the rules of the puzzle, the sliding board and
+    // the spot-the-difference game.
+    "TEXT_START_MINI_GAME_1",
+    "GOMOKU_NAME",
+    "WIN_MINI_GAME_GOMOKU_1",
+    "WIN_MINI_GAME_GOMOKU_2",
+    "WIN_MINI_GAME_GOMOKU_3",
+    "TEXT_START_MINI_GAME_3",
+    "TEXT_START_TAILS_GAME",
+    "TEXT_START_COMPARE_GAME",
+    // The sprout game's invitation, rules and completion message.
+    "TEXT_SPROUT_CLICK_TO_START",
+    "TEXT_START_SPROUT_GAME",
+    "TEXT_HINT_LEVELS_COMPLETE_SPROUT",
+    // The bricks game's rules and completion message.
+    "TEXT_START_BRICK_GAME",
+    "TEXT_HINT_LEVELS_COMPLETE_BRICKS",
     // The new-task window's headings and lessons, and the overview map's lessons.
     "HINT_TASK",
     "MATERIAL_BUILD",
