@@ -3,6 +3,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/MiniGameRegistry.h"
 #include "minigames/footprints/AnimalsScreen.h"
+#include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/Match3Parser.h"
 #include "minigames/match3/Match3Screen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
@@ -18,6 +19,9 @@ void RegisterMiniGames(CMiniGameRegistry& registry)
                        [](std::int32_t level) -> CScreenEntity* { return OpenMatch3Level(level); }, true});
     // The footprints game outlives the controller: it returns to the island by itself.
     registry.Register(MAGIC_PLACE_ANIMALS, {[] { return new CAnimalsScreen(); }, nullptr, false});
+    // Gomoku has no entry screen: its one game opens at once and returns to the island by itself.
+    registry.Register(MAGIC_PLACE_GOMOKU,
+                      {nullptr, [](std::int32_t) -> CScreenEntity* { return OpenGomokuScreen(); }, false});
 }
 
 } // namespace QLMFramework

@@ -14,6 +14,8 @@
 #include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/SkipButtonEntity.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/gomoku/ChoiceGomokuScreen.h"
+#include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
 #include "objects/Camp.h"
 #include "objects/Garden.h"
@@ -237,6 +239,8 @@ protected:
                 return game->GetMiniGame();
             if (dynamic_cast<CStartMiniGameScreen*>(screen))
                 return MAGIC_PLACE_REPLACE;
+            if (dynamic_cast<CGomokuScreen*>(screen))
+                return MAGIC_PLACE_GOMOKU;
         }
         return 0;
     }
@@ -266,9 +270,24 @@ protected:
                     << "back from the level map";
                 return;
             }
-            auto* game = TopIs<COneLevelScreen>();
-            ASSERT_NE(game, nullptr);
-            ASSERT_TRUE(FastForwardUntil([game] { return !game->GetSkipButton()->IsFilling(); }, 400.0f));
+            CSkipButtonEntity* skip = nullptr;
+            ASSERT_TRUE(
+                StepUntil([this] { return TopIs<CChoiceGomokuScreen>() || TopIs<COneLevelScreen>(); }, 3.0f));
+            if (TopIs<CChoiceGomokuScreen>())
+            {
+                ClickOk(400.0f, 400.0f);
+                auto* gomoku = TopIs<CGomokuScreen>();
+                ASSERT_NE(gomoku, nullptr);
+                skip = gomoku->GetSkipButton();
+            }
+            else
+            {
+                auto* game = TopIs<COneLevelScreen>();
+                ASSERT_NE(game, nullptr);
+                skip = game->GetSkipButton();
+            }
+            ASSERT_NE(skip, nullptr);
+            ASSERT_TRUE(FastForwardUntil([skip] { return !skip->IsFilling(); }, 400.0f));
             m_Session.Tap(KEY_ESCAPE);
             ASSERT_NE(TopIs<CQuestionScreen>(), nullptr) << "giving up is asked first";
             m_Session.Advance(0.6f);

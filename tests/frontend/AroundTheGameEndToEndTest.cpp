@@ -18,6 +18,8 @@
 #include "kit/ResourceManager.h"
 #include "minigames/footprints/AnimalsScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/gomoku/ChoiceGomokuScreen.h"
+#include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
@@ -375,6 +377,18 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
             ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
             m_Session.Click(400.0f, 440.0f);
             ASSERT_TRUE(StepUntil([this] { return TopIs<CAnimalsScreen>() != nullptr; }, 2.0f));
+            m_Session.Tap(KEY_ESCAPE);
+        }
+        else if (games[i] == MAGIC_PLACE_GOMOKU)
+        {
+            // Its rules the first time, the side choice's PLAY, then EXIT at once.
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
+            m_Session.Click(400.0f, 440.0f);
+            ASSERT_NE(Await<CChoiceGomokuScreen>(), nullptr);
+            m_Session.Click(400.0f, 400.0f);
+            auto* gomoku = Await<CGomokuScreen>();
+            ASSERT_NE(gomoku, nullptr);
+            ASSERT_NE(gomoku->GetBoard(), nullptr);
             m_Session.Tap(KEY_ESCAPE);
         }
         else if (games[i] == MAGIC_PLACE_REPLACE)

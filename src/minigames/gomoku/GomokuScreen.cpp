@@ -1,0 +1,266 @@
+#include "minigames/gomoku/GomokuScreen.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
+#include "framework/util/ResGroupCounter.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/QuestionScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "minigames/frame/SkipButtonEntity.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/gomoku/ChoiceGomokuScreen.h"
+#include "minigames/gomoku/GomokuField.h"
+#include "minigames/gomoku/WinGomokuScreen.h"
+#include "platform/InputState.h"
+#include "ui/WindowSupport.h"
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// Only this game draws the pictures of its group.
+constexpr int kResourceGroup = 110;
+constexpr float kLayer = 40.0f;
+constexpr float kResultLayer = 46.0f;
+// Questions stand this far above the game.
+constexpr float kQuestionLayerAbove = 1.0f;
+constexpr int kBoardSize = 10;
+constexpr float kBoardX = 195.0f, kBoardY = 80.0f;
+constexpr float kResultTextX = 0.0f, kResultTextY = -70.0f;
+
+const char* const kSkip = "Skip";
+const char* const kChoice = "choice_gomoku_screen";
+const char* const kSideQuestion = "SetChip";
+const char* const kResult = "WinScreenGomoku";
+const char* const kEscapeQuestion = "Q_ESCAPE_MINI_GAME";
+// The dagger's dinosaur first, then the zero's.
+const char* const kHatches[2] = {"Dinosaur_1_win", "Dinosaur_2_win"};
+const char* const kEggs[2] = {"Dinosaur_1_egg_up", "Dinosaur_2_egg_up"};
+
+// The Skip button's place at the top left, its hit box and its caption's place on it.
+constexpr float kSkipX = 70.0f, kSkipY = 45.0f;
+constexpr float kSkipDepth = 1.0f;
+constexpr float kSkipHitWidth = 125.0f, kSkipHitHeight = 60.0f;
+constexpr float kSkipCaptionScale = 0.7f;
+constexpr float kSkipCaptionX = -2.0f, kSkipCaptionY = 6.0f;
+
+CPlayScreen* Controller()
+{
+    return GetGameDataManager().m_pGameController;
+}
+
+} // namespace
+
+CGomokuScreen::CGomokuScreen(const std::string& name) : CScreenEntity(name)
+{
+    GetResGroupCounter().Acquire(kResourceGroup);
+    SetAlpha(0.0f);
+    FadeIn();
+    // Without an entity manager there is no screen stack.
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->PushScreen(this);
+    OnQuestionAnswer(kSideQuestion, true);
+}
+
+CGomokuScreen::~CGomokuScreen()
+{
+    GetResGroupCounter().Release(kResourceGroup);
+}
+
+void CGomokuScreen::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    if (GetWorldAlpha() != 1.0f)
+        return;
+    if (OpenRulesOnce(*this, MAGIC_PLACE_GOMOKU, "TEXT_START_MINI_GAME_1"))
+        return;
+    // The choice window pauses the game while it is up, and PLAY makes the board at once.
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager || IsLiveChild(*this, m_pBoard))
+        return;
+    manager->AddEntity(new CChoiceGomokuScreen(kChoice, this));
+}
+
+void CGomokuScreen::Render()
+{
+    ResourceManager* resources = ResourcesOf(*this);
+    CSprite* background = resources ? resources->GetSprite("BackgroundGomoku") : nullptr;
+    if (!background)
+        return;
+    background->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    background->Render(400.0f, 300.0f);
+}
+
+void CGomokuScreen::OnActivate()
+{
+    if (m_bClosing)
+        return;
+    PlayWindowMusic();
+    Resume();
+    // A button taken out of play at the full board stays out: hiding alone would not stop its Esc.
+    if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip); skip && !skip->m_bHidden)
+        skip->Resume();
+}
+
+void CGomokuScreen::OnDeactivate()
+{
+    if (m_bClosing)
+        return;
+    Pause();
+    if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip))
+        skip->Pause();
+}
+
+void CGomokuScreen::OnButtonPress(const std::string& name)
+{
+    if (name != kSkip)
+        return;
+    PlaySound(*this, "ButtonPress");
+    EntityManager* manager = ManagerOf(*this);
+    if (!Controller() || !manager)
+    {
+        OnQuestionAnswer(kEscapeQuestion, true);
+        return;
+    }
+    auto* question = new CQuestionScreen(kEscapeQuestion, this);
+    question->SetTextKey(kEscapeQuestion);
+    question->SetLayer(GetWorldLayer() + kQuestionLayerAbove);
+    manager->AddEntity(question);
+}
+
+void CGomokuScreen::OnButtonOver(const std::string& /*name*/)
+{
+    PlaySound(*this, "MouseOver");
+}
+
+void CGomokuScreen::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    if (question == kChoice)
+    {
+        StartBoard();
+    }
+    else if (question == kSideQuestion)
+    {
+        const std::size_t player = yes ? 0 : 1;
+        m_sPlayerHatch = kHatches[player];
+        m_sComputerHatch = kHatches[1 - player];
+        m_sPlayerEgg = kEggs[player];
+        m_sComputerEgg = kEggs[1 - player];
+    }
+    else if (question == "win")
+    {
+        ShowWin();
+    }
+    else if (question == kResult)
+    {
+        m_pResult = nullptr;
+        if (CGomokuField* board = LiveChild(*this, m_pBoard))
+            board->StartVanish();
+    }
+    else if (question == "Destroy")
+    {
+        Leave();
+    }
+    else if (question == "SkipDisable")
+    {
+        if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip))
+            skip->HideAndPause();
+    }
+    if (question == kEscapeQuestion && yes)
+        Leave();
+}
+
+void CGomokuScreen::Leave()
+{
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
+    // Leaving the stack paused the screen; its fade-out must run.
+    Resume();
+    Close();
+    if (CPlayScreen* controller = Controller())
+        controller->OpenTerrainScreen();
+}
+
+void CGomokuScreen::StartBoard()
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    m_pBoard = new CGomokuField(this);
+    m_pBoard->SetPosition(kBoardX, kBoardY);
+    m_pBoard->SetParent(this);
+    m_pBoard->Setup(kBoardSize, m_sPlayerHatch, m_sComputerHatch, m_sPlayerEgg, m_sComputerEgg, "");
+    manager->AddEntity(m_pBoard);
+    AddSkipButton();
+}
+
+void CGomokuScreen::AddSkipButton()
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    m_pSkip = new CSkipButtonEntity(kSkip, this);
+    m_pSkip->SetParent(this);
+    // Starts the filling.
+    m_pSkip->SetSprites("ButtonWhite");
+    m_pSkip->SetLabel("SKIP");
+    m_pSkip->SetPosition(kSkipX, kSkipY);
+    m_pSkip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+    m_pSkip->SetDepth(kSkipDepth);
+    m_pSkip->m_fCaptionScale = kSkipCaptionScale;
+    m_pSkip->m_fCaptionX = kSkipCaptionX;
+    m_pSkip->m_fCaptionY = kSkipCaptionY;
+    m_pSkip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    // A game from the main menu's list costs nothing to leave.
+    if (!Controller())
+    {
+        m_pSkip->Enable();
+        m_pSkip->SetLabel("EXIT");
+    }
+    manager->AddEntity(m_pSkip);
+}
+
+void CGomokuScreen::ShowWin()
+{
+    const CGomokuField* board = LiveChild(*this, m_pBoard);
+    const int eggs = board ? board->CountCollected() : 0;
+    // Pieced together rather than formatted: a "%" in the texts prints as itself.
+    std::string text = eggs > 0 ? GetWindowText("WIN_MINI_GAME_GOMOKU_1") : std::string();
+    text += GetWindowText("WIN_MINI_GAME_GOMOKU_2") + std::to_string(eggs) + " " +
+            GetWindowText("WIN_MINI_GAME_GOMOKU_3");
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        m_pResult = new CWinGomokuScreen(kResult, this);
+        m_pResult->SetText(text, kResultTextX, kResultTextY);
+        m_pResult->SetLayer(kResultLayer);
+        manager->AddEntity(m_pResult);
+    }
+    if (Controller())
+    {
+        if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+            profile->m_Cargo.AddEggs(static_cast<float>(eggs));
+    }
+    PlaySound(*this, "LevelComplete");
+}
+
+CGomokuScreen* OpenGomokuScreen()
+{
+    const CEngine* engine = GetEngine();
+    EntityManager* manager = engine ? engine->m_pEntityManager : nullptr;
+    if (!manager)
+        return nullptr;
+    auto* screen = new CGomokuScreen("gomoku");
+    screen->SetLayer(kLayer);
+    manager->AddEntity(screen);
+    return screen;
+}
+
+} // namespace QLMFramework
