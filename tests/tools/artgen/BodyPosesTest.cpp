@@ -192,7 +192,7 @@ TEST_F(ShippedBodiesTest, EveryLayerOfAnActionSharesTheBodysFramesFpsAndHotSpot)
     for (const SArtEntry& e : s_File.Entries)
     {
         SCOPED_TRACE(e.sName);
-        EXPECT_EQ(e.nGroup, 106);
+        EXPECT_EQ(e.nGroup, 107);
         EXPECT_EQ(e.sAtlas, "People");
         EXPECT_TRUE(e.bTrim);
         std::string key;
