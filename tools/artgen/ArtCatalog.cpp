@@ -70,6 +70,8 @@ private:
     bool Declare(std::map<std::string, const SArtEntry*>& names, const char* type, const SArtEntry& e);
     void DeclareFile(const std::string& file, const SArtEntry& e);
     void PlanOwnTexture(const SArtEntry& e);
+    // A texture cut from a painting shows that rectangle of the painting, painted whole.
+    void CutFromPainting(const SArtEntry& e, STexturePlan& plan);
     void PlanAtlas(const SArtEntry& e);
     void PlaceOnSharedTexture(const SArtEntry& e);
     // A sprite showing part of a picture that is packed or trimmed: it may only show it.
@@ -83,6 +85,7 @@ private:
     std::map<std::string, const SArtEntry*> m_Textures, m_Sprites, m_Animations, m_Particles;
     std::map<std::string, const SArtEntry*> m_Pictures; // own pictures by their texture's name
     std::map<std::string, const SArtEntry*> m_Atlases;
+    std::map<std::string, const SArtEntry*> m_Paintings;
     std::map<std::string, int> m_Members;                   // atlas name -> pictures naming it
     std::map<std::string, std::size_t> m_Plans;             // texture name -> plan
     std::map<std::string, const SArtEntry*> m_FilesWritten; // lower-case file -> entry
@@ -117,6 +120,8 @@ void CCatalogBuilder::PlanOwnTexture(const SArtEntry& e)
     plan.nGroup = e.nGroup;
     DeclareFile(plan.sFile, e);
     LayOutOwnTexture(e, WholeOf(e), plan);
+    if (!e.sPainting.empty())
+        CutFromPainting(e, plan);
     // The loose output lays every picture out like this, so it must fit even when packed.
     if (plan.nWidth > MAX_TEXTURE || plan.nHeight > MAX_TEXTURE)
         Fail(e.Pos, "the texture would be " + SizeText(plan.nWidth, plan.nHeight) +
@@ -131,6 +136,25 @@ void CCatalogBuilder::PlanOwnTexture(const SArtEntry& e)
         return;
     m_Plans.emplace(plan.sName, m_Catalog.Textures.size());
     m_Catalog.Textures.push_back(std::move(plan));
+}
+
+void CCatalogBuilder::CutFromPainting(const SArtEntry& e, STexturePlan& plan)
+{
+    plan.Cells.clear();
+    const auto painting = m_Paintings.find(e.sPainting);
+    if (painting == m_Paintings.end())
+    {
+        Fail(e.Pos, "painting " + Quoted(e.sPainting) + " is not declared");
+        return;
+    }
+    const SArtEntry& p = *painting->second;
+    if (e.nRectX + e.nWidth > p.nWidth || e.nRectY + e.nHeight > p.nHeight)
+    {
+        Fail(e.Pos, "the rectangle runs past the edge of painting " + Quoted(p.sName) + " (" +
+                        SizeText(p.nWidth, p.nHeight) + ")");
+        return;
+    }
+    plan.Cells.push_back({&p, 0, 0, 0, EState::ANY, {e.nRectX, e.nRectY, e.nWidth, e.nHeight}});
 }
 
 void CCatalogBuilder::PlanAtlas(const SArtEntry& e)
@@ -253,8 +277,8 @@ void CCatalogBuilder::CheckParticle(const SArtEntry& e)
 void CCatalogBuilder::Run()
 {
     // Names first, so a duplicate sprite is reported as such and not again as a duplicate of its
-    // own texture; then textures and atlases, so a sprite may name a texture declared further on
-    // or in a later file.
+    // own texture, and a texture may be cut from a painting declared further on; then textures and
+    // atlases, so a sprite may name a texture declared further on or in a later file.
     std::set<const SArtEntry*> rejected;
     for (const SArtFile& file : m_Catalog.Files)
         for (const SArtEntry& e : file.Entries)
@@ -266,6 +290,8 @@ void CCatalogBuilder::Run()
                 declared = Declare(m_Animations, "animation", e);
             else if (e.eKind == EKind::PARTICLE && (declared = Declare(m_Particles, "particle", e)))
                 DeclareFile(ParticleFileOf(e), e);
+            else if (e.eKind == EKind::PAINTING)
+                declared = Declare(m_Paintings, "painting", e);
             if (!declared)
                 rejected.insert(&e);
         }

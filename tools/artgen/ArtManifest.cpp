@@ -12,7 +12,7 @@ namespace QLMArtGen
 namespace
 {
 
-constexpr unsigned TEX = 1, SPR = 2, ANI = 4, PAR = 8, ATL = 16;
+constexpr unsigned TEX = 1, SPR = 2, ANI = 4, PAR = 8, ATL = 16, PNT = 32;
 constexpr int MAX_NAME = 127;     // the resource manager's limit
 constexpr int MAX_TEXTURE = 4096; // keeps a slip of the pen from asking for gigabytes
 constexpr int MAX_FRAMES = 1024;
@@ -33,6 +33,8 @@ unsigned KindBit(EKind kind)
         return PAR;
     case EKind::ATLAS:
         return ATL;
+    case EKind::PAINTING:
+        return PNT;
     }
     return 0;
 }
@@ -51,6 +53,8 @@ const char* KindName(EKind kind)
         return "particle";
     case EKind::ATLAS:
         return "atlas";
+    case EKind::PAINTING:
+        return "painting";
     }
     return "";
 }
@@ -131,6 +135,12 @@ std::string ReadTexture(const std::string& v, SArtEntry& e)
 {
     e.sTexture = v;
     return Expect(IsValidName(v), "a texture name");
+}
+
+std::string ReadPainting(const std::string& v, SArtEntry& e)
+{
+    e.sPainting = v;
+    return Expect(IsValidName(v), "a painting name");
 }
 
 std::string ReadRect(const std::string& v, SArtEntry& e)
@@ -360,9 +370,10 @@ std::string ReadParticleColour(const std::string& v, SArtEntry& e)
 
 const SKey kKeys[] = {
     {"group", TEX | SPR | ANI | PAR | ATL, ReadGroup},
-    {"size", TEX | SPR | ANI, ReadOwnSize},
+    {"size", TEX | SPR | ANI | PNT, ReadOwnSize},
     {"texture", SPR | ANI, ReadTexture},
-    {"rect", SPR | ANI, ReadRect},
+    {"painting", TEX, ReadPainting},
+    {"rect", TEX | SPR | ANI, ReadRect},
     {"layout", TEX, ReadLayout},
     {"file", TEX | SPR | ANI | PAR | ATL, ReadFile},
     {"width", ATL, ReadAtlasWidth},
@@ -374,7 +385,7 @@ const SKey kKeys[] = {
     {"fps", ANI, ReadFps},
     {"mode", ANI, ReadMode},
     {"columns", ANI, ReadColumns},
-    {"draw", TEX | SPR | ANI, ReadDraw},
+    {"draw", TEX | SPR | ANI | PNT, ReadDraw},
     {"sprite", PAR, ReadSprite},
     {"emission", PAR, ReadEmission},
     {"lifetime", PAR, ReadLifetime},
@@ -472,7 +483,8 @@ void CFileReader::OpenEntry(const std::string& line)
     const bool closed = SplitWords(line, words);
     if (!closed || words.size() != 2)
     {
-        Fail(m_Pos, "expected an entry: texture, sprite, animation, particle or atlas, then its name");
+        Fail(m_Pos,
+             "expected an entry: texture, sprite, animation, particle, atlas or painting, then its name");
         m_bSkipping = true;
         return;
     }
@@ -490,9 +502,12 @@ void CFileReader::OpenEntry(const std::string& line)
         m_Entry.eKind = EKind::ATLAS;
         m_Entry.nWidth = ATLAS_WIDTH;
     }
+    else if (kind == "painting")
+        m_Entry.eKind = EKind::PAINTING;
     else
     {
-        Fail(m_Pos, "unknown kind '" + kind + "': expected texture, sprite, animation, particle or atlas");
+        Fail(m_Pos,
+             "unknown kind '" + kind + "': expected texture, sprite, animation, particle, atlas or painting");
         m_bSkipping = true;
         return;
     }
@@ -549,10 +564,24 @@ void CFileReader::CheckEntry()
         if (!m_Seen.count(key))
             Fail(at, std::string(KindName(e.eKind)) + " " + e.sName + " needs '" + key + "'");
     };
-    need("group");
+    if (e.eKind != EKind::PAINTING)
+        need("group");
     switch (e.eKind)
     {
     case EKind::TEXTURE:
+    {
+        const bool cut = m_Seen.count("painting") || m_Seen.count("rect");
+        if (!cut)
+            need("size");
+        else if (!(m_Seen.count("painting") && m_Seen.count("rect")))
+            Fail(at, "a texture cut from a painting needs both 'painting' and 'rect'");
+        else if (e.bHasSize)
+            Fail(at, "give either 'size' (a picture of its own) or 'painting' and 'rect'");
+        else if (!e.Draws.empty() || m_Seen.count("layout"))
+            Fail(at, "a texture cut from a painting shows it as painted: draw on the painting");
+        break;
+    }
+    case EKind::PAINTING:
         need("size");
         break;
     case EKind::ANIMATION:
@@ -588,8 +617,8 @@ void CFileReader::CheckEntry()
         e.fHotX = e.nWidth / 2.0;
         e.fHotY = e.nHeight / 2.0;
     }
-    const bool ownFile =
-        e.eKind == EKind::TEXTURE || e.eKind == EKind::PARTICLE || e.eKind == EKind::ATLAS || e.bHasSize;
+    const bool ownFile = e.eKind == EKind::TEXTURE || e.eKind == EKind::PARTICLE || e.eKind == EKind::ATLAS ||
+                         (e.bHasSize && e.eKind != EKind::PAINTING);
     if (ownFile && e.sFile.empty() && !IsFileSafe(e.sName))
         Fail(at, "the name makes no file name: give 'file'");
     for (const SDrawOp& op : e.Draws)

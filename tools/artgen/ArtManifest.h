@@ -126,7 +126,8 @@ enum class EKind
     SPRITE,
     ANIMATION,
     PARTICLE,
-    ATLAS // one texture that the pictures naming it are packed into
+    ATLAS,   // one texture that the pictures naming it are packed into
+    PAINTING // a picture painted once and cut into textures; no resource of its own
 };
 
 enum class ELayout
@@ -175,6 +176,8 @@ struct SArtEntry
     std::string sTexture;
     bool bHasRect = false;
     int nRectX = 0, nRectY = 0;
+    // A texture cut from the painting of that name: the rectangle is the part it shows.
+    std::string sPainting;
     ELayout eLayout = ELayout::PLAIN;
     std::string sFile; // under data/, '/'-separated; empty for the default
     double fHotX = 0.0, fHotY = 0.0;

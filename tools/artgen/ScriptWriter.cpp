@@ -79,6 +79,8 @@ bool DeclaresTexture(const SArtEntry& e, EPacking packing)
     const bool packs = packing == EPacking::ATLASES;
     if (e.eKind == EKind::ATLAS)
         return packs;
+    if (e.eKind == EKind::PAINTING)
+        return false;
     return e.eKind == EKind::TEXTURE || (e.bHasSize && !(packs && !e.sAtlas.empty()));
 }
 

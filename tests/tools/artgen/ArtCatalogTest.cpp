@@ -143,6 +143,7 @@ const char* const kSheet = "texture Sheet\n    group = 1\n    size = 64x64\n";
 const char* const kDotSprite = "sprite Dot\n    group = 1\n    size = 8x8\n";
 const char* const kAtlas = "atlas Pack\n    group = 1\n    width = 64\n";
 const char* const kPacked = "sprite P\n    group = 1\n    size = 8x8\n    atlas = Pack\n";
+const char* const kScene = "painting Scene\n    size = 10x10\n";
 
 const SCrossCase kCrossCases[] = {
     {{{"a.art", kDotSprite}, {"b.art", std::string("\n") + kDotSprite}},
@@ -229,6 +230,14 @@ const SCrossCase kCrossCases[] = {
     {{{"a.art", std::string(kSheet) + "atlas Sheet\n    group = 1\n"}},
      "a.art:4",
      "texture 'Sheet' is already declared at a.art:1"},
+    {{{"a.art", "texture T\n    group = 1\n    painting = Nowhere\n    rect = 0,0,4,4\n"}},
+     "a.art:1",
+     "painting 'Nowhere' is not declared"},
+    {{{"a.art",
+       std::string(kScene) + "texture T\n    group = 1\n    painting = Scene\n    rect = 6,0,8,8\n"}},
+     "a.art:3",
+     "the rectangle runs past the edge of painting 'Scene' (10x10)"},
+    {{{"a.art", kScene}, {"b.art", kScene}}, "b.art:1", "painting 'Scene' is already declared at a.art:1"},
 };
 
 // Packing or not, a manifest has the same faults: the loose output must build wherever the packed

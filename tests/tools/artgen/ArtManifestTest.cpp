@@ -327,6 +327,16 @@ const SBadCase kBadCases[] = {
     {"atlas A\n    group = 1\n    size = 64x64\n", 3, "'size' is no setting of an atlas"},
     {"atlas A\n    width = 512\n", 1, "atlas A needs 'group'"},
     {"atlas A\n    group = 1\n    file = Textures/a.jpg\n", 3, "ending in .png"},
+    {"painting P\n    group = 1\n    size = 4x4\n", 2, "'group' is no setting of a painting"},
+    {"painting P\n    draw = rect fill=FFFFFF\n", 1, "painting P needs 'size'"},
+    {"texture T\n    group = 1\n    painting = P\n", 1, "needs both 'painting' and 'rect'"},
+    {"texture T\n    group = 1\n    rect = 0,0,4,4\n", 1, "needs both 'painting' and 'rect'"},
+    {"texture T\n    group = 1\n    size = 4x4\n    painting = P\n    rect = 0,0,4,4\n", 1,
+     "give either 'size'"},
+    {"texture T\n    group = 1\n    painting = P\n    rect = 0,0,4,4\n    draw = rect fill=FFFFFF\n", 1,
+     "draw on the painting"},
+    {"texture T\n    group = 1\n    painting = P\n    rect = 0,0,4,4\n    layout = button\n", 1,
+     "draw on the painting"},
 };
 
 TEST(ArtManifestTest, AFaultyLineIsReportedWithFileAndLineAndDropsOnlyItsEntry)

@@ -251,6 +251,9 @@ TEST_F(ArtOutputTest, TheScriptsDeclareEveryManifestNameAndPointAtWrittenFiles)
                 case EKind::PARTICLE:
                     EXPECT_TRUE(declared["Particle"].count(e.sName)) << e.sName;
                     break;
+                case EKind::PAINTING:
+                    EXPECT_EQ(declared["Texture"].count(e.sName), 0u) << e.sName << ": only its cuts";
+                    break;
                 }
             }
         EXPECT_TRUE(declared["Sprite"].count("Cursor"));

@@ -72,7 +72,8 @@ TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
         std::set<int> groups = {1};
         for (const SArtFile& file : catalog.Files)
             for (const SArtEntry& e : file.Entries)
-                groups.insert(e.nGroup);
+                if (e.eKind != EKind::PAINTING)
+                    groups.insert(e.nGroup);
         for (int group : groups)
             EXPECT_TRUE(manager.Precache(group)) << "group " << group;
 
@@ -117,6 +118,9 @@ TEST_F(ResourceLoadTest, TheGeneratedScriptLoadsEveryManifestNameInEveryGroup)
                 }
                 case EKind::ATLAS:
                     EXPECT_NE(manager.GetTexture(e.sName), 0u);
+                    break;
+                case EKind::PAINTING:
+                    EXPECT_EQ(manager.FindDescriptor(RES_TEXTURE, e.sName), nullptr) << "only its cuts";
                     break;
                 }
             }

@@ -1,5 +1,7 @@
 #include "artgen/TextureCanvas.h"
 
+#include "artgen/ScriptWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -213,6 +215,63 @@ TEST_F(TextureCanvasTest, AnErasingLayerClearsOnlyWhatWasPaintedBeforeIt)
     EXPECT_EQ(Texel(7, 5), 0xFFFF0000u) << "painted again after the cut";
     EXPECT_NEAR(Alpha(Texel(17, 5)), 128u, 2u) << "half erased, as the eraser's alpha says";
     EXPECT_EQ(Texel(25, 5), 0xFF0000FFu) << "beyond the cut";
+}
+
+// The pieces of a puzzle: each texture cut from a painting holds exactly its rectangle of the
+// painting painted whole, so the shapes running across the cuts meet again without a seam, and the
+// painting itself becomes no texture. The painting may come after the textures cut from it.
+TEST(PaintingCutTest, TexturesCutFromAPaintingHoldItsTexelsAndMeetWithoutASeam)
+{
+    struct SPiece
+    {
+        const char* name;
+        int x, y, w, h;
+    };
+    const SPiece pieces[] = {
+        {"Piece_0_0", 0, 0, 13, 8},
+        {"Piece_1_0", 13, 0, 17, 8},
+        {"Piece_0_1", 0, 8, 13, 12},
+        {"Piece_1_1", 13, 8, 17, 12},
+    };
+    std::string text;
+    for (const SPiece& p : pieces)
+        text += std::string("texture ") + p.name +
+                "\n    group = 5\n    painting = Scene\n    rect = " + std::to_string(p.x) + ", " +
+                std::to_string(p.y) + ", " + std::to_string(p.w) + ", " + std::to_string(p.h) + "\n";
+    text += "painting Scene\n    size = 30x20\n"
+            "    draw = rect fill=vertical:F0A040..2060C0\n"
+            "    draw = ellipse box=6,3,18,14 fill=radial:FFFFE080..C0802040 outline=301008 line=1.5\n"
+            "    draw = path d=\"M 0,19 Q 15,-6 30,19\" outline=20A040 line=2.5\n";
+    std::vector<std::string> errors;
+    std::vector<SArtFile> files = {ParseArtFile(text, "pieces.art", errors)};
+    const SCatalog catalog = BuildCatalog(std::move(files), EPacking::ATLASES, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    CTextureCanvas whole(30, 20);
+    whole.PaintPicture(WholeCell(catalog.Files[0].Entries.back(), 0, 0, 0, EState::ANY));
+    ASSERT_EQ(catalog.Textures.size(), std::size(pieces));
+    for (std::size_t i = 0; i < std::size(pieces); ++i)
+    {
+        const SPiece& p = pieces[i];
+        const STexturePlan& plan = catalog.Textures[i];
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(plan.sName, p.name);
+        ASSERT_EQ(plan.nWidth, p.w);
+        ASSERT_EQ(plan.nHeight, p.h);
+        CTextureCanvas canvas(plan.nWidth, plan.nHeight);
+        canvas.PaintPlan(plan);
+        int differing = 0, seeThrough = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+            {
+                differing += canvas.Texel(x, y) != whole.Texel(p.x + x, p.y + y);
+                seeThrough += Alpha(canvas.Texel(x, y)) != 255u;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(seeThrough, 0) << "the painting is opaque all over";
+    }
+    const std::string script = WriteArtScript(catalog.Files[0], catalog);
+    EXPECT_NE(script.find("Texture \"Piece_1_1\""), std::string::npos) << script;
+    EXPECT_EQ(script.find("Scene"), std::string::npos) << script;
 }
 
 TEST_F(TextureCanvasTest, ATurningLayerGoesRoundItsAxisAndHidesBehindIt)
