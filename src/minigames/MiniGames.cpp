@@ -2,11 +2,14 @@
 
 #include "gamedata/Enums.h"
 #include "gamedata/MiniGameRegistry.h"
+#include "minigames/compare/CompareScreen.h"
 #include "minigames/footprints/AnimalsScreen.h"
 #include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/Match3Parser.h"
 #include "minigames/match3/Match3Screen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
+#include "minigames/puzzle/PuzzleScreen.h"
+#include "minigames/tails/TailsScreen.h"
 
 namespace QLMFramework
 {
@@ -17,8 +20,14 @@ void RegisterMiniGames(CMiniGameRegistry& registry)
     registry.Register(MAGIC_PLACE_REPLACE,
                       {[] { return new CStartMiniGameScreen("terrain"); },
                        [](std::int32_t level) -> CScreenEntity* { return OpenMatch3Level(level); }, true});
-    // The footprints game outlives the controller: it returns to the island by itself.
+    // The one-level games outlive the controller: they return to the island by themselves.
     registry.Register(MAGIC_PLACE_ANIMALS, {[] { return new CAnimalsScreen(); }, nullptr, false});
+    registry.Register(MAGIC_PLACE_TAILS, {[] { return new CTailsScreen(); }, nullptr, false});
+    registry.Register(MAGIC_PLACE_COMPARE, {[] { return new CCompareScreen(); }, nullptr, false});
+    // The puzzle opens straight at its picture and returns to the island by itself.
+    registry.Register(
+        MAGIC_PLACE_PUZZLE,
+        {nullptr, [](std::int32_t level) -> CScreenEntity* { return OpenPuzzleLevel(level); }, false});
     // Gomoku has no entry screen: its one game opens at once and returns to the island by itself.
     registry.Register(MAGIC_PLACE_GOMOKU,
                       {nullptr, [](std::int32_t) -> CScreenEntity* { return OpenGomokuScreen(); }, false});

@@ -17,6 +17,7 @@
 #include "minigames/gomoku/ChoiceGomokuScreen.h"
 #include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
+#include "minigames/puzzle/PuzzleScreen.h"
 #include "objects/Camp.h"
 #include "objects/Garden.h"
 #include "objects/Object.h"
@@ -241,6 +242,8 @@ protected:
                 return MAGIC_PLACE_REPLACE;
             if (dynamic_cast<CGomokuScreen*>(screen))
                 return MAGIC_PLACE_GOMOKU;
+            if (dynamic_cast<CTheGameScreenPuzzle*>(screen))
+                return MAGIC_PLACE_PUZZLE;
         }
         return 0;
     }
@@ -271,8 +274,12 @@ protected:
                 return;
             }
             CSkipButtonEntity* skip = nullptr;
-            ASSERT_TRUE(
-                StepUntil([this] { return TopIs<CChoiceGomokuScreen>() || TopIs<COneLevelScreen>(); }, 3.0f));
+            ASSERT_TRUE(StepUntil(
+                [this] {
+                    return TopIs<CChoiceGomokuScreen>() || TopIs<COneLevelScreen>() ||
+                           TopIs<CTheGameScreenPuzzle>();
+                },
+                3.0f));
             if (TopIs<CChoiceGomokuScreen>())
             {
                 ClickOk(400.0f, 400.0f);
@@ -280,6 +287,8 @@ protected:
                 ASSERT_NE(gomoku, nullptr);
                 skip = gomoku->GetSkipButton();
             }
+            else if (auto* puzzle = TopIs<CTheGameScreenPuzzle>())
+                skip = puzzle->GetSkipButton();
             else
             {
                 auto* game = TopIs<COneLevelScreen>();

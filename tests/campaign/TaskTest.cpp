@@ -3,13 +3,13 @@
 #include "campaign/HistoryScreen.h"
 #include "campaign/TaskManager.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "minigames/tails/TailsScreen.h"
 #include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
@@ -237,7 +237,7 @@ TEST_F(TaskTest, FastMiniGameLeavesTheIslandSavedForTheGame)
     m_Session.Step();
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     EXPECT_TRUE(m_pProfile->HasSave());
-    EXPECT_EQ(Count<CMiniGameStandInScreen>(), 1);
+    EXPECT_EQ(Count<CTailsScreen>(), 1);
 }
 
 // The mini-game's leaving saves before the campaign moves on, and then there is no island left to
@@ -260,7 +260,7 @@ TEST_F(TaskTest, AVictoryThatLeavesForAMiniGameKeepsTheCampaignsAdvance)
     m_Session.Tap(QLMPlatform::KEY_ENTER);
     m_Session.Advance(1.5f);
 
-    EXPECT_EQ(Count<CMiniGameStandInScreen>(), 1);
+    EXPECT_EQ(Count<CTailsScreen>(), 1);
     EXPECT_EQ(GetGameDataManager().m_pGameController->m_pTerrainScreen, nullptr);
     EXPECT_EQ(m_pProfile->GetTask(), won + 1);
     EXPECT_EQ(m_pProfile->GetExperience(), 150);

@@ -16,11 +16,12 @@
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
-#include "minigames/footprints/AnimalsScreen.h"
+#include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/gomoku/ChoiceGomokuScreen.h"
 #include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
+#include "minigames/puzzle/PuzzleScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
@@ -371,12 +372,20 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
         SCOPED_TRACE(games[i]);
         ClickGameButton(*list, i);
         EXPECT_EQ(Data().m_pGameController, nullptr);
-        if (games[i] == MAGIC_PLACE_ANIMALS)
+        if (games[i] == MAGIC_PLACE_ANIMALS || games[i] == MAGIC_PLACE_TAILS ||
+            games[i] == MAGIC_PLACE_COMPARE || games[i] == MAGIC_PLACE_PUZZLE)
         {
             // In the game: its rules the first time, then EXIT at once without a controller.
             ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
             m_Session.Click(400.0f, 440.0f);
-            ASSERT_TRUE(StepUntil([this] { return TopIs<CAnimalsScreen>() != nullptr; }, 2.0f));
+            ASSERT_TRUE(StepUntil(
+                [this]
+                { return TopIs<COneLevelScreen>() != nullptr || TopIs<CTheGameScreenPuzzle>() != nullptr; },
+                2.0f));
+            if (const auto* game = TopIs<COneLevelScreen>())
+            {
+                EXPECT_EQ(game->GetMiniGame(), games[i]);
+            }
             m_Session.Tap(KEY_ESCAPE);
         }
         else if (games[i] == MAGIC_PLACE_GOMOKU)
@@ -407,6 +416,8 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
             m_Session.Tap(KEY_ENTER);
         }
         ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
+        // The game fades out over the list before the next button is free.
+        m_Session.Advance(1.0f);
     }
     m_Session.Tap(KEY_ENTER);
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));

@@ -4,7 +4,6 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/PNameScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/PlayScreen.h"
@@ -14,6 +13,8 @@
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/tails/TailsScreen.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
@@ -190,9 +191,9 @@ TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
     EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "told once";
 }
 
-// The developer's key saves and closes the island and opens the door of the game, which is not in
-// the game yet; its back button reloads the island as it was saved.
-TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndTheDoorsButtonBringsItBack)
+// The developer's key saves and closes the island and opens the sliding board; giving it up
+// reloads the island as it was saved.
+TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndGivingUpTheGameBringsItBack)
 {
     StartNewGame();
     const std::vector<std::string> people = PeopleOnTheIsland();
@@ -206,19 +207,22 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndTheDoorsButtonB
     EXPECT_TRUE(fs::exists(Profile().GetSaveFile()));
     ASSERT_NE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS), nullptr);
     EXPECT_TRUE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS)->open);
-    auto* door = TopIs<CMiniGameStandInScreen>();
-    ASSERT_NE(door, nullptr);
-    EXPECT_EQ(door->GetMiniGame(), MAGIC_PLACE_TAILS);
-    EXPECT_EQ(door->m_fLayer, 47.0f);
+    auto* game = TopIs<CTailsScreen>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->m_fLayer, 47.0f);
     m_Session.Advance(1.0f);
     EXPECT_EQ(World(), nullptr) << "no island in memory while a game runs";
-
+    ASSERT_NE(TopIs<CStartHintMiniGameScreen>(), nullptr) << "its rules, the first time";
     m_Session.Tap(KEY_ENTER);
+    m_Session.Advance(1.0f);
+
+    // As the yes to its give-up question does, without waiting for the Skip button to fill.
+    game->OnQuestionAnswer("Q_ESCAPE_MINI_GAME", true);
     ASSERT_NE(controller->m_pTerrainScreen, nullptr);
     EXPECT_FALSE(World()->m_bNewGame);
     EXPECT_EQ(PeopleOnTheIsland(), people);
     m_Session.Advance(1.0f);
-    EXPECT_FALSE(IsListed(door));
+    EXPECT_FALSE(IsListed(game));
 }
 
 TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesAFrameLater)

@@ -98,7 +98,7 @@ protected:
     {
         if (!OpenNewGameIsland() || !GetGameDataManager().m_pGameController)
             return false;
-        GetGameDataManager().m_pGameController->OpenMiniGame(MAGIC_PLACE_TAILS);
+        GetGameDataManager().m_pGameController->OpenMiniGame(MAGIC_PLACE_BRICK);
         m_pDoor = dynamic_cast<CMiniGameStandInScreen*>(m_pEntityManager->GetScreenStack().back());
         return m_pDoor != nullptr;
     }

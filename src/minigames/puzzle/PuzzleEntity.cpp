@@ -1,0 +1,231 @@
+#include "minigames/puzzle/PuzzleEntity.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/AnimationEffector.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "minigames/puzzle/PuzzleField.h"
+#include "platform/Core.h"
+#include "ui/WindowSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// A neighbour joins when the corners' distances differ from the home distances by less than this
+// many pixels, summed over both axes.
+constexpr float kCoupleTolerance = 4.0f;
+// A dragged piece stops this far from the edges of the 800 x 600 view, so it can always be caught.
+constexpr float kMargin = 30.0f;
+constexpr float kViewWidth = 800.0f, kViewHeight = 600.0f;
+constexpr float kFadeSeconds = 1.0f;
+// Added to the picture while it hangs on the mouse.
+constexpr std::uint32_t kBrighten = 0x00161616u;
+
+const QLMPlatform::CCore* CoreOf(const CEntity& entity)
+{
+    return entity.m_pEngine ? entity.m_pEngine->m_pCore : nullptr;
+}
+
+} // namespace
+
+CPuzzleEntity::CPuzzleEntity(CPuzzleField& field, const std::string& texture, int kx, int ky)
+    : m_nKx(kx), m_nKy(ky), m_Field(field)
+{
+    ResourceManager* resources = ResourcesOf(*this);
+    const HTEXTURE handle = resources ? resources->GetTexture(texture) : 0;
+    const QLMPlatform::CCore* core = CoreOf(*this);
+    const float width = core ? static_cast<float>(core->Texture_GetWidth(handle, true)) : 0.0f;
+    const float height = core ? static_cast<float>(core->Texture_GetHeight(handle, true)) : 0.0f;
+    m_pSprite = std::make_unique<CSprite>(handle, 0.0f, 0.0f, width, height);
+    m_pSprite->SetHotSpot(width / 2, height / 2);
+    SetDragged(false);
+}
+
+// The neighbours and partners are pieces of the same field, owned by the entity manager.
+CPuzzleEntity::~CPuzzleEntity() = default;
+
+void CPuzzleEntity::Update(float /*dt*/)
+{
+    if (GetWorldAngle() != 0.0f || m_Neighbours.empty())
+        return;
+    float ax = 0.0f, ay = 0.0f;
+    GetCorner(&ax, &ay);
+    // Distances, not directions: a neighbour on the wrong side joins too, and the next move of
+    // the group puts it on its own side.
+    const auto fits = [this, ax, ay](CPuzzleEntity* neighbour)
+    {
+        if (neighbour->GetWorldAngle() != 0.0f)
+            return false;
+        float bx = 0.0f, by = 0.0f;
+        neighbour->GetCorner(&bx, &by);
+        const float ex = std::fabs(ax - bx) - std::fabs(m_fHomeX - neighbour->m_fHomeX);
+        const float ey = std::fabs(ay - by) - std::fabs(m_fHomeY - neighbour->m_fHomeY);
+        return std::fabs(ex) + std::fabs(ey) < kCoupleTolerance;
+    };
+    const auto found = std::find_if(m_Neighbours.begin(), m_Neighbours.end(), fits);
+    if (found == m_Neighbours.end())
+        return;
+    CPuzzleEntity* neighbour = *found;
+    neighbour->Couple(this);
+    Couple(neighbour);
+    m_Field.CheckComplete();
+}
+
+void CPuzzleEntity::Render()
+{
+    const bool following = m_bDragged && !IsWorldPaused();
+    if (following)
+        FollowMouse();
+    const float alpha = GetWorldAlpha();
+    if (following)
+    {
+        m_pSprite->SetBlendMode(BLEND_COLORADD | BLEND_ALPHABLEND);
+        m_pSprite->SetColor(ColorWithAlpha(alpha, kBrighten));
+    }
+    else
+    {
+        m_pSprite->SetBlendMode(BLEND_ALPHABLEND);
+        m_pSprite->SetColor(ColorWithAlpha(alpha));
+    }
+    m_pSprite->RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY());
+}
+
+void CPuzzleEntity::FollowMouse()
+{
+    const QLMPlatform::CCore* core = CoreOf(*this);
+    if (!core)
+        return;
+    float x = 0.0f, y = 0.0f;
+    core->Input_GetMousePos(&x, &y);
+    SetWorldPosition(std::clamp(x, kMargin, kViewWidth - kMargin),
+                     std::clamp(y, kMargin, kViewHeight - kMargin));
+    for (CPuzzleEntity* piece : m_Field.GetPieces())
+        piece->SetVisited(false);
+    m_bVisited = true;
+    MoveGroup();
+}
+
+void CPuzzleEntity::SetDepthGroup(float depth)
+{
+    SetDepth(depth);
+    for (CPuzzleEntity* partner : m_Group)
+    {
+        if (partner->m_fDepth < depth)
+            partner->SetDepthGroup(depth);
+    }
+}
+
+void CPuzzleEntity::SetHome(float x, float y)
+{
+    m_fHomeX = x;
+    m_fHomeY = y;
+}
+
+void CPuzzleEntity::AddNeighbour(CPuzzleEntity* piece)
+{
+    if (piece)
+        m_Neighbours.push_back(piece);
+}
+
+void CPuzzleEntity::Couple(CPuzzleEntity* piece)
+{
+    m_Group.push_back(piece);
+    std::erase(m_Neighbours, piece);
+    // Each side keeps its own flag; setting it again evens out the depths of the two groups.
+    piece->SetDragged(piece->IsDragged());
+    SetDragged(m_bDragged);
+    PlaySound(*this, "PuzzleCoupling");
+}
+
+void CPuzzleEntity::SetDragged(bool dragged)
+{
+    m_bDragged = dragged;
+    for (CPuzzleEntity* partner : m_Group)
+    {
+        if (partner->m_fDepth < m_fDepth)
+            partner->SetDepthGroup(m_fDepth);
+    }
+}
+
+// The angles stay exact sums of the single-precision quarter turn, which is what the drag
+// compares them with.
+void CPuzzleEntity::Rotate()
+{
+    if (!m_Group.empty())
+        return;
+    if (GetWorldAngle() >= kThreeQuarterTurn)
+        SetAngle(0.0f);
+    else
+        SetAngle(m_fAngle + kQuarterTurn);
+    PlaySound(*this, "PuzzleRotate");
+}
+
+// A moved partner's hot spot goes to its top-left corner, so its position is that corner.
+void CPuzzleEntity::MoveGroup()
+{
+    for (CPuzzleEntity* partner : m_Group)
+    {
+        if (partner->m_bVisited)
+            continue;
+        const float dx = m_fHomeX - partner->m_fHomeX;
+        const float dy = m_fHomeY - partner->m_fHomeY;
+        float cx = 0.0f, cy = 0.0f;
+        GetCorner(&cx, &cy);
+        partner->m_pSprite->SetHotSpot(0.0f, 0.0f);
+        partner->SetWorldPosition(cx - dx, cy - dy);
+        partner->m_bVisited = true;
+        partner->MoveGroup();
+    }
+}
+
+CRect CPuzzleEntity::GetBoundingBox()
+{
+    CRect box;
+    m_pSprite->GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY(),
+                                &box);
+    return box;
+}
+
+void CPuzzleEntity::GetCorner(float* x, float* y)
+{
+    const CRect box = GetBoundingBox();
+    *x = box.x1;
+    *y = box.y1;
+}
+
+bool CPuzzleEntity::ContainsMouse()
+{
+    const QLMPlatform::CCore* core = CoreOf(*this);
+    if (!core)
+        return false;
+    float x = 0.0f, y = 0.0f;
+    core->Input_GetMousePos(&x, &y);
+    return GetBoundingBox().TestPoint(x, y);
+}
+
+void CPuzzleEntity::StartFadeOut()
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (m_pFade || !manager)
+        return;
+    m_pFade = StartOneShotEffector(*this, *manager,
+                                   {{CAnimationEffector::TRACK_ALPHA, 0.0f, 1.0f},
+                                    {CAnimationEffector::TRACK_ALPHA, kFadeSeconds, 0.0f}});
+}
+
+// The fade pauses itself at its end and stays, as the mark that the piece has gone.
+bool CPuzzleEntity::IsFadedOut() const
+{
+    const CAnimationEffector* fade = LiveChild(*this, m_pFade);
+    return fade && fade->m_bPaused;
+}
+
+} // namespace QLMFramework

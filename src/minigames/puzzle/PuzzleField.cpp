@@ -1,0 +1,239 @@
+#include "minigames/puzzle/PuzzleField.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/scene/Timer.h"
+#include "framework/util/Random.h"
+#include "gamedata/DataReading.h"
+#include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
+#include "minigames/frame/FieldScreen.h"
+#include "minigames/puzzle/PuzzleEntity.h"
+#include "platform/Core.h"
+#include "platform/InputState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+constexpr int kCompletionTimerId = 1;
+constexpr int kCompletionEvent = 101;
+constexpr float kCompletionSeconds = 3.0f;
+// The scattered pieces' places (their middles) and how often each is turned at most.
+constexpr float kScatterWidth = 700.0f, kScatterHeight = 500.0f;
+constexpr int kMostScatterTurns = 2;
+// Later pieces lie above earlier ones; a picked group goes one step above everything.
+constexpr float kBaseDepth = 12.0f;
+constexpr float kDepthStep = 0.01f;
+
+const QLMPlatform::CCore* CoreOf(const CEntity& entity)
+{
+    return entity.m_pEngine ? entity.m_pEngine->m_pCore : nullptr;
+}
+
+} // namespace
+
+CPuzzleField::CPuzzleField(CFieldListener& owner) : m_Owner(owner) {}
+
+// The pieces and the timer are children: they die with the field.
+CPuzzleField::~CPuzzleField() = default;
+
+void CPuzzleField::Update(float /*dt*/)
+{
+    const bool allFaded = std::all_of(m_Pieces.begin(), m_Pieces.end(),
+                                      [](const CPuzzleEntity* piece) { return piece->IsFadedOut(); });
+    if (allFaded)
+    {
+        if (!m_bClosedReported)
+        {
+            m_bClosedReported = true;
+            m_Owner.OnFieldClosed();
+        }
+        return;
+    }
+    const QLMPlatform::CCore* core = CoreOf(*this);
+    if (m_pCompletionTimer || !core)
+        return;
+    if (core->Input_KeyDown(QLMPlatform::KEY_LBUTTON))
+        PickUnderMouse();
+    if (core->Input_KeyUp(QLMPlatform::KEY_LBUTTON))
+        DropDragged();
+    // A piece with partners is picked up but stays as it is.
+    if (core->Input_KeyDown(QLMPlatform::KEY_RBUTTON))
+    {
+        if (CPuzzleEntity* piece = PickUnderMouse())
+            piece->Rotate();
+    }
+    if (core->Input_KeyUp(QLMPlatform::KEY_RBUTTON))
+        DropDragged();
+}
+
+CPuzzleEntity* CPuzzleField::PickUnderMouse()
+{
+    CPuzzleEntity* piece = GetPieceUnderMouse();
+    if (!piece)
+        return nullptr;
+    // Letting go first evens out the depths of its group, which may change the piece on top.
+    piece->SetDragged(false);
+    piece = GetPieceUnderMouse();
+    StartDrag(piece);
+    return piece;
+}
+
+void CPuzzleField::DropDragged()
+{
+    if (CPuzzleEntity* piece = GetDraggedPiece())
+        piece->SetDragged(false);
+}
+
+void CPuzzleField::OnTimer(int timerId, int eventId)
+{
+    if (timerId == kCompletionTimerId && eventId == kCompletionEvent)
+        m_Owner.OnLevelComplete();
+}
+
+CPuzzleEntity* CPuzzleField::AddPiece(const std::string& texture, int kx, int ky)
+{
+    EntityManager* manager = ManagerOf(*this);
+    ResourceManager* resources = ResourcesOf(*this);
+    if (!manager || !resources || !resources->GetTexture(texture))
+    {
+        LogDataProblem("ERROR: Puzzle piece (" + std::to_string(kx) + ", " + std::to_string(ky) +
+                       ") skipped: no texture (" + texture + ")");
+        return nullptr;
+    }
+    auto* piece = new CPuzzleEntity(*this, texture, kx, ky);
+    piece->SetParent(this);
+    manager->AddEntity(piece);
+    m_Pieces.push_back(piece);
+    return piece;
+}
+
+void CPuzzleField::LinkAndScatter()
+{
+    for (CPuzzleEntity* piece : m_Pieces)
+    {
+        const int kx = piece->GetKx(), ky = piece->GetKy();
+        piece->AddNeighbour(FindPiece(kx + 1, ky));
+        piece->AddNeighbour(FindPiece(kx - 1, ky));
+        piece->AddNeighbour(FindPiece(kx, ky - 1));
+        piece->AddNeighbour(FindPiece(kx, ky + 1));
+    }
+    for (CPuzzleEntity* piece : m_Pieces)
+    {
+        const float x = DrawRandomFloat(0.0f, kScatterWidth);
+        const float y = DrawRandomFloat(0.0f, kScatterHeight);
+        piece->SetWorldPosition(x, y);
+        for (int turns = DrawRandomInt(0, kMostScatterTurns); turns > 0; --turns)
+            piece->Rotate();
+    }
+    for (std::size_t k = 0; k < m_Pieces.size(); ++k)
+        m_Pieces[k]->SetDepthGroup(kBaseDepth + kDepthStep * static_cast<float>(k));
+}
+
+CPuzzleEntity* CPuzzleField::FindPiece(int kx, int ky) const
+{
+    const auto found = std::find_if(m_Pieces.begin(), m_Pieces.end(),
+                                    [kx, ky](const CPuzzleEntity* piece)
+                                    { return piece->GetKx() == kx && piece->GetKy() == ky; });
+    return found == m_Pieces.end() ? nullptr : *found;
+}
+
+void CPuzzleField::CheckComplete()
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (m_pCompletionTimer || !IsComplete() || !manager)
+        return;
+    // The whole picture snaps into place around the first piece.
+    for (CPuzzleEntity* piece : m_Pieces)
+        piece->SetDragged(false);
+    for (CPuzzleEntity* piece : m_Pieces)
+        piece->SetVisited(false);
+    for (CPuzzleEntity* piece : m_Pieces)
+        piece->MoveGroup();
+    m_pCompletionTimer = new CTimer(kCompletionTimerId, this);
+    m_pCompletionTimer->SetParent(this);
+    m_pCompletionTimer->m_nMode = 0;
+    m_pCompletionTimer->AddEvent(kCompletionEvent, kCompletionSeconds);
+    m_pCompletionTimer->Resume();
+    manager->AddEntity(m_pCompletionTimer);
+}
+
+bool CPuzzleField::IsComplete() const
+{
+    return std::all_of(m_Pieces.begin(), m_Pieces.end(),
+                       [](const CPuzzleEntity* piece) { return piece->GetNeighbours().empty(); });
+}
+
+void CPuzzleField::FadeOutAll()
+{
+    for (CPuzzleEntity* piece : m_Pieces)
+        piece->StartFadeOut();
+    m_bClosing = true;
+}
+
+CPuzzleEntity* CPuzzleField::GetPieceUnderMouse() const
+{
+    CPuzzleEntity* best = nullptr;
+    for (CPuzzleEntity* piece : m_Pieces)
+    {
+        if (piece->ContainsMouse() && (!best || piece->m_fDepth > best->m_fDepth))
+            best = piece;
+    }
+    return best;
+}
+
+CPuzzleEntity* CPuzzleField::GetDraggedPiece() const
+{
+    const auto found = std::find_if(m_Pieces.begin(), m_Pieces.end(),
+                                    [](const CPuzzleEntity* piece) { return piece->IsDragged(); });
+    return found == m_Pieces.end() ? nullptr : *found;
+}
+
+float CPuzzleField::GetMaxDepth() const
+{
+    const auto deepest = std::max_element(m_Pieces.begin(), m_Pieces.end(),
+                                          [](const CPuzzleEntity* a, const CPuzzleEntity* b)
+                                          { return a->m_fDepth < b->m_fDepth; });
+    return deepest == m_Pieces.end() ? 0.0f : (*deepest)->m_fDepth;
+}
+
+void CPuzzleField::StartDrag(CPuzzleEntity* piece)
+{
+    const QLMPlatform::CCore* core = CoreOf(*this);
+    if (!piece || !core)
+        return;
+    const float top = GetMaxDepth();
+    piece->SetDragged(true);
+    piece->SetDepthGroup(top + kDepthStep);
+    piece->SetDragged(true);
+
+    // The corner of the box where the picture's own top-left corner lies after its turns; the
+    // angles are the exact sums a piece's turns give.
+    const CRect box = piece->GetBoundingBox();
+    const float angle = piece->GetWorldAngle();
+    float cornerX = box.x1, cornerY = box.y1;
+    if (angle == CPuzzleEntity::kQuarterTurn)
+        cornerX = box.x2;
+    else if (angle == CPuzzleEntity::kHalfTurn)
+    {
+        cornerX = box.x2;
+        cornerY = box.y2;
+    }
+    else if (angle == CPuzzleEntity::kThreeQuarterTurn)
+        cornerY = box.y2;
+    float mouseX = 0.0f, mouseY = 0.0f;
+    core->Input_GetMousePos(&mouseX, &mouseY);
+    // The grab point in the picture's own, unturned coordinates.
+    const float dx = mouseX - cornerX, dy = mouseY - cornerY;
+    const float cosine = std::cos(angle), sine = std::sin(angle);
+    piece->GetSprite()->SetHotSpot(dx * cosine + dy * sine, -dx * sine + dy * cosine);
+}
+
+} // namespace QLMFramework

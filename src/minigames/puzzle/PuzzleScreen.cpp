@@ -1,0 +1,309 @@
+#include "minigames/puzzle/PuzzleScreen.h"
+
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
+#include "framework/scene/VisualEntities.h"
+#include "framework/util/Conversions.h"
+#include "framework/xml/XmlDocumentFile.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/DataReading.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "kit/ResourceManager.h"
+#include "minigames/frame/SkipButtonEntity.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/puzzle/PuzzleEntity.h"
+#include "minigames/puzzle/PuzzleField.h"
+#include "platform/FilePath.h"
+#include "platform/InputState.h"
+#include "ui/WindowSupport.h"
+
+#include <tinyxml.h>
+
+#include <array>
+
+namespace QLMFramework
+{
+
+namespace
+{
+
+// Only the puzzle draws the pictures of its group.
+constexpr int kResourceGroup = 106;
+constexpr float kLayer = 29.0f;
+constexpr float kFieldLayer = 30.0f;
+constexpr float kQuestionLayer = 45.0f;
+// The result window stands this far above the pieces.
+constexpr float kWinLayerAbove = 1.0f;
+constexpr float kWinTextX = 0.0f, kWinTextY = -110.0f;
+constexpr std::int32_t kWinExperience = 50;
+
+const char* const kSkip = "Skip";
+const char* const kEscapeQuestion = "Q_ESCAPE_MINI_GAME";
+const char* const kWinScreen = "WinScreen";
+
+// The Skip button at the top left, above the pieces, with its hit box and its caption's place.
+constexpr float kSkipX = 70.0f, kSkipY = 45.0f;
+constexpr float kSkipLayerAbove = 1.4f;
+constexpr float kSkipHitWidth = 125.0f, kSkipHitHeight = 60.0f;
+constexpr float kSkipCaptionScale = 0.6f;
+constexpr float kSkipCaptionX = -2.0f, kSkipCaptionY = 8.0f;
+
+constexpr float kBackgroundX = 400.0f, kBackgroundY = 300.0f;
+constexpr float kBackgroundDepth = 10.0f;
+
+// What a part element must carry; without any of them the piece could not be placed or drawn.
+constexpr std::array<const char*, 5> kPartAttributes = {"x", "y", "kx", "ky", "texture"};
+
+CPlayScreen* Controller()
+{
+    return GetGameDataManager().m_pGameController;
+}
+
+void ReadPart(CPuzzleField& field, const TiXmlElement& part, const std::string& path)
+{
+    for (const char* attribute : kPartAttributes)
+    {
+        if (!part.Attribute(attribute))
+        {
+            LogDataProblem("ERROR: Puzzle part without \"" + std::string(attribute) + "\" skipped (" + path +
+                           ")");
+            return;
+        }
+    }
+    CPuzzleEntity* piece = field.AddPiece(part.Attribute("texture"), StringToInt(part.Attribute("kx")),
+                                          StringToInt(part.Attribute("ky")));
+    if (!piece)
+        return;
+    const float x = StringToFloat(part.Attribute("x"));
+    const float y = StringToFloat(part.Attribute("y"));
+    piece->SetWorldPosition(x, y);
+    piece->SetHome(x, y);
+}
+
+} // namespace
+
+CTheGameScreenPuzzle::CTheGameScreenPuzzle()
+{
+    SetLayer(kLayer);
+    if (ResourceManager* resources = ResourcesOf(*this))
+        resources->Precache(kResourceGroup);
+    // Without an entity manager nobody would own the children, and there is no screen stack.
+    EntityManager* manager = ManagerOf(*this);
+    if (manager)
+    {
+        m_pSkip = new CSkipButtonEntity(kSkip, this);
+        m_pSkip->SetParent(this);
+        // Starts the filling.
+        m_pSkip->SetSprites("ButtonWhite");
+        m_pSkip->SetLabel("SKIP");
+        m_pSkip->SetPosition(kSkipX, kSkipY);
+        m_pSkip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+        m_pSkip->SetLayer(GetWorldLayer() + kSkipLayerAbove);
+        m_pSkip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+        m_pSkip->m_fCaptionScale = kSkipCaptionScale;
+        m_pSkip->m_fCaptionX = kSkipCaptionX;
+        m_pSkip->m_fCaptionY = kSkipCaptionY;
+        // A game from the main menu's list costs nothing to leave.
+        if (!Controller())
+        {
+            m_pSkip->Enable();
+            m_pSkip->SetLabel("EXIT");
+        }
+        manager->AddEntity(m_pSkip);
+
+        m_pBackground = new CSpriteEntity();
+        m_pBackground->SetParent(this);
+        m_pBackground->SetSpriteFromTexture("Background_Puzzle");
+        m_pBackground->SetPosition(kBackgroundX, kBackgroundY);
+        m_pBackground->SetDepth(kBackgroundDepth);
+        manager->AddEntity(m_pBackground);
+    }
+    SetAlpha(1.0f);
+    FadeIn();
+    if (manager)
+        manager->PushScreen(this);
+    // Offered in the main menu's list from now on; only a running campaign records it.
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->OpenMiniGame(MAGIC_PLACE_PUZZLE);
+}
+
+CTheGameScreenPuzzle::~CTheGameScreenPuzzle()
+{
+    if (ResourceManager* resources = ResourcesOf(*this))
+        resources->Purge(kResourceGroup);
+}
+
+CPuzzleField* CTheGameScreenPuzzle::GetField() const
+{
+    return LiveChild(*this, m_pField);
+}
+
+CSkipButtonEntity* CTheGameScreenPuzzle::GetSkipButton() const
+{
+    return LiveChild(*this, m_pSkip);
+}
+
+void CTheGameScreenPuzzle::Update(float dt)
+{
+    CScreenEntity::Update(dt);
+    OpenRulesOnce(*this, MAGIC_PLACE_PUZZLE, "TEXT_START_MINI_GAME_3");
+    const CSkipButtonEntity* skip = GetSkipButton();
+    const CPuzzleField* field = GetField();
+    if (skip && !skip->m_bHidden && field && field->IsComplete())
+        HideSkipButton();
+}
+
+void CTheGameScreenPuzzle::OnActivate()
+{
+    if (m_bClosing)
+        return;
+    Resume();
+    // A button hidden by a whole picture stays deaf to its hotkey.
+    if (CSkipButtonEntity* skip = GetSkipButton(); skip && !skip->m_bHidden)
+        skip->Resume();
+}
+
+void CTheGameScreenPuzzle::OnDeactivate()
+{
+    if (m_bClosing)
+        return;
+    Pause();
+    if (CSkipButtonEntity* skip = GetSkipButton())
+        skip->Pause();
+}
+
+void CTheGameScreenPuzzle::OnButtonPress(const std::string& name)
+{
+    const CPuzzleField* field = GetField();
+    if (name != kSkip || !GetSkipButton() || !field || field->IsClosing())
+        return;
+    PlaySound(*this, "ButtonPress");
+    EntityManager* manager = ManagerOf(*this);
+    if (!Controller() || !manager)
+    {
+        OnQuestionAnswer(kEscapeQuestion, true);
+        return;
+    }
+    auto* question = new CQuestionScreen(kEscapeQuestion, this);
+    question->SetTextKey(kEscapeQuestion);
+    question->SetLayer(kQuestionLayer);
+    manager->AddEntity(question);
+}
+
+void CTheGameScreenPuzzle::OnButtonOver(const std::string& /*name*/)
+{
+    PlaySound(*this, "MouseOver");
+}
+
+void CTheGameScreenPuzzle::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    const bool leave = question == kEscapeQuestion && yes;
+    if (question != kWinScreen && !leave)
+        return;
+    if (CPuzzleField* field = GetField())
+        field->FadeOutAll();
+    if (leave)
+        HideSkipButton();
+}
+
+void CTheGameScreenPuzzle::OnLevelComplete()
+{
+    HideSkipButton();
+    std::string text = GetWindowText("LEVELCOMPLETE");
+    if (Controller())
+    {
+        // The text is no format: only the code's number goes into it.
+        text = FormatText(GetWindowText("LEVEL_COMPLETE_SKILL"), {kWinExperience});
+        if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+            profile->AddExperience(kWinExperience);
+    }
+    if (EntityManager* manager = ManagerOf(*this))
+    {
+        CPuzzleField* field = GetField();
+        auto* message = new CWinMiniGameScreen(kWinScreen, this);
+        message->SetText(text, kWinTextX, kWinTextY);
+        message->SetLayer((field ? field->GetWorldLayer() : GetWorldLayer()) + kWinLayerAbove);
+        manager->AddEntity(message);
+    }
+    PlaySound(*this, "LevelComplete");
+    if (CSkipButtonEntity* skip = GetSkipButton())
+        skip->FadeOut();
+    m_pSkip = nullptr;
+}
+
+void CTheGameScreenPuzzle::OnFieldClosed()
+{
+    if (CPuzzleField* field = GetField())
+        field->Kill();
+    m_pField = nullptr;
+    Leave();
+    if (CPlayScreen* controller = Controller())
+        controller->OpenTerrainScreen();
+}
+
+void CTheGameScreenPuzzle::HideSkipButton()
+{
+    if (CSkipButtonEntity* skip = GetSkipButton())
+        skip->HideAndPause();
+}
+
+void CTheGameScreenPuzzle::LoadLevel(const std::string& path)
+{
+    if (CPuzzleField* old = GetField())
+        old->Kill();
+    m_pField = nullptr;
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    m_pField = new CPuzzleField(*this);
+    m_pField->SetParent(this);
+    m_pField->SetLayer(kFieldLayer);
+    manager->AddEntity(m_pField);
+
+    // The level's own encoding declaration decides, as for the other lists the game reads.
+    TiXmlDocument document;
+    std::string problem;
+    if (ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_DEFAULT_ENCODING,
+                        QLMPlatform::kMaxFileBytes, &problem) != XML_FILE_PARSED)
+    {
+        LogDataProblem("ERROR: Can't load XML file (" + path + "): " + problem);
+        return;
+    }
+    const TiXmlElement* level = document.FirstChildElement("level");
+    if (!level)
+    {
+        LogDataProblem("ERROR: No level in the puzzle file (" + path + ")");
+        return;
+    }
+    // Every element from the first part on is a part, whatever its name.
+    for (const TiXmlElement* part = level->FirstChildElement("part"); part; part = part->NextSiblingElement())
+        ReadPart(*m_pField, *part, path);
+    m_pField->LinkAndScatter();
+}
+
+CTheGameScreenPuzzle* OpenPuzzleLevel(std::int32_t level)
+{
+    const SLevelEntry* entry =
+        level < 0 ? nullptr
+                  : GetGameDataManager().GetLevelEntry(MAGIC_PLACE_PUZZLE, static_cast<std::uint32_t>(level));
+    if (!entry)
+        return nullptr;
+    auto* screen = new CTheGameScreenPuzzle();
+    EntityManager* manager = ManagerOf(*screen);
+    // Nobody would own the screen.
+    if (!manager)
+    {
+        delete screen;
+        return nullptr;
+    }
+    screen->LoadLevel(entry->m_sPath);
+    manager->AddEntity(screen);
+    return screen;
+}
+
+} // namespace QLMFramework

@@ -1,0 +1,543 @@
+#include "minigames/puzzle/PuzzleEntity.h"
+#include "minigames/puzzle/PuzzleField.h"
+
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "kit/ResourceManager.h"
+#include "minigames/frame/FieldScreen.h"
+#include "platform/InputState.h"
+#include "support/HeadlessSession.h"
+#include "support/LoopbackSounds.h"
+#include "support/ScriptedEngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_LBUTTON;
+using QLMPlatform::KEY_RBUTTON;
+
+constexpr float kDt = 1.0f / 64.0f;
+// Every piece of these tests is a white picture of this size; its padded texture is 128 x 128.
+constexpr float kWidth = 100.0f, kHeight = 80.0f;
+const char* const kTexture = "PieceTex";
+
+// What the field told its owner.
+class CRecordingOwner : public CFieldListener
+{
+public:
+    void OnFieldClosed() override { ++m_nClosed; }
+    void OnLevelComplete() override { ++m_nComplete; }
+
+    int m_nClosed = 0;
+    int m_nComplete = 0;
+};
+
+// A field of the test's own on a white piece texture, with the pieces' sounds on a loopback device
+// that keeps them on until the test looks. Frames are 1/64 s.
+class PuzzlePiecesTest : public QLMTest::CScriptedEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        CScriptedEngineTest::SetUp();
+        QLMTest::WriteWhiteTexture("data/Texture/piece.png", static_cast<int>(kWidth),
+                                   static_cast<int>(kHeight));
+        QLMTest::WriteTextFile("data/Resource/main.res",
+                               std::string("Texture ") + kTexture +
+                                   " { filename = \"data\\Texture\\piece.png\" }\n");
+        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+            m_Session, {"PuzzleCoupling", "PuzzleRotate"},
+            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        m_Session.SetDt(kDt);
+        m_nBootLog = QLMTest::ReadFile(m_Session.Folder() + "app.log").size();
+        NewField();
+    }
+
+    EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
+
+    // Replaces the field with an empty one, not yet updated.
+    void NewField()
+    {
+        if (m_pField)
+            m_pField->Kill();
+        m_Owner = CRecordingOwner();
+        m_pField = new CPuzzleField(m_Owner);
+        Manager().AddEntity(m_pField);
+    }
+    // A piece of the picture, home at its place in a row of pieces kWidth wide and kHeight high.
+    CPuzzleEntity* AddPiece(int kx, int ky)
+    {
+        CPuzzleEntity* piece = m_pField->AddPiece(kTexture, kx, ky);
+        piece->SetHome(static_cast<float>(kx) * kWidth, static_cast<float>(ky) * kHeight);
+        return piece;
+    }
+    // Two unturned pieces side by side in the picture, each the other's neighbour, at the depths
+    // the scattering gives them; the field's update has not run yet.
+    std::pair<CPuzzleEntity*, CPuzzleEntity*> AddPair()
+    {
+        CPuzzleEntity* left = AddPiece(0, 0);
+        CPuzzleEntity* right = AddPiece(1, 0);
+        left->AddNeighbour(right);
+        right->AddNeighbour(left);
+        left->SetDepthGroup(12.0f);
+        right->SetDepthGroup(12.01f);
+        return {left, right};
+    }
+    // Puts a piece whose hot spot is still its middle with its top-left corner at the point.
+    static void PlaceCorner(CPuzzleEntity* piece, float x, float y)
+    {
+        piece->SetWorldPosition(x + kWidth / 2, y + kHeight / 2);
+    }
+    static std::pair<float, float> Corner(CPuzzleEntity* piece)
+    {
+        std::pair<float, float> corner;
+        piece->GetCorner(&corner.first, &corner.second);
+        return corner;
+    }
+    static bool Joined(CPuzzleEntity* a, CPuzzleEntity* b)
+    {
+        return a->GetGroup() == std::vector<CPuzzleEntity*>{b} &&
+               b->GetGroup() == std::vector<CPuzzleEntity*>{a};
+    }
+    // A piece far from the others with a neighbour still to join, so that no join completes the
+    // picture.
+    void KeepUnfinished(CPuzzleEntity* neighbour)
+    {
+        CPuzzleEntity* loose = AddPiece(9, 9);
+        loose->SetWorldPosition(700.0f, 520.0f);
+        loose->AddNeighbour(neighbour);
+    }
+    // The button goes down in one frame, and up in a later one by Release.
+    void PressAt(int button, float x, float y)
+    {
+        m_Session.MoveMouse(x, y);
+        m_Session.Press(button);
+        m_Session.Step();
+    }
+    void Release(int button)
+    {
+        m_Session.Release(button);
+        m_Session.Step();
+    }
+    void DragTo(float x, float y)
+    {
+        m_Session.MoveMouse(x, y);
+        m_Session.Step();
+    }
+    std::string Log() { return QLMTest::ReadFile(m_Session.Folder() + "app.log").substr(m_nBootLog); }
+
+    CRecordingOwner m_Owner;
+    CPuzzleField* m_pField = nullptr;
+    std::size_t m_nBootLog = 0;
+};
+
+// Two pieces join when their corners lie at the home distance within a sum of less than 4 pixels
+// over both axes, on either side, and only while both are unturned. A join is recorded on both
+// sides and sounds.
+TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnlyWhileUnturned)
+{
+    const struct
+    {
+        const char* what;
+        float rightX, rightY; // the right piece's corner; the left one's is at (200, 200)
+        int leftTurns, rightTurns;
+        bool joins;
+    } cases[] = {
+        {"2 and 1.9 pixels off: 3.9", 302.0f, 201.9f, 0, 0, true},
+        {"2 and 2 pixels off: 4", 302.0f, 202.0f, 0, 0, false},
+        {"2 and 1.9 pixels short", 298.0f, 198.1f, 0, 0, true},
+        {"mirrored: the right piece on the left", 100.0f, 200.0f, 0, 0, true},
+        {"far apart", 400.0f, 200.0f, 0, 0, false},
+        {"in place, the right piece turned", 300.0f, 200.0f, 0, 2, false},
+        {"in place, the left piece turned", 300.0f, 200.0f, 1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        auto [left, right] = AddPair();
+        for (int i = 0; i < c.leftTurns; ++i)
+            left->Rotate();
+        for (int i = 0; i < c.rightTurns; ++i)
+            right->Rotate();
+        PlaceCorner(left, 200.0f, 200.0f);
+        PlaceCorner(right, c.rightX, c.rightY);
+        m_Session.SoundPlayed("PuzzleCoupling");
+        m_Session.Step(2);
+        EXPECT_EQ(Joined(left, right), c.joins);
+        EXPECT_EQ(left->GetNeighbours().empty(), c.joins);
+        EXPECT_EQ(right->GetNeighbours().empty(), c.joins);
+        EXPECT_EQ(m_Session.SoundPlayed("PuzzleCoupling"), c.joins);
+    }
+}
+
+// Four quarter turns in single precision, and back to 0; the turned piece joins once it is
+// upright again. A piece with a partner no longer turns.
+TEST_F(PuzzlePiecesTest, TurnsAreExactQuarterSumsAndOnlyFreePiecesTurn)
+{
+    auto [left, right] = AddPair();
+    PlaceCorner(left, 200.0f, 200.0f);
+    PlaceCorner(right, 300.0f, 200.0f);
+    const float angles[] = {1.5707964f, 3.1415927f, 4.712389f, 0.0f};
+    for (float angle : angles)
+    {
+        right->Rotate();
+        EXPECT_EQ(right->GetWorldAngle(), angle);
+        EXPECT_TRUE(m_Session.SoundPlayed("PuzzleRotate"));
+        if (angle != 0.0f)
+        {
+            m_Session.Step();
+            EXPECT_TRUE(right->GetGroup().empty());
+        }
+    }
+    m_Session.Step();
+    ASSERT_TRUE(Joined(left, right));
+
+    right->Rotate();
+    left->Rotate();
+    EXPECT_EQ(right->GetWorldAngle(), 0.0f);
+    EXPECT_EQ(left->GetWorldAngle(), 0.0f);
+    EXPECT_FALSE(m_Session.SoundPlayed("PuzzleRotate"));
+}
+
+// A held piece joins its neighbour while still held and from then on carries it at its home
+// offset; a neighbour that joined on the wrong side is put on its own side by that move. The
+// partner comes up to the held piece's depth.
+TEST_F(PuzzlePiecesTest, AHeldPieceJoinsAndCarriesItsNeighbourToItsOwnSide)
+{
+    const struct
+    {
+        const char* what;
+        float dropX; // where the held piece's corner goes; the neighbour's is at (400, 300)
+    } cases[] = {{"left of it, as in the picture", 299.0f}, {"right of it, mirrored", 501.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        auto [held, other] = AddPair();
+        KeepUnfinished(held);
+        PlaceCorner(held, 100.0f, 100.0f);
+        PlaceCorner(other, 400.0f, 300.0f);
+        m_Session.Step();
+        // Taken by its middle.
+        PressAt(KEY_LBUTTON, 150.0f, 140.0f);
+        DragTo(c.dropX + 50.0f, 341.0f);
+        m_Session.Step();
+        ASSERT_TRUE(Joined(held, other));
+        EXPECT_TRUE(held->IsDragged());
+        EXPECT_FALSE(other->IsDragged());
+        EXPECT_EQ(other->m_fDepth, held->m_fDepth);
+        EXPECT_EQ(Corner(held), std::make_pair(c.dropX, 301.0f));
+        EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth, 301.0f));
+
+        DragTo(c.dropX + 50.0f + 37.0f, 341.0f - 23.0f);
+        EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth + 37.0f, 301.0f - 23.0f));
+        Release(KEY_LBUTTON);
+    }
+}
+
+// Where pieces overlap the mouse takes the upper one, and of two at one depth the one added first.
+TEST_F(PuzzlePiecesTest, TheMouseTakesTheTopmostPieceAndOfEqualDepthsTheEarlier)
+{
+    const struct
+    {
+        const char* what;
+        float firstDepth, secondDepth;
+        int taken;
+    } cases[] = {
+        {"the second above", 12.0f, 12.5f, 1},
+        {"the first above", 13.0f, 12.0f, 0},
+        {"one depth", 12.0f, 12.0f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        CPuzzleEntity* pieces[] = {AddPiece(0, 0), AddPiece(5, 5)};
+        pieces[0]->SetDepthGroup(c.firstDepth);
+        pieces[1]->SetDepthGroup(c.secondDepth);
+        PlaceCorner(pieces[0], 100.0f, 100.0f);
+        PlaceCorner(pieces[1], 150.0f, 120.0f);
+        m_Session.Step();
+        PressAt(KEY_LBUTTON, 175.0f, 150.0f);
+        EXPECT_TRUE(pieces[c.taken]->IsDragged());
+        EXPECT_FALSE(pieces[1 - c.taken]->IsDragged());
+        EXPECT_GT(pieces[c.taken]->m_fDepth, pieces[1 - c.taken]->m_fDepth) << "it comes to the top";
+        Release(KEY_LBUTTON);
+    }
+}
+
+// The grab point stays under the mouse: a piece taken off its middle, at any of its turns, neither
+// jumps when taken nor lags behind the mouse.
+TEST_F(PuzzlePiecesTest, ATakenPieceKeepsItsGrabPointUnderTheMouseAtEveryTurn)
+{
+    for (int turns = 0; turns < 4; ++turns)
+    {
+        SCOPED_TRACE(turns);
+        NewField();
+        CPuzzleEntity* piece = AddPiece(0, 0);
+        for (int i = 0; i < turns; ++i)
+            piece->Rotate();
+        piece->SetWorldPosition(400.0f, 300.0f);
+        m_Session.Step();
+        const CRect before = piece->GetBoundingBox();
+        PressAt(KEY_LBUTTON, before.x1 + 10.0f, before.y1 + 15.0f);
+        CRect box = piece->GetBoundingBox();
+        EXPECT_NEAR(box.x1, before.x1, 1e-3f);
+        EXPECT_NEAR(box.y1, before.y1, 1e-3f);
+        EXPECT_NEAR(box.x2, before.x2, 1e-3f);
+
+        DragTo(before.x1 + 10.0f + 37.0f, before.y1 + 15.0f - 23.0f);
+        box = piece->GetBoundingBox();
+        EXPECT_NEAR(box.x1, before.x1 + 37.0f, 1e-3f);
+        EXPECT_NEAR(box.y1, before.y1 - 23.0f, 1e-3f);
+        EXPECT_NEAR(box.y2, before.y2 - 23.0f, 1e-3f);
+        Release(KEY_LBUTTON);
+    }
+}
+
+// A dragged piece follows the mouse only to 30 pixels from the edges of the view.
+TEST_F(PuzzlePiecesTest, ADraggedPieceStopsAtTheMarginOfTheView)
+{
+    const struct
+    {
+        float mouseX, mouseY;
+        float x, y;
+    } cases[] = {
+        {-50.0f, 300.0f, 30.0f, 300.0f}, {900.0f, 700.0f, 770.0f, 570.0f}, {10.0f, 590.0f, 30.0f, 570.0f},
+        {31.0f, 569.0f, 31.0f, 569.0f},  {400.0f, 20.0f, 400.0f, 30.0f},
+    };
+    CPuzzleEntity* piece = AddPiece(0, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mouseX << ", " << c.mouseY);
+        piece->SetWorldPosition(400.0f, 300.0f);
+        m_Session.Step();
+        PressAt(KEY_LBUTTON, 400.0f, 300.0f);
+        DragTo(c.mouseX, c.mouseY);
+        EXPECT_EQ(piece->GetWorldX(), c.x);
+        EXPECT_EQ(piece->GetWorldY(), c.y);
+        Release(KEY_LBUTTON);
+    }
+}
+
+// Releasing either button drops the held piece, whichever picked it up: the other button, pressed
+// on the held piece meanwhile, picks it up again where it hangs (the right one turning it about the
+// mouse). The other release then changes nothing.
+TEST_F(PuzzlePiecesTest, EitherButtonsFirstReleaseDropsTheHeldPiece)
+{
+    const struct
+    {
+        const char* what;
+        int first, second; // second 0: only the first is pressed
+        int releasedFirst;
+        float angle;
+    } cases[] = {
+        {"left alone", KEY_LBUTTON, 0, KEY_LBUTTON, 0.0f},
+        {"right alone", KEY_RBUTTON, 0, KEY_RBUTTON, 1.5707964f},
+        {"left, right pressed, left released", KEY_LBUTTON, KEY_RBUTTON, KEY_LBUTTON, 1.5707964f},
+        {"left, right pressed, right released", KEY_LBUTTON, KEY_RBUTTON, KEY_RBUTTON, 1.5707964f},
+        {"right, left pressed, left released", KEY_RBUTTON, KEY_LBUTTON, KEY_LBUTTON, 1.5707964f},
+        {"right, left pressed, right released", KEY_RBUTTON, KEY_LBUTTON, KEY_RBUTTON, 1.5707964f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        CPuzzleEntity* piece = AddPiece(0, 0);
+        piece->SetWorldPosition(400.0f, 300.0f);
+        m_Session.Step();
+        PressAt(c.first, 380.0f, 290.0f);
+        DragTo(300.0f, 200.0f);
+        if (c.second)
+            PressAt(c.second, 300.0f, 200.0f);
+        EXPECT_TRUE(piece->IsDragged());
+        EXPECT_EQ(piece->GetWorldAngle(), c.angle);
+        EXPECT_TRUE(piece->GetBoundingBox().TestPoint(300.0f, 200.0f)) << "it hangs by the grab point";
+
+        Release(c.releasedFirst);
+        EXPECT_FALSE(piece->IsDragged());
+        const CRect dropped = piece->GetBoundingBox();
+        DragTo(500.0f, 450.0f);
+        if (c.second)
+            Release(c.releasedFirst == c.first ? c.second : c.first);
+        EXPECT_FALSE(piece->IsDragged());
+        EXPECT_EQ(piece->GetBoundingBox().x1, dropped.x1) << "it lies where it was dropped";
+        EXPECT_EQ(piece->GetBoundingBox().y1, dropped.y1);
+    }
+}
+
+// A press and release away from every piece picks up and drops nothing.
+TEST_F(PuzzlePiecesTest, AClickBesideThePiecesMovesNothing)
+{
+    CPuzzleEntity* piece = AddPiece(0, 0);
+    piece->SetWorldPosition(400.0f, 300.0f);
+    m_Session.Step();
+    for (int button : {KEY_LBUTTON, KEY_RBUTTON})
+    {
+        PressAt(button, 600.0f, 300.0f);
+        DragTo(400.0f, 300.0f);
+        Release(button);
+        DragTo(200.0f, 100.0f);
+        EXPECT_EQ(m_pField->GetDraggedPiece(), nullptr);
+        EXPECT_EQ(piece->GetWorldX(), 400.0f);
+        EXPECT_EQ(piece->GetWorldAngle(), 0.0f);
+    }
+}
+
+// A right click on a piece with a partner picks up the group and leaves it unturned.
+TEST_F(PuzzlePiecesTest, TheRightButtonPicksUpAGroupWithoutTurningIt)
+{
+    auto [left, right] = AddPair();
+    KeepUnfinished(left);
+    PlaceCorner(left, 200.0f, 200.0f);
+    PlaceCorner(right, 300.0f, 200.0f);
+    m_Session.Step(2);
+    ASSERT_TRUE(Joined(left, right));
+    m_Session.SoundPlayed("PuzzleRotate");
+
+    PressAt(KEY_RBUTTON, 250.0f, 240.0f);
+    EXPECT_TRUE(left->IsDragged());
+    EXPECT_EQ(left->GetWorldAngle(), 0.0f);
+    EXPECT_FALSE(m_Session.SoundPlayed("PuzzleRotate"));
+    DragTo(260.0f, 250.0f);
+    EXPECT_EQ(Corner(right), std::make_pair(310.0f, 210.0f)) << "the partner comes along";
+}
+
+// The last join snaps the whole picture into place around the first piece, drops what was held and
+// freezes the input at once; the owner hears of the whole picture 3 s later, once.
+TEST_F(PuzzlePiecesTest, TheLastJoinSnapsThePictureFreezesTheInputAndReportsThreeSecondsLater)
+{
+    auto [left, right] = AddPair();
+    PlaceCorner(left, 200.0f, 200.0f);
+    PlaceCorner(right, 600.0f, 400.0f);
+    m_Session.Step();
+    PressAt(KEY_LBUTTON, 650.0f, 440.0f);
+    // One pixel off in each direction: joined but not yet in place.
+    DragTo(351.0f, 241.0f);
+    m_Session.Step();
+    ASSERT_TRUE(Joined(left, right));
+    EXPECT_TRUE(m_pField->HasCompletionTimer());
+    EXPECT_TRUE(m_pField->IsComplete());
+    EXPECT_FALSE(right->IsDragged());
+    EXPECT_EQ(Corner(left), std::make_pair(200.0f, 200.0f));
+    EXPECT_EQ(Corner(right), std::make_pair(300.0f, 200.0f)) << "snapped beside the first piece";
+
+    DragTo(500.0f, 500.0f);
+    EXPECT_EQ(Corner(right), std::make_pair(300.0f, 200.0f)) << "dropped";
+    Release(KEY_LBUTTON);
+    PressAt(KEY_LBUTTON, 250.0f, 240.0f);
+    EXPECT_FALSE(left->IsDragged()) << "no more input";
+    Release(KEY_LBUTTON);
+    PressAt(KEY_RBUTTON, 350.0f, 240.0f);
+    EXPECT_EQ(right->GetWorldAngle(), 0.0f);
+    Release(KEY_RBUTTON);
+
+    const int frames = m_Session.StepUntil([this] { return m_Owner.m_nComplete > 0; }, 400);
+    // Seven frames have run since the join.
+    EXPECT_NEAR(static_cast<float>(frames + 7) * kDt, 3.0f, 2 * kDt);
+    m_Session.Advance(2.0f);
+    EXPECT_EQ(m_Owner.m_nComplete, 1);
+    EXPECT_EQ(m_Owner.m_nClosed, 0);
+}
+
+// A field without pieces is complete and tells its owner it has closed on its first update, once.
+TEST_F(PuzzlePiecesTest, AnEmptyFieldReportsItselfClosedAtOnce)
+{
+    EXPECT_TRUE(m_pField->IsComplete());
+    EXPECT_EQ(m_Owner.m_nClosed, 0);
+    // The frame it joins the entity manager, then its first update.
+    m_Session.Step(2);
+    EXPECT_EQ(m_Owner.m_nClosed, 1);
+    m_Session.Step(5);
+    EXPECT_EQ(m_Owner.m_nClosed, 1);
+    EXPECT_EQ(m_Owner.m_nComplete, 0);
+}
+
+// Fading out takes every piece to alpha 0 within a second; then the owner hears once that the
+// field has closed.
+TEST_F(PuzzlePiecesTest, TheFieldClosesOnceEveryPieceHasFadedOut)
+{
+    CPuzzleEntity* pieces[] = {AddPiece(0, 0), AddPiece(1, 0)};
+    m_Session.Step();
+    m_pField->FadeOutAll();
+    EXPECT_TRUE(m_pField->IsClosing());
+    m_Session.Advance(0.9f);
+    EXPECT_EQ(m_Owner.m_nClosed, 0);
+    EXPECT_GT(pieces[1]->GetWorldAlpha(), 0.0f);
+    m_Session.Advance(0.2f);
+    EXPECT_EQ(m_Owner.m_nClosed, 1);
+    EXPECT_EQ(pieces[0]->GetWorldAlpha(), 0.0f);
+    m_pField->FadeOutAll();
+    m_Session.Advance(1.5f);
+    EXPECT_EQ(m_Owner.m_nClosed, 1);
+}
+
+// Each piece gets its grid neighbours (right, left, up, down, where they exist), a place in the
+// scatter area, at most a half turn and a depth by its place in the list.
+TEST_F(PuzzlePiecesTest, LinkingAndScatteringGiveNeighboursPlacesTurnsAndDepths)
+{
+    // A 3 x 2 picture, added out of order.
+    const std::pair<int, int> cells[] = {{1, 0}, {0, 1}, {2, 1}, {0, 0}, {1, 1}, {2, 0}};
+    for (const auto& [kx, ky] : cells)
+        AddPiece(kx, ky);
+    m_pField->LinkAndScatter();
+    const auto at = [this](int kx, int ky) { return m_pField->FindPiece(kx, ky); };
+    EXPECT_EQ(at(1, 0)->GetNeighbours(), (std::vector<CPuzzleEntity*>{at(2, 0), at(0, 0), at(1, 1)}));
+    EXPECT_EQ(at(0, 1)->GetNeighbours(), (std::vector<CPuzzleEntity*>{at(1, 1), at(0, 0)}));
+    EXPECT_EQ(at(1, 1)->GetNeighbours(), (std::vector<CPuzzleEntity*>{at(2, 1), at(0, 1), at(1, 0)}));
+    EXPECT_EQ(at(3, 0), nullptr);
+
+    const std::vector<CPuzzleEntity*>& pieces = m_pField->GetPieces();
+    const float depths[] = {12.0f, 12.01f, 12.02f, 12.03f, 12.04f, 12.05f};
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        CPuzzleEntity* piece = pieces[k];
+        EXPECT_NEAR(piece->m_fDepth, depths[k], 1e-5f);
+        EXPECT_GE(piece->GetWorldX(), 0.0f);
+        EXPECT_LE(piece->GetWorldX(), 700.0f);
+        EXPECT_GE(piece->GetWorldY(), 0.0f);
+        EXPECT_LE(piece->GetWorldY(), 500.0f);
+        const float angle = piece->GetWorldAngle();
+        EXPECT_TRUE(angle == 0.0f || angle == 1.5707964f || angle == 3.1415927f) << angle;
+    }
+}
+
+// A piece is drawn as its whole picture (not the texture's padded size), brightened while it hangs
+// on the mouse; a piece whose texture is not there is left out with a log line.
+TEST_F(PuzzlePiecesTest, PiecesDrawTheirWholePictureAndAMissingTextureIsLeftOut)
+{
+    CPuzzleEntity* held = AddPiece(0, 0);
+    CPuzzleEntity* lying = AddPiece(1, 0);
+    EXPECT_EQ(m_pField->AddPiece("NoSuchPicture", 2, 0), nullptr);
+    EXPECT_EQ(m_pField->GetPieces().size(), 2u);
+    EXPECT_NE(Log().find("skipped: no texture (NoSuchPicture)"), std::string::npos);
+
+    held->SetWorldPosition(200.0f, 200.0f);
+    lying->SetWorldPosition(500.0f, 400.0f);
+    m_Session.Step();
+    PressAt(KEY_LBUTTON, 200.0f, 200.0f);
+    const HTEXTURE texture = m_Session.Engine().m_pResourceManager->GetTexture(kTexture);
+    const std::vector<SQuad> quads = m_Session.QuadsOf(texture);
+    ASSERT_EQ(quads.size(), 2u);
+    // The lying piece is the deeper one now, so it is drawn first.
+    EXPECT_EQ(quads[0].blend, BLEND_ALPHABLEND);
+    EXPECT_EQ(quads[0].v[0].col, 0xFFFFFFFFu);
+    EXPECT_EQ(quads[1].blend, BLEND_COLORADD | BLEND_ALPHABLEND);
+    EXPECT_EQ(quads[1].v[0].col, 0xFF161616u);
+    for (const SQuad& quad : quads)
+    {
+        EXPECT_FLOAT_EQ(quad.v[1].x - quad.v[0].x, kWidth);
+        EXPECT_FLOAT_EQ(quad.v[3].y - quad.v[0].y, kHeight);
+    }
+}
+
+} // namespace
