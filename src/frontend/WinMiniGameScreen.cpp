@@ -5,6 +5,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/VisualEntities.h"
 #include "frontend/QuestionScreen.h"
 #include "kit/FontRegistry.h"
 #include "platform/InputState.h"
@@ -20,6 +21,10 @@ constexpr float kFrameScaleY = 0.6f;
 constexpr float kTextScale = 0.8f;
 constexpr float kTextDepth = 1.0f;
 constexpr float kTextWidth = 290.0f;
+
+const char* const kLevelsComplete = "complete";
+constexpr float kLevelsCompleteScaleX = 0.6f, kLevelsCompleteScaleY = 0.7f;
+constexpr float kLevelsCompleteTextWidth = 310.0f;
 
 } // namespace
 
@@ -94,6 +99,33 @@ void CWinMiniGameScreen::SetText(const std::string& text, float x, float y)
     m_pText->m_pFont = GetFontRegistry().GetFont("Zombi_0");
     m_pText->SetBox(kTextWidth, 0.0f);
     manager->AddEntity(m_pText);
+}
+
+void CWinMiniGameScreen::Enlarge(float frameScaleX, float frameScaleY, float textWidth, float okY)
+{
+    if (m_pFrame)
+    {
+        m_pFrame->SetScaleX(frameScaleX);
+        m_pFrame->SetScaleY(frameScaleY);
+    }
+    if (m_pText)
+        m_pText->SetBox(textWidth, 0.0f);
+    if (m_pOk)
+        m_pOk->SetPosition(0.0f, okY);
+}
+
+CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListener* owner,
+                                              const std::string& text, float textY, float okY)
+{
+    EntityManager* manager = ManagerOf(map);
+    if (!manager)
+        return nullptr;
+    auto* message = new CWinMiniGameScreen(kLevelsComplete, owner);
+    message->SetText(text, 0.0f, textY);
+    message->Enlarge(kLevelsCompleteScaleX, kLevelsCompleteScaleY, kLevelsCompleteTextWidth, okY);
+    message->SetLayer(map.GetWorldLayer() + 1.0f);
+    manager->AddEntity(message);
+    return message;
 }
 
 } // namespace QLMFramework

@@ -38,6 +38,8 @@ public:
     // width, its top line at the offset from the window's middle.
     void SetText(const std::string& text, float x, float y);
     CBestTextEntity* GetText() const { return m_pText; }
+    // A larger frame than the plain message's, for a longer text; the text keeps its offset.
+    void Enlarge(float frameScaleX, float frameScaleY, float textWidth, float okY);
 
 private:
     // What pauses while another window is on top.
@@ -50,5 +52,10 @@ private:
     CMyButtonEntity* m_pOk = nullptr;
     CBestTextEntity* m_pText = nullptr;
 };
+
+// The message of a level map once the player has done every level: a larger frame with the text
+// high up, one layer above the map, owned by it. Null without an entity manager.
+CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListener* owner,
+                                              const std::string& text, float textY, float okY);
 
 } // namespace QLMFramework

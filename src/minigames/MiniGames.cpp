@@ -9,6 +9,8 @@
 #include "minigames/match3/Match3Screen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
 #include "minigames/puzzle/PuzzleScreen.h"
+#include "minigames/sprout/SproutScreen.h"
+#include "minigames/sprout/StartSproutScreen.h"
 #include "minigames/tails/TailsScreen.h"
 
 namespace QLMFramework
@@ -20,6 +22,10 @@ void RegisterMiniGames(CMiniGameRegistry& registry)
     registry.Register(MAGIC_PLACE_REPLACE,
                       {[] { return new CStartMiniGameScreen("terrain"); },
                        [](std::int32_t level) -> CScreenEntity* { return OpenMatch3Level(level); }, true});
+    // The sprout game opens on its meadow, which plays a level and is opened again after it.
+    registry.Register(MAGIC_PLACE_SPROUT,
+                      {[] { return new CStartSproutScreen("terrain"); },
+                       [](std::int32_t level) -> CScreenEntity* { return OpenSproutLevel(level); }, true});
     // The one-level games outlive the controller: they return to the island by themselves.
     registry.Register(MAGIC_PLACE_ANIMALS, {[] { return new CAnimalsScreen(); }, nullptr, false});
     registry.Register(MAGIC_PLACE_TAILS, {[] { return new CTailsScreen(); }, nullptr, false});

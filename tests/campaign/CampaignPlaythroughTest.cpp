@@ -18,6 +18,7 @@
 #include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
 #include "minigames/puzzle/PuzzleScreen.h"
+#include "minigames/sprout/StartSproutScreen.h"
 #include "objects/Camp.h"
 #include "objects/Garden.h"
 #include "objects/Object.h"
@@ -240,6 +241,8 @@ protected:
                 return game->GetMiniGame();
             if (dynamic_cast<CStartMiniGameScreen*>(screen))
                 return MAGIC_PLACE_REPLACE;
+            if (dynamic_cast<CStartSproutScreen*>(screen))
+                return MAGIC_PLACE_SPROUT;
             if (dynamic_cast<CGomokuScreen*>(screen))
                 return MAGIC_PLACE_GOMOKU;
             if (dynamic_cast<CTheGameScreenPuzzle*>(screen))
@@ -248,9 +251,9 @@ protected:
         return 0;
     }
 
-    // The game that opened, then the way back to the island: a stand-in's door, the match-three
-    // level map's Back after its rules, or a game given up through its Skip once that can be
-    // pressed, after its rules.
+    // The game that opened, then the way back to the island: a stand-in's door, a level map's Back
+    // after its rules, or a game given up through its Skip once that can be pressed, after its
+    // rules (and gomoku's side choice).
     void PlayAndComeBack(std::int32_t miniGame)
     {
         ASSERT_TRUE(StepUntil([this] { return OpenedGame() != 0; }, 15.0f))
@@ -266,7 +269,7 @@ protected:
         {
             if (TopIs<CStartHintMiniGameScreen>())
                 ClickOk(400.0f, 440.0f);
-            if (TopIs<CStartMiniGameScreen>())
+            if (TopIs<CStartMiniGameScreen>() || TopIs<CStartSproutScreen>())
             {
                 m_Session.Click(270.0f, 45.0f);
                 ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f))

@@ -22,6 +22,7 @@
 #include "minigames/gomoku/GomokuScreen.h"
 #include "minigames/match3/StartMiniGameScreen.h"
 #include "minigames/puzzle/PuzzleScreen.h"
+#include "minigames/sprout/StartSproutScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
@@ -400,12 +401,16 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
             ASSERT_NE(gomoku->GetBoard(), nullptr);
             m_Session.Tap(KEY_ESCAPE);
         }
-        else if (games[i] == MAGIC_PLACE_REPLACE)
+        else if (games[i] == MAGIC_PLACE_REPLACE || games[i] == MAGIC_PLACE_SPROUT)
         {
             // The level map: its rules the first time, then its Back.
             ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
             m_Session.Click(400.0f, 440.0f);
-            ASSERT_TRUE(StepUntil([this] { return TopIs<CStartMiniGameScreen>() != nullptr; }, 2.0f));
+            ASSERT_TRUE(StepUntil(
+                [this] {
+                    return TopIs<CStartMiniGameScreen>() != nullptr || TopIs<CStartSproutScreen>() != nullptr;
+                },
+                2.0f));
             m_Session.Click(270.0f, 45.0f);
         }
         else

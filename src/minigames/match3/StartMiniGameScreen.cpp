@@ -36,7 +36,6 @@ namespace
 constexpr int kMapGroup = 111;
 const char* const kPlay = "Play";
 const char* const kBack = "Back";
-const char* const kCompleteMessage = "complete";
 constexpr float kButtonY = 45.0f;
 constexpr float kPlayX = 70.0f, kBackX = 270.0f;
 constexpr float kButtonWidth = 130.0f, kButtonHeight = 60.0f;
@@ -62,12 +61,8 @@ constexpr float kMountainX = 400.0f, kMountainY = 300.0f;
 constexpr std::uint32_t kSkyTop = 0x335BB0, kSkyBottom = 0x62B6DB;
 constexpr float kScreenWidth = 800.0f, kScreenHeight = 600.0f;
 
-// The all-levels message: a larger frame than the plain message's, its text higher up.
-constexpr float kCompleteTextX = 0.0f, kCompleteTextY = -110.0f;
-constexpr float kCompleteTextWidth = 310.0f;
-constexpr float kCompleteFrameWidening = 0.6f / 0.5f;
-constexpr float kCompleteFrameScaleY = 0.7f;
-constexpr float kCompleteOkX = 0.0f, kCompleteOkY = 90.0f;
+// Where the all-levels message has its text and OK.
+constexpr float kCompleteTextY = -110.0f, kCompleteOkY = 90.0f;
 
 constexpr float kMarkerDepth = -0.1f;
 constexpr float kMarkerSpin = 0.3f, kMarkerPulse = 0.1f;
@@ -82,26 +77,6 @@ SLevelProgress* Progress()
 {
     SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     return profile ? profile->GetLevelProgress(MAGIC_PLACE_REPLACE) : nullptr;
-}
-
-// The message builds its frame for a shorter text; the parts it made are reshaped here.
-void ReshapeCompleteMessage(CWinMiniGameScreen& message)
-{
-    if (CBestTextEntity* text = message.GetText())
-        text->SetBox(kCompleteTextWidth, 0.0f);
-    for (CEntity* anchor : message.m_Children)
-    {
-        for (CEntity* part : anchor->m_Children)
-        {
-            if (auto* ok = dynamic_cast<CMyButtonEntity*>(part))
-                ok->SetPosition(kCompleteOkX, kCompleteOkY);
-            else if (auto* frame = dynamic_cast<CSpriteEntity*>(part))
-            {
-                frame->SetScaleX(frame->GetScaleX() * kCompleteFrameWidening);
-                frame->SetScaleY(kCompleteFrameScaleY);
-            }
-        }
-    }
 }
 
 } // namespace
@@ -190,8 +165,12 @@ CStartMiniGameScreen::CStartMiniGameScreen(const std::string& name) : CScreenEnt
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     if (!manager)
         return;
-    AddButton(m_pPlay, kPlay, 0xFFB0DE18, "PLAY", kPlayX);
-    AddButton(m_pBack, kBack, 0xFFFF7200, "EXIT", kBackX);
+    m_pPlay = AddWindowButton({kPlay, kPlayX, kButtonY, kButtonDepth, "ButtonWhite", "PLAY", 0xFFB0DE18,
+                               kButtonWidth, kButtonHeight},
+                              this, *this);
+    m_pBack = AddWindowButton({kBack, kBackX, kButtonY, kButtonDepth, "ButtonWhite", "EXIT", 0xFFFF7200,
+                               kButtonWidth, kButtonHeight},
+                              this, *this);
     SetAlpha(kStartAlpha);
     FadeIn();
 
@@ -271,20 +250,6 @@ CStartMiniGameScreen::~CStartMiniGameScreen()
     GetGameDataManager().SaveUsers();
 }
 
-void CStartMiniGameScreen::AddButton(CMyButtonEntity*& button, const char* name, std::uint32_t colour,
-                                     const char* caption, float x)
-{
-    button = new CMyButtonEntity(name, this);
-    button->SetParent(this);
-    button->SetSprites("ButtonWhite");
-    button->m_nColor = colour;
-    button->SetLabel(caption);
-    button->SetPosition(x, kButtonY);
-    button->SetDepth(kButtonDepth);
-    button->SetRectCentered(kButtonWidth, kButtonHeight);
-    ManagerOf(*this)->AddEntity(button);
-}
-
 void CStartMiniGameScreen::SetTigerAnimation(const char* name)
 {
     ResourceManager* resources = ResourcesOf(*this);
@@ -349,11 +314,8 @@ void CStartMiniGameScreen::Update(float dt)
         progress->HasHint(HINT_LEVELS_COMPLETE_MATCH3) && manager)
     {
         progress->RemoveHint(HINT_LEVELS_COMPLETE_MATCH3);
-        auto* message = new CWinMiniGameScreen(kCompleteMessage, this);
-        message->SetText(GetWindowText("TEXT_HINT_LEVELS_COMPLETE_MATCH3"), kCompleteTextX, kCompleteTextY);
-        ReshapeCompleteMessage(*message);
-        message->SetLayer(GetWorldLayer() + 1.0f);
-        manager->AddEntity(message);
+        OpenLevelsCompleteMessage(*this, this, GetWindowText("TEXT_HINT_LEVELS_COMPLETE_MATCH3"),
+                                  kCompleteTextY, kCompleteOkY);
     }
     CAnimationEffector* walk = LiveChild(*m_pTiger, m_pTigerWalk);
     if (!IsLiveChild(*this, m_pStartTimer) && walk && walk->m_bPaused)

@@ -111,8 +111,6 @@ private:
     void SetTigerAnimation(const char* name);
     void Play();
     void Back();
-    void AddButton(CMyButtonEntity*& button, const char* name, std::uint32_t colour, const char* caption,
-                   float x);
 
     // Children: they die with the screen.
     CMyButtonEntity* m_pPlay = nullptr;
