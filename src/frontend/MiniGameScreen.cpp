@@ -5,7 +5,6 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
@@ -156,18 +155,26 @@ void CMiniGameScreen::OpenGame(std::int32_t miniGame)
     if (miniGame == MAGIC_PLACE_PUZZLE && !GetGameDataManager().GetLevelEntry(miniGame, 0))
         return;
     const SMiniGameMakers* makers = GetMiniGameRegistry().Find(miniGame);
+    // Every game of the list registers at start-up; only a test that cleared the registry lands here.
+    if (!makers)
+    {
+        if (QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr)
+            core->System_Log("ERROR: Mini-game %d is not registered; the list opens nothing.",
+                             static_cast<int>(miniGame));
+        return;
+    }
     // A game without an entry screen opens at its first level, which places itself.
-    if (makers && !makers->entry)
+    if (!makers->entry)
     {
         if (makers->level)
             makers->level(0);
         return;
     }
-    CScreenEntity* entry = makers ? makers->entry() : new CMiniGameStandInScreen(miniGame);
+    CScreenEntity* entry = makers->entry();
     const auto game =
         std::find_if(std::begin(kGames), std::end(kGames),
                      [miniGame](const SGameButton& button) { return button.nMiniGame == miniGame; });
-    if (!makers || (game != std::end(kGames) && game->bChildOfList))
+    if (game != std::end(kGames) && game->bChildOfList)
         entry->SetParent(this);
     entry->SetLayer(kGameLayer);
     AddWindowEntity(entry);

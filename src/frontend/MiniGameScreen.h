@@ -41,7 +41,7 @@ public:
 private:
     CButtonMiniGameEntity* AddGameButton(const std::string& texture, const CVector& position, float width,
                                          float height, bool open, const CVector& lockPoint);
-    // The game's entry, without a controller; a game not in the game yet shows its stand-in.
+    // The game's entry, without a controller; nothing but a log line for a game the registry lacks.
     void OpenGame(std::int32_t miniGame);
 
     // Children: they die with the list, and so do the games made its children.

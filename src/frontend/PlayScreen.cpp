@@ -6,7 +6,6 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/util/StringManager.h"
 #include "frontend/MenuScreen.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
@@ -17,9 +16,7 @@
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
-#include <algorithm>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -39,16 +36,6 @@ const char* const kCreditsAnswer = "credits";
 const char* const kNoIslandMessage = "NoStartingIsland";
 const char* const kOpeningStory = "start_history";
 const char* const kClosingStory = "end_history";
-
-// The eight games the island leads to.
-constexpr std::int32_t kMiniGames[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE,  MAGIC_PLACE_GOMOKU,
-                                       MAGIC_PLACE_SPROUT,  MAGIC_PLACE_ANIMALS, MAGIC_PLACE_TAILS,
-                                       MAGIC_PLACE_COMPARE, MAGIC_PLACE_BRICK};
-
-bool IsMiniGame(std::int32_t miniGame)
-{
-    return std::find(std::begin(kMiniGames), std::end(kMiniGames), miniGame) != std::end(kMiniGames);
-}
 
 // A new game starts from nothing, but a campaign won once stays won.
 void ResetForNewGame(SPlayerProfile& profile)
@@ -204,10 +191,10 @@ void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
         if (OpenMiniGameLevel(miniGame, 0))
             return;
     }
-    else if (manager && IsMiniGame(miniGame))
+    else if (manager && makers)
     {
-        CScreenEntity* entry = makers ? makers->entry() : new CMiniGameStandInScreen(miniGame);
-        if (!makers || makers->entryIsControllersChild)
+        CScreenEntity* entry = makers->entry();
+        if (makers->entryIsControllersChild)
             entry->SetParent(this);
         entry->SetLayer(kMiniGameLayer);
         manager->AddEntity(entry);

@@ -39,9 +39,8 @@ public:
     // Nothing without an island screen or an active profile.
     void SaveAndCloseTerrainScreen();
     // Leaves the island, saved, for a mini-game's entry (layer 47) and marks the game open in the
-    // active profile, so the main menu offers it from then on. A game whose screens are not there
-    // yet opens a stand-in that leads back; an identifier that opens nothing brings the island
-    // back.
+    // active profile, so the main menu offers it from then on. An identifier the registry lacks,
+    // or a game whose first level does not open, brings the island back.
     void OpenMiniGame(std::int32_t miniGame);
     // Opens level number level (from 0) of a mini-game; false when nothing opened.
     bool OpenMiniGameLevel(std::int32_t miniGame, std::int32_t level);

@@ -2,6 +2,9 @@
 
 #include "gamedata/Enums.h"
 #include "gamedata/MiniGameRegistry.h"
+#include "minigames/bricks/BricksParser.h"
+#include "minigames/bricks/BricksScreen.h"
+#include "minigames/bricks/StartBrickScreen.h"
 #include "minigames/compare/CompareScreen.h"
 #include "minigames/footprints/AnimalsScreen.h"
 #include "minigames/gomoku/GomokuScreen.h"
@@ -26,10 +29,15 @@ void RegisterMiniGames(CMiniGameRegistry& registry)
     registry.Register(MAGIC_PLACE_SPROUT,
                       {[] { return new CStartSproutScreen("terrain"); },
                        [](std::int32_t level) -> CScreenEntity* { return OpenSproutLevel(level); }, true});
-    // The one-level games outlive the controller: they return to the island by themselves.
+    // Bricks opens on its level map, which plays a level and is opened again after it.
+    registry.Register(MAGIC_PLACE_BRICK,
+                      {[] { return new CStartBrickScreen(); },
+                       [](std::int32_t level) -> CScreenEntity* { return OpenBricksLevel(level); }, true});
+    // The footprints game outlives the controller: it returns to the island by itself.
     registry.Register(MAGIC_PLACE_ANIMALS, {[] { return new CAnimalsScreen(); }, nullptr, false});
-    registry.Register(MAGIC_PLACE_TAILS, {[] { return new CTailsScreen(); }, nullptr, false});
-    registry.Register(MAGIC_PLACE_COMPARE, {[] { return new CCompareScreen(); }, nullptr, false});
+    // The sliding board and spot the difference share the controller's fate, as the level maps do.
+    registry.Register(MAGIC_PLACE_TAILS, {[] { return new CTailsScreen(); }, nullptr, true});
+    registry.Register(MAGIC_PLACE_COMPARE, {[] { return new CCompareScreen(); }, nullptr, true});
     // The puzzle opens straight at its picture and returns to the island by itself.
     registry.Register(
         MAGIC_PLACE_PUZZLE,

@@ -5,8 +5,8 @@ namespace QLMFramework
 
 class CMiniGameRegistry;
 
-// Every mini-game that is in the game, under its identifier: the game controller and the main
-// menu's list open them through the registry. A game not registered shows its stand-in.
+// Every mini-game, under its identifier: the game controller and the main menu's list open them
+// through the registry.
 void RegisterMiniGames(CMiniGameRegistry& registry);
 
 } // namespace QLMFramework

@@ -5,12 +5,12 @@
 #include "campaign/VictoryTaskScreen.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/CreditsScreen.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "minigames/bricks/StartBrickScreen.h"
 #include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/SkipButtonEntity.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
@@ -230,19 +230,19 @@ protected:
         return site ? site->m_Cell : CVector(-1.0f, -1.0f);
     }
 
-    // The mini-game on the screen stack: a stand-in's game, or a game in the game; 0 for none.
+    // The mini-game on the screen stack; 0 for none.
     std::int32_t OpenedGame()
     {
         for (CEntity* screen : Manager().GetScreenStack())
         {
-            if (const auto* door = dynamic_cast<CMiniGameStandInScreen*>(screen))
-                return door->GetMiniGame();
             if (const auto* game = dynamic_cast<COneLevelScreen*>(screen))
                 return game->GetMiniGame();
             if (dynamic_cast<CStartMiniGameScreen*>(screen))
                 return MAGIC_PLACE_REPLACE;
             if (dynamic_cast<CStartSproutScreen*>(screen))
                 return MAGIC_PLACE_SPROUT;
+            if (dynamic_cast<CStartBrickScreen*>(screen))
+                return MAGIC_PLACE_BRICK;
             if (dynamic_cast<CGomokuScreen*>(screen))
                 return MAGIC_PLACE_GOMOKU;
             if (dynamic_cast<CTheGameScreenPuzzle*>(screen))
@@ -251,9 +251,9 @@ protected:
         return 0;
     }
 
-    // The game that opened, then the way back to the island: a stand-in's door, a level map's Back
-    // after its rules, or a game given up through its Skip once that can be pressed, after its
-    // rules (and gomoku's side choice).
+    // The game that opened, then the way back to the island: a level map's Back after its rules, or
+    // a game given up through its Skip once that can be pressed, after its rules (and gomoku's side
+    // choice).
     void PlayAndComeBack(std::int32_t miniGame)
     {
         ASSERT_TRUE(StepUntil([this] { return OpenedGame() != 0; }, 15.0f))
@@ -263,48 +263,42 @@ protected:
         ASSERT_NE(progress, nullptr);
         EXPECT_TRUE(progress->open);
         m_Session.Advance(1.0f);
-        if (TopIs<CMiniGameStandInScreen>())
-            m_Session.Tap(KEY_ENTER);
+        if (TopIs<CStartHintMiniGameScreen>())
+            ClickOk(400.0f, 440.0f);
+        if (TopIs<CStartMiniGameScreen>() || TopIs<CStartSproutScreen>() || TopIs<CStartBrickScreen>())
+        {
+            m_Session.Click(270.0f, 45.0f);
+            ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f)) << "back from the level map";
+            return;
+        }
+        CSkipButtonEntity* skip = nullptr;
+        ASSERT_TRUE(StepUntil(
+            [this] {
+                return TopIs<CChoiceGomokuScreen>() || TopIs<COneLevelScreen>() ||
+                       TopIs<CTheGameScreenPuzzle>();
+            },
+            3.0f));
+        if (TopIs<CChoiceGomokuScreen>())
+        {
+            ClickOk(400.0f, 400.0f);
+            auto* gomoku = TopIs<CGomokuScreen>();
+            ASSERT_NE(gomoku, nullptr);
+            skip = gomoku->GetSkipButton();
+        }
+        else if (auto* puzzle = TopIs<CTheGameScreenPuzzle>())
+            skip = puzzle->GetSkipButton();
         else
         {
-            if (TopIs<CStartHintMiniGameScreen>())
-                ClickOk(400.0f, 440.0f);
-            if (TopIs<CStartMiniGameScreen>() || TopIs<CStartSproutScreen>())
-            {
-                m_Session.Click(270.0f, 45.0f);
-                ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f))
-                    << "back from the level map";
-                return;
-            }
-            CSkipButtonEntity* skip = nullptr;
-            ASSERT_TRUE(StepUntil(
-                [this] {
-                    return TopIs<CChoiceGomokuScreen>() || TopIs<COneLevelScreen>() ||
-                           TopIs<CTheGameScreenPuzzle>();
-                },
-                3.0f));
-            if (TopIs<CChoiceGomokuScreen>())
-            {
-                ClickOk(400.0f, 400.0f);
-                auto* gomoku = TopIs<CGomokuScreen>();
-                ASSERT_NE(gomoku, nullptr);
-                skip = gomoku->GetSkipButton();
-            }
-            else if (auto* puzzle = TopIs<CTheGameScreenPuzzle>())
-                skip = puzzle->GetSkipButton();
-            else
-            {
-                auto* game = TopIs<COneLevelScreen>();
-                ASSERT_NE(game, nullptr);
-                skip = game->GetSkipButton();
-            }
-            ASSERT_NE(skip, nullptr);
-            ASSERT_TRUE(FastForwardUntil([skip] { return !skip->IsFilling(); }, 400.0f));
-            m_Session.Tap(KEY_ESCAPE);
-            ASSERT_NE(TopIs<CQuestionScreen>(), nullptr) << "giving up is asked first";
-            m_Session.Advance(0.6f);
-            m_Session.Tap(KEY_ENTER);
+            auto* game = TopIs<COneLevelScreen>();
+            ASSERT_NE(game, nullptr);
+            skip = game->GetSkipButton();
         }
+        ASSERT_NE(skip, nullptr);
+        ASSERT_TRUE(FastForwardUntil([skip] { return !skip->IsFilling(); }, 400.0f));
+        m_Session.Tap(KEY_ESCAPE);
+        ASSERT_NE(TopIs<CQuestionScreen>(), nullptr) << "giving up is asked first";
+        m_Session.Advance(0.6f);
+        m_Session.Tap(KEY_ENTER);
         ASSERT_TRUE(StepUntil([this] { return IsOnTheIsland(); }, 10.0f)) << "back from game " << miniGame;
     }
 

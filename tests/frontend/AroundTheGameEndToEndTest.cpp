@@ -6,7 +6,6 @@
 #include "frontend/HelpBookScreen.h"
 #include "frontend/MenuScreen.h"
 #include "frontend/MiniGameScreen.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/OptionsScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/PlayScreen.h"
@@ -16,6 +15,7 @@
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "minigames/bricks/StartBrickScreen.h"
 #include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/gomoku/ChoiceGomokuScreen.h"
@@ -354,8 +354,8 @@ TEST_F(AroundTheGameEndToEndTest, GamesListLocksWhatTheCampaignHasNotReached)
     }
 }
 
-// Every game reached in the campaign opens from the list, without a controller; one not in the
-// game yet shows its stand-in, whose Back returns to the list with its buttons working.
+// Every game reached in the campaign opens from the list, without a controller, and its way out
+// returns to the list with its buttons working.
 TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
 {
     const std::vector<std::int32_t> games = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS,   MAGIC_PLACE_PUZZLE,
@@ -401,24 +401,19 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
             ASSERT_NE(gomoku->GetBoard(), nullptr);
             m_Session.Tap(KEY_ESCAPE);
         }
-        else if (games[i] == MAGIC_PLACE_REPLACE || games[i] == MAGIC_PLACE_SPROUT)
+        else
         {
-            // The level map: its rules the first time, then its Back.
+            // The level map of match-three, sprout or bricks: its rules the first time, then its Back.
             ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
             m_Session.Click(400.0f, 440.0f);
             ASSERT_TRUE(StepUntil(
-                [this] {
-                    return TopIs<CStartMiniGameScreen>() != nullptr || TopIs<CStartSproutScreen>() != nullptr;
+                [this]
+                {
+                    return TopIs<CStartMiniGameScreen>() != nullptr ||
+                           TopIs<CStartSproutScreen>() != nullptr || TopIs<CStartBrickScreen>() != nullptr;
                 },
                 2.0f));
             m_Session.Click(270.0f, 45.0f);
-        }
-        else
-        {
-            auto* game = Await<CMiniGameStandInScreen>();
-            ASSERT_NE(game, nullptr);
-            EXPECT_EQ(game->GetMiniGame(), games[i]);
-            m_Session.Tap(KEY_ENTER);
         }
         ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
         // The game fades out over the list before the next button is free.
@@ -428,22 +423,31 @@ TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
 }
 
-// Games that are in the game open through the registry the controller uses: an entry screen at the
-// games' layer (the list's child where it should die with the list), or the first level of a game
-// without one; the puzzle only while its list has a first picture.
+// A game's entry as the registry test registers it: it stands on the screen stack, as a game's
+// entry does, until the test lets it leave.
+class CGameEntry : public CScreenEntity
+{
+public:
+    explicit CGameEntry(EntityManager& manager) : CScreenEntity("entry") { manager.PushScreen(this); }
+};
+
+// The games open through the registry the controller uses: an entry screen at the games' layer (the
+// list's child where it should die with the list), or the first level of a game without one; the
+// puzzle only while its list has a first picture. A game the registry lacks opens nothing.
 TEST_F(AroundTheGameEndToEndTest, RegisteredGamesOpenThroughTheRegistryWithoutAController)
 {
     struct SRegistryScope
     {
         ~SRegistryScope() { GetMiniGameRegistry().Clear(); }
     } scope;
+    GetMiniGameRegistry().Clear();
     std::vector<std::int32_t> levels;
     std::vector<CScreenEntity*> entries;
     for (std::int32_t game : {MAGIC_PLACE_TAILS, MAGIC_PLACE_REPLACE})
     {
-        GetMiniGameRegistry().Register(game, {[&entries]
+        GetMiniGameRegistry().Register(game, {[&entries, this]
                                               {
-                                                  entries.push_back(new CMiniGameStandInScreen(0));
+                                                  entries.push_back(new CGameEntry(Manager()));
                                                   return entries.back();
                                               },
                                               nullptr});
@@ -466,11 +470,12 @@ TEST_F(AroundTheGameEndToEndTest, RegisteredGamesOpenThroughTheRegistryWithoutAC
     {
         SCOPED_TRACE(c.button);
         ClickGameButton(*list, c.button);
-        ASSERT_EQ(Await<CMiniGameStandInScreen>(), entries.back());
+        ASSERT_EQ(Await<CGameEntry>(), entries.back());
         EXPECT_FLOAT_EQ(entries.back()->GetWorldLayer(), 47.0f);
         EXPECT_EQ(entries.back()->m_pParent == list, c.childOfList);
-        m_Session.Tap(KEY_ENTER);
+        entries.back()->Leave();
         ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
+        m_Session.Advance(1.0f);
     }
 
     ClickGameButton(*list, 2);
@@ -481,6 +486,16 @@ TEST_F(AroundTheGameEndToEndTest, RegisteredGamesOpenThroughTheRegistryWithoutAC
     Data().m_LevelLists[MAGIC_PLACE_PUZZLE] = puzzles;
     EXPECT_EQ(levels.size(), 1u) << "no picture, no puzzle";
     EXPECT_EQ(Top(), list);
+
+    ClickGameButton(*list, 3);
+    m_Session.Advance(1.0f);
+    EXPECT_EQ(Top(), list) << "sprout is not registered";
+    EXPECT_EQ(entries.size(), 2u);
+    const std::string log = QLMTest::ReadFile(Data().m_sUserFolder + "app.log");
+    const std::string line = "Mini-game 640 is not registered";
+    const std::size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "one line a click";
 }
 
 } // namespace

@@ -4,15 +4,11 @@
 #include "framework/gui/SceneryEntities.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
-#include "frontend/MiniGameStandInScreen.h"
-#include "frontend/PlayScreen.h"
-#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
-#include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -85,27 +81,6 @@ private:
     }
 
     float m_fShownSeconds = 0.0f;
-};
-
-// The door of a mini-game not made yet, opened from the island as a totem would.
-class CDoorCamera : public QLMTest::CScreenshotCamera
-{
-public:
-    CMiniGameStandInScreen* m_pDoor = nullptr;
-
-protected:
-    bool Stage() override
-    {
-        if (!OpenNewGameIsland() || !GetGameDataManager().m_pGameController)
-            return false;
-        GetGameDataManager().m_pGameController->OpenMiniGame(MAGIC_PLACE_BRICK);
-        m_pDoor = dynamic_cast<CMiniGameStandInScreen*>(m_pEntityManager->GetScreenStack().back());
-        return m_pDoor != nullptr;
-    }
-    bool IsReadyToKeep() override
-    {
-        return m_pDoor->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
-    }
 };
 
 using MainMenuScreenshotTest = QLMTest::CScreenshotTest;
@@ -194,17 +169,6 @@ TEST_F(MainMenuScreenshotTest, TheMenuShowsItsButtonsPlayerLinesAndTotemsOverIts
         EXPECT_EQ(CountIn(frame, place.x, place.y, 40, 60, IsTotemRed), 0) << "no totem";
         EXPECT_GT(CountIn(frame, place.x, place.y - 20, 40, 60, IsVivid), 30) << "its stars";
     }
-}
-
-TEST_F(MainMenuScreenshotTest, TheDoorOfAGameStillBeingMadeShowsItsNameAndTheWayBack)
-{
-    auto* game = new CDoorCamera();
-    std::vector<std::uint32_t> frame;
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_door.png", frame));
-    // The texts lie on the parchment between its rims, above the button.
-    EXPECT_GT(QLMTest::CountWhite(frame, 250, 180, 570, 340), 200) << "the name and the line";
-    EXPECT_EQ(QLMTest::CountWhite(frame, 0, 0, 235, 600) + QLMTest::CountWhite(frame, 585, 0, 800, 600), 0)
-        << "nothing spills off the window";
 }
 
 } // namespace

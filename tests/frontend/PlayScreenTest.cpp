@@ -3,7 +3,6 @@
 #include "framework/app/GameApp.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/TidewellScreen.h"
 #include "gamedata/AtomicFileWriter.h"
 #include "gamedata/Enums.h"
@@ -272,7 +271,7 @@ TEST_F(PlayScreenTest, SaveAndCloseWritesTheSaveMarksTheProfileAndClosesTheIslan
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
 }
 
-// How a mini-game is there: not yet (its door stands in), with an entry screen, or with levels only.
+// How a mini-game is there: not at all (no makers), with an entry screen, or with levels only.
 enum class EMakers
 {
     NONE,
@@ -282,10 +281,9 @@ enum class EMakers
     LEVELS_THAT_OPEN_NOTHING,
 };
 
-// What an opened game leaves: its door, its entry screen, its level screen, or the island again.
+// What an opened game leaves: its entry screen, its level screen, or the island again.
 enum class EOpened
 {
-    DOOR,
     ENTRY,
     LEVEL,
     ISLAND,
@@ -301,7 +299,8 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
         EOpened opened;
         bool childOfController;
     } games[] = {
-        {"match-three, not in the game yet", MAGIC_PLACE_REPLACE, EMakers::NONE, EOpened::DOOR, true},
+        {"match-three, missing from the registry", MAGIC_PLACE_REPLACE, EMakers::NONE, EOpened::ISLAND,
+         false},
         {"bricks with its entry", MAGIC_PLACE_BRICK, EMakers::ENTRY, EOpened::ENTRY, true},
         {"footprints, whose entry stands alone", MAGIC_PLACE_ANIMALS, EMakers::ENTRY_ON_ITS_OWN,
          EOpened::ENTRY, false},
@@ -364,28 +363,13 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
                 << miniGame;
         }
 
-        std::vector<QLMFramework::CMiniGameStandInScreen*> doors;
-        for (QLMFramework::CEntity* entity : Manager().GetEntities())
-        {
-            if (auto* door = dynamic_cast<QLMFramework::CMiniGameStandInScreen*>(entity);
-                door && !door->m_bDead)
-                doors.push_back(door);
-        }
-        if (game.opened == EOpened::DOOR)
-        {
-            ASSERT_EQ(doors.size(), 1u);
-            made = doors.front();
-            EXPECT_EQ(doors.front()->GetMiniGame(), game.miniGame);
-        }
-        else
-            EXPECT_TRUE(doors.empty());
         EXPECT_EQ(controller->m_pTerrainScreen != nullptr, game.opened == EOpened::ISLAND);
         EXPECT_EQ(controller->IsMiniGameOpen(), game.opened == EOpened::LEVEL);
         if (game.opened == EOpened::ISLAND)
         {
             EXPECT_NE(controller->m_pTerrainScreen, screen) << "a new island, loaded from the save";
-            EXPECT_NE(QLMTest::ReadFile(Data().m_sUserFolder + "app.log").find("opened nothing"),
-                      std::string::npos);
+            const std::string line = "Mini-game " + std::to_string(game.miniGame) + " opened nothing";
+            EXPECT_NE(QLMTest::ReadFile(Data().m_sUserFolder + "app.log").find(line), std::string::npos);
         }
         else
         {

@@ -127,23 +127,14 @@ const char* const kKeysInUse[] = {
     "TEXT_FAMILY_KINDER",
     "STOP",
     "PLAY",
-    // The main menu's buttons, the continue question and its confirmation, the door to a mini-game
-    // still being made with the game's name, and the message when the starting island is missing.
+    // The main menu's buttons, the continue question and its confirmation, and the message when the
+    // starting island is missing.
     "MINIGAME",
     "OPTIONS",
     "EXIT",
     "BACK",
     "Q_CONTINUE",
     "Q_DELETE_LAST_GAME",
-    "MINIGAME_COMES_LATER",
-    "MINIGAME_NAME_61",
-    "MINIGAME_NAME_62",
-    "MINIGAME_NAME_63",
-    "MINIGAME_NAME_640",
-    "MINIGAME_NAME_660",
-    "MINIGAME_NAME_670",
-    "MINIGAME_NAME_680",
-    "MINIGAME_NAME_690",
     "M_NO_STARTING_ISLAND",
     // The help book, the mini-game list's message about locked games, and the frame every
     // mini-game shares: Skip, the give-up question, the win messages and the footprints' rules.

@@ -2,6 +2,7 @@
 
 #include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/DataFileFixture.h"
+#include "gamedata/LevelFileText.h"
 #include "platform/FilePath.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,14 @@ namespace
 {
 
 using QLMFramework::GameDataManager;
+using QLMTest::CKeptWhiteSpace;
+using QLMTest::Join;
+using QLMTest::Problems;
+using QLMTest::ReaderText;
+using QLMTest::ReadNumber;
 
 const std::string kData = VELMORIN_DATA_DIR;
 constexpr std::int32_t kMatch3 = 61;
-
-// Every check names the file and what it found wrong, one line each.
-using Problems = std::vector<std::string>;
 
 const std::set<std::string> kPieceTextures = {"ItemWood", "ItemStone", "ItemSkin", "ItemBanana",
                                               "ItemCoco", "ItemFish",  "ItemEgg",  "ItemBread"};
@@ -43,34 +44,6 @@ constexpr std::size_t kFewestUnits = 5;
 // board, clear of the Back button and the level number.
 constexpr float kPitch = 50.0f;
 constexpr float kBoardLeft = 200.0f, kBoardRight = 760.0f, kBoardTop = 60.0f, kBoardBottom = 560.0f;
-
-// An element's text as the game's reader collects it: the pieces between line ends, each kept
-// whole unless it is blank or opens with a tab. Needs the document read with white space kept.
-std::string ReaderText(const TiXmlElement* element)
-{
-    std::string text;
-    for (const TiXmlNode* node = element ? element->FirstChild() : nullptr; node; node = node->NextSibling())
-    {
-        const TiXmlText* data = node->ToText();
-        if (!data)
-            continue;
-        std::istringstream lines(data->ValueStr());
-        for (std::string piece; std::getline(lines, piece);)
-        {
-            if (!piece.empty() && piece.find_first_not_of(" \t\r") != std::string::npos && piece[0] != '\t')
-                text += piece;
-        }
-    }
-    return text;
-}
-
-// Only a whole plain number counts: the reader turns anything else into 0 or a cut number.
-bool ReadNumber(const std::string& text, float& value)
-{
-    char* end = nullptr;
-    value = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
-}
 
 // One unit or stone char: a single character that the board text does not already use.
 bool IsOwnChar(const std::string& text)
@@ -385,31 +358,6 @@ void CheckLevel(const std::string& file, const TiXmlElement& level, Problems& pr
         return;
     CheckBoard(file, board, kinds, problems);
     CheckPath(file, board, level, problems);
-}
-
-// TinyXML keeps the texts' line ends and leading blanks only while white space is not condensed,
-// a process-wide setting; put back as it was.
-class CKeptWhiteSpace
-{
-public:
-    CKeptWhiteSpace() : m_bWas(TiXmlBase::IsWhiteSpaceCondensed())
-    {
-        TiXmlBase::SetCondenseWhiteSpace(false);
-    }
-    ~CKeptWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(m_bWas); }
-    CKeptWhiteSpace(const CKeptWhiteSpace&) = delete;
-    CKeptWhiteSpace& operator=(const CKeptWhiteSpace&) = delete;
-
-private:
-    bool m_bWas;
-};
-
-std::string Join(const Problems& problems)
-{
-    std::string lines;
-    for (const std::string& problem : problems)
-        lines += problem + "\n";
-    return lines;
 }
 
 // The match-three level list, loaded as start-up loads it.

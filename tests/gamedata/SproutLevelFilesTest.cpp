@@ -2,6 +2,7 @@
 
 #include "framework/xml/XmlDocumentFile.h"
 #include "gamedata/DataFileFixture.h"
+#include "gamedata/LevelFileText.h"
 #include "platform/FilePath.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,14 @@ namespace
 {
 
 using QLMFramework::GameDataManager;
+using QLMTest::CKeptWhiteSpace;
+using QLMTest::Join;
+using QLMTest::Problems;
+using QLMTest::ReaderText;
+using QLMTest::ReadNumber;
 
 const std::string kData = VELMORIN_DATA_DIR;
 constexpr std::int32_t kSprout = 640;
-
-// Every check names the file and what it found wrong, one line each.
-using Problems = std::vector<std::string>;
 
 // What a cell's piece can do for the sprout once the player has turned it.
 enum EPiece
@@ -59,34 +60,6 @@ constexpr float kCell = 50.0f;
 constexpr float kGridLeft = 190.0f, kGridRight = 780.0f, kGridTop = 70.0f, kGridBottom = 580.0f;
 // A search of the ways that runs this long is reported rather than left to run.
 constexpr long kSearchSteps = 2'000'000;
-
-// An element's text as the game's reader collects it: the pieces between line ends, each kept
-// whole unless it is blank or opens with a tab. Needs the document read with white space kept.
-std::string ReaderText(const TiXmlElement* element)
-{
-    std::string text;
-    for (const TiXmlNode* node = element ? element->FirstChild() : nullptr; node; node = node->NextSibling())
-    {
-        const TiXmlText* data = node->ToText();
-        if (!data)
-            continue;
-        std::istringstream lines(data->ValueStr());
-        for (std::string piece; std::getline(lines, piece);)
-        {
-            if (!piece.empty() && piece.find_first_not_of(" \t\r") != std::string::npos && piece[0] != '\t')
-                text += piece;
-        }
-    }
-    return text;
-}
-
-// Only a whole plain number counts: the reader turns anything else into 0 or a cut number.
-bool ReadNumber(const std::string& text, float& value)
-{
-    char* end = nullptr;
-    value = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
-}
 
 // The values of the element's attributes, which the reader takes by position; empty when one is
 // missing or not named as the level files name it.
@@ -356,31 +329,6 @@ void CheckLevel(const std::string& file, const TiXmlElement& root, Problems& pro
     CheckGrid(file, level, problems);
     if (problems.empty())
         CheckWay(file, level, problems);
-}
-
-// TinyXML keeps the texts' line ends and leading blanks only while white space is not condensed,
-// a process-wide setting; put back as it was.
-class CKeptWhiteSpace
-{
-public:
-    CKeptWhiteSpace() : m_bWas(TiXmlBase::IsWhiteSpaceCondensed())
-    {
-        TiXmlBase::SetCondenseWhiteSpace(false);
-    }
-    ~CKeptWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(m_bWas); }
-    CKeptWhiteSpace(const CKeptWhiteSpace&) = delete;
-    CKeptWhiteSpace& operator=(const CKeptWhiteSpace&) = delete;
-
-private:
-    bool m_bWas;
-};
-
-std::string Join(const Problems& problems)
-{
-    std::string lines;
-    for (const std::string& problem : problems)
-        lines += problem + "\n";
-    return lines;
 }
 
 // The sprout level list, loaded as start-up loads it.

@@ -10,6 +10,7 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/LevelProgress.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/ResourceManager.h"
@@ -332,6 +333,19 @@ TEST_F(ConstructionTest, TheFirstWorkOnAMillIsCountedOnceAndSavedFinishedBeforeI
     const QLMFramework::SLevelProgress* game = m_pProfile->GetLevelProgress(QLMFramework::MAGIC_PLACE_TAILS);
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(game->open);
+    // The mill's game opens as a plain entry screen.
+    struct SRegistryScope
+    {
+        ~SRegistryScope() { QLMFramework::GetMiniGameRegistry().Clear(); }
+    } scope;
+    int entries = 0;
+    QLMFramework::GetMiniGameRegistry().Register(QLMFramework::MAGIC_PLACE_TAILS,
+                                                 {[&entries]
+                                                  {
+                                                      ++entries;
+                                                      return new QLMFramework::CScreenEntity("entry");
+                                                  },
+                                                  nullptr, true});
     CObject* site = PlaceSite(kMillStage1Id);
     ASSERT_NE(site, nullptr);
 
@@ -341,6 +355,7 @@ TEST_F(ConstructionTest, TheFirstWorkOnAMillIsCountedOnceAndSavedFinishedBeforeI
     EXPECT_EQ(m_pProfile->m_Cargo.GetWood(), 98);
     EXPECT_TRUE(game->open);
     EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr) << "the island is left for the game";
+    EXPECT_EQ(entries, 1);
 
     TiXmlDocument saved;
     ASSERT_TRUE(saved.LoadFile(QLMPlatform::ResolvePath(m_pProfile->GetSaveFile())));

@@ -6,6 +6,7 @@
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/LevelProgress.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/ParticleSystem.h"
@@ -32,7 +33,8 @@ using namespace QLMFramework;
 
 // A running game on an island of 40 x 30 cells with the prototypes of the three totems and their
 // stages, each one cell without a picture and costing nothing, so one step of work 1 finishes a
-// stage. Frames last half a second.
+// stage. The totems' games open as plain entry screens that note which game they are. Frames last
+// half a second.
 class TotemTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -54,7 +56,22 @@ protected:
         m_pWorld = QLMTest::OpenGameIsland(Manager(), &m_pController);
         m_pWorld->m_bUpdatable = false;
         m_pWorld->ResizeGrids(800, 600);
+        for (const std::int32_t game : {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_BRICK})
+        {
+            GetMiniGameRegistry().Register(game, {[this, game]
+                                                  {
+                                                      m_OpenedGames.push_back(game);
+                                                      return new CScreenEntity("entry");
+                                                  },
+                                                  nullptr, true});
+        }
         m_Session.Step();
+    }
+
+    void TearDown() override
+    {
+        GetMiniGameRegistry().Clear();
+        CScriptedEngineTest::TearDown();
     }
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
@@ -89,6 +106,7 @@ protected:
     CTerrainEntity* m_pWorld = nullptr;
     CPlayScreen* m_pController = nullptr;
     SPlayerProfile* m_pProfile = nullptr;
+    std::vector<std::int32_t> m_OpenedGames;
 
 private:
     QLMTest::CGameDataScope m_GameData;
@@ -205,11 +223,13 @@ TEST_F(TotemTest, OnlyAFinishedTotemStartsItsGame)
         EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
         for (const std::int32_t miniGame : {61, 640, 690})
             EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
+        EXPECT_TRUE(m_OpenedGames.empty());
     }
 
     totem->StartMiniGame(TOTEM_3);
     EXPECT_TRUE(m_pProfile->GetLevelProgress(690)->open);
     EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr) << "the island is left for the game";
+    EXPECT_EQ(m_OpenedGames, std::vector<std::int32_t>{MAGIC_PLACE_BRICK});
 }
 
 TEST_F(TotemTest, TheFlightZigzagsDownInHalfSecondStepsAndThenStops)
@@ -303,6 +323,7 @@ TEST_F(TotemTest, ATotemHintGlidesToItsTotemFliesItsSparkOnTheScreenStackAndOpen
     m_Session.Step(4);
     EXPECT_TRUE(m_pProfile->GetLevelProgress(690)->open);
     EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr);
+    EXPECT_EQ(m_OpenedGames, std::vector<std::int32_t>{MAGIC_PLACE_BRICK});
 }
 
 TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
@@ -333,6 +354,7 @@ TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
         EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
         for (const std::int32_t miniGame : {61, 63, 640, 690})
             EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
+        EXPECT_TRUE(m_OpenedGames.empty());
         // A flown spark takes its hint with it; the other waits for its island to go.
         const std::vector<CEntity*>& entities = Manager().GetEntities();
         const bool stays = std::find(entities.begin(), entities.end(), hint) != entities.end();

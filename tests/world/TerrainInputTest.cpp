@@ -7,12 +7,12 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
-#include "frontend/MiniGameStandInScreen.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Camp.h"
@@ -1199,7 +1199,16 @@ TEST_F(TerrainInputTest, DeveloperKeysGrantToolsAndPermissionsAndWinTheTask)
     EXPECT_EQ(m_TaskCalls.completions, 1);
 }
 
-// The island saves and closes, the game is marked open, and its door shows: one game a key.
+// A mini-game's entry as these tests register it: a screen that knows which game made it.
+class CMiniGameRecord : public CScreenEntity
+{
+public:
+    explicit CMiniGameRecord(std::int32_t miniGame) : CScreenEntity("record"), m_nMiniGame(miniGame) {}
+
+    const std::int32_t m_nMiniGame;
+};
+
+// The island saves and closes, the game is marked open, and its own entry opens: one game a key.
 TEST_F(TerrainInputTest, MiniGameKeysOpenTheirMiniGame)
 {
     struct SCase
@@ -1210,24 +1219,40 @@ TEST_F(TerrainInputTest, MiniGameKeysOpenTheirMiniGame)
     const SCase cases[] = {{'N', MAGIC_PLACE_PUZZLE},  {'B', MAGIC_PLACE_REPLACE}, {'V', MAGIC_PLACE_GOMOKU},
                            {'C', MAGIC_PLACE_SPROUT},  {'X', MAGIC_PLACE_ANIMALS}, {'Z', MAGIC_PLACE_TAILS},
                            {'A', MAGIC_PLACE_COMPARE}, {'W', MAGIC_PLACE_BRICK}};
+    struct SRegistryScope
+    {
+        ~SRegistryScope() { GetMiniGameRegistry().Clear(); }
+    } scope;
+    std::vector<CMiniGameRecord*> made;
+    for (const SCase& c : cases)
+    {
+        GetMiniGameRegistry().Register(c.miniGame, {[&made, game = c.miniGame]
+                                                    {
+                                                        made.push_back(new CMiniGameRecord(game));
+                                                        return made.back();
+                                                    },
+                                                    nullptr, true});
+    }
     SetDebugInfo(1);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.letter);
         StartGame();
         CPlayScreen* controller = GetGameDataManager().m_pGameController;
+        CTerrainScreen* island = controller->m_pTerrainScreen;
+        std::filesystem::remove(m_pProfile->GetSaveFile());
+        m_pProfile->SetHasSave(false);
+        made.clear();
         m_Session.Tap(QLMPlatform::KEY_A + (c.letter - 'A'));
         EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
+        EXPECT_TRUE(island->m_bClosing);
+        EXPECT_TRUE(m_pProfile->HasSave());
+        EXPECT_TRUE(std::filesystem::exists(m_pProfile->GetSaveFile()));
         ASSERT_NE(m_pProfile->GetLevelProgress(c.miniGame), nullptr);
         EXPECT_TRUE(m_pProfile->GetLevelProgress(c.miniGame)->open);
-        std::vector<CMiniGameStandInScreen*> doors;
-        for (CEntity* entity : Manager().GetEntities())
-        {
-            if (auto* door = dynamic_cast<CMiniGameStandInScreen*>(entity); door && !door->m_bDead)
-                doors.push_back(door);
-        }
-        ASSERT_EQ(doors.size(), 1u);
-        EXPECT_EQ(doors.front()->GetMiniGame(), c.miniGame);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made.front()->m_nMiniGame, c.miniGame);
+        EXPECT_EQ(made.front()->m_fLayer, 47.0f);
         controller->Kill();
         m_Session.Step(2);
     }

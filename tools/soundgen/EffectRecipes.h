@@ -80,6 +80,7 @@ CSignal PuzzleRotate(CRandom& rng);
 CSignal BrickNoCombination(CRandom& rng);
 CSignal BrickYesCombination(CRandom& rng);
 CSignal BrickSelect(CRandom& rng);
+CSignal BrickDestroy(CRandom& rng);
 CSignal ScoreCount(CRandom& rng);
 
 } // namespace Recipes

@@ -316,6 +316,26 @@ CSignal BrickSelect(CRandom& rng)
     return cut;
 }
 
+// A brick crumbling away: a dry crack as the stone splits, then its grit trickling off, thinning
+// out within half a second.
+CSignal BrickDestroy(CRandom& rng)
+{
+    CSignal s(0.5f);
+    s.Mix(NoiseHit(0.04f, EFilter::HighPass, 2500.0f, 2500.0f, 0.7f, 0.005f, rng), 0.0f, 0.8f);
+    s.Mix(Thump(190.0f, 90.0f, 0.12f, 0.025f), 0.0f, 0.5f);
+    s.Mix(Crackle(0.1f, 4, 0.7f, rng), 0.01f, 0.45f);
+    constexpr int kGrains = 16;
+    for (int k = 0; k < kGrains; ++k)
+    {
+        const float t = static_cast<float>(k) / kGrains;
+        s.Mix(NoiseHit(0.03f, EFilter::BandPass, rng.Range(1500.0f, 4500.0f), 1200.0f, 1.2f, 0.006f, rng),
+              0.05f + 0.36f * t * t + rng.Range(0.0f, 0.02f), 0.7f * (1.0f - 0.6f * t));
+    }
+    s.Mix(NoiseHit(0.4f, EFilter::LowPass, 3000.0f, 800.0f, 0.7f, 0.15f, rng), 0.04f, 0.2f);
+    s.Fade(0.0f, 0.05f);
+    return s;
+}
+
 // A light wooden tick, over well before the next one a fifth of a second later.
 CSignal ScoreCount(CRandom& rng)
 {

@@ -91,9 +91,10 @@ constexpr SEffectRow kMiniGame[] = {
     {"BrickSelect", &Recipes::BrickSelect, -8.0f},
 };
 
-// Ticks five times a second while a level's time is counted down, so it stays soft.
+// The count-down tick ticks five times a second while a level's time runs out, so it stays soft.
 constexpr SEffectRow kLateMiniGame[] = {
     {"ScoreCnt", &Recipes::ScoreCount, -14.0f},
+    {"BrickDes", &Recipes::BrickDestroy, -6.0f},
 };
 
 // Each speaker's six lines: the name's ending, the file's ending, what is said.

@@ -11,9 +11,9 @@
 namespace QLMSoundGen
 {
 
-// The game's named sound effects (the 122 of the first list, then the mini-games' count-down tick)
-// and its three music tracks: the file each goes to under the data folder and how it is made. The
-// only list of names the generator knows.
+// The game's named sound effects (the 122 of the first list, then the mini-games' count-down tick
+// and the bricks' crumble) and its three music tracks: the file each goes to under the data folder
+// and how it is made. The only list of names the generator knows.
 
 enum class ESoundGroup
 {

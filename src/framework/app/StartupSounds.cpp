@@ -26,9 +26,9 @@ constexpr const char* kMiniGame[] = {
     "Turn",           "PuzzleCoupling", "PuzzleRotate",   "BrickNoCombi",  "BrickYesCombi", "BrickSelect",
 };
 
-// The field screens' count-down tick, which the first list leaves out: it comes after the voices so
-// the 122 keep their places.
-constexpr const char* kLateMiniGame[] = {"ScoreCnt"};
+// The field screens' count-down tick and the bricks' crumble, which the first list leaves out: they
+// come after the voices so the 122 keep their places.
+constexpr const char* kLateMiniGame[] = {"ScoreCnt", "BrickDes"};
 
 struct SStemException
 {

@@ -16,7 +16,8 @@ struct SStartupSound
 };
 
 // The sound effects in loading order: the 122 of the first list (the general sounds, match-three,
-// the mini-games, then the voices of the five men and the five women), then the mini-games' tick.
+// the mini-games, then the voices of the five men and the five women), then the mini-games' tick
+// and the bricks' crumble.
 const std::vector<SStartupSound>& GetStartupSounds();
 
 // The file stem of a general, match-three or mini-game sound: "_" before every capital that follows

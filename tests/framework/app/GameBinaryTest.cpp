@@ -93,10 +93,10 @@ TEST(GameBinaryTest, BootsOnTheGeneratedContentWithNoErrorOrWarning)
 
     const std::string log = QLMTest::ReadFile(folder + "app.log");
     EXPECT_NE(log.find("----HINT: Audio device is created.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("----HINT: Fonts: 4, music tracks: 3, sounds: 123.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("----HINT: Fonts: 4, music tracks: 3, sounds: 124.\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERORR"), std::string::npos) << log;
     const std::string html = QLMTest::ReadFile(folder + "Log.html");
-    EXPECT_NE(html.find("Info:</FONT>\n\t\t</STRONG></FONT>Fonts: 4, music tracks: 3, sounds: 123.\t"),
+    EXPECT_NE(html.find("Info:</FONT>\n\t\t</STRONG></FONT>Fonts: 4, music tracks: 3, sounds: 124.\t"),
               std::string::npos);
     EXPECT_EQ(html.find("Error:</FONT>"), std::string::npos) << html;
     EXPECT_EQ(html.find("Warning:</FONT>"), std::string::npos) << html;

@@ -68,7 +68,7 @@ TEST_F(GameFolderBootTest, BootsHeadlessWithEverythingLoadedAndNoProblemInTheLog
     const std::string html = Html(session.Folder());
     EXPECT_EQ(html.find("Error:</FONT>"), std::string::npos) << html;
     EXPECT_EQ(html.find("Warning:</FONT>"), std::string::npos) << html;
-    EXPECT_NE(html.find("Info:</FONT>\n\t\t</STRONG></FONT>Fonts: 4, music tracks: 3, sounds: 123.\t"),
+    EXPECT_NE(html.find("Info:</FONT>\n\t\t</STRONG></FONT>Fonts: 4, music tracks: 3, sounds: 124.\t"),
               std::string::npos);
 
     // The first picture holds the first boot screen: its backdrop and its logo in the middle.

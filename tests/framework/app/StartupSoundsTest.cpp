@@ -14,10 +14,10 @@ namespace
 using QLMFramework::GetStartupSounds;
 using QLMFramework::StartupSoundStem;
 
-TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrderThenTheCountDownTick)
+TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrderThenTheCountDownTickAndTheCrumble)
 {
     const auto& sounds = GetStartupSounds();
-    ASSERT_EQ(sounds.size(), 122u + 1u);
+    ASSERT_EQ(sounds.size(), 122u + 2u);
     const struct
     {
         std::size_t index;
@@ -46,6 +46,7 @@ TEST(StartupSoundsTest, The122SoundsComeInTheirGroupsInLoadingOrderThenTheCountD
         {109, "Woman_3_go_2", "data\\Music\\Sound\\human\\woman_3\\w_3_out_2"},
         {121, "Woman_5_go_2", "data\\Music\\Sound\\human\\woman_5\\w_5_out_2"},
         {122, "ScoreCnt", "data\\Music\\Sound\\mini_game\\score_cnt"},
+        {123, "BrickDes", "data\\Music\\Sound\\mini_game\\brick_des"},
     };
     for (const auto& row : rows)
     {

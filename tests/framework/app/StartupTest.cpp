@@ -121,7 +121,7 @@ TEST_F(StartupTest, WithNothingButTheResourceScriptTheStartGoesOnAndEveryMissing
     const std::string html = Html();
     EXPECT_EQ(CountOf(html, kErrorRow + std::string("Font ")), 4);
     EXPECT_EQ(CountOf(html, kErrorRow + std::string("Music ")), 3);
-    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Sound ")), 123);
+    EXPECT_EQ(CountOf(html, kErrorRow + std::string("Sound ")), 124);
     EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 0, sounds: 0."));
     // The failed fonts are still registered, empty, with their tracking and spacing.
     ASSERT_NE(GetFontRegistry().GetFont("Small"), nullptr);
@@ -253,7 +253,7 @@ TEST_F(StartupTest, TheMusicTracksAreRegisteredByName)
 TEST_F(StartupTest, WithoutASoundCardEverySoundAndTrackCountsAsLoaded)
 {
     Boot(false);
-    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 3, sounds: 123."));
+    EXPECT_TRUE(HasRow(kInfoRow, "Fonts: 0, music tracks: 3, sounds: 124."));
     const std::string html = Html();
     EXPECT_EQ(CountOf(html, kErrorRow + std::string("Sound ")), 0);
     EXPECT_EQ(CountOf(html, kErrorRow + std::string("Music ")), 0);

@@ -141,8 +141,9 @@ TEST(SoundGeneratorTest, EverySoundAndTrackIsWrittenWhereTheGameLooksPlayableAnd
         EXPECT_LE(info.fSeconds, 90.0);
         ExpectAudible(info);
     }
-    // The 122 effects, the count-down tick and the three tracks, each in a file of its own.
-    EXPECT_EQ(expected.size(), 122u + 1u + 3u);
+    // The 122 effects, the count-down tick, the bricks' crumble and the three tracks, each in a file of
+    // its own.
+    EXPECT_EQ(expected.size(), 122u + 2u + 3u);
 
     // The list names exactly the sound files on disk: not one old effect is left for the game to load.
     std::set<std::string> listed, onDisk;

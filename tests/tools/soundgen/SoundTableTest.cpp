@@ -90,19 +90,21 @@ const SExpectedSound kEffects[] = {
 TEST(SoundTableTest, EffectsComeInLoadOrderWithTheFilesTheGameLooksFor)
 {
     const std::vector<SSound>& sounds = GetSounds();
-    ASSERT_EQ(sounds.size(), 122u + 1u);
+    ASSERT_EQ(sounds.size(), 122u + 2u);
     for (std::size_t i = 0; i < std::size(kEffects); ++i)
     {
         SCOPED_TRACE(kEffects[i].pName);
         EXPECT_EQ(sounds[i].sName, kEffects[i].pName);
         EXPECT_EQ(sounds[i].sFile, kEffects[i].pFile);
     }
-    // The count-down tick comes after the voices.
+    // The count-down tick and the bricks' crumble come after the voices.
     EXPECT_EQ(sounds[122].sName, "ScoreCnt");
     EXPECT_EQ(sounds[122].sFile, "Music/Sound/mini_game/score_cnt.wav");
+    EXPECT_EQ(sounds[123].sName, "BrickDes");
+    EXPECT_EQ(sounds[123].sFile, "Music/Sound/mini_game/brick_des.wav");
 }
 
-TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrderThenTheTick)
+TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrderThenTheTickAndTheCrumble)
 {
     const std::vector<SSound>& sounds = GetSounds();
     std::vector<ESoundGroup> expected;
@@ -110,7 +112,7 @@ TEST(SoundTableTest, GroupsHoldFortyTwoEightTwelveAndSixtySoundsInThatOrderThenT
     expected.insert(expected.end(), 8, ESoundGroup::MatchThree);
     expected.insert(expected.end(), 12, ESoundGroup::MiniGame);
     expected.insert(expected.end(), 60, ESoundGroup::Voice);
-    expected.push_back(ESoundGroup::MiniGame);
+    expected.insert(expected.end(), 2, ESoundGroup::MiniGame);
     ASSERT_EQ(sounds.size(), expected.size());
     for (std::size_t i = 0; i < sounds.size(); ++i)
         EXPECT_EQ(sounds[i].eGroup, expected[i]) << sounds[i].sName;
@@ -134,7 +136,7 @@ TEST(SoundTableTest, VoicesGoMenFirstThenWomenSixLinesEach)
                                           ".wav");
             }
     const std::vector<SSound>& sounds = GetSounds();
-    ASSERT_EQ(sounds.size(), 62u + expected.size() + 1u);
+    ASSERT_EQ(sounds.size(), 62u + expected.size() + 2u);
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ(sounds[62 + i].sName, expected[i].first);
