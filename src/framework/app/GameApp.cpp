@@ -2,6 +2,7 @@
 
 #include "campaign/TaskKinds.h"
 #include "campaign/TaskManager.h"
+#include "editor/MapEditorScreen.h"
 #include "framework/app/StartupSounds.h"
 #include "framework/log/CrashReporter.h"
 #include "framework/log/GameLog.h"
@@ -91,9 +92,9 @@ void ReportLoaded(QLMPlatform::CCore* core, const std::string& what)
 
 } // namespace
 
-CGameApp::CGameApp()
+CGameApp::CGameApp(EFirstScreen firstScreen) : m_FirstScreen(firstScreen)
 {
-    m_sTitle = "Velmorin";
+    m_sTitle = firstScreen == EFirstScreen::MapEditor ? "Velmorin map editor" : "Velmorin";
     m_sVersion = "";
     m_sResourceScript = "data\\Resource\\main.res";
     m_nIcon = 101;
@@ -157,8 +158,12 @@ bool CGameApp::Init()
     const int sounds = LoadSounds();
     ReportLoaded(m_pCore, "Fonts: " + std::to_string(fonts) + ", music tracks: " + std::to_string(music) +
                               ", sounds: " + std::to_string(sounds) + ".");
-    // Added, not pushed: the boot screens are not modal.
-    m_pEntityManager->AddEntity(new CTidewellScreen(""));
+    // The editor pushes itself on the screen stack; the boot screens are only added: they are
+    // not modal.
+    if (m_FirstScreen == EFirstScreen::MapEditor)
+        OpenMapEditor(*m_pEntityManager);
+    else
+        m_pEntityManager->AddEntity(new CTidewellScreen(""));
     m_pCore->Ini_SetInt("DEBUG", "DebugInfo", 0);
     return true;
 }

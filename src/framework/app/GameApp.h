@@ -14,11 +14,19 @@ namespace QLMFramework
 class CGameApp : public CEngine, public CQuestionListener
 {
 public:
-    CGameApp();
+    // The screen the program opens with: the game's boot screens, or the map editor of its own
+    // executable.
+    enum class EFirstScreen
+    {
+        Boot,
+        MapEditor,
+    };
+
+    explicit CGameApp(EFirstScreen firstScreen = EFirstScreen::Boot);
     ~CGameApp() override;
 
     // The engine's start-up, the removal of temporary files left by killed saves, then the game's
-    // lists, fonts, music and sounds, then the first boot screen. False only when the engine
+    // lists, fonts, music and sounds, then the first screen. False only when the engine
     // cannot start (no window, or no resource script). A list, font or sound that cannot be loaded
     // is an error row in the log, and the start goes on without it.
     bool Init();
@@ -47,6 +55,7 @@ public:
     static std::string MakeShellFolderPath(const std::string& relative);
 
     int m_nDesktopWidth = 0, m_nDesktopHeight = 0;
+    EFirstScreen m_FirstScreen;
 
 private:
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.

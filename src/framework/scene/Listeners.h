@@ -57,8 +57,8 @@ protected:
 class CQuestionListener
 {
 public:
-    // A hook that no widget calls.
-    virtual void OnQuestion(const std::string& /*name*/, int /*value*/) {}
+    // A window that offers choices reports the chosen one under its own name.
+    virtual void OnQuestion(const std::string& /*sender*/, const std::string& /*text*/) {}
     // The answer to a question window, by the question's name.
     virtual void OnQuestionAnswer(const std::string& /*question*/, bool /*yes*/) {}
 

@@ -1,0 +1,519 @@
+#include "editor/MapEditorScreen.h"
+
+#include "editor/BuildEditorScreen.h"
+#include "editor/EditorTestFixture.h"
+#include "editor/MapListScreen.h"
+#include "editor/MouseTypeEntity.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/VisualEntities.h"
+#include "gamedata/Enums.h"
+#include "gamedata/HumanLook.h"
+#include "kit/Animation.h"
+#include "kit/Sprite.h"
+#include "objects/Animals.h"
+#include "objects/Object.h"
+#include "objects/Palm.h"
+#include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
+#include "objects/Tools.h"
+#include "platform/InputState.h"
+#include "tribe/HumanEntity.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::CMapEditorScreen;
+using QLMFramework::CMapListScreen;
+using QLMFramework::CTerrainEntity;
+using QLMFramework::CVector;
+using QLMPlatform::KEY_LBUTTON;
+using QLMPlatform::KEY_MBUTTON;
+using QLMPlatform::KEY_RBUTTON;
+using QLMPlatform::KEY_SHIFT;
+
+// A tool as the palette and its lists make it, and how many things of its kind the island has.
+struct STool
+{
+    const char* pName;
+    const char* pCommand;
+    const char* pItem;
+    std::function<std::size_t(CTerrainEntity&)> count;
+};
+
+std::size_t CountObjects(CTerrainEntity& world)
+{
+    return world.m_Objects.size();
+}
+
+const STool kTools[] = {
+    {"object", "hut_1", "HUT_1", CountObjects},
+    {"palm", "palm", "PALM_1_COCO", CountObjects},
+    {"person", "man", "MAN16", [](CTerrainEntity& world) { return world.m_Humans.size(); }},
+    {"dinosaur", "dino", "1", [](CTerrainEntity& world) { return world.m_Dinos.size(); }},
+    {"grass", "fern", "FERN_HEALTH", [](CTerrainEntity& world) { return world.m_Grass.size(); }},
+    {"skins", "Skins", "", [](CTerrainEntity& world) { return world.m_Skins.size(); }},
+    {"tools", "tools", "TOOLS_PICK",
+     [](CTerrainEntity& world)
+     {
+         const QLMFramework::CToolsEntity* tools = world.FindToolsById(QLMFramework::TOOLS_PICK);
+         return tools ? tools->m_SpawnPositions.size() : 0u;
+     }},
+    {"gopher", "", "Gopher", [](CTerrainEntity& world) { return world.m_Gophers.size(); }},
+    {"pterodactyl", "", "Pterodactyl", [](CTerrainEntity& world) { return world.m_Pterodactyls.size(); }},
+    {"wave", "wave", "0", [](CTerrainEntity& world) { return world.m_Waves.size(); }},
+    {"precious stone", "TotemPreciousStone", "Totem_0_PreciousStone_1",
+     [](CTerrainEntity& world) { return world.m_PuzzleParts.size(); }},
+};
+
+class EditorToolsTest : public QLMTest::CEditorTest
+{
+protected:
+    // The gopher and the pterodactyl come straight from their palette buttons.
+    void Choose(const STool& tool)
+    {
+        if (*tool.pCommand)
+            Editor().OnChoice(tool.pCommand, tool.pItem);
+        else
+            Editor().OnQuestion("BuildEditorScreen", tool.pItem);
+        ASSERT_TRUE(Editor().HasTool()) << tool.pName;
+    }
+    // Every preview the editor holds.
+    std::vector<QLMFramework::CEntity*> Previews()
+    {
+        CMapEditorScreen& editor = Editor();
+        std::vector<QLMFramework::CEntity*> previews = {
+            editor.GetObjectPreview(), editor.GetMaskBrush(),          editor.GetWavePreview(),
+            editor.GetGrassPreview(),  editor.GetToolsPreview(),       editor.GetSkinsPreview(),
+            editor.GetGopherPreview(), editor.GetPterodactylPreview(), editor.GetPreciousStonePreview()};
+        std::erase(previews, nullptr);
+        return previews;
+    }
+    void CloseList(CMapListScreen* list)
+    {
+        list->Kill();
+        Manager().RemoveScreen(list);
+        m_Session.Step();
+    }
+    // The view at the island's far right and bottom, so its strips outside the grid are in sight.
+    void ShowFarCorner() { World().SetScrollOffset(CVector(-5000.0f, -5000.0f)); }
+    std::int32_t KindAt(int x, int y)
+    {
+        return World().m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind;
+    }
+    void PaintWithShift(const CVector& cell)
+    {
+        m_Session.Press(KEY_SHIFT);
+        ClickCell(cell);
+        m_Session.Release(KEY_SHIFT);
+    }
+};
+
+TEST_F(EditorToolsTest, EveryPaletteButtonOpensAListWhoseEveryWordMakesATool)
+{
+    QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
+    m_Session.Click(create.GetWorldX(), create.GetWorldY());
+    const std::vector<QLMFramework::CBuildEditorScreen*> palettes =
+        m_Session.Live<QLMFramework::CBuildEditorScreen>();
+    ASSERT_EQ(palettes.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& [page, button] : palettes.front()->GetPageButtons())
+        names.push_back(button->GetName());
+    ASSERT_EQ(names.size(), 35u);
+    palettes.front()->Leave();
+    m_Session.Advance(0.6f);
+
+    int lists = 0;
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        Editor().OnQuestion("BuildEditorScreen", name);
+        CMapListScreen* list = Editor().GetOpenChoiceList();
+        if (!list)
+        {
+            EXPECT_TRUE(Editor().HasTool());
+            Editor().ClearTool();
+            continue;
+        }
+        ++lists;
+        EXPECT_FALSE(Editor().HasTool());
+        for (const std::string& word : RowsOf(*list))
+        {
+            SCOPED_TRACE(word);
+            Editor().OnChoice(list->GetName(), word);
+            EXPECT_TRUE(Editor().HasTool());
+            Editor().ClearTool();
+        }
+        CloseList(list);
+    }
+    // Five act at once: the three totem icons, the skins and the nest; the gopher and the
+    // pterodactyl need no list either.
+    EXPECT_EQ(lists, 28);
+}
+
+TEST_F(EditorToolsTest, ThePreciousStoneButtonsChooseTheirTotem)
+{
+    struct SCase
+    {
+        const char* pButton;
+        std::int32_t nTotem;
+        std::size_t nWords;
+    };
+    const SCase cases[] = {{"PreciousStone_2", 2, 6}, {"PreciousStone_3", 3, 5}, {"PreciousStone_1", 1, 3}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pButton);
+        Editor().OnQuestion("BuildEditorScreen", c.pButton);
+        CMapListScreen* list = Editor().GetOpenChoiceList();
+        ASSERT_NE(list, nullptr);
+        const std::vector<std::string> words = RowsOf(*list);
+        EXPECT_EQ(words.size(), c.nWords);
+        EXPECT_EQ(Editor().GetTotemNumber(), c.nTotem);
+        ChooseRow(words.back());
+        QLMFramework::CPuzzlePartEntity* preview = Editor().GetPreciousStonePreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->m_nTotem, c.nTotem);
+        EXPECT_EQ(preview->GetTextureName(), words.back());
+        Editor().ClearTool();
+    }
+}
+
+TEST_F(EditorToolsTest, PeopleWordsGiveGrownUpsOfSixteenAndChildrenOfATenth)
+{
+    struct SCase
+    {
+        const char* pCommand;
+        const char* pItem;
+        bool bMakesPerson;
+        bool bMale;
+        float fAge;
+    };
+    const SCase cases[] = {
+        {"man", "MAN16", true, true, 16.0f},           {"man", "MAN12", true, true, 16.0f},
+        {"woman", "WOMAN16", true, false, 16.0f},      {"woman", "WOMAN12", true, false, 16.0f},
+        {"baby12", "kinder_man_12", true, true, 0.1f}, {"baby12", "kinder_woman_12", true, false, 0.1f},
+        {"man", "WOMAN16", false, false, 0.0f},        {"baby12", "MAN12", false, false, 0.0f},
+    };
+    float column = 5.0f;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pCommand) + " " + c.pItem);
+        Editor().OnChoice(c.pCommand, c.pItem);
+        EXPECT_EQ(Editor().HasTool(), c.bMakesPerson);
+        if (!c.bMakesPerson)
+            continue;
+        ClickCell(CVector(column, 10.0f));
+        column += 3.0f;
+        const QLMFramework::CHumanEntity& person = *World().m_Humans.back();
+        EXPECT_EQ(person.IsMale(), c.bMale);
+        // People age from the frame they join the island.
+        EXPECT_NEAR(person.GetAge(), c.fAge, 0.001f);
+        EXPECT_EQ(person.GetId(), static_cast<std::int32_t>(World().m_Humans.size()));
+        EXPECT_NE(person.GetName(), "");
+        Editor().ClearTool();
+    }
+}
+
+TEST_F(EditorToolsTest, WordsThatMakeNoToolLeaveTheEditorWithout)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"palm", "NOT_A_KIND"}, {"hut_1", "NONE"},   {"dino", "3"},
+        {"dino", "two"},        {"digger", "HUT_1"}, {"", ""},
+    };
+    for (const auto& [command, item] : cases)
+    {
+        SCOPED_TRACE(std::string(command) + " " + item);
+        Editor().OnChoice(command, item);
+        EXPECT_FALSE(Editor().HasTool());
+    }
+    Editor().OnQuestion("BuildEditorScreen", "NoSuchButton");
+    EXPECT_FALSE(Editor().HasTool());
+    EXPECT_EQ(Editor().GetOpenChoiceList(), nullptr);
+}
+
+TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
+{
+    for (const STool& tool : kTools)
+    {
+        SCOPED_TRACE(tool.pName);
+        Choose(tool);
+        const std::vector<QLMFramework::CEntity*> previews = Previews();
+        const std::size_t before = tool.count(World());
+        for (const float column : {10.0f, 20.0f, 30.0f})
+            ClickCell(CVector(column, 20.0f));
+        // Stones of a totem are each unique on the island: the second and third are refused.
+        const std::size_t added = tool.pName == std::string("precious stone") ? 1u : 3u;
+        EXPECT_EQ(tool.count(World()), before + added);
+        EXPECT_EQ(Previews(), previews);
+        for (QLMFramework::CEntity* preview : previews)
+        {
+            if (preview == Editor().GetMaskBrush() || preview == Editor().GetPreciousStonePreview())
+                continue;
+            EXPECT_EQ(preview->GetWorldX(), CellOnScreen(CVector(30.0f, 20.0f)).x);
+            EXPECT_EQ(preview->GetWorldY(), CellOnScreen(CVector(30.0f, 20.0f)).y);
+        }
+        Editor().ClearTool();
+    }
+}
+
+TEST_F(EditorToolsTest, ClicksOnTheStripsOutsideTheGridAddNothing)
+{
+    ShowFarCorner();
+    const CVector strips[] = {CVector(153.0f, 100.0f), CVector(140.0f, 106.0f)};
+    for (const STool& tool : kTools)
+    {
+        // A pterodactyl's cell is where it flies, on the island or beyond; a wave has no cell.
+        if (tool.pName == std::string("pterodactyl") || tool.pName == std::string("wave"))
+            continue;
+        SCOPED_TRACE(tool.pName);
+        Choose(tool);
+        const std::size_t before = tool.count(World());
+        for (const CVector& cell : strips)
+        {
+            ClickCell(cell);
+            ClickCell(cell, KEY_MBUTTON);
+        }
+        EXPECT_EQ(tool.count(World()), before);
+        Editor().ClearTool();
+    }
+    EXPECT_TRUE(QLMFramework::GetGopherSpawnPoints().empty());
+}
+
+TEST_F(EditorToolsTest, TheRightButtonDiscardsEveryToolBeforeAnyPlacement)
+{
+    for (const STool& tool : kTools)
+    {
+        SCOPED_TRACE(tool.pName);
+        Choose(tool);
+        const std::vector<QLMFramework::CEntity*> previews = Previews();
+        const std::size_t before = tool.count(World());
+        MoveMouseToCell(CVector(15.0f, 15.0f));
+        PressTogether({KEY_LBUTTON, KEY_RBUTTON});
+        EXPECT_FALSE(Editor().HasTool());
+        for (QLMFramework::CEntity* preview : previews)
+            EXPECT_FALSE(m_Session.Holds(preview));
+        // The wave tool adds its wave before the right button is looked at.
+        const std::size_t added = tool.pName == std::string("wave") ? 1u : 0u;
+        EXPECT_EQ(tool.count(World()), before + added);
+    }
+}
+
+TEST_F(EditorToolsTest, TheMaskWordsPaintTheirKinds)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"IMPASSABILITY", 54}, {"PASSABILITY", 55}, {"DEEP_WATER", 57}, {"WELL_PLACE", 500}, {"NONE", 500},
+    };
+    for (const auto& [word, kind] : cases)
+    {
+        SCOPED_TRACE(word);
+        // A kind that no mask word paints.
+        World().SetCellKind(CVector(12.0f, 12.0f), QLMFramework::TAKE_GATHER);
+        PressLetter('M');
+        ChooseRow(word);
+        ASSERT_NE(Editor().GetMaskBrush(), nullptr);
+        EXPECT_EQ(Editor().GetMaskBrush()->GetKind(), kind);
+        ClickCell(CVector(12.0f, 12.0f));
+        EXPECT_EQ(KindAt(12, 12), kind);
+        // Without Shift only the one cell.
+        EXPECT_EQ(KindAt(13, 12), QLMFramework::NONE);
+        EXPECT_EQ(KindAt(11, 11), QLMFramework::NONE);
+    }
+}
+
+TEST_F(EditorToolsTest, PaintingOneCellOfABuildingRemovesAllOfIt)
+{
+    Editor().OnChoice("hut_1", "HUT_SHAMAN");
+    ClickCell(CVector(20.0f, 20.0f));
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+    QLMFramework::CObject* hut = World().m_Objects.front();
+    std::vector<std::pair<int, int>> owned;
+    for (int x = 0; x < World().GetColumns(); ++x)
+    {
+        for (int y = 0; y < World().GetRows(); ++y)
+        {
+            if (World().m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).owner ==
+                hut)
+                owned.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(owned.size(), 2u);
+    const auto painted = std::find_if(owned.begin(), owned.end(),
+                                      [](const std::pair<int, int>& cell) {
+                                          return cell != std::pair{20, 20};
+                                      });
+
+    Editor().ClearTool();
+    Editor().OnChoice("maska", "IMPASSABILITY");
+    ClickCell(CVector(static_cast<float>(painted->first), static_cast<float>(painted->second)));
+
+    EXPECT_TRUE(World().m_Objects.empty());
+    EXPECT_FALSE(m_Session.Holds(hut));
+    for (const auto& [x, y] : owned)
+    {
+        const bool isPainted = std::pair{x, y} == *painted;
+        EXPECT_EQ(KindAt(x, y), isPainted ? QLMFramework::IMPASSABILITY : QLMFramework::NONE)
+            << x << ", " << y;
+        EXPECT_EQ(World().m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).owner,
+                  nullptr);
+    }
+}
+
+TEST_F(EditorToolsTest, ShiftPaintsTheNeighboursAtTheGridsEdgeWithoutGoingPastIt)
+{
+    ShowFarCorner();
+    // A fern listed on the strip outside the grid, where no cell kind can be set.
+    QLMFramework::CGrassEntity* outsideFern = World().AddGrass();
+    outsideFern->SetCell(CVector(153.0f, 50.0f));
+    Editor().OnChoice("maska", "DEEP_WATER");
+
+    PaintWithShift(CVector(152.0f, 105.0f));
+    for (int x = 151; x <= 152; ++x)
+    {
+        for (int y = 104; y <= 105; ++y)
+            EXPECT_EQ(KindAt(x, y), QLMFramework::DEEP_WATER) << x << ", " << y;
+    }
+    EXPECT_EQ(KindAt(150, 104), QLMFramework::NONE);
+
+    // The mouse itself on the strip: the neighbours inside are painted, the loose things outside
+    // go all the same.
+    World().SetScrollOffset(CVector(-5000.0f, -700.0f));
+    PaintWithShift(CVector(153.0f, 50.0f));
+    for (int y = 49; y <= 51; ++y)
+        EXPECT_EQ(KindAt(152, y), QLMFramework::DEEP_WATER) << y;
+    EXPECT_EQ(KindAt(151, 50), QLMFramework::NONE);
+    EXPECT_TRUE(World().m_Grass.empty());
+    EXPECT_FALSE(m_Session.Holds(outsideFern));
+}
+
+TEST_F(EditorToolsTest, PaintingClearsTheLooseThingsAndEveryPersonOnThePaintedCells)
+{
+    World().SetScrollOffset(CVector(-400.0f, -400.0f));
+    const CVector centre(40.0f, 40.0f);
+    QLMFramework::SHumanLook look;
+    std::vector<QLMFramework::CHumanEntity*> people;
+    for (const CVector& cell :
+         {CVector(39.0f, 39.0f), CVector(41.0f, 41.0f), CVector(40.0f, 40.0f), CVector(42.0f, 40.0f)})
+    {
+        people.push_back(World().AddHuman(cell, World().GetNextHumanId(), 20.0f, false, look, "Ayla", 0));
+        // Standing still on their cells.
+        people.back()->Pause();
+    }
+    QLMFramework::CGrassEntity* fern = World().AddGrass();
+    fern->SetCell(CVector(41.0f, 39.0f));
+    QLMFramework::CToolsEntity* tools = World().GetOrAddTools(QLMFramework::TOOLS_AX);
+    tools->ShowAtCell(CVector(39.0f, 41.0f));
+    QLMFramework::CPuzzlePartEntity* stone =
+        World().AddPuzzlePart("Totem_0_PreciousStone_1", CVector(40.0f, 39.0f), false, false, 1);
+    World().AddDino(CVector(42.0f, 42.0f), 1);
+    m_Session.Step();
+
+    Editor().OnChoice("maska", "PASSABILITY");
+    PaintWithShift(centre);
+
+    ASSERT_EQ(World().m_Humans.size(), 1u);
+    EXPECT_EQ(World().m_Humans.front(), people.back());
+    for (std::size_t i = 0; i + 1 < people.size(); ++i)
+        EXPECT_FALSE(m_Session.Holds(people[i])) << i;
+    EXPECT_TRUE(World().m_Grass.empty());
+    EXPECT_FALSE(m_Session.Holds(fern));
+    EXPECT_TRUE(World().m_Tools.empty());
+    EXPECT_FALSE(m_Session.Holds(tools));
+    EXPECT_TRUE(World().m_PuzzleParts.empty());
+    EXPECT_FALSE(m_Session.Holds(stone));
+    // The dinosaur's block reaches (41, 41).
+    EXPECT_TRUE(World().m_Dinos.empty());
+}
+
+TEST_F(EditorToolsTest, TheWaveToolTurnsAddsAndARightClickRemovesTheWaveAndTheTool)
+{
+    Editor().OnChoice("wave", "0");
+    QLMFramework::CWaveEntity* preview = Editor().GetWavePreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->m_bUpdatable);
+    ASSERT_NE(preview->m_pAnimation, nullptr);
+    EXPECT_FALSE(preview->m_pAnimation->GetAnimation()->IsPlaying());
+
+    constexpr int kTurnLeft = QLMPlatform::KEY_NUMPAD0 + 3;
+    constexpr int kTurnRight = QLMPlatform::KEY_NUMPAD0 + 9;
+    m_Session.Press(kTurnLeft);
+    m_Session.Step(10);
+    m_Session.Release(kTurnLeft);
+    EXPECT_NEAR(preview->m_fAngle, 0.03f, 1e-5f);
+    m_Session.Press(kTurnRight);
+    m_Session.Step(4);
+    m_Session.Release(kTurnRight);
+    EXPECT_NEAR(preview->m_fAngle, 0.018f, 1e-5f);
+
+    const CVector cell(20.0f, 15.0f);
+    ClickCell(cell);
+    ASSERT_EQ(World().m_Waves.size(), 1u);
+    QLMFramework::CWaveEntity* wave = World().m_Waves.front();
+    EXPECT_FLOAT_EQ(wave->m_fAngle, preview->m_fAngle);
+    EXPECT_FLOAT_EQ(wave->GetWorldX(), CellOnScreen(cell).x);
+    // A wave shows, and can be found under the mouse, only while it rolls.
+    ASSERT_GT(m_Session.StepUntil([wave] { return wave->m_pAnimation != nullptr; }, 400), 0);
+
+    ClickCell(cell, KEY_RBUTTON);
+    EXPECT_TRUE(World().m_Waves.empty());
+    EXPECT_FALSE(m_Session.Holds(wave));
+    EXPECT_EQ(Editor().GetWavePreview(), nullptr);
+}
+
+TEST_F(EditorToolsTest, TheGophersMiddleButtonAddsAWalkingPointAndNoGopher)
+{
+    Editor().OnQuestion("BuildEditorScreen", "Gopher");
+    for (int twice = 0; twice < 2; ++twice)
+        ClickCell(CVector(25.0f, 12.0f), KEY_MBUTTON);
+    EXPECT_TRUE(World().m_Gophers.empty());
+    const std::vector<CVector> points = {CVector(25.0f, 12.0f)};
+    EXPECT_EQ(QLMFramework::GetGopherSpawnPoints(), points);
+    ClickCell(CVector(25.0f, 12.0f));
+    EXPECT_EQ(World().m_Gophers.size(), 1u);
+}
+
+TEST_F(EditorToolsTest, TheToolsToolListsEachSpotOnceAndShowsTheToolThere)
+{
+    Editor().OnChoice("tools", "TOOLS_LASSO");
+    for (const float column : {10.0f, 14.0f, 10.0f})
+        ClickCell(CVector(column, 8.0f));
+    const QLMFramework::CToolsEntity* lasso = World().FindToolsById(QLMFramework::TOOLS_LASSO);
+    ASSERT_NE(lasso, nullptr);
+    EXPECT_EQ(World().m_Tools.size(), 1u);
+    EXPECT_EQ(lasso->m_SpawnPositions.size(), 2u);
+    EXPECT_FALSE(lasso->m_bHidden);
+    EXPECT_EQ(lasso->m_Cell, CVector(10.0f, 8.0f));
+}
+
+TEST_F(EditorToolsTest, HiddenPreciousStonesAreDrawnWhereTheyLie)
+{
+    QLMFramework::CPuzzlePartEntity* stone =
+        World().AddPuzzlePart("Totem_1_PreciousStone_4", CVector(12.0f, 9.0f), false, false, 2);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_TRUE(stone->m_bHidden);
+    ASSERT_NE(stone->m_pSprite, nullptr);
+    m_Session.Step(2);
+    EXPECT_EQ(stone->m_fX, 240.0f);
+    EXPECT_EQ(stone->m_fY, 180.0f);
+    const std::vector<SQuad> quads = m_Session.QuadsOf(stone->m_pSprite->GetTexture());
+    const bool drawnThere =
+        std::any_of(quads.begin(), quads.end(),
+                    [](const SQuad& quad)
+                    {
+                        const float x = (quad.v[0].x + quad.v[2].x) / 2.0f;
+                        const float y = (quad.v[0].y + quad.v[2].y) / 2.0f;
+                        return std::abs(x - 240.0f) < 40.0f && std::abs(y - 180.0f) < 40.0f;
+                    });
+    EXPECT_TRUE(drawnThere);
+}
+
+} // namespace

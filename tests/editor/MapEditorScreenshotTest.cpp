@@ -1,0 +1,145 @@
+#include "editor/MapEditorScreen.h"
+
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
+#include "gamedata/HumanLook.h"
+#include "objects/Object.h"
+#include "objects/PreciousStone.h"
+#include "platform/SdlCore.h"
+#include "support/GameStart.h"
+#include "support/Screenshot.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMTest::CountWhite;
+using QLMTest::HasHueOf;
+using QLMTest::kScreenWidth;
+
+// The window's core with a mouse the test can put down: the offscreen window has none of its own.
+class CPointedSdlCore : public QLMPlatform::CSdlCore
+{
+public:
+    void PointAt(float x, float y) { m_Input.MoveMouse(x, y); }
+};
+
+// The editor as its program opens it, on the starting island, composed: a mill placed, three
+// people beside it, a patch painted impassable with the brush still over it and one of the
+// precious stones that the game keeps hidden.
+class CComposedIslandCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CComposedIslandCamera()
+    {
+        m_CreateCore = [this]
+        {
+            m_pPointedCore = new CPointedSdlCore();
+            return m_pPointedCore;
+        };
+    }
+
+    CMapEditorScreen* m_pEditor = nullptr;
+    CObject* m_pMill = nullptr;
+    CPuzzlePartEntity* m_pStone = nullptr;
+    // Where the brush is, on the screen.
+    float m_fMouseX = 0.0f, m_fMouseY = 0.0f;
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        m_pEditor = OpenMapEditor(*m_pEntityManager);
+        m_pEditor->OnChoice("open", "island_1.xml");
+        CTerrainEntity& world = *m_pEditor->GetWorld();
+        m_pMill = QLMTest::BuildNearMiddle(world, MILL);
+        if (!m_pMill)
+            return false;
+        const CVector mill = m_pMill->m_Cell;
+        world.CenterViewOn(CVector(mill.x * CTerrainEntity::kCellSize, mill.y * CTerrainEntity::kCellSize));
+
+        const CVector people[] = {CVector(mill.x - 4.0f, mill.y + 3.0f),
+                                  CVector(mill.x - 2.0f, mill.y + 4.0f),
+                                  CVector(mill.x + 1.0f, mill.y + 4.0f)};
+        for (std::size_t i = 0; i < std::size(people); ++i)
+        {
+            SHumanLook look;
+            look.m_bSex = i != 1;
+            world.RandomizeAppearance(look);
+            world.AddHuman(people[i], world.GetNextHumanId(), i == 2 ? 0.1f : 16.0f, false, look,
+                           world.PickFreeHumanName(look.m_bSex), 0);
+        }
+
+        // The island holds every stone of the totems already, hidden; one is moved beside the mill.
+        if (world.m_PuzzleParts.empty())
+            return false;
+        m_pStone = world.m_PuzzleParts.front();
+        m_pStone->m_Center = CVector(mill.x + 5.0f, mill.y + 4.0f);
+
+        // The patch: what stood on it is gone, the brush hovers over its middle.
+        const CVector patch(mill.x + 1.0f, mill.y + 8.0f);
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            for (int dy = -1; dy <= 1; ++dy)
+                world.SetCellKind(CVector(patch.x + static_cast<float>(dx), patch.y + static_cast<float>(dy)),
+                                  IMPASSABILITY);
+        }
+        m_pEditor->OnChoice("maska", "IMPASSABILITY");
+        m_fMouseX = world.m_fX + patch.x * CTerrainEntity::kCellSize + 10.0f;
+        m_fMouseY = world.m_fY + patch.y * CTerrainEntity::kCellSize + 10.0f;
+        m_pPointedCore->PointAt(m_fMouseX, m_fMouseY);
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        return m_pEditor->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    CPointedSdlCore* m_pPointedCore = nullptr;
+};
+
+using MapEditorScreenshotTest = QLMTest::CScreenshotTest;
+
+TEST_F(MapEditorScreenshotTest, AComposedIslandShowsItsBuildingPeopleStoneAndTheBrush)
+{
+    auto* game = new CComposedIslandCamera();
+    std::vector<std::uint32_t> frame;
+    float stoneX = 0.0f, stoneY = 0.0f, millX = 0.0f, millY = 0.0f, mouseX = 0.0f, mouseY = 0.0f;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/map-editor.png", frame,
+                      [&]
+                      {
+                          if (!game->m_bStaged)
+                              return;
+                          stoneX = game->m_pStone->GetWorldX();
+                          stoneY = game->m_pStone->GetWorldY();
+                          millX = game->m_pMill->GetWorldX();
+                          millY = game->m_pMill->GetWorldY();
+                          mouseX = game->m_fMouseX;
+                          mouseY = game->m_fMouseY;
+                      }));
+    const auto at = [&](float x, float y)
+    { return frame[static_cast<std::size_t>(static_cast<int>(y) * kScreenWidth + static_cast<int>(x))]; };
+
+    // The 18 x 18 outline in the impassable kind's red: its top edge nine pixels above the mouse.
+    EXPECT_TRUE(HasHueOf(at(mouseX, mouseY - 9.0f), 0xFFFF0000));
+    EXPECT_TRUE(HasHueOf(at(mouseX - 9.0f, mouseY), 0xFFFF0000));
+    // Painted pictures, no white squares where the art would be missing.
+    const int stoneLeft = static_cast<int>(stoneX);
+    const int stoneTop = static_cast<int>(stoneY);
+    EXPECT_LT(CountWhite(frame, stoneLeft - 20, stoneTop - 20, stoneLeft + 40, stoneTop + 40), 400);
+    const int millLeft = static_cast<int>(millX);
+    const int millTop = static_cast<int>(millY);
+    EXPECT_LT(CountWhite(frame, millLeft - 40, millTop - 80, millLeft + 40, millTop + 20), 800);
+}
+
+} // namespace

@@ -1,0 +1,422 @@
+#include "editor/MapEditorScreen.h"
+
+#include "editor/BuildEditorScreen.h"
+#include "editor/EditorTestFixture.h"
+#include "editor/MapListScreen.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "frontend/MenuScreen.h"
+#include "frontend/TidewellScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "objects/Animals.h"
+#include "objects/Object.h"
+#include "objects/Pterodactyl.h"
+#include "platform/InputState.h"
+#include "world/TerrainEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using QLMFramework::CMapEditorScreen;
+using QLMFramework::CMapListScreen;
+using QLMFramework::CVector;
+using QLMPlatform::KEY_ESCAPE;
+using QLMPlatform::KEY_LBUTTON;
+
+constexpr int KeyS = CMapEditorScreen::LetterKey('S');
+constexpr int KeyO = CMapEditorScreen::LetterKey('O');
+constexpr int KeyM = CMapEditorScreen::LetterKey('M');
+constexpr int KeyR = CMapEditorScreen::LetterKey('R');
+constexpr int KeyU = CMapEditorScreen::LetterKey('U');
+
+const std::vector<std::string> kIslands = {"island_1.xml", "island_2.xml", "island_3.xml", "island_4.xml"};
+const std::vector<std::string> kMaskWords = {"IMPASSABILITY", "PASSABILITY", "DEEP_WATER", "WELL_PLACE",
+                                             "NONE"};
+
+std::int32_t PrototypeIdOf(std::int32_t kind)
+{
+    const QLMFramework::SUniqueObject* prototype =
+        QLMFramework::GetGameDataManager().GetPrototypeByKind(kind);
+    return prototype ? prototype->m_nId : -1;
+}
+
+class MapEditorTest : public QLMTest::CEditorTest
+{
+protected:
+    // Takes every window off the editor, the way no player can: lists end only through OK.
+    void DismissWindows()
+    {
+        for (CMapListScreen* list : Lists())
+        {
+            list->Kill();
+            Manager().RemoveScreen(list);
+        }
+        for (QLMFramework::CBuildEditorScreen* palette : m_Session.Live<QLMFramework::CBuildEditorScreen>())
+            palette->Leave();
+        m_Session.Advance(0.6f);
+    }
+    void ClickCreate()
+    {
+        QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
+        m_Session.Click(create.GetWorldX(), create.GetWorldY());
+    }
+    // (prototype id, cell) of every object, in the world's order.
+    std::vector<std::pair<std::int32_t, CVector>> ObjectPlaces()
+    {
+        std::vector<std::pair<std::int32_t, CVector>> places;
+        for (QLMFramework::CObject* object : World().m_Objects)
+            places.emplace_back(object->m_nUniqueId, object->m_Cell);
+        return places;
+    }
+};
+
+TEST_F(MapEditorTest, TheEditorProgramOpensOnTheEditorAndItsOwnIsland)
+{
+    EXPECT_TRUE(m_Session.Live<QLMFramework::CBootLogoScreen>().empty());
+    EXPECT_EQ(Top(), &Editor());
+    EXPECT_EQ(Editor().m_fLayer, CMapEditorScreen::kLayer);
+    // 3072 x 2128 pixels hold 153 x 106 whole cells.
+    EXPECT_EQ(World().GetColumns(), 153);
+    EXPECT_EQ(World().GetRows(), 106);
+    EXPECT_EQ(World().m_pParent, &Editor());
+    EXPECT_FALSE(Editor().HasTool());
+
+    QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
+    EXPECT_EQ(create.GetName(), "Create");
+    EXPECT_EQ(create.GetLabel(), "TEXT_EDITOR_MENU");
+    EXPECT_EQ(create.GetWorldX(), 70.0f);
+    EXPECT_EQ(create.GetWorldY(), 45.0f);
+    EXPECT_EQ(create.m_fLayer, 12.0f);
+}
+
+TEST_F(MapEditorTest, EscLeavesForTheMainMenuOnlyWhenNoWindowIsOpen)
+{
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void()> open;
+        bool bLeaves;
+    };
+    const SCase cases[] = {
+        {"the palette", [this] { ClickCreate(); }, false},
+        {"a choice list", [this] { PressLetter('O'); }, false},
+        {"no window", [] {}, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        c.open();
+        m_Session.Advance(0.6f);
+        PressTogether({KEY_ESCAPE});
+        const std::vector<QLMFramework::CMenuScreen*> menus = m_Session.Live<QLMFramework::CMenuScreen>();
+        EXPECT_EQ(Editor().m_bClosing, c.bLeaves);
+        ASSERT_EQ(menus.size(), c.bLeaves ? 1u : 0u);
+        if (!c.bLeaves)
+        {
+            DismissWindows();
+            EXPECT_EQ(Top(), &Editor());
+            continue;
+        }
+        EXPECT_EQ(menus.front()->GetName(), "MenuScreen");
+        EXPECT_EQ(menus.front()->m_fLayer, 1.0f);
+        // The editor fades out and goes with its island.
+        const QLMFramework::CTerrainEntity* world = &World();
+        m_Session.Advance(1.0f);
+        EXPECT_FALSE(m_Session.Holds(m_pEditor));
+        EXPECT_FALSE(m_Session.Holds(world));
+    }
+}
+
+TEST_F(MapEditorTest, EscTakesTheGopherAndPterodactylPreviewsAlongThoughTheyAreNoChildren)
+{
+    struct SCase
+    {
+        const char* pButton;
+        std::function<QLMFramework::CEntity*(CMapEditorScreen&)> preview;
+    };
+    const SCase cases[] = {
+        {"Gopher", [](CMapEditorScreen& editor) { return editor.GetGopherPreview(); }},
+        {"Pterodactyl", [](CMapEditorScreen& editor) { return editor.GetPterodactylPreview(); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pButton);
+        // The next editor opens over the menu the last one left for.
+        if (!m_Session.Holds(m_pEditor))
+        {
+            m_pEditor = QLMFramework::OpenMapEditor(Manager());
+            m_Session.Step();
+        }
+        Editor().OnQuestion("BuildEditorScreen", c.pButton);
+        QLMFramework::CEntity* preview = c.preview(Editor());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->m_pParent, nullptr);
+        PressTogether({KEY_ESCAPE});
+        // Gone at once, while the editor still fades out.
+        EXPECT_TRUE(m_Session.Holds(m_pEditor));
+        EXPECT_FALSE(m_Session.Holds(preview));
+        m_Session.Advance(1.0f);
+        EXPECT_FALSE(m_Session.Holds(m_pEditor));
+    }
+}
+
+TEST_F(MapEditorTest, TheViewScrollsAtTheEdgesOnlyWhileAToolIsChosen)
+{
+    struct SCase
+    {
+        float x, y;
+        int dx, dy; // direction of the view's offset with a tool
+    };
+    const SCase cases[] = {
+        {10.0f, 300.0f, 1, 0},   {790.0f, 300.0f, -1, 0}, {400.0f, 10.0f, 0, 1},
+        {400.0f, 590.0f, 0, -1}, {10.0f, 10.0f, 1, 1},    {790.0f, 590.0f, -1, -1},
+        {24.0f, 576.0f, 1, -1},  {25.0f, 575.0f, 0, 0},   {400.0f, 300.0f, 0, 0},
+    };
+    // 350 pixels a second of game time.
+    const float step = 350.0f * kDt * m_Session.Engine().m_fTimeScale;
+    for (const bool tool : {false, true})
+    {
+        if (tool)
+            Editor().OnChoice("maska", "NONE");
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) +
+                         (tool ? " with a tool" : " without"));
+            World().SetScrollOffset(CVector(-1000.0f, -700.0f));
+            m_Session.MoveMouse(c.x, c.y);
+            m_Session.Step();
+            const int dx = tool ? c.dx : 0;
+            const int dy = tool ? c.dy : 0;
+            EXPECT_NEAR(World().m_fX, -1000.0f + static_cast<float>(dx) * step, 0.01f);
+            EXPECT_NEAR(World().m_fY, -700.0f + static_cast<float>(dy) * step, 0.01f);
+        }
+    }
+}
+
+TEST_F(MapEditorTest, TheKeysOpenOneListAFrameInTheirOrder)
+{
+    struct SCase
+    {
+        const char* pKeys;
+        std::vector<int> keys;
+        const char* pCommand;
+        const std::vector<std::string>& rows;
+    };
+    const std::vector<std::string> wave = {"0"};
+    const std::vector<std::string> save = {"island_1.xml"};
+    const SCase cases[] = {
+        {"S", {KeyS}, "save", save},
+        {"O", {KeyO}, "open", kIslands},
+        {"M", {KeyM}, "maska", kMaskWords},
+        {"U", {KeyU}, "wave", wave},
+        {"S and O", {KeyO, KeyS}, "save", save},
+        {"O and M", {KeyM, KeyO}, "open", kIslands},
+        {"M and R", {KeyR, KeyM}, "maska", kMaskWords},
+        // U opens its list before the other keys are looked at.
+        {"U and S", {KeyS, KeyU}, "wave", wave},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pKeys);
+        for (int key : c.keys)
+            m_Session.Press(key);
+        m_Session.Step();
+        for (int key : c.keys)
+            m_Session.Release(key);
+        const std::vector<CMapListScreen*> lists = Lists();
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists.front()->GetName(), c.pCommand);
+        EXPECT_EQ(RowsOf(*lists.front()), c.rows);
+        EXPECT_EQ(Editor().GetOpenChoiceList(), lists.front());
+        EXPECT_EQ(Top(), lists.front());
+        DismissWindows();
+        EXPECT_EQ(Editor().GetOpenChoiceList(), nullptr);
+    }
+}
+
+TEST_F(MapEditorTest, KeysDoNothingWhileAChoiceListIsOpen)
+{
+    QLMFramework::CObject* hut =
+        World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_1), CVector(40.0f, 40.0f), false);
+    ASSERT_NE(hut, nullptr);
+    PressLetter('O');
+    for (const char letter : {'S', 'M', 'R', 'U', 'O'})
+    {
+        SCOPED_TRACE(std::string(1, letter));
+        PressLetter(letter);
+        const std::vector<CMapListScreen*> lists = Lists();
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists.front()->GetName(), "open");
+    }
+    // R did not rebuild the hut.
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+    EXPECT_EQ(World().m_Objects.front(), hut);
+}
+
+TEST_F(MapEditorTest, OpeningThePaletteOrAListDiscardsTheTool)
+{
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void()> open;
+    };
+    const SCase cases[] = {
+        {"Create", [this] { ClickCreate(); }}, {"S", [this] { PressLetter('S'); }},
+        {"O", [this] { PressLetter('O'); }},   {"M", [this] { PressLetter('M'); }},
+        {"U", [this] { PressLetter('U'); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        Editor().OnChoice("hut_1", "HUT_1");
+        QLMFramework::CObject* preview = Editor().GetObjectPreview();
+        ASSERT_NE(preview, nullptr);
+        c.open();
+        EXPECT_FALSE(Editor().HasTool());
+        EXPECT_FALSE(m_Session.Holds(preview));
+        // The click on "Create" only opened the palette.
+        EXPECT_TRUE(World().m_Objects.empty());
+        DismissWindows();
+    }
+}
+
+TEST_F(MapEditorTest, ReplacingRebuildsEveryObjectInItsPlace)
+{
+    Editor().OnChoice("open", "island_1.xml");
+    // In the sea of the island's corner, away from everything else.
+    ASSERT_NE(World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_1_BASIS_1), CVector(3.0f, 3.0f), false),
+              nullptr);
+    const std::vector<std::pair<std::int32_t, CVector>> before = ObjectPlaces();
+    ASSERT_GT(before.size(), 10u);
+    const std::vector<QLMFramework::CObject*> old = World().m_Objects;
+
+    PressLetter('R');
+
+    EXPECT_EQ(ObjectPlaces(), before);
+    for (QLMFramework::CObject* object : old)
+        EXPECT_FALSE(m_Session.Holds(object));
+    // A construction stage starts building again.
+    QLMFramework::CObject* site = World().GetObjectAt(3, 3);
+    ASSERT_NE(site, nullptr);
+    EXPECT_TRUE(site->IsUnderConstruction());
+}
+
+TEST_F(MapEditorTest, ASavedIslandOpensAgainAsItWasComposedAndTheShippedOneStays)
+{
+    const std::string shipped = QLMTest::ReadFile(std::string(VELMORIN_GAME_DIR) + "/data/Map/island_1.xml");
+    ASSERT_FALSE(shipped.empty());
+
+    // The palette's "Hut_1", then "HUT_1" from its list; choosing places nothing yet.
+    Editor().OnQuestion("BuildEditorScreen", "Hut_1");
+    ChooseRow("HUT_1");
+    ASSERT_NE(Editor().GetObjectPreview(), nullptr);
+    EXPECT_TRUE(World().m_Objects.empty());
+    ClickCell(CVector(20.0f, 20.0f));
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+
+    PressLetter('S');
+    ChooseRow("island_1.xml");
+    const std::string saved = QLMTest::ReadFile("data/Map/island_1.xml");
+    EXPECT_NE(saved, shipped);
+    EXPECT_NE(GameLog().find("saved the island to data\\Map\\island_1.xml"), std::string::npos);
+
+    World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_2), CVector(30.0f, 20.0f), false);
+    PressLetter('O');
+    ChooseRow("island_1.xml");
+    const std::vector<std::pair<std::int32_t, CVector>> expected = {
+        {PrototypeIdOf(QLMFramework::HUT_1), CVector(20.0f, 20.0f)}};
+    EXPECT_EQ(ObjectPlaces(), expected);
+    EXPECT_EQ(QLMTest::ReadFile(std::string(VELMORIN_GAME_DIR) + "/data/Map/island_1.xml"), shipped);
+}
+
+TEST_F(MapEditorTest, AFailedSaveIsLoggedAndNeverReportedAsSaved)
+{
+    // A folder in the file's place: the new file cannot be renamed over it.
+    std::filesystem::remove("data/Map/island_1.xml");
+    std::filesystem::create_directory("data/Map/island_1.xml");
+    World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_1), CVector(40.0f, 40.0f), false);
+
+    PressLetter('S');
+    ChooseRow("island_1.xml");
+
+    const std::string log = GameLog();
+    EXPECT_NE(log.find("could not save the island to data\\Map\\island_1.xml"), std::string::npos);
+    EXPECT_EQ(log.find("saved the island"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("data/Map/island_1.xml"));
+    EXPECT_EQ(Top(), &Editor());
+}
+
+TEST_F(MapEditorTest, ADamagedIslandIsLoggedAndTheEditorGoesOn)
+{
+    const std::string good = QLMTest::ReadFile("data/Map/island_1.xml");
+    ASSERT_GT(good.size(), 1000u);
+    std::string wrongSum = good;
+    // A cell kind changed inside the checksummed part.
+    const std::size_t kindAt = wrongSum.find("DEEP_WATER");
+    ASSERT_NE(kindAt, std::string::npos);
+    wrongSum.replace(kindAt, 10, "PASSABILIT");
+    struct SCase
+    {
+        const char* pWhat;
+        const char* pFile;
+        std::string text; // nothing written when empty
+    };
+    const SCase cases[] = {
+        {"missing", "island_3.xml", ""},
+        {"not XML", "island_2.xml", "this is no island"},
+        {"cut short", "island_2.xml", good.substr(0, good.size() / 2)},
+        {"checksum failed", "island_4.xml", wrongSum},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        const std::string path = std::string("data/Map/") + c.pFile;
+        std::filesystem::remove(path);
+        if (!c.text.empty())
+            QLMTest::WriteTextFile(path, c.text);
+
+        Editor().OnChoice("open", c.pFile);
+        m_Session.Step(3);
+
+        EXPECT_NE(GameLog().find(std::string("could not open the island data\\Map\\") + c.pFile),
+                  std::string::npos);
+        EXPECT_EQ(Top(), &Editor());
+        // The island can still be composed.
+        const std::size_t objects = World().m_Objects.size();
+        World().SetScrollOffset(CVector(0.0f, 0.0f));
+        Editor().OnChoice("hut_1", "HUT_1");
+        ClickCell(CVector(20.0f, 20.0f));
+        EXPECT_EQ(World().m_Objects.size(), objects + 1);
+        Editor().ClearTool();
+    }
+}
+
+TEST_F(MapEditorTest, OpeningAnIslandLeavesTheActivePlayersStockAlone)
+{
+    // The player is active when the editor is made, as after a game left for the menu.
+    ASSERT_TRUE(QLMTest::SkipToPlayer(m_Session.Engine()));
+    QLMFramework::SPlayerProfile& player = *QLMFramework::GetGameDataManager().GetActiveProfile();
+    player.m_Cargo.AddWood(900);
+    const std::int32_t wood = player.m_Cargo.GetWood();
+    CMapEditorScreen* editor = QLMFramework::OpenMapEditor(Manager());
+    m_Session.Step();
+
+    editor->OnChoice("open", "island_1.xml");
+
+    ASSERT_GT(editor->GetWorld()->m_Objects.size(), 10u);
+    EXPECT_EQ(player.m_Cargo.GetWood(), wood);
+}
+
+} // namespace
