@@ -4,6 +4,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/ScreenEntity.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/StringManager.h"
@@ -119,6 +120,18 @@ CMyButtonEntity* AddWindowButton(const SWindowButton& look, CButtonListener* lis
     button->SetRectCentered(look.fHitWidth, look.fHitHeight);
     AddWindowEntity(button);
     return button;
+}
+
+void SetWindowRunning(CScreenEntity& window, std::initializer_list<CEntity*> buttons, bool running)
+{
+    if (window.m_bClosing)
+        return;
+    running ? window.Resume() : window.Pause();
+    for (CEntity* button : buttons)
+    {
+        if (button)
+            running ? button->Resume() : button->Pause();
+    }
 }
 
 void AddWindowEntity(CEntity* entity)

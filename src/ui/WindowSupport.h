@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ class CEntity;
 class CFont;
 class CHumanEntity;
 class CMyButtonEntity;
+class CScreenEntity;
 class CSprite;
 class CTerrainEntity;
 class CWindowEntity;
@@ -86,5 +88,9 @@ struct SWindowButton
 // Creates the button as the parent's child, places it, gives it its hit rectangle and hands it to
 // the entity manager.
 CMyButtonEntity* AddWindowButton(const SWindowButton& look, CButtonListener* listener, CEntity& parent);
+
+// A window back on top of the screen stack runs again with its buttons; under another window it
+// stands still with them. A closing window is left to its fade.
+void SetWindowRunning(CScreenEntity& window, std::initializer_list<CEntity*> buttons, bool running);
 
 } // namespace QLMFramework

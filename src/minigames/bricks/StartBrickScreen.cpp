@@ -250,21 +250,12 @@ void CStartBrickScreen::Render()
 
 void CStartBrickScreen::OnActivate()
 {
-    if (m_bClosing)
-        return;
-    Resume();
-    for (CMyButtonEntity* button : {m_pPlay, m_pBack})
-    {
-        if (button)
-            button->Resume();
-    }
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, true);
 }
 
 void CStartBrickScreen::OnDeactivate()
 {
-    if (m_bClosing)
-        return;
-    Pause();
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, false);
 }
 
 void CStartBrickScreen::OnButtonPress(const std::string& name)

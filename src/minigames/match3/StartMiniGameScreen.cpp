@@ -350,26 +350,12 @@ void CStartMiniGameScreen::Render()
 
 void CStartMiniGameScreen::OnActivate()
 {
-    if (m_bClosing)
-        return;
-    Resume();
-    for (CMyButtonEntity* button : {m_pPlay, m_pBack})
-    {
-        if (button)
-            button->Resume();
-    }
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, true);
 }
 
 void CStartMiniGameScreen::OnDeactivate()
 {
-    if (m_bClosing)
-        return;
-    Pause();
-    for (CMyButtonEntity* button : {m_pPlay, m_pBack})
-    {
-        if (button)
-            button->Pause();
-    }
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, false);
 }
 
 void CStartMiniGameScreen::OnButtonPress(const std::string& name)

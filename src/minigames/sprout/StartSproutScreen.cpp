@@ -371,26 +371,12 @@ void CStartSproutScreen::Render()
 
 void CStartSproutScreen::OnActivate()
 {
-    if (m_bClosing)
-        return;
-    Resume();
-    for (CMyButtonEntity* button : {m_pPlay, m_pBack})
-    {
-        if (button)
-            button->Resume();
-    }
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, true);
 }
 
 void CStartSproutScreen::OnDeactivate()
 {
-    if (m_bClosing)
-        return;
-    Pause();
-    for (CMyButtonEntity* button : {m_pPlay, m_pBack})
-    {
-        if (button)
-            button->Pause();
-    }
+    SetWindowRunning(*this, {m_pPlay, m_pBack}, false);
 }
 
 void CStartSproutScreen::OnButtonPress(const std::string& name)
