@@ -478,14 +478,6 @@ protected:
         ASSERT_TRUE(m_Data.LoadLevelList(kData + "/Location/brick.xml", kBricks));
     }
 
-    // The committed file that the game's "data\..." path names.
-    static std::string DataFile(const std::string& gamePath)
-    {
-        std::string file = gamePath.substr(gamePath.find('\\') + 1);
-        std::replace(file.begin(), file.end(), '\\', '/');
-        return kData + "/" + file;
-    }
-
     // Every unit's texture is one the game holds while the level is played.
     void CheckTextures(const std::string& file, const SLevel& level, Problems& problems)
     {
@@ -512,14 +504,8 @@ TEST_F(BrickLevelFilesTest, EveryLevelLoadsShowsTheGamesPicturesCanBeClearedAndI
         const std::string path = m_Data.GetLevelEntry(kBricks, static_cast<std::uint32_t>(i))->m_sPath;
         SCOPED_TRACE(path);
         TiXmlDocument document;
-        std::string problem;
-        if (QLMFramework::ReadXmlDocument(DataFile(path), document, TIXML_ENCODING_UTF8,
-                                          QLMPlatform::kMaxFileBytes,
-                                          &problem) != QLMFramework::XML_FILE_PARSED)
-        {
-            ADD_FAILURE() << path << ": " << problem;
+        if (!QLMTest::ReadLevelFile(kData, path, document))
             continue;
-        }
         Problems problems;
         const SLevel level = CheckLevel(path, *document.RootElement(), problems);
         CheckTextures(path, level, problems);
@@ -555,12 +541,7 @@ TEST(BrickLevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
     // A wood brick lies over both bananas; its partner and the bonus lie free beside them.
     const std::string bricks = brick("B", -25, 0, 0) + brick("B", 25, 0, 0) + brick("W", 0, 0, 1) +
                                brick("W", 100, 0, 0) + brick("1", -100, 0, 0, "wood");
-    struct SCase
-    {
-        std::string level;
-        const char* reported; // null: no fault
-    };
-    const SCase cases[] = {
+    const QLMTest::SLevelFault cases[] = {
         {units + field(bricks), nullptr},
         // A brick that only touches a higher one is free: the first wood pairs with the second one,
         // which lies on a banana, and then the bananas pair.
@@ -619,25 +600,8 @@ TEST(BrickLevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
         {units + unit("2", "ItemWood") + field(bricks + brick("2", 200, 0, 0, "fish")),
          "the bonus brick at 200, 0, 0 shows ItemWood but pays fish"},
     };
-    const CKeptWhiteSpace kept;
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.level);
-        TiXmlDocument document;
-        document.Parse(("<level>" + c.level + "</level>").c_str());
-        ASSERT_NE(document.RootElement(), nullptr);
-        Problems problems;
-        CheckLevel("case.xml", *document.RootElement(), problems);
-        if (!c.reported)
-        {
-            EXPECT_TRUE(problems.empty()) << Join(problems);
-            continue;
-        }
-        const std::string lines = Join(problems);
-        EXPECT_NE(lines.find(c.reported), std::string::npos) << lines;
-        for (const std::string& problem : problems)
-            EXPECT_EQ(problem.rfind("case.xml: ", 0), 0u) << problem;
-    }
+    QLMTest::ExpectFaultsReported(cases, [](const std::string& file, const TiXmlElement& root,
+                                            Problems& problems) { CheckLevel(file, root, problems); });
 }
 
 } // namespace

@@ -370,14 +370,6 @@ protected:
         ASSERT_TRUE(m_Data.LoadLevelList(kData + "/Location/replace.xml", kMatch3));
     }
 
-    // The committed file that the game's "data\..." path names.
-    static std::string DataFile(const std::string& gamePath)
-    {
-        std::string file = gamePath.substr(gamePath.find('\\') + 1);
-        std::replace(file.begin(), file.end(), '\\', '/');
-        return kData + "/" + file;
-    }
-
     GameDataManager m_Data;
 };
 
@@ -389,14 +381,8 @@ TEST_F(Match3LevelFilesTest, EveryLevelOfTheListKeepsTheLevelFormatAndCanBeCompl
     {
         const std::string path = m_Data.GetLevelEntry(kMatch3, static_cast<std::uint32_t>(i))->m_sPath;
         TiXmlDocument document;
-        std::string problem;
-        if (QLMFramework::ReadXmlDocument(DataFile(path), document, TIXML_ENCODING_UTF8,
-                                          QLMPlatform::kMaxFileBytes,
-                                          &problem) != QLMFramework::XML_FILE_PARSED)
-        {
-            ADD_FAILURE() << path << ": " << problem;
+        if (!QLMTest::ReadLevelFile(kData, path, document))
             continue;
-        }
         Problems problems;
         CheckLevel(path, *document.RootElement(), problems);
         EXPECT_TRUE(problems.empty()) << Join(problems);
@@ -417,12 +403,7 @@ TEST(Match3LevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
     const std::string field = "<field x=\"300\" y=\"200\" columns=\"4\" rows=\"3\">";
     const std::string board = "<active>\n000T\n0A00\nK000\n</active>";
     const std::string trail = "<path>\n----\n---U\nRRRU\n</path>";
-    struct SCase
-    {
-        std::string level;
-        const char* reported; // null: no fault
-    };
-    const SCase cases[] = {
+    const QLMTest::SLevelFault cases[] = {
         {top + units + egg + stone + field + board + trail + "</field>", nullptr},
         {"<time>120</time>" + top + units + egg + stone + field + board + trail + "</field>",
          "<time> comes before <gameplay>"},
@@ -480,25 +461,7 @@ TEST(Match3LevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
              field + "<active>\n000T\nEEE0\nK000\n</active>" + trail + "</field>",
          "three chained \"w\" in a line"},
     };
-    const CKeptWhiteSpace kept;
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.level);
-        TiXmlDocument document;
-        document.Parse(("<level>" + c.level + "</level>").c_str());
-        ASSERT_NE(document.RootElement(), nullptr);
-        Problems problems;
-        CheckLevel("case.xml", *document.RootElement(), problems);
-        if (!c.reported)
-        {
-            EXPECT_TRUE(problems.empty()) << Join(problems);
-            continue;
-        }
-        const std::string lines = Join(problems);
-        EXPECT_NE(lines.find(c.reported), std::string::npos) << lines;
-        for (const std::string& problem : problems)
-            EXPECT_EQ(problem.rfind("case.xml: ", 0), 0u) << problem;
-    }
+    QLMTest::ExpectFaultsReported(cases, CheckLevel);
 }
 
 } // namespace

@@ -341,14 +341,6 @@ protected:
         ASSERT_TRUE(m_Data.LoadLevelList(kData + "/Location/sprout.xml", kSprout));
     }
 
-    // The committed file that the game's "data\..." path names.
-    static std::string DataFile(const std::string& gamePath)
-    {
-        std::string file = gamePath.substr(gamePath.find('\\') + 1);
-        std::replace(file.begin(), file.end(), '\\', '/');
-        return kData + "/" + file;
-    }
-
     GameDataManager m_Data;
 };
 
@@ -360,14 +352,8 @@ TEST_F(SproutLevelFilesTest, EveryLevelOfTheListKeepsTheLevelFormatAndCanBeWon)
     {
         const std::string path = m_Data.GetLevelEntry(kSprout, static_cast<std::uint32_t>(i))->m_sPath;
         TiXmlDocument document;
-        std::string problem;
-        if (QLMFramework::ReadXmlDocument(DataFile(path), document, TIXML_ENCODING_UTF8,
-                                          QLMPlatform::kMaxFileBytes,
-                                          &problem) != QLMFramework::XML_FILE_PARSED)
-        {
-            ADD_FAILURE() << path << ": " << problem;
+        if (!QLMTest::ReadLevelFile(kData, path, document))
             continue;
-        }
         Problems problems;
         CheckLevel(path, *document.RootElement(), problems);
         EXPECT_TRUE(problems.empty()) << Join(problems);
@@ -387,12 +373,7 @@ TEST(SproutLevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
     const std::string bonus = "<bonus>\n...\n.w.\n...\n...\n</bonus>";
     const auto level = [&](const std::string& fieldText, const std::string& bonusText)
     { return top + units + wood + fieldText + bonusText; };
-    struct SCase
-    {
-        std::string level;
-        const char* reported; // null: no fault
-    };
-    const SCase cases[] = {
+    const QLMTest::SLevelFault cases[] = {
         {level(field, bonus), nullptr},
         // Coming down into the flower from above joins its north end.
         {level("<field>\nr7.\n|E.\n|..\nS..\n</field>", "<bonus>\nw..\n...\n...\n...\n</bonus>"), nullptr},
@@ -454,25 +435,7 @@ TEST(SproutLevelCheckTest, AFaultIsReportedWithTheFileAndWhatIsWrong)
         {level("<field>\n..E\n|-J\n|..\nS..\n</field>", bonus),
          "no turns of the pieces join the seed to the flower"},
     };
-    const CKeptWhiteSpace kept;
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.level);
-        TiXmlDocument document;
-        document.Parse(("<level>" + c.level + "</level>").c_str());
-        ASSERT_NE(document.RootElement(), nullptr);
-        Problems problems;
-        CheckLevel("case.xml", *document.RootElement(), problems);
-        if (!c.reported)
-        {
-            EXPECT_TRUE(problems.empty()) << Join(problems);
-            continue;
-        }
-        const std::string lines = Join(problems);
-        EXPECT_NE(lines.find(c.reported), std::string::npos) << lines;
-        for (const std::string& problem : problems)
-            EXPECT_EQ(problem.rfind("case.xml: ", 0), 0u) << problem;
-    }
+    QLMTest::ExpectFaultsReported(cases, CheckLevel);
 }
 
 } // namespace
