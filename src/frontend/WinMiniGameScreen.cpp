@@ -29,7 +29,7 @@ constexpr float kLevelsCompleteTextWidth = 310.0f;
 } // namespace
 
 CWinMiniGameScreen::CWinMiniGameScreen(const std::string& name, CQuestionListener* owner)
-    : CScreenEntity(name), m_pOwner(owner)
+    : CScreenEntity(name), m_pOwner(owner), m_fTextWidth(kTextWidth)
 {
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
@@ -97,12 +97,13 @@ void CWinMiniGameScreen::SetText(const std::string& text, float x, float y)
     m_pText->SetPosition(x, y);
     m_pText->SetScale(kTextScale);
     m_pText->m_pFont = GetFontRegistry().GetFont("Zombi_0");
-    m_pText->SetBox(kTextWidth, 0.0f);
+    m_pText->SetBox(m_fTextWidth, 0.0f);
     manager->AddEntity(m_pText);
 }
 
-void CWinMiniGameScreen::Enlarge(float frameScaleX, float frameScaleY, float textWidth, float okY)
+void CWinMiniGameScreen::SetLayout(float frameScaleX, float frameScaleY, float textWidth, float okY)
 {
+    m_fTextWidth = textWidth;
     if (m_pFrame)
     {
         m_pFrame->SetScaleX(frameScaleX);
@@ -114,6 +115,12 @@ void CWinMiniGameScreen::Enlarge(float frameScaleX, float frameScaleY, float tex
         m_pOk->SetPosition(0.0f, okY);
 }
 
+void CWinMiniGameScreen::MoveTo(float x, float y)
+{
+    if (m_pAnchor)
+        m_pAnchor->SetPosition(x, y);
+}
+
 CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListener* owner,
                                               const std::string& text, float textY, float okY)
 {
@@ -122,7 +129,7 @@ CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListe
         return nullptr;
     auto* message = new CWinMiniGameScreen(kLevelsComplete, owner);
     message->SetText(text, 0.0f, textY);
-    message->Enlarge(kLevelsCompleteScaleX, kLevelsCompleteScaleY, kLevelsCompleteTextWidth, okY);
+    message->SetLayout(kLevelsCompleteScaleX, kLevelsCompleteScaleY, kLevelsCompleteTextWidth, okY);
     message->SetLayer(map.GetWorldLayer() + 1.0f);
     manager->AddEntity(message);
     return message;

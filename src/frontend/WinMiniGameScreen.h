@@ -38,8 +38,11 @@ public:
     // width, its top line at the offset from the window's middle.
     void SetText(const std::string& text, float x, float y);
     CBestTextEntity* GetText() const { return m_pText; }
-    // A larger frame than the plain message's, for a longer text; the text keeps its offset.
-    void Enlarge(float frameScaleX, float frameScaleY, float textWidth, float okY);
+    // A frame of another size than the plain message's: the text, now or later, wraps to the width
+    // and keeps its offset; OK moves to the height.
+    void SetLayout(float frameScaleX, float frameScaleY, float textWidth, float okY);
+    // The window's middle on the screen.
+    void MoveTo(float x, float y);
 
 private:
     // What pauses while another window is on top.
@@ -51,6 +54,7 @@ private:
     CSpriteEntity* m_pFrame = nullptr;
     CMyButtonEntity* m_pOk = nullptr;
     CBestTextEntity* m_pText = nullptr;
+    float m_fTextWidth;
 };
 
 // The message of a level map once the player has done every level: a larger frame with the text

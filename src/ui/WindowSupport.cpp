@@ -102,6 +102,22 @@ bool IsLiveDescendant(const CEntity& root, const CEntity* entity)
     return false;
 }
 
+void DrawLevelScreen(const std::string& background, float alpha, std::optional<std::int32_t> level, float x,
+                     float y)
+{
+    const std::uint32_t white = ColorWithAlpha(alpha);
+    if (CSprite* picture = GetWindowSprite(background))
+    {
+        picture->SetColor(white);
+        picture->Render(400.0f, 300.0f);
+    }
+    CFont* font = GetWindowFont("Zombi_0");
+    if (level && font)
+        PrintText(*font, x, y, TEXT_CENTER, 1.0f, white,
+                  GetWindowText("TEXT_MATCH3_LEVEL") + " " +
+                      std::to_string(static_cast<long long>(*level) + 1));
+}
+
 CMyButtonEntity* AddWindowButton(const SWindowButton& look, CButtonListener* listener, CEntity& parent)
 {
     auto* button = new CMyButtonEntity(look.pName, listener);

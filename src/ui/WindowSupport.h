@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ void PlayWindowMusic();
 // Draws a text in a shared font at that scale and colour, then puts the scale back to 1.
 void PrintText(CFont& font, float x, float y, int align, float scale, std::uint32_t color,
                std::string_view text);
+
+// A level screen's picture: the named background centred on the screen, then, when there is a level,
+// "Level n" (n counted from 1, the text no format) centred at the point in "Zombi_0"; both white at
+// the alpha.
+void DrawLevelScreen(const std::string& background, float alpha, std::optional<std::int32_t> level, float x,
+                     float y);
 
 // The world of the running game, or null while none runs.
 CTerrainEntity* GetGameWorld();

@@ -15,6 +15,8 @@
 #include "minigames/bricks/StartBrickScreen.h"
 #include "ui/WindowSupport.h"
 
+#include <optional>
+
 namespace QLMFramework
 {
 
@@ -29,7 +31,6 @@ constexpr float kScreenLayer = 30.0f;
 constexpr float kFieldLayer = 30.0f;
 constexpr float kResultLayer = 42.0f;
 constexpr float kMapLayer = 47.0f;
-constexpr float kBackgroundX = 400.0f, kBackgroundY = 300.0f;
 constexpr float kLevelX = 420.0f, kLevelY = 560.0f;
 
 CPlayScreen* Controller()
@@ -74,19 +75,8 @@ CTheGameScreenBrick::~CTheGameScreenBrick() = default;
 
 void CTheGameScreenBrick::Render()
 {
-    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
-    if (CSprite* background = GetWindowSprite("BrickBackground"))
-    {
-        background->SetColor(white);
-        background->Render(kBackgroundX, kBackgroundY);
-    }
-    CFont* font = GetWindowFont("Zombi_0");
-    if (!m_pField || !font)
-        return;
-    // The text is no format: only the level number is the code's.
-    const std::string level = GetWindowText("TEXT_MATCH3_LEVEL") + " " +
-                              std::to_string(static_cast<long long>(m_pField->m_nLevel) + 1);
-    PrintText(*font, kLevelX, kLevelY, TEXT_CENTER, 1.0f, white, level);
+    DrawLevelScreen("BrickBackground", GetWorldAlpha(),
+                    m_pField ? std::optional(m_pField->m_nLevel) : std::nullopt, kLevelX, kLevelY);
 }
 
 void CTheGameScreenBrick::Resume()

@@ -15,6 +15,8 @@
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
+#include <optional>
+
 namespace QLMFramework
 {
 
@@ -53,19 +55,8 @@ void CTheGameScreen::Update(float /*dt*/)
 
 void CTheGameScreen::Render()
 {
-    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
-    if (CSprite* background = GetWindowSprite("Background_Replace"))
-    {
-        background->SetColor(white);
-        background->Render(400.0f, 300.0f);
-    }
-    CFont* font = GetWindowFont("Zombi_0");
-    if (!m_pField || !font)
-        return;
-    // The text is no format: only the level number is the code's.
-    const std::string level = GetWindowText("TEXT_MATCH3_LEVEL") + " " +
-                              std::to_string(static_cast<long long>(m_pField->m_nLevel) + 1);
-    PrintText(*font, kLevelX, kLevelY, TEXT_CENTER, 1.0f, white, level);
+    DrawLevelScreen("Background_Replace", GetWorldAlpha(),
+                    m_pField ? std::optional(m_pField->m_nLevel) : std::nullopt, kLevelX, kLevelY);
 }
 
 void CTheGameScreen::Resume()

@@ -9,6 +9,7 @@
 #include "minigames/gomoku/Field.h"
 #include "minigames/gomoku/GomokuEntity.h"
 #include "minigames/gomoku/GomokuField.h"
+#include "minigames/gomoku/WinGomokuScreen.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -191,6 +192,34 @@ TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
     EXPECT_LT(zero, 70 * 50 / 10) << "no white square at the zero";
     EXPECT_GT(dagger, zero + 500) << "the light behind the picked dagger";
     EXPECT_TRUE(HasHueOf(at(345, 395), 0xFFFFE40E)) << "PLAY";
+}
+
+// The result over the game under way, opened once the game is fully shown, as at the end of a game.
+class CResultCamera : public CGameUnderWayCamera
+{
+protected:
+    bool IsReadyToKeep() override
+    {
+        CWinGomokuScreen* result = m_pGame->GetResultWindow();
+        if (!result)
+        {
+            if (m_pGame->GetWorldAlpha() == 1.0f)
+                m_pGame->ShowWin();
+            return false;
+        }
+        return result->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// The eggs won read inside the smaller frame, above OK in its colour.
+TEST_F(GomokuScreenshotTest, TheResultTellsTheEggsWonInsideItsFrame)
+{
+    auto* game = new CResultCamera();
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/gomoku_result.png", frame));
+    const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    EXPECT_GT(CountWhite(frame, 285, 190, 535, 300), 100) << "the text, inside the frame above OK";
+    EXPECT_TRUE(HasHueOf(at(380, 365), 0xFFFFE40E)) << "OK";
 }
 
 } // namespace
