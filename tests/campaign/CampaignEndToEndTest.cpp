@@ -9,6 +9,7 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
+#include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
 #include "world/TerrainEntity.h"
@@ -79,7 +80,8 @@ protected:
         m_Session.Advance(1.5f);
     }
     // The builders' work on the shaman hut's last stage, all at once.
-    void FinishTheShamanHut()
+    // The hut finished by the builders' steps called directly, not by people sent to it.
+    void FinishTheShamanHutByHand()
     {
         CObject* stage = World()->FindObjectOfKind(HUT_SHAMAN_BASIS_2);
         ASSERT_NE(stage, nullptr);
@@ -94,7 +96,7 @@ protected:
     std::string UsersFile() { return QLMTest::ReadFile(Data().GetProfileFilePath()); }
 };
 
-TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurn)
+TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurnWithTheHutFinishedByHand)
 {
     // Task 0 loads when the island first asks for its window.
     EXPECT_EQ(Task(), nullptr);
@@ -108,7 +110,7 @@ TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurn)
     EXPECT_TRUE(Profile().IsBuildPermitted(HUT_SHAMAN_BASIS_2)) << "its start opens the hut to building";
     EXPECT_TRUE(Profile().HasSave()) << "and the game is saved";
 
-    FinishTheShamanHut();
+    FinishTheShamanHutByHand();
     m_Session.Step(2);
     EXPECT_TRUE(IsVictoryOpen()) << "the finished hut wins the task at once";
     EXPECT_TRUE(Task()->IsDone());
@@ -128,21 +130,19 @@ TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurn)
     const float waited = SecondsUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f);
     EXPECT_NEAR(waited, kTaskWindowSeconds, 0.2f);
     ASSERT_NE(Task(), nullptr);
+    EXPECT_EQ(Task()->GetTypeName(), "build") << "the wood store comes second";
     CloseTheWindow();
-
-    Profile().m_Cargo.AddBananas(12.0f);
-    Profile().m_Cargo.AddCoco(7.0f);
+    EXPECT_TRUE(Profile().IsBuildPermitted(HUT_DEPOT_WOOD_BASIS_1));
+    const CToolsEntity* axe = World()->FindToolsById(TOOLS_AX);
+    ASSERT_NE(axe, nullptr);
+    EXPECT_FALSE(axe->m_bHidden) << "the axe turns up for the woodcutters the store will take";
     m_Session.Step(3);
-    EXPECT_FALSE(IsVictoryOpen()) << "19 fruit are not enough";
-    Profile().m_Cargo.AddCoco(1.0f);
-    ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f)) << "20 fruit win task 1";
-    CloseTheWindow();
-    EXPECT_EQ(Profile().GetTask(), 2);
+    EXPECT_FALSE(IsVictoryOpen()) << "no store stands yet";
 }
 
 // The quit has saved; the windows' closing steps do not run as the program ends, so the game goes
 // on where it was.
-TEST_F(CampaignEndToEndTest, QuittingWithATaskWindowOpenResumesTheSameTask)
+TEST_F(CampaignEndToEndTest, QuittingWithATaskWindowOpenResumesTheSameTaskWithTheHutFinishedByHand)
 {
     ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
     Quit();
@@ -153,7 +153,7 @@ TEST_F(CampaignEndToEndTest, QuittingWithATaskWindowOpenResumesTheSameTask)
     ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
     CloseTheWindow();
 
-    FinishTheShamanHut();
+    FinishTheShamanHutByHand();
     ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f));
     const std::int32_t experience = Profile().GetExperience();
     Quit();

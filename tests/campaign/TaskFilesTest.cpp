@@ -441,47 +441,111 @@ TEST_F(TaskFilesTest, EveryBuildingABuildTaskAsksForIsOpenOnceTheTaskHasStarted)
         });
 }
 
-// Gathered goods stop at what the stores hold, so a goal beyond that can never be met. By the time
-// the first collection task comes, the shaman's hut, the food store and the wood store stand.
-TEST_F(TaskFilesTest, EveryAmountATaskAsksForFitsTheStores)
+// What gathering each resource word needs on the island: the buildings that receive it (any one
+// of them, or each of "all") and the tools the work takes.
+struct SGathering
+{
+    const char* word;
+    std::vector<std::int32_t> anyOf;
+    std::vector<std::int32_t> all;
+    std::vector<std::int32_t> tools;
+};
+const SGathering kGathering[] = {
+    {"banan", {HUT_DEPOT_EAT}, {}, {TOOLS_BASKET}},
+    {"coco", {HUT_DEPOT_EAT}, {}, {TOOLS_BASKET}},
+    // Fish is carried home only once a well stands.
+    {"fish", {HUT_DEPOT_EAT}, {WELL}, {TOOLS_BASKET, TOOLS_LANCE}},
+    {"eggs", {HUT_DEPOT_EAT}, {STABLE}, {TOOLS_LASSO}},
+    // Maize from the garden, ground at the mill, baked in the oven.
+    {"bread", {OVEN}, {GARTEN, MILL}, {TOOLS_BAG}},
+    {"woods", {HUT_DEPOT_WOOD}, {}, {TOOLS_AX, TOOLS_BASKET}},
+    {"stones", {HUT_DEPOT_WOOD}, {}, {TOOLS_PICK, TOOLS_BASKET}},
+    {"skines", {HUT_DEPOT_WOOD}, {}, {TOOLS_BASKET}},
+};
+
+// The campaign walked in its order on a new game's island: each collection and gather-all task
+// can be won only if, when it starts, the buildings that receive its goods stand (built by an
+// earlier build task) or may be built, the tools for the work have turned up, and the stores
+// standing then hold the amounts it asks for.
+TEST_F(TaskFilesTest, EveryGatheringTaskFindsItsStoresToolsAndRoomInPlaceWhenItStarts)
 {
     GameDataManager& data = GetGameDataManager();
     if (!data.GetPrototypeByKind(HUT_SHAMAN))
     {
         ASSERT_TRUE(data.LoadObjectPrototypes("data\\Map\\map_hut.xml"));
     }
-    SCargo stores;
-    for (const std::int32_t store : {HUT_SHAMAN, HUT_DEPOT_EAT, HUT_DEPOT_WOOD})
+    // The hammer and the basket lie by the village from the start.
+    std::set<std::int32_t> tools = {TOOLS_MOLOT, TOOLS_BASKET};
+    std::set<std::int32_t> standing;
+    // A building may go up once any of its two construction stages is open to build.
+    std::set<std::int32_t> open;
+    const auto available = [&](std::int32_t kind)
+    { return standing.contains(kind) || open.contains(kind + 1) || open.contains(kind + 2); };
+    const auto roomFor = [&](const std::string& word)
     {
-        const SUniqueObject* prototype = data.GetPrototypeByKind(store);
-        ASSERT_NE(prototype, nullptr);
-        stores.Add(prototype->m_Resources);
-    }
-    const std::map<std::string, float> room = {
-        {"banan", stores.GetBananas()},
-        {"coco", stores.GetCoco()},
-        {"fish", stores.GetFish()},
-        {"eggs", stores.GetEggs()},
-        {"bread", stores.GetBake()},
-        {"woods", static_cast<float>(stores.GetWood())},
-        {"stones", static_cast<float>(stores.GetStones())},
-        {"skines", static_cast<float>(stores.GetSkins())},
-    };
-    const auto roomFor = [&room](const std::string& word)
-    {
+        SCargo stores;
+        for (const std::int32_t store : {HUT_SHAMAN, HUT_DEPOT_EAT, HUT_DEPOT_WOOD})
+        {
+            const SUniqueObject* prototype = data.GetPrototypeByKind(store);
+            if (prototype && standing.contains(store))
+                stores.Add(prototype->m_Resources);
+        }
+        const std::map<std::string, float> room = {
+            {"banan", stores.GetBananas()},
+            {"coco", stores.GetCoco()},
+            {"fish", stores.GetFish()},
+            {"eggs", stores.GetEggs()},
+            {"bread", stores.GetBake()},
+            {"woods", static_cast<float>(stores.GetWood())},
+            {"stones", static_cast<float>(stores.GetStones())},
+            {"skines", static_cast<float>(stores.GetSkins())},
+        };
         const auto found = room.find(word);
         return found != room.end() ? found->second : 0.0f;
+    };
+    const auto checkGathering = [&](const std::string& file, const std::string& word)
+    {
+        for (const SGathering& gathering : kGathering)
+        {
+            if (word != gathering.word)
+                continue;
+            const bool received = std::any_of(gathering.anyOf.begin(), gathering.anyOf.end(), available);
+            EXPECT_TRUE(received) << file << ": \"" << word << "\" has no building to go to yet";
+            for (const std::int32_t kind : gathering.all)
+                EXPECT_TRUE(available(kind))
+                    << file << ": \"" << word << "\" needs " << data.GetObjectKindName(kind) << " standing";
+            for (const std::int32_t tool : gathering.tools)
+                EXPECT_TRUE(tools.contains(tool)) << file << ": \"" << word << "\" needs tool " << tool;
+        }
     };
     ForEachTask(
         [&](const std::string& file, const TiXmlElement& task)
         {
+            const auto run = [&](const TiXmlElement* list)
+            {
+                for (const TiXmlElement* cell = list ? list->FirstChildElement("cell") : nullptr; cell;
+                     cell = cell->NextSiblingElement("cell"))
+                {
+                    const char* word = cell->Attribute("command");
+                    const char* tool = cell->Attribute("tools");
+                    const char* kind = cell->Attribute("cell");
+                    if (word && tool && std::strcmp(word, "OPEN_TOOLS") == 0)
+                        tools.insert(data.GetToolByName(tool));
+                    if (word && kind && std::strcmp(word, "OPEN_BUILD") == 0)
+                        open.insert(data.GetObjectKindByName(kind));
+                }
+            };
+            run(task.FirstChildElement("start"));
             const std::string type = task.Attribute("type") ? task.Attribute("type") : "";
             Problems ignored;
             if (type == "collection")
             {
                 float held = 0.0f;
                 for (const TiXmlElement* entry : GoalEntries(file, task, ignored))
+                {
+                    checkGathering(file, TextOf(entry));
                     held += roomFor(TextOf(entry));
+                }
                 EXPECT_LE(StringToFloat(TextOf(task.FirstChildElement("value"))), held) << file;
             }
             else if (type == "gather_all")
@@ -490,10 +554,17 @@ TEST_F(TaskFilesTest, EveryAmountATaskAsksForFitsTheStores)
                 {
                     const char* word = entry->Attribute("type");
                     const char* amount = entry->Attribute("value");
+                    checkGathering(file, word ? word : "");
                     EXPECT_LE(StringToFloat(amount ? amount : ""), roomFor(word ? word : ""))
                         << file << ": " << (word ? word : "");
                 }
             }
+            else if (type == "build")
+            {
+                for (const TiXmlElement* entry : GoalEntries(file, task, ignored))
+                    standing.insert(data.GetObjectKindByName(TextOf(entry)));
+            }
+            run(task.FirstChildElement("victory"));
         });
 }
 

@@ -120,7 +120,8 @@ TEST_F(TaskWindowsEndToEndTest, TheFirstTasksWindowTeachesItselfAndItsMaterialsB
 TEST_F(TaskWindowsEndToEndTest, ACollectionTasksWindowClosesOnOkWithTheMaterialsLessonStillToCome)
 {
     Teach({HINT_FAST_CERTAIN_MATERAIL});
-    CNewTaskScreen* window = OpenTaskWindow(1);
+    // The fourth task gathers fruit.
+    CNewTaskScreen* window = OpenTaskWindow(3);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(GetTaskManager().GetCurrentTask(), nullptr);
     EXPECT_EQ(GetTaskManager().GetCurrentTask()->GetTypeName(), "");
