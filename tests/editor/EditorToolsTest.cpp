@@ -6,6 +6,8 @@
 #include "editor/MouseTypeEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/sound/AudioManager.h"
+#include "framework/sound/Track.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
 #include "kit/Animation.h"
@@ -15,8 +17,11 @@
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
 #include "objects/Pterodactyl.h"
+#include "objects/Stable.h"
 #include "objects/Tools.h"
+#include "platform/AudioDevice.h"
 #include "platform/InputState.h"
+#include "support/LoopbackSounds.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 
@@ -514,6 +519,50 @@ TEST_F(EditorToolsTest, HiddenPreciousStonesAreDrawnWhereTheyLie)
                         return std::abs(x - 240.0f) < 40.0f && std::abs(y - 180.0f) < 40.0f;
                     });
     EXPECT_TRUE(drawnThere);
+}
+
+// The editor with its sounds on a loopback device, where a sound once started plays on until a test
+// mixes it.
+class EditorSoundsTest : public EditorToolsTest
+{
+protected:
+    void Configure(QLMTest::CEditorApp& app) override
+    {
+        app.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(QLMTest::kLoopbackRate); };
+    }
+};
+
+// The dinosaur plays the stable's sounds at its lasso and its nest, children of the stable, not of
+// the island. Painted over while they played, the stable went with both, and the island read them
+// after they had been deleted (a fault AddressSanitizer reports).
+TEST_F(EditorSoundsTest, PaintingOverAStableWhoseLassoAndNestSoundLeavesNoEmitterBehind_SoundsStartedByHand)
+{
+    ChooseFromPalette("Stable", "STABLE");
+    ClickCell(CVector(30.0f, 10.0f));
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+    auto* stable = dynamic_cast<QLMFramework::CStableEntity*>(World().m_Objects.front());
+    ASSERT_NE(stable, nullptr);
+    const QLMFramework::AudioManager& audio = *m_Session.Engine().m_pAudioManager;
+    QLMFramework::CSoundTrack* closing = audio.FindSound("CloseDecoy");
+    QLMFramework::CSoundTrack* hatching = audio.FindSound("HatshEgg");
+    ASSERT_TRUE(closing && hatching);
+    // The brush is chosen first: a list over the island silences it.
+    PressLetter('M');
+    ClickRow("IMPASSABILITY");
+    // As the dinosaur starts them when the barrier shuts behind it and when it has laid its eggs.
+    World().AddAmbientSoundEmitter(closing, stable->GetLasso());
+    World().AddAmbientSoundEmitter(hatching, stable->GetNest());
+    m_Session.Step();
+    ASSERT_EQ(World().m_AmbientSounds.size(), 2u);
+
+    // The stable's wall runs down its first column, 21 columns left of its cell.
+    ClickCell(CVector(9.0f, 12.0f));
+    EXPECT_TRUE(World().m_Objects.empty());
+    m_Session.Step(3);
+
+    EXPECT_TRUE(World().m_AmbientSounds.empty()) << "the sounds play on without a place on the island";
+    EXPECT_TRUE(closing->GetStream()->IsPlaying());
+    EXPECT_TRUE(hatching->GetStream()->IsPlaying());
 }
 
 } // namespace
