@@ -117,9 +117,10 @@ struct SWindowShot
 
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The question whether to pull a building down, the message about a damaged saved game and the
-// question whether to go on with the last game, each over the island: the frame in the middle, the
-// white text on the parchment clear of the wooden rim, and the buttons in their colours below it.
+// The question whether to pull a building down, the messages about a damaged saved game and a
+// damaged starting island and the question whether to go on with the last game, each over the
+// island: the frame in the middle, the white text on the parchment clear of the wooden rim, and the
+// buttons in their colours below it.
 TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
 {
     const SWindowShot shots[] = {
@@ -142,6 +143,20 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
          {
              auto* message = new CWinMiniGameScreen("SaveFileIsCorrupted", nullptr);
              message->SetText(game.m_pStringManager->GetText("M_SAVE_FILE_IS_CORRUPTED"), 0.0f, -60.0f);
+             message->SetLayer(43.0f);
+             game.m_pEntityManager->AddEntity(message);
+             return message;
+         },
+         178,
+         23,
+         -60,
+         47,
+         {{-50, 77, 0xFFFFE40E}}},
+        {"damaged_island_message.png",
+         [](CGameApp& game)
+         {
+             auto* message = new CWinMiniGameScreen("NoStartingIsland", nullptr);
+             message->SetText(game.m_pStringManager->GetText("M_STARTING_ISLAND_IS_DAMAGED"), 0.0f, -60.0f);
              message->SetLayer(43.0f);
              game.m_pEntityManager->AddEntity(message);
              return message;

@@ -432,6 +432,8 @@ const char* const kKeysInUse[] = {
     "TEXT_EDITOR_PTERODACTYL_NEST",
     "TEXT_EDITOR_TOOLS",
     "TEXT_EDITOR_SKINS",
+    // The message when the starting island is damaged.
+    "M_STARTING_ISLAND_IS_DAMAGED",
 };
 
 // A key rather than a text: capitals, digits and underscores only.
