@@ -381,7 +381,15 @@ void RestoreCommands(CHumanEntity& person, std::vector<std::unique_ptr<SHumanCom
     }
 }
 
-void ReadHuman(CTerrainEntity& world, const TiXmlElement& element)
+// A person's saved commands, handed back once everybody is on the island: a courting command
+// finds its partner among all the people, also those saved after it.
+struct SSavedCommands
+{
+    CHumanEntity* person;
+    std::vector<std::unique_ptr<SHumanCommand>> commands;
+};
+
+void ReadHuman(CTerrainEntity& world, const TiXmlElement& element, std::vector<SSavedCommands>& saved)
 {
     const CVector cell(ReadOptionalFloat(element, "x", 0.0f), ReadOptionalFloat(element, "y", 0.0f));
     Require(IsDocumentGridCell(&world, cell), "person outside the island");
@@ -415,15 +423,14 @@ void ReadHuman(CTerrainEntity& world, const TiXmlElement& element)
         Require(direction >= 0 && direction <= kMaxDirection, "person with an impossible facing");
         person->SetDirection(direction);
     }
-    std::vector<std::unique_ptr<SHumanCommand>> commands;
+    SSavedCommands& queue = saved.emplace_back(SSavedCommands{person, {}});
     ForEachChild(element.FirstChildElement(kCommandsElement), kCommandElement,
-                 [&commands](const TiXmlElement& saved)
+                 [&queue](const TiXmlElement& command)
                  {
-                     auto command = std::make_unique<SHumanCommand>();
-                     Require(ReadDocumentCommand(saved, *command), "damaged command");
-                     commands.push_back(std::move(command));
+                     auto read = std::make_unique<SHumanCommand>();
+                     Require(ReadDocumentCommand(command, *read), "damaged command");
+                     queue.commands.push_back(std::move(read));
                  });
-    RestoreCommands(*person, commands);
 }
 
 void ReadDinosaur(CTerrainEntity& world, const TiXmlElement& element)
@@ -512,8 +519,11 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
     ForEachChild(island->FirstChildElement("Tools"), "tools",
                  [&world](const TiXmlElement& element)
                  { Require(world.GetOrAddTools(NO_TOOL)->LoadFromXml(element), "damaged tools"); });
+    std::vector<SSavedCommands> saved;
     ForEachChild(island->FirstChildElement("Humans"), "human",
-                 [&world](const TiXmlElement& element) { ReadHuman(world, element); });
+                 [&world, &saved](const TiXmlElement& element) { ReadHuman(world, element, saved); });
+    for (SSavedCommands& queue : saved)
+        RestoreCommands(*queue.person, queue.commands);
     ForEachChild(island->FirstChildElement("Dinosaur"), nullptr,
                  [&world](const TiXmlElement& element) { ReadDinosaur(world, element); });
     ForEachChild(island->FirstChildElement("PreciousStone"), "stone",

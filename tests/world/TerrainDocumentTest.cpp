@@ -585,6 +585,38 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
     }
 }
 
+// Partners were looked up among the people read so far: a courting command saved before its partner
+// found nobody and was lost.
+TEST_F(TerrainDocumentTest, ACourtingCommandFindsItsPartnerAlsoWhenThePartnerIsSavedAfterIt)
+{
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
+    const std::string path = PathOf("1.xml");
+    const CVector none(-1.0f, -1.0f);
+    for (const bool partnerFirst : {true, false})
+    {
+        SCOPED_TRACE(partnerFirst ? "the partner saved first" : "the partner saved after");
+        m_pWorld->ClearWorld();
+        if (partnerFirst)
+            AddPerson(4, 4, 2, false);
+        CHumanEntity* suitor = AddPerson(1, 1, 1, true);
+        if (!partnerFirst)
+            AddPerson(4, 4, 2, false);
+        ASSERT_TRUE(suitor->AddCommand(Command(0, INTERCOURSE_STATE, At(4, 4), none, At(4, 4))));
+        ASSERT_TRUE(m_pWorld->SaveToFile(path));
+
+        ASSERT_TRUE(m_pWorld->LoadFromFile(path));
+
+        const CHumanEntity* loaded = m_pWorld->FindHumanById(1);
+        ASSERT_NE(loaded, nullptr);
+        const std::vector<SQueued> queue = QueueOf(*loaded);
+        const auto courting =
+            std::find_if(queue.begin(), queue.end(),
+                         [](const SQueued& command) { return command.state == INTERCOURSE_STATE; });
+        ASSERT_NE(courting, queue.end());
+        EXPECT_EQ(courting->partner, std::optional<std::int32_t>(2));
+    }
+}
+
 TEST_F(TerrainDocumentTest, DinosaursAreReadWhateverTheirElementIsCalled)
 {
     const std::string path = PathOf("1.xml");
