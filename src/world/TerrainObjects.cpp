@@ -225,19 +225,23 @@ std::int32_t CTerrainEntity::GetNextBuildStageKind(std::int32_t kind)
     return NONE;
 }
 
-bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const
+bool CTerrainEntity::IsFootprintVacant(std::int32_t prototypeId, const CVector& cell) const
 {
     const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
     if (!prototype)
         return false;
+    return ForEachFootprintCell(*prototype, CutToInt(cell.x), CutToInt(cell.y),
+                                [this](int i, int j, char character)
+                                { return IsCellInside(i, j) && (character == '0' || IsCellVacant(i, j)); });
+}
+
+bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const
+{
+    if (!IsFootprintVacant(prototypeId, cell))
+        return false;
+    const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
     const int x = CutToInt(cell.x);
     const int y = CutToInt(cell.y);
-    const bool fits =
-        ForEachFootprintCell(*prototype, x, y,
-                             [this](int i, int j, char character)
-                             { return IsCellInside(i, j) && (character == '0' || IsCellVacant(i, j)); });
-    if (!fits)
-        return false;
 
     // The footprint with a border of one cell all round must stand on untouched ground.
     const SAnchor anchor = AnchorOf(*prototype);
