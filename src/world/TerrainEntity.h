@@ -192,7 +192,8 @@ public:
     // First stage -> second stage -> finished building; NONE for every other kind.
     static std::int32_t GetNextBuildStageKind(std::int32_t kind);
     // The footprint placed with its anchor on the cell lies inside the grid, and each of its cells
-    // that is not '0' is vacant. False for an unknown id.
+    // that is not '0' is vacant and no gate of a stable, where a shutting barrier would remove what
+    // stands. False for an unknown id.
     bool IsFootprintVacant(std::int32_t prototypeId, const CVector& cell) const;
     // The footprint is vacant, and with a border of one cell all round it stands on untouched ground.
     bool CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const;

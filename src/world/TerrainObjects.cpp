@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -230,9 +231,22 @@ bool CTerrainEntity::IsFootprintVacant(std::int32_t prototypeId, const CVector& 
     const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
     if (!prototype)
         return false;
-    return ForEachFootprintCell(*prototype, CutToInt(cell.x), CutToInt(cell.y),
-                                [this](int i, int j, char character)
-                                { return IsCellInside(i, j) && (character == '0' || IsCellVacant(i, j)); });
+    // An open gate is free ground, yet the barrier takes it back when it shuts.
+    std::vector<CVector> gates;
+    for (CObject* object : m_Objects)
+    {
+        if (const auto* stable = dynamic_cast<const CStableEntity*>(object))
+            gates.insert(gates.end(), stable->GetBarrierCells().begin(), stable->GetBarrierCells().end());
+    }
+    return ForEachFootprintCell(
+        *prototype, CutToInt(cell.x), CutToInt(cell.y),
+        [this, &gates](int i, int j, char character)
+        {
+            const CVector at(static_cast<float>(i), static_cast<float>(j));
+            return IsCellInside(i, j) &&
+                   (character == '0' ||
+                    (IsCellVacant(i, j) && std::find(gates.begin(), gates.end(), at) == gates.end()));
+        });
 }
 
 bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const
