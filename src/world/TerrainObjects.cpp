@@ -50,6 +50,13 @@ bool IsKindIn(std::int32_t kind, std::int32_t first, std::int32_t last)
     return kind >= first && kind <= last;
 }
 
+// The shaman hut and the depots, built or being built, hold the tribe's stock; the storage of any
+// other prototype counts for nothing, neither when it is placed nor when it goes.
+bool HoldsStock(std::int32_t kind)
+{
+    return IsKindIn(kind, HUT_SHAMAN, HUT_DEPOT_WOOD_BASIS_2);
+}
+
 struct SAnchor
 {
     int row;
@@ -130,8 +137,7 @@ void SetUpByKind(CTerrainEntity& world, CObject& object, std::int32_t kind)
         if (kind == HUT_DEPOT_EAT_BASIS_2)
             depot->SetContentSprite("Hut_Depot_Eat_Basis_2_Roof");
     }
-    // The shaman hut and the depots, built or being built, hold the tribe's stock.
-    if (IsKindIn(kind, HUT_SHAMAN, HUT_DEPOT_WOOD_BASIS_2))
+    if (HoldsStock(kind))
         world.m_StorageCapacity.Add(*object.GetResourceCargo());
     if (kind == KINDER_GARTEN)
         world.m_pKinderGarten = dynamic_cast<CKinderGartenEntity*>(&object);
@@ -300,7 +306,8 @@ bool CTerrainEntity::RemoveObjectAt(const CVector& cell)
     CObject* object = GetObjectAt(x, y);
     if (!object)
         return false;
-    if (const SCargo* resources = object->GetResourceCargo())
+    const SCargo* resources = object->GetResourceCargo();
+    if (resources && HoldsStock(object->m_pPrototype->m_nKind))
         m_StorageCapacity.Subtract(*resources);
     // The info window and its destroy button must not outlive the object they offer.
     if (CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen())
