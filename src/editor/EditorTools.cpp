@@ -6,8 +6,10 @@
 #include "editor/MapListScreen.h"
 #include "editor/MouseTypeEntity.h"
 #include "framework/app/Engine.h"
+#include "framework/log/GameLog.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Conversions.h"
+#include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
@@ -390,7 +392,7 @@ void CMapEditorScreen::PlaceWithTool()
     const bool inside = m_pWorld->IsCellInside(x, y);
 
     if (left && m_pObjectPreview && m_pObjectPreview->m_pPrototype)
-        m_pWorld->PlaceObject(m_pObjectPreview->m_pPrototype->m_nId, cell, true);
+        PlaceObjectIfVacant(*m_pObjectPreview->m_pPrototype, cell);
     if (left && inside && m_HumanTemplate)
     {
         SHumanLook look;
@@ -441,6 +443,21 @@ void CMapEditorScreen::PlaceWithTool()
         pterodactyl->SetCell(cell);
         pterodactyl->FlyAcross();
     }
+}
+
+// The game's own placement test, without its border: an island whose objects overlap is one the
+// game cannot load whole.
+void CMapEditorScreen::PlaceObjectIfVacant(const SUniqueObject& prototype, const CVector& cell)
+{
+    if (m_pWorld->IsFootprintVacant(prototype.m_nId, cell))
+    {
+        m_pWorld->PlaceObject(prototype.m_nId, cell, true);
+        return;
+    }
+    GetGameLog().LogWarning("The map editor places no " +
+                            GetGameDataManager().GetObjectKindName(prototype.m_nKind) + " at cell (" +
+                            IntToString(CutToInt(cell.x)) + ", " + IntToString(CutToInt(cell.y)) +
+                            "): its ground is outside the island or taken.");
 }
 
 void CMapEditorScreen::ChooseObject(const std::string& item, bool palm)

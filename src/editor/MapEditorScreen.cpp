@@ -7,7 +7,9 @@
 #include "framework/log/GameLog.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/util/StringManager.h"
 #include "frontend/MenuScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/DataReading.h"
 #include "objects/Animals.h"
 #include "objects/Object.h"
@@ -55,6 +57,14 @@ const SWindowButton kCreateButton{
 };
 
 const char* const kMapFolder = "data\\Map\\";
+
+// Above the choice list that asked for the file, which goes as the message comes.
+constexpr float kMessageLayer = 60.0f;
+constexpr float kMessageTextY = -60.0f;
+const char* const kSavedMessage = "IslandSaved";
+const char* const kNotSavedMessage = "IslandNotSaved";
+const char* const kOpenedMessage = "IslandOpened";
+const char* const kNotOpenedMessage = "IslandNotOpened";
 
 } // namespace
 
@@ -249,20 +259,39 @@ void CMapEditorScreen::SaveIsland(const std::string& item)
     if (m_pWorld->SaveToFile(path))
     {
         GetGameLog().LogInfo("The map editor saved the island to " + path + ".");
+        ShowMessage(kSavedMessage, "TEXT_EDITOR_ISLAND_SAVED", item);
         return;
     }
     const std::string problem = "The map editor could not save the island to " + path + ".";
     LogDataProblem("ERROR: " + problem);
     GetGameLog().LogError(problem);
+    ShowMessage(kNotSavedMessage, "TEXT_EDITOR_ISLAND_NOT_SAVED", item);
 }
 
 void CMapEditorScreen::OpenIsland(const std::string& item)
 {
     const std::string path = kMapFolder + item;
     if (m_pWorld->LoadFromFile(path))
+    {
+        ShowMessage(kOpenedMessage, "TEXT_EDITOR_ISLAND_OPENED", item);
         return;
+    }
     // The world has logged what is wrong with the document and keeps what it read before.
     GetGameLog().LogError("The map editor could not open the island " + path + ".");
+    ShowMessage(kNotOpenedMessage, "TEXT_EDITOR_ISLAND_NOT_OPENED", item);
+}
+
+void CMapEditorScreen::ShowMessage(const char* name, const char* textKey, const std::string& file)
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    // Not the editor's child: the editor pauses while the message is on top, and so would it.
+    auto* message = new CWinMiniGameScreen(name, nullptr);
+    message->SetLayer(kMessageLayer);
+    const StringManager* strings = m_pEngine->m_pStringManager;
+    message->SetText(file + "\n" + (strings ? strings->GetText(textKey) : ""), 0.0f, kMessageTextY);
+    manager->AddEntity(message);
 }
 
 CMapEditorScreen* OpenMapEditor(EntityManager& manager)

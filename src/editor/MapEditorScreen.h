@@ -2,6 +2,7 @@
 
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "kit/Geometry.h"
 #include "platform/InputState.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class CSkinesEntity;
 class CTerrainEntity;
 class CToolsEntity;
 class CWaveEntity;
+struct SUniqueObject;
 
 // Who the person tool adds: sex (1 man, 0 woman) and age in years.
 struct SHumanTemplate
@@ -118,10 +120,16 @@ public:
 private:
     // The left-button placements of the chosen tool and the gopher tool's middle button.
     void PlaceWithTool();
+    // Places nothing, with a log line, where the footprint would leave the island or cover ground
+    // that is taken.
+    void PlaceObjectIfVacant(const SUniqueObject& prototype, const CVector& cell);
     void ChooseObject(const std::string& item, bool palm);
     void ChooseHuman(char sex, float age);
+    // Both tell the designer in a message window how it went.
     void SaveIsland(const std::string& item);
     void OpenIsland(const std::string& item);
+    // The message window of that name with the file's name over the text of the key.
+    void ShowMessage(const char* name, const char* textKey, const std::string& file);
     // Hands a preview to the entity manager as a child of the editor at the previews' layer.
     void AddPreview(CEntity& preview, float layer);
 

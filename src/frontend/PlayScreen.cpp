@@ -12,10 +12,12 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
+#include "platform/FilePath.h"
 #include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -113,7 +115,7 @@ void CPlayScreen::OpenTerrainScreen()
     }
     if (!loaded)
     {
-        ReportMissingStartingIsland();
+        ReportUnusableStartingIsland(profile->GetMapPath());
         return;
     }
     world->m_bSaveCorrupt = restarted;
@@ -128,9 +130,12 @@ void CPlayScreen::OpenTerrainScreen()
 }
 
 // An island that did not load is never shown or saved: its empty world would overwrite the
-// player's slot with a game that cannot be played.
-void CPlayScreen::ReportMissingStartingIsland()
+// player's slot with a game that cannot be played. The island's reader has logged the file and what
+// is wrong with it; the player is told whether it is missing or damaged.
+void CPlayScreen::ReportUnusableStartingIsland(const std::string& path)
 {
+    std::error_code ignored;
+    const bool missing = !std::filesystem::exists(QLMPlatform::ResolvePath(path), ignored);
     if (QLMPlatform::CCore* core = m_pEngine->m_pCore)
         core->System_Log("ERROR: The starting island cannot be read; back to the main menu.");
     CTerrainScreen* screen = m_pTerrainScreen;
@@ -143,7 +148,9 @@ void CPlayScreen::ReportMissingStartingIsland()
     auto* message = new CWinMiniGameScreen(kNoIslandMessage, this);
     message->SetParent(this);
     const StringManager* strings = m_pEngine->m_pStringManager;
-    message->SetText(strings ? strings->GetText("M_NO_STARTING_ISLAND") : "", 0.0f, -60.0f);
+    message->SetText(
+        strings ? strings->GetText(missing ? "M_NO_STARTING_ISLAND" : "M_STARTING_ISLAND_IS_DAMAGED") : "",
+        0.0f, -60.0f);
     message->SetLayer(kMessageLayer);
     manager->AddEntity(message);
 }

@@ -58,7 +58,7 @@ public:
     void ShowStartStory();
     // The closing story's two slides, then the credits, whose end finishes the campaign.
     void ShowEndStory();
-    // The hint question, the credits after the closing story and the missing island's message.
+    // The hint question, the credits after the closing story and the unusable island's message.
     void OnQuestionAnswer(const std::string& question, bool yes) override;
     // A level screen that goes tells its controller here.
     void OnLevelScreenGone(const CEntity* screen);
@@ -73,8 +73,9 @@ private:
     void ShowStory(const char* name, std::initializer_list<std::pair<std::string, std::string>> slides);
     // A new main menu (layer 1), which disposes of the idle controller.
     void OpenMainMenu();
-    // The message that the starting island could not be read; its OK opens the main menu.
-    void ReportMissingStartingIsland();
+    // The message that the starting island at the path is missing or damaged; its OK opens the main
+    // menu.
+    void ReportUnusableStartingIsland(const std::string& path);
     // Records a match-three or gomoku level screen until it dies.
     void WatchLevelScreen(CScreenEntity& screen);
 

@@ -4,6 +4,7 @@
 #include "platform/FilePath.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,18 @@ void SyncFolder(const std::string& path)
         ::close(fd);
 }
 
+// The temporary file is made readable by its owner only; what replaces a file takes that file's
+// permissions, and a new file the usual ones that the umask leaves.
+mode_t ModeFor(const std::string& target)
+{
+    struct stat old = {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
 bool CAtomicFileWriter::Write(const std::string& path, const std::string& content)
@@ -74,7 +87,9 @@ bool CAtomicFileWriter::Write(const std::string& path, const std::string& conten
     }
 
     const char* step = nullptr;
-    if (!WriteAll(fd, content))
+    if (::fchmod(fd, ModeFor(target)) != 0)
+        step = "setting the permissions";
+    else if (!WriteAll(fd, content))
         step = "writing";
     else if (SyncFile(fd) != 0)
         step = "syncing";

@@ -16,8 +16,9 @@ class CAtomicFileWriter
 public:
     virtual ~CAtomicFileWriter() = default;
 
-    // The path goes through the path rule. False, with a log line, when any step fails; the old
-    // file is then as it was and the temporary file is removed.
+    // The path goes through the path rule. The new file keeps the permissions of the one it
+    // replaces; a first one gets those the umask leaves of 0666. False, with a log line, when any
+    // step fails; the old file is then as it was and the temporary file is removed.
     bool Write(const std::string& path, const std::string& content);
     // Removes the temporary files that writes of the path left behind when the program was killed
     // part way: regular files named like one, nothing else. Returns how many were removed.

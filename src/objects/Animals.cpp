@@ -113,14 +113,6 @@ CDinoEntity::CDinoEntity(CNet* net, const CVector& cell, std::int32_t type)
     SetRenderable(false);
 }
 
-// The net may be gone by now, so the world is reached through the parent, which a world deleted
-// first has cleared (and it dropped its sounds then).
-CDinoEntity::~CDinoEntity()
-{
-    if (auto* world = dynamic_cast<CTerrainEntity*>(m_pParent))
-        world->RemoveAmbientSoundEmitter(this);
-}
-
 void CDinoEntity::Update(float /*dt*/)
 {
     WalkRoute();

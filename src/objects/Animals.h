@@ -34,8 +34,6 @@ class CDinoEntity : public CEntity
 public:
     // Marks its block on the island's grid and stands facing down at the cell.
     CDinoEntity(CNet* net, const CVector& cell, std::int32_t type);
-    // A dinosaur emits its sounds only into the world that is its parent.
-    ~CDinoEntity() override;
 
     // Steps along the route, starts and ends its command, picks a new one when idle, and plays
     // the sounds of what it does.

@@ -31,6 +31,9 @@ namespace
 {
 
 constexpr float kRested = 7.0f;
+// A spouse who came in for a child waits this long for the other, far longer than a walk across the
+// island takes: the other may have given up the way or left the island.
+constexpr float kSpouseWaitSeconds = 60.0f;
 constexpr float kAdultAge = 16.0f;
 constexpr float kChildAge = 10.0f;
 constexpr float kMessageTextY = -80.0f;
@@ -192,6 +195,7 @@ void CHutEntity::Update(float dt)
             break;
         }
     }
+    WaitForSpouse(dt);
     if (!m_pLove || !m_pLove->IsFinished())
         return;
     KillChild(m_pLove);
@@ -206,6 +210,23 @@ void CHutEntity::Update(float dt)
     if (inside.size() >= 2 && m_pTerrain)
         m_pTerrain->AddBaby(*inside[0], *inside[1]);
     RemoveAllOccupants();
+}
+
+void CHutEntity::WaitForSpouse(float dt)
+{
+    CHumanEntity* alone = m_Occupants.size() == 1 ? FindOccupant(m_Occupants.front()) : nullptr;
+    if (m_pLove || !alone || !alone->HasCommand(SEX_STATE))
+    {
+        m_fSpouseWait = 0.0f;
+        return;
+    }
+    m_fSpouseWait += dt;
+    if (m_fSpouseWait < kSpouseWaitSeconds)
+        return;
+    m_fSpouseWait = 0.0f;
+    LetOut(*alone);
+    alone->DropCurrentCommand();
+    RemoveOccupant(*alone);
 }
 
 void CHutEntity::AskDelete()

@@ -24,7 +24,8 @@ public:
     using CObject::CObject;
     ~CHutEntity() override;
 
-    // Lets rested sleepers out, one a frame, and the couple once its hearts have risen.
+    // Lets rested sleepers out, one a frame, a spouse who waited in vain, and the couple once its
+    // hearts have risen.
     void Update(float dt) override;
     // An occupied hut is not pulled down: the player is told somebody is inside.
     void AskDelete() override;
@@ -52,10 +53,14 @@ private:
     // The person of that id on the island; null when it is gone.
     CHumanEntity* FindOccupant(std::int32_t id) const;
     void StopSleeping();
+    // One who came in for a child and is still alone comes out after a while.
+    void WaitForSpouse(float dt);
 
     CParticleEntityEx* m_pSleeping = nullptr;
     CLoveEntity* m_pLove = nullptr;
     CAnimEntity* m_pCurtain = nullptr;
+    // Seconds the one inside has waited for its husband or wife.
+    float m_fSpouseWait = 0.0f;
 };
 
 // The shaman hut and its stages: finishing it stirs the whole tribe.

@@ -240,17 +240,13 @@ CObject::CObject(const SUniqueObject* prototype, float depth, const CVector& pos
     AttachToTerrain();
 }
 
-// Only a world that is still the parent can be told: a world deleted first has let go of its
-// children and dropped its sounds already. A blink timer still alive has lost its parent with
-// this object and never fires.
+// A blink timer still alive has lost its parent with this object and never fires.
 CObject::~CObject()
 {
-    if (m_pTerrain && m_pParent == m_pTerrain)
-        m_pTerrain->RemoveAmbientSoundEmitter(this);
     ReleaseResourceGroup();
 }
 
-// An object emits only into the world that is its parent, so its destructor can reach that world.
+// Only an object standing on the island, a child of its world, makes the island's sounds.
 void CObject::Update(float dt)
 {
     if (m_pProgressBar)

@@ -41,7 +41,7 @@ public:
     // A plain object of the prototype's kind with the prototype's picture, on layer 10. Holds the
     // prototype's resource group until it is deleted.
     CObject(const SUniqueObject* prototype, float depth, const CVector& position);
-    // Takes the object out of its world's sound emitters and lets go of its resource group.
+    // Lets go of its resource group.
     ~CObject() override;
 
     // Fades the construction bar with the mouse, removes a no-build mark that has faded and

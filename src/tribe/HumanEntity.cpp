@@ -134,15 +134,7 @@ CHumanEntity::CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, f
 }
 
 // Positional sounds --------------------------------------------------------------------------------
-// The net may be gone by now, so the world is reached through the parent, which a world deleted
-// first has cleared (and it dropped its sounds then).
-CHumanEntity::~CHumanEntity()
-{
-    if (auto* world = dynamic_cast<CTerrainEntity*>(m_pParent))
-        world->RemoveAmbientSoundEmitter(this);
-}
-
-// A person emits only into the world that is its parent, so its destructor can reach that world.
+// Only a person standing on the island, a child of its world, makes the island's sounds.
 void CHumanEntity::PlayPositionalSound(CSoundTrack* track)
 {
     CTerrainEntity* world = GetWorld();

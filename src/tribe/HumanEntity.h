@@ -65,8 +65,6 @@ public:
     // free one when its own is taken.
     CHumanEntity(CNet* net, std::int32_t id, const SHumanLook& look, float age, bool hidden,
                  const CVector& cell, const std::string& name);
-    // Takes the person out of its world's sound emitters.
-    ~CHumanEntity() override;
 
     // One frame: the walk, the head command and its action, a child's play, the needs, the bubble,
     // death, and the selected person's hints.

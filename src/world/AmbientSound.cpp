@@ -21,13 +21,32 @@ CAmbientSound::CAmbientSound(CSoundTrack* track) : m_pTrack(track) {}
 
 void CAmbientSound::AddEmitter(CEntity* entity)
 {
-    if (std::find(m_Emitters.begin(), m_Emitters.end(), entity) == m_Emitters.end())
-        m_Emitters.push_back(entity);
+    const auto listed = [entity](const SEmitter& emitter)
+    { return emitter.entity == entity && !emitter.alive.expired(); };
+    if (std::none_of(m_Emitters.begin(), m_Emitters.end(), listed))
+        m_Emitters.push_back({entity, entity->GetLifeToken()});
 }
 
 void CAmbientSound::RemoveEmitter(CEntity* entity)
 {
-    std::erase(m_Emitters, entity);
+    std::erase_if(m_Emitters, [entity](const SEmitter& emitter) { return emitter.entity == entity; });
+}
+
+bool CAmbientSound::HasEmitters() const
+{
+    return std::any_of(m_Emitters.begin(), m_Emitters.end(),
+                       [](const SEmitter& emitter) { return !emitter.alive.expired(); });
+}
+
+std::vector<CEntity*> CAmbientSound::GetEmitters() const
+{
+    std::vector<CEntity*> living;
+    for (const SEmitter& emitter : m_Emitters)
+    {
+        if (!emitter.alive.expired())
+            living.push_back(emitter.entity);
+    }
+    return living;
 }
 
 // The player's sound volume is not applied here: the track multiplies by the audio manager's sound
@@ -35,9 +54,11 @@ void CAmbientSound::RemoveEmitter(CEntity* entity)
 // twice. Nor does it need a profile, which the map editor does not have.
 void CAmbientSound::UpdateVolume()
 {
+    std::erase_if(m_Emitters, [](const SEmitter& emitter) { return emitter.alive.expired(); });
     float volume = kFloorVolume;
-    for (CEntity* emitter : m_Emitters)
-        volume = std::max(volume, GetFalloff(CVector(emitter->GetWorldX(), emitter->GetWorldY())));
+    for (const SEmitter& emitter : m_Emitters)
+        volume =
+            std::max(volume, GetFalloff(CVector(emitter.entity->GetWorldX(), emitter.entity->GetWorldY())));
     m_pTrack->SetVolume(volume);
 }
 

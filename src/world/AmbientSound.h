@@ -2,6 +2,7 @@
 
 #include "kit/Geometry.h"
 
+#include <memory>
 #include <vector>
 
 namespace QLMFramework
@@ -24,9 +25,11 @@ public:
     // Ignores an entity already listed.
     void AddEmitter(CEntity* entity);
     void RemoveEmitter(CEntity* entity);
-    bool HasEmitters() const { return !m_Emitters.empty(); }
-    const std::vector<CEntity*>& GetEmitters() const { return m_Emitters; }
-    // The loudest emitter's falloff; the track adds the player's sound volume itself.
+    // Emitters that have been deleted count no more.
+    bool HasEmitters() const;
+    std::vector<CEntity*> GetEmitters() const;
+    // The loudest living emitter's falloff, forgetting the deleted ones; the track adds the player's
+    // sound volume itself.
     void UpdateVolume();
     // The loudness factor of a source at that screen point: 1 at the centre, down to 0 at 300 pixels
     // from it and 0.001 beyond.
@@ -35,9 +38,16 @@ public:
     static float GetDistanceFromScreenCentre(const CVector& point);
 
 private:
+    struct SEmitter
+    {
+        CEntity* entity;
+        std::weak_ptr<const void> alive;
+    };
+
     CSoundTrack* m_pTrack; // the audio manager's
-    // The world takes every emitter out before it is destroyed.
-    std::vector<CEntity*> m_Emitters;
+    // Any entity may emit, also one that is no child of the island and dies with a parent of its
+    // own: each is read only while its token shows it alive.
+    std::vector<SEmitter> m_Emitters;
 };
 
 } // namespace QLMFramework

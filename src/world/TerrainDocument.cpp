@@ -2,6 +2,7 @@
 
 #include "world/TerrainEntity.h"
 
+#include "framework/log/GameLog.h"
 #include "framework/util/Conversions.h"
 #include "framework/util/Exceptions.h"
 #include "framework/xml/XmlChecksum.h"
@@ -64,12 +65,30 @@ constexpr std::size_t kShoreCellReserve = 500;
 struct SDamagedDocument
 {
     std::string reason;
+    // The reason names the innermost element being read when it happened, which dies with the
+    // document before the problem is logged.
+    bool placed = false;
 };
 
 void Require(bool condition, const std::string& reason)
 {
     if (!condition)
         throw SDamagedDocument{reason};
+}
+
+// Whoever has to mend the file by hand needs to find the place.
+std::string DescribeProblem(const std::string& reason, const TiXmlElement* element)
+{
+    if (!element)
+        return reason;
+    return reason + " (element \"" + element->Value() + "\" at line " + std::to_string(element->Row()) + ")";
+}
+
+// Into both logs: the core's for the developer, "Log.html" for whoever reads what went wrong.
+void LogIslandProblem(const std::string& message)
+{
+    LogDataProblem("ERROR: " + message);
+    GetGameLog().LogError(message);
 }
 
 CVector CellOf(int x, int y)
@@ -93,8 +112,17 @@ void ForEachChild(const TiXmlElement* parent, const char* name, TVisit visit,
     const TiXmlElement* child = name ? parent->FirstChildElement(name) : parent->FirstChildElement();
     for (; child; child = name ? child->NextSiblingElement(name) : child->NextSiblingElement())
     {
-        Require(++count <= limit, std::string("too many \"") + child->Value() + "\" elements");
-        visit(*child);
+        try
+        {
+            Require(++count <= limit, std::string("too many \"") + child->Value() + "\" elements");
+            visit(*child);
+        }
+        catch (SDamagedDocument& damaged)
+        {
+            if (!damaged.placed)
+                damaged = SDamagedDocument{DescribeProblem(damaged.reason, child), true};
+            throw;
+        }
     }
 }
 
@@ -248,7 +276,8 @@ void ParseFile(const std::string& path, TiXmlDocument& document)
     const EXmlFileRead read = ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_ENCODING_LEGACY,
                                               kMaxDocumentSize, &problem);
     Require(read != XML_FILE_UNREADABLE, "can't be read: " + problem);
-    Require(read != XML_FILE_MALFORMED, "can't be parsed: " + problem);
+    Require(read != XML_FILE_MALFORMED,
+            "can't be parsed at line " + std::to_string(document.ErrorRow()) + ": " + problem);
 }
 
 std::int32_t RequireInt(const TiXmlElement& element, const char* name)
@@ -289,7 +318,7 @@ void ReadTerrain(CTerrainEntity& world, const TiXmlElement& terrain)
     world.OnPositionChanged();
 }
 
-void ReadObject(CTerrainEntity& world, const TiXmlElement& element)
+void ReadObject(CTerrainEntity& world, const TiXmlElement& element, const std::string& path)
 {
     const std::int32_t i = RequireInt(element, "i");
     const std::int32_t j = RequireInt(element, "j");
@@ -297,8 +326,14 @@ void ReadObject(CTerrainEntity& world, const TiXmlElement& element)
     Require(GetGameDataManager().GetPrototypeById(id) != nullptr,
             "object of unknown prototype " + IntToString(id));
     Require(world.IsCellInside(i, j), "object outside the island");
-    // The placement never puts two objects on one anchor; the second would hide the first.
-    Require(world.GetObjectAt(i, j) == nullptr, "two objects on one cell");
+    // The placement never puts two objects on one anchor; the second would hide the first. One
+    // such object costs the island that object, not the whole island.
+    if (world.GetObjectAt(i, j))
+    {
+        LogIslandProblem("The island document (" + path + ") has an object that is skipped: " +
+                         DescribeProblem("two objects on one cell", &element));
+        return;
+    }
     CObject* object = world.PlaceObject(id, CellOf(i, j), false);
     Require(object != nullptr && object->LoadFromXml(element), "damaged object");
 }
@@ -346,7 +381,15 @@ void RestoreCommands(CHumanEntity& person, std::vector<std::unique_ptr<SHumanCom
     }
 }
 
-void ReadHuman(CTerrainEntity& world, const TiXmlElement& element)
+// A person's saved commands, handed back once everybody is on the island: a courting command
+// finds its partner among all the people, also those saved after it.
+struct SSavedCommands
+{
+    CHumanEntity* person;
+    std::vector<std::unique_ptr<SHumanCommand>> commands;
+};
+
+void ReadHuman(CTerrainEntity& world, const TiXmlElement& element, std::vector<SSavedCommands>& saved)
 {
     const CVector cell(ReadOptionalFloat(element, "x", 0.0f), ReadOptionalFloat(element, "y", 0.0f));
     Require(IsDocumentGridCell(&world, cell), "person outside the island");
@@ -380,15 +423,14 @@ void ReadHuman(CTerrainEntity& world, const TiXmlElement& element)
         Require(direction >= 0 && direction <= kMaxDirection, "person with an impossible facing");
         person->SetDirection(direction);
     }
-    std::vector<std::unique_ptr<SHumanCommand>> commands;
+    SSavedCommands& queue = saved.emplace_back(SSavedCommands{person, {}});
     ForEachChild(element.FirstChildElement(kCommandsElement), kCommandElement,
-                 [&commands](const TiXmlElement& saved)
+                 [&queue](const TiXmlElement& command)
                  {
-                     auto command = std::make_unique<SHumanCommand>();
-                     Require(ReadDocumentCommand(saved, *command), "damaged command");
-                     commands.push_back(std::move(command));
+                     auto read = std::make_unique<SHumanCommand>();
+                     Require(ReadDocumentCommand(command, *read), "damaged command");
+                     queue.commands.push_back(std::move(read));
                  });
-    RestoreCommands(*person, commands);
 }
 
 void ReadDinosaur(CTerrainEntity& world, const TiXmlElement& element)
@@ -461,7 +503,7 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
         static_cast<std::size_t>(world.GetColumns()) * static_cast<std::size_t>(world.GetRows());
     ForEachChild(
         island->FirstChildElement("Objects"), "object",
-        [&world](const TiXmlElement& element) { ReadObject(world, element); }, cells);
+        [&world, &path](const TiXmlElement& element) { ReadObject(world, element, path); }, cells);
     ForEachChild(
         island->FirstChildElement("Map"), "line",
         [&world](const TiXmlElement& line) { ReadMapLine(world, line); }, cells);
@@ -477,8 +519,11 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
     ForEachChild(island->FirstChildElement("Tools"), "tools",
                  [&world](const TiXmlElement& element)
                  { Require(world.GetOrAddTools(NO_TOOL)->LoadFromXml(element), "damaged tools"); });
+    std::vector<SSavedCommands> saved;
     ForEachChild(island->FirstChildElement("Humans"), "human",
-                 [&world](const TiXmlElement& element) { ReadHuman(world, element); });
+                 [&world, &saved](const TiXmlElement& element) { ReadHuman(world, element, saved); });
+    for (SSavedCommands& queue : saved)
+        RestoreCommands(*queue.person, queue.commands);
     ForEachChild(island->FirstChildElement("Dinosaur"), nullptr,
                  [&world](const TiXmlElement& element) { ReadDinosaur(world, element); });
     ForEachChild(island->FirstChildElement("PreciousStone"), "stone",
@@ -514,7 +559,8 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
                  });
 
     // Only now: a damaged island was built up to here all the same.
-    Require(CheckXmlByteSum(*root, kIslandElement), "wrong checksum");
+    if (!CheckXmlByteSum(*root, kIslandElement))
+        throw SDamagedDocument{DescribeProblem("wrong checksum", root->FirstChildElement("crc")), true};
 }
 
 } // namespace
@@ -549,7 +595,7 @@ bool CTerrainEntity::LoadFromFile(const std::string& path)
     }
     if (!problem.empty())
     {
-        LogDataProblem("ERROR: The island document (" + path + ") is damaged: " + problem);
+        LogIslandProblem("The island document (" + path + ") is damaged: " + problem);
         return false;
     }
     if (m_pProfile && m_pProfile->use_hint)

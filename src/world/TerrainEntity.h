@@ -191,6 +191,11 @@ public:
     CObject* PlaceObject(std::int32_t prototypeId, const CVector& cell, bool startConstruction);
     // First stage -> second stage -> finished building; NONE for every other kind.
     static std::int32_t GetNextBuildStageKind(std::int32_t kind);
+    // The footprint placed with its anchor on the cell lies inside the grid, and each of its cells
+    // that is not '0' is vacant and no gate of a stable, where a shutting barrier would remove what
+    // stands. False for an unknown id.
+    bool IsFootprintVacant(std::int32_t prototypeId, const CVector& cell) const;
+    // The footprint is vacant, and with a border of one cell all round it stands on untouched ground.
     bool CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const;
     bool CanRemoveObjectAt(const CVector& cell) const;
     // Takes the object off the grids and the list and kills it; false when none is registered at
@@ -254,7 +259,8 @@ public:
     bool IsTargetCellTaken(const CVector& cell) const;
 
     // Sounds on the island ------------------------------------------------------------------------
-    // The entity emits only this track from now on; nothing for a null track.
+    // The entity emits only this track from now on; nothing for a null track. Any entity may emit,
+    // whoever its parent is: one that is deleted stops counting as an emitter by itself.
     void AddAmbientSoundEmitter(CSoundTrack* track, CEntity* entity);
     // Drops records whose sound ended or whose emitters are gone; sets the others' volumes.
     void UpdateAmbientSounds();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -47,6 +48,13 @@ constexpr int kFixedAnchorCharacter = 0;
 bool IsKindIn(std::int32_t kind, std::int32_t first, std::int32_t last)
 {
     return kind >= first && kind <= last;
+}
+
+// The shaman hut and the depots, built or being built, hold the tribe's stock; the storage of any
+// other prototype counts for nothing, neither when it is placed nor when it goes.
+bool HoldsStock(std::int32_t kind)
+{
+    return IsKindIn(kind, HUT_SHAMAN, HUT_DEPOT_WOOD_BASIS_2);
 }
 
 struct SAnchor
@@ -129,8 +137,7 @@ void SetUpByKind(CTerrainEntity& world, CObject& object, std::int32_t kind)
         if (kind == HUT_DEPOT_EAT_BASIS_2)
             depot->SetContentSprite("Hut_Depot_Eat_Basis_2_Roof");
     }
-    // The shaman hut and the depots, built or being built, hold the tribe's stock.
-    if (IsKindIn(kind, HUT_SHAMAN, HUT_DEPOT_WOOD_BASIS_2))
+    if (HoldsStock(kind))
         world.m_StorageCapacity.Add(*object.GetResourceCargo());
     if (kind == KINDER_GARTEN)
         world.m_pKinderGarten = dynamic_cast<CKinderGartenEntity*>(&object);
@@ -225,19 +232,36 @@ std::int32_t CTerrainEntity::GetNextBuildStageKind(std::int32_t kind)
     return NONE;
 }
 
-bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const
+bool CTerrainEntity::IsFootprintVacant(std::int32_t prototypeId, const CVector& cell) const
 {
     const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
     if (!prototype)
         return false;
+    // An open gate is free ground, yet the barrier takes it back when it shuts.
+    std::vector<CVector> gates;
+    for (CObject* object : m_Objects)
+    {
+        if (const auto* stable = dynamic_cast<const CStableEntity*>(object))
+            gates.insert(gates.end(), stable->GetBarrierCells().begin(), stable->GetBarrierCells().end());
+    }
+    return ForEachFootprintCell(
+        *prototype, CutToInt(cell.x), CutToInt(cell.y),
+        [this, &gates](int i, int j, char character)
+        {
+            const CVector at(static_cast<float>(i), static_cast<float>(j));
+            return IsCellInside(i, j) &&
+                   (character == '0' ||
+                    (IsCellVacant(i, j) && std::find(gates.begin(), gates.end(), at) == gates.end()));
+        });
+}
+
+bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const
+{
+    if (!IsFootprintVacant(prototypeId, cell))
+        return false;
+    const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
     const int x = CutToInt(cell.x);
     const int y = CutToInt(cell.y);
-    const bool fits =
-        ForEachFootprintCell(*prototype, x, y,
-                             [this](int i, int j, char character)
-                             { return IsCellInside(i, j) && (character == '0' || IsCellVacant(i, j)); });
-    if (!fits)
-        return false;
 
     // The footprint with a border of one cell all round must stand on untouched ground.
     const SAnchor anchor = AnchorOf(*prototype);
@@ -282,7 +306,8 @@ bool CTerrainEntity::RemoveObjectAt(const CVector& cell)
     CObject* object = GetObjectAt(x, y);
     if (!object)
         return false;
-    if (const SCargo* resources = object->GetResourceCargo())
+    const SCargo* resources = object->GetResourceCargo();
+    if (resources && HoldsStock(object->m_pPrototype->m_nKind))
         m_StorageCapacity.Subtract(*resources);
     // The info window and its destroy button must not outlive the object they offer.
     if (CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BuildEditorScreen.h"
 #include "editor/MapEditorScreen.h"
 #include "editor/MapListScreen.h"
 #include "framework/app/GameApp.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -58,7 +60,7 @@ protected:
         }
         fs::current_path(m_Work);
         m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CEditorApp>());
+        ASSERT_TRUE(m_Session.Boot<CEditorApp>([this](CEditorApp& app) { Configure(app); }));
         m_Session.Step();
         const std::vector<QLMFramework::CMapEditorScreen*> editors =
             m_Session.Live<QLMFramework::CMapEditorScreen>();
@@ -73,6 +75,9 @@ protected:
         QLMFramework::GetGameDataManager().m_sUserFolder = m_sOldUserFolder;
         std::filesystem::current_path(m_OldCwd);
     }
+
+    // Called on the editor's program before it starts.
+    virtual void Configure(CEditorApp& /*app*/) {}
 
     QLMFramework::CMapEditorScreen& Editor() { return *m_pEditor; }
     QLMFramework::CTerrainEntity& World() { return *m_pEditor->GetWorld(); }
@@ -141,6 +146,53 @@ protected:
         m_Session.Click(ok.GetWorldX(), ok.GetWorldY());
         m_Session.MoveMouse(x, y);
         m_Session.Step();
+    }
+
+    // As the designer picks a row: once the list on top has faded in, a click on the row and then
+    // on OK.
+    void ClickRow(const std::string& row)
+    {
+        QLMFramework::CMapListScreen* list = Editor().GetOpenChoiceList();
+        ASSERT_NE(list, nullptr);
+        QLMFramework::CListboxEntity& rows = *list->GetList();
+        const int index = rows.FindItemByText(row);
+        ASSERT_GE(index, 0) << row;
+        m_Session.Advance(0.5f);
+        m_Session.Click(rows.GetWorldX(),
+                        rows.m_Rect.y1 + (static_cast<float>(index) + 0.5f) * rows.GetRowHeight());
+        ASSERT_EQ(rows.GetSelectedItem(), rows.GetItemAt(index)) << row;
+        QLMFramework::CMyButtonEntity& ok = *list->GetOkButton();
+        m_Session.Click(ok.GetWorldX(), ok.GetWorldY());
+        m_Session.Step();
+    }
+    // As the designer chooses a tool: "Create", the palette turned to the button's page with NEXT,
+    // the button, then the row of the list it opens.
+    void ChooseFromPalette(const std::string& button, const std::string& row)
+    {
+        QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
+        m_Session.Click(create.GetWorldX(), create.GetWorldY());
+        const std::vector<QLMFramework::CBuildEditorScreen*> palettes =
+            m_Session.Live<QLMFramework::CBuildEditorScreen>();
+        ASSERT_EQ(palettes.size(), 1u);
+        QLMFramework::CBuildEditorScreen& palette = *palettes.front();
+        m_Session.Advance(0.6f);
+        const auto& buttons = palette.GetPageButtons();
+        const auto found =
+            std::find_if(buttons.begin(), buttons.end(),
+                         [&button](const auto& entry) { return entry.second->GetName() == button; });
+        ASSERT_NE(found, buttons.end()) << button;
+        while (palette.GetCurrentPage() != found->first)
+        {
+            const std::vector<QLMFramework::CMyButtonEntity*> shown =
+                m_Session.Live<QLMFramework::CMyButtonEntity>();
+            const auto next =
+                std::find_if(shown.begin(), shown.end(),
+                             [](const QLMFramework::CMyButtonEntity* b) { return b->GetName() == "next"; });
+            ASSERT_NE(next, shown.end());
+            m_Session.Click((*next)->GetWorldX(), (*next)->GetWorldY());
+        }
+        m_Session.Click(found->second->GetWorldX(), found->second->GetWorldY());
+        ClickRow(row);
     }
 
     // The log the game writes into the per-user folder.

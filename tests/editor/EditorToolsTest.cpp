@@ -6,6 +6,8 @@
 #include "editor/MouseTypeEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/sound/AudioManager.h"
+#include "framework/sound/Track.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
 #include "kit/Animation.h"
@@ -15,8 +17,11 @@
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
 #include "objects/Pterodactyl.h"
+#include "objects/Stable.h"
 #include "objects/Tools.h"
+#include "platform/AudioDevice.h"
 #include "platform/InputState.h"
+#include "support/LoopbackSounds.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 
@@ -249,8 +254,10 @@ TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
         Choose(tool);
         const std::vector<QLMFramework::CEntity*> previews = Previews();
         const std::size_t before = tool.count(World());
+        // Objects may not overlap: the palms of the second tool stand clear of the huts of the first.
+        const float row = (&tool - std::begin(kTools)) % 2 == 0 ? 20.0f : 14.0f;
         for (const float column : {10.0f, 20.0f, 30.0f})
-            ClickCell(CVector(column, 20.0f));
+            ClickCell(CVector(column, row));
         // Stones of a totem are each unique on the island: the second and third are refused.
         const std::size_t added = tool.pName == std::string("precious stone") ? 1u : 3u;
         EXPECT_EQ(tool.count(World()), before + added);
@@ -259,8 +266,8 @@ TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
         {
             if (preview == Editor().GetMaskBrush() || preview == Editor().GetPreciousStonePreview())
                 continue;
-            EXPECT_EQ(preview->GetWorldX(), CellOnScreen(CVector(30.0f, 20.0f)).x);
-            EXPECT_EQ(preview->GetWorldY(), CellOnScreen(CVector(30.0f, 20.0f)).y);
+            EXPECT_EQ(preview->GetWorldX(), CellOnScreen(CVector(30.0f, row)).x);
+            EXPECT_EQ(preview->GetWorldY(), CellOnScreen(CVector(30.0f, row)).y);
         }
         Editor().ClearTool();
     }
@@ -514,6 +521,90 @@ TEST_F(EditorToolsTest, HiddenPreciousStonesAreDrawnWhereTheyLie)
                         return std::abs(x - 240.0f) < 40.0f && std::abs(y - 180.0f) < 40.0f;
                     });
     EXPECT_TRUE(drawnThere);
+}
+
+// A palm on the anchor cell of a hut was placed, and a new game could no longer start on the island
+// the editor saved. The game's own footprint test decides: only cells that are not '0' count.
+TEST_F(EditorToolsTest, AnObjectWhoseFootprintOverlapsAnotherIsNotPlacedAndTheLogSaysSo)
+{
+    // The hut covers columns 18 to 22 of rows 19 to 21 and columns 19 to 21 of row 22; (18, 22) and
+    // (22, 22) are its '0' corners.
+    ChooseFromPalette("Hut_1", "HUT_1");
+    ClickCell(CVector(20.0f, 20.0f));
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+    const QLMFramework::CObject* hut = World().m_Objects.front();
+
+    // A palm covers the columns left and right of its cell too, on its row and the next.
+    ChooseFromPalette("Tree_1", "PALM_1_COCO");
+    struct SCase
+    {
+        CVector cell;
+        bool placed;
+    };
+    const SCase cases[] = {
+        {{20.0f, 20.0f}, false}, // on the hut's own cell
+        {{17.0f, 20.0f}, false}, // its right column on the hut's left wall
+        {{20.0f, 18.0f}, false}, // its lower row on the hut's top row
+        {{23.0f, 22.0f}, true},  // its left column on nothing but the hut's '0' corner
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cell.x << ", " << c.cell.y);
+        const std::size_t before = World().m_Objects.size();
+        const std::size_t logged = GameLog().size();
+        ClickCell(c.cell);
+        EXPECT_EQ(World().m_Objects.size(), before + (c.placed ? 1u : 0u));
+        const std::string line = "places no PALM_1_COCO at cell (" +
+                                 std::to_string(static_cast<int>(c.cell.x)) + ", " +
+                                 std::to_string(static_cast<int>(c.cell.y)) + ")";
+        EXPECT_EQ(GameLog().find(line, logged) != std::string::npos, !c.placed) << GameLog().substr(logged);
+    }
+    EXPECT_EQ(World().GetObjectAt(20, 20), hut);
+    EXPECT_EQ(World().m_CellGrid.At(19, 20).owner, hut);
+}
+
+// The editor with its sounds on a loopback device, where a sound once started plays on until a test
+// mixes it.
+class EditorSoundsTest : public EditorToolsTest
+{
+protected:
+    void Configure(QLMTest::CEditorApp& app) override
+    {
+        app.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(QLMTest::kLoopbackRate); };
+    }
+};
+
+// The dinosaur plays the stable's sounds at its lasso and its nest, children of the stable, not of
+// the island. Painted over while they played, the stable went with both, and the island read them
+// after they had been deleted (a fault AddressSanitizer reports).
+TEST_F(EditorSoundsTest, PaintingOverAStableWhoseLassoAndNestSoundLeavesNoEmitterBehind_SoundsStartedByHand)
+{
+    ChooseFromPalette("Stable", "STABLE");
+    ClickCell(CVector(30.0f, 10.0f));
+    ASSERT_EQ(World().m_Objects.size(), 1u);
+    auto* stable = dynamic_cast<QLMFramework::CStableEntity*>(World().m_Objects.front());
+    ASSERT_NE(stable, nullptr);
+    const QLMFramework::AudioManager& audio = *m_Session.Engine().m_pAudioManager;
+    QLMFramework::CSoundTrack* closing = audio.FindSound("CloseDecoy");
+    QLMFramework::CSoundTrack* hatching = audio.FindSound("HatshEgg");
+    ASSERT_TRUE(closing && hatching);
+    // The brush is chosen first: a list over the island silences it.
+    PressLetter('M');
+    ClickRow("IMPASSABILITY");
+    // As the dinosaur starts them when the barrier shuts behind it and when it has laid its eggs.
+    World().AddAmbientSoundEmitter(closing, stable->GetLasso());
+    World().AddAmbientSoundEmitter(hatching, stable->GetNest());
+    m_Session.Step();
+    ASSERT_EQ(World().m_AmbientSounds.size(), 2u);
+
+    // The stable's wall runs down its first column, 21 columns left of its cell.
+    ClickCell(CVector(9.0f, 12.0f));
+    EXPECT_TRUE(World().m_Objects.empty());
+    m_Session.Step(3);
+
+    EXPECT_TRUE(World().m_AmbientSounds.empty()) << "the sounds play on without a place on the island";
+    EXPECT_TRUE(closing->GetStream()->IsPlaying());
+    EXPECT_TRUE(hatching->GetStream()->IsPlaying());
 }
 
 } // namespace

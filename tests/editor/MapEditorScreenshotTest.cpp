@@ -2,6 +2,7 @@
 
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
 #include "objects/Object.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,7 +61,9 @@ protected:
     {
         QLMTest::DropBootLogo(*this);
         m_pEditor = OpenMapEditor(*m_pEntityManager);
-        m_pEditor->OnChoice("open", "island_1.xml");
+        // Straight into the world: the editor's O would put its message over the island.
+        if (!m_pEditor->GetWorld()->LoadFromFile("data\\Map\\island_1.xml"))
+            return false;
         CTerrainEntity& world = *m_pEditor->GetWorld();
         m_pMill = QLMTest::BuildNearMiddle(world, MILL);
         if (!m_pMill)
@@ -140,6 +144,84 @@ TEST_F(MapEditorScreenshotTest, AComposedIslandShowsItsBuildingPeopleStoneAndThe
     const int millLeft = static_cast<int>(millX);
     const int millTop = static_cast<int>(millY);
     EXPECT_LT(CountWhite(frame, millLeft - 40, millTop - 80, millLeft + 40, millTop + 20), 800);
+}
+
+// The editor as its program opens it, once the designer has chosen a file to open from its list:
+// the message that tells how the opening went, over the island.
+class COpenedMessageCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    explicit COpenedMessageCamera(std::string file) : m_sFile(std::move(file)) {}
+
+    CWinMiniGameScreen* m_pMessage = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        CMapEditorScreen* editor = OpenMapEditor(*m_pEntityManager);
+        editor->OnChoice("open", m_sFile);
+        const auto& stack = m_pEntityManager->GetScreenStack();
+        m_pMessage = stack.empty() ? nullptr : dynamic_cast<CWinMiniGameScreen*>(stack.back());
+        return m_pMessage != nullptr;
+    }
+    bool IsReadyToKeep() override
+    {
+        return m_pMessage->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    std::string m_sFile;
+};
+
+// Opened, and not to be found: the frame in the middle, the file's name and the text white on the
+// parchment clear of the wooden rim, above the OK button.
+TEST_F(MapEditorScreenshotTest, AfterOpeningAMessageOverTheIslandTellsHowItWent)
+{
+    const struct
+    {
+        const char* file;
+        const char* picture;
+        const char* message;
+    } shots[] = {
+        {"island_1.xml", "map-editor-opened.png", "IslandOpened"},
+        {"island_4.xml", "map-editor-not-opened.png", "IslandNotOpened"},
+    };
+    // The message window's middle, frame and text on the screen, as the game's other messages.
+    constexpr int kMiddleX = 410, kMiddleY = 290, kHalfWidth = 178, kRim = 23, kTextTop = -70, kOkTop = 47;
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.file);
+        auto* game = new COpenedMessageCamera(shot.file);
+        std::vector<std::uint32_t> frame;
+        std::string name;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.picture, frame,
+                          [&]
+                          {
+                              if (game->m_pMessage)
+                                  name = game->m_pMessage->GetName();
+                          }));
+        EXPECT_EQ(name, shot.message);
+        const auto at = [&frame](int x, int y)
+        { return frame[static_cast<std::size_t>((kMiddleY + y) * kScreenWidth + kMiddleX + x)]; };
+        EXPECT_TRUE(HasHueOf(at(-kHalfWidth + kRim / 2, 0), 0xFF8B5A2B)) << "the wooden rim";
+        int white = 0, whiteOnRim = 0, lowestLetterRow = kTextTop;
+        for (int y = kTextTop; y < kOkTop; ++y)
+        {
+            int whiteInRow = 0;
+            for (int x = -kHalfWidth + kRim + 2; x < kHalfWidth - kRim - 2; ++x)
+                whiteInRow += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
+            white += whiteInRow;
+            lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
+            for (int x = 1; x < kRim - 2; ++x)
+                whiteOnRim += (QLMTest::IsWhite(at(-kHalfWidth + x, y)) ? 1 : 0) +
+                              (QLMTest::IsWhite(at(kHalfWidth - x, y)) ? 1 : 0);
+        }
+        EXPECT_GT(white, 300) << "the letters";
+        EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";
+        EXPECT_LT(lowestLetterRow, kOkTop - 4) << "the text ends above OK";
+        EXPECT_TRUE(HasHueOf(at(-50, 77), 0xFFFFE40E)) << "the OK button";
+    }
 }
 
 } // namespace

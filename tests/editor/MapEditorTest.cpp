@@ -3,9 +3,12 @@
 #include "editor/BuildEditorScreen.h"
 #include "editor/EditorTestFixture.h"
 #include "editor/MapListScreen.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/util/StringManager.h"
 #include "frontend/MenuScreen.h"
 #include "frontend/TidewellScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +75,36 @@ protected:
     {
         QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
         m_Session.Click(create.GetWorldX(), create.GetWorldY());
+    }
+    // The first cell in sight where the prototype's footprint finds its ground free.
+    std::optional<CVector> FindVacantCell(std::int32_t prototype)
+    {
+        for (int y = 3; y < 27; ++y)
+        {
+            for (int x = 3; x < 37; ++x)
+            {
+                const CVector cell(static_cast<float>(x), static_cast<float>(y));
+                if (World().IsFootprintVacant(prototype, cell))
+                    return cell;
+            }
+        }
+        return std::nullopt;
+    }
+    // The message window on top once it has faded in, or null.
+    QLMFramework::CWinMiniGameScreen* ShownMessage()
+    {
+        m_Session.Advance(0.5f);
+        return dynamic_cast<QLMFramework::CWinMiniGameScreen*>(Top());
+    }
+    // As the designer reads the message on top and presses Enter for its OK.
+    void ConfirmMessage(const std::string& name)
+    {
+        QLMFramework::CWinMiniGameScreen* message = ShownMessage();
+        ASSERT_NE(message, nullptr) << name;
+        ASSERT_EQ(message->GetName(), name);
+        m_Session.Tap(QLMPlatform::KEY_ENTER);
+        m_Session.Advance(0.5f);
+        ASSERT_EQ(Top(), &Editor());
     }
     // (prototype id, cell) of every object, in the world's order.
     std::vector<std::pair<std::int32_t, CVector>> ObjectPlaces()
@@ -295,6 +329,7 @@ TEST_F(MapEditorTest, OpeningThePaletteOrAListDiscardsTheTool)
 TEST_F(MapEditorTest, ReplacingRebuildsEveryObjectInItsPlace)
 {
     Editor().OnChoice("open", "island_1.xml");
+    ConfirmMessage("IslandOpened");
     // In the sea of the island's corner, away from everything else.
     ASSERT_NE(World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_1_BASIS_1), CVector(3.0f, 3.0f), false),
               nullptr);
@@ -331,6 +366,7 @@ TEST_F(MapEditorTest, ASavedIslandOpensAgainAsItWasComposedAndTheShippedOneStays
     const std::string saved = QLMTest::ReadFile("data/Map/island_1.xml");
     EXPECT_NE(saved, shipped);
     EXPECT_NE(GameLog().find("saved the island to data\\Map\\island_1.xml"), std::string::npos);
+    ConfirmMessage("IslandSaved");
 
     World().PlaceObject(PrototypeIdOf(QLMFramework::HUT_2), CVector(30.0f, 20.0f), false);
     PressLetter('O');
@@ -355,7 +391,7 @@ TEST_F(MapEditorTest, AFailedSaveIsLoggedAndNeverReportedAsSaved)
     EXPECT_NE(log.find("could not save the island to data\\Map\\island_1.xml"), std::string::npos);
     EXPECT_EQ(log.find("saved the island"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory("data/Map/island_1.xml"));
-    EXPECT_EQ(Top(), &Editor());
+    ConfirmMessage("IslandNotSaved");
 }
 
 TEST_F(MapEditorTest, ADamagedIslandIsLoggedAndTheEditorGoesOn)
@@ -392,12 +428,14 @@ TEST_F(MapEditorTest, ADamagedIslandIsLoggedAndTheEditorGoesOn)
 
         EXPECT_NE(GameLog().find(std::string("could not open the island data\\Map\\") + c.pFile),
                   std::string::npos);
-        EXPECT_EQ(Top(), &Editor());
-        // The island can still be composed.
+        ConfirmMessage("IslandNotOpened");
+        // The island can still be composed, on ground that nothing covers.
         const std::size_t objects = World().m_Objects.size();
         World().SetScrollOffset(CVector(0.0f, 0.0f));
         Editor().OnChoice("hut_1", "HUT_1");
-        ClickCell(CVector(20.0f, 20.0f));
+        const std::optional<CVector> free = FindVacantCell(PrototypeIdOf(QLMFramework::HUT_1));
+        ASSERT_TRUE(free.has_value());
+        ClickCell(*free);
         EXPECT_EQ(World().m_Objects.size(), objects + 1);
         Editor().ClearTool();
     }
@@ -417,6 +455,49 @@ TEST_F(MapEditorTest, OpeningAnIslandLeavesTheActivePlayersStockAlone)
 
     ASSERT_GT(editor->GetWorld()->m_Objects.size(), 10u);
     EXPECT_EQ(player.m_Cargo.GetWood(), wood);
+}
+
+// S and O left the designer guessing whether anything had happened, and a failed save looked like a
+// good one.
+TEST_F(MapEditorTest, AfterSAndOAMessageSaysWhetherTheIslandWasSavedOrOpenedAndAFailureSaysSo)
+{
+    struct SCase
+    {
+        const char* what;
+        char key;
+        const char* file;
+        bool folderInTheWay;
+        const char* message;
+        const char* textKey;
+    };
+    const SCase cases[] = {
+        {"saved", 'S', "island_1.xml", false, "IslandSaved", "TEXT_EDITOR_ISLAND_SAVED"},
+        {"opened", 'O', "island_1.xml", false, "IslandOpened", "TEXT_EDITOR_ISLAND_OPENED"},
+        {"missing", 'O', "island_3.xml", false, "IslandNotOpened", "TEXT_EDITOR_ISLAND_NOT_OPENED"},
+        {"not saved", 'S', "island_1.xml", true, "IslandNotSaved", "TEXT_EDITOR_ISLAND_NOT_SAVED"},
+    };
+    const QLMFramework::StringManager& strings = *m_Session.Engine().m_pStringManager;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.folderInTheWay)
+        {
+            std::filesystem::remove("data/Map/island_1.xml");
+            std::filesystem::create_directory("data/Map/island_1.xml");
+        }
+        PressLetter(c.key);
+        ClickRow(c.file);
+
+        QLMFramework::CWinMiniGameScreen* message = ShownMessage();
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->GetName(), c.message);
+        ASSERT_NE(message->GetText(), nullptr);
+        EXPECT_EQ(message->GetText()->m_sText, std::string(c.file) + "\n" + strings.GetText(c.textKey));
+        // The editor waits under the message: its keys open nothing.
+        PressLetter('M');
+        EXPECT_TRUE(Lists().empty());
+        ConfirmMessage(c.message);
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "campaign/HistoryScreen.h"
 #include "framework/app/GameApp.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/util/StringManager.h"
+#include "framework/xml/XmlChecksum.h"
 #include "frontend/MenuBGScreen.h"
 #include "frontend/PNameScreen.h"
 #include "frontend/PlayMenuScreen.h"
@@ -25,8 +28,10 @@
 #include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +52,31 @@ const std::string kGameFolder = VELMORIN_GAME_DIR;
 GameDataManager& Data()
 {
     return GetGameDataManager();
+}
+
+// The shipped starting island as text, edited, its checksum summed again so that the edit alone
+// is wrong with it.
+std::string EditedStartingIsland(const std::function<void(TiXmlElement& island)>& edit)
+{
+    TiXmlDocument document;
+    EXPECT_TRUE(document.LoadFile((kGameFolder + "/data/Map/island_1.xml").c_str(), TIXML_ENCODING_LEGACY));
+    TiXmlElement* base = document.FirstChildElement("Base");
+    edit(*base->FirstChildElement("Main"));
+    base->RemoveChild(base->FirstChildElement("crc"));
+    AppendXmlByteSum(*base, *base->FirstChildElement("Main"));
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+// The line of the text on which the marker last stands, counted from 1.
+int LastLineOf(const std::string& text, const std::string& marker)
+{
+    const std::size_t at = text.rfind(marker);
+    return at == std::string::npos
+               ? 0
+               : 1 + static_cast<int>(
+                         std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 // A game folder like the build's, every file a link to it, but the starting island as the case
@@ -351,14 +381,27 @@ TEST_F(GameFlowEndToEndTest, ADamagedSaveShowsItsMessageKeepsTheFileAndStartsAne
         << "then the question of a new game";
 }
 
-// Without a starting island a new game would be an empty island, saved over the player's slot.
+// Without a starting island a new game would be an empty island, saved over the player's slot. The
+// player is told whether the island is missing or damaged, and the log says what is wrong and where.
 TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWithoutASave)
 {
+    const std::string person = EditedStartingIsland(
+        [](TiXmlElement& island)
+        { island.FirstChildElement("Humans")->LastChild("human")->ToElement()->SetAttribute("Year", "-4"); });
     const struct
     {
         const char* what;
         const char* island;
-    } cases[] = {{"missing", nullptr}, {"no island", "<Base>not an island</Base>"}};
+        const char* textKey;
+        std::string logged;
+    } cases[] = {
+        {"missing", nullptr, "M_NO_STARTING_ISLAND", "is damaged: can't be read"},
+        {"no island", "<Base>not an island</Base>", "M_STARTING_ISLAND_IS_DAMAGED",
+         "is damaged: no island in it"},
+        {"a damaged person", person.c_str(), "M_STARTING_ISLAND_IS_DAMAGED",
+         "is damaged: person of an impossible age (element \"human\" at line " +
+             std::to_string(LastLineOf(person, "<human ")) + ")"},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -370,14 +413,68 @@ TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWit
         ClickPlay();
         EXPECT_EQ(World(), nullptr);
         m_Session.Advance(0.6f);
-        ASSERT_NE(TopIs<CWinMiniGameScreen>(), nullptr);
+        auto* message = TopIs<CWinMiniGameScreen>();
+        ASSERT_NE(message, nullptr);
         EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
+        ASSERT_NE(message->GetText(), nullptr);
+        EXPECT_EQ(message->GetText()->m_sText, m_Session.Engine().m_pStringManager->GetText(c.textKey));
+        EXPECT_NE(Log().find("ERROR: The island document (data\\Map\\island_1.xml) " + c.logged),
+                  std::string::npos)
+            << Log();
         EXPECT_NE(Log().find("starting island cannot be read"), std::string::npos);
         m_Session.Tap(KEY_ENTER);
         ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 2.0f));
         EXPECT_FALSE(Profile().HasSave());
         EXPECT_FALSE(fs::exists(Profile().GetSaveFile())) << "no save of an island that did not load";
     }
+}
+
+// The game is booted by each test, on a game folder of its own.
+class StartingIslandEndToEndTest : public GameFlowEndToEndTest
+{
+protected:
+    void SetUp() override {}
+};
+
+// A palm placed on the anchor cell of a hut made the whole starting island count as missing: every
+// new game ended on a black screen with the wrong message. Such an object alone is left out.
+TEST_F(StartingIslandEndToEndTest, ANewGameStartsOnAnIslandWithAnOverlappingObjectForcedIntoItsDocument)
+{
+    std::string first;
+    std::size_t shipped = 0;
+    const std::string island = EditedStartingIsland(
+        [&](TiXmlElement& main)
+        {
+            TiXmlElement& objects = *main.FirstChildElement("Objects");
+            for (const TiXmlElement* object = objects.FirstChildElement("object"); object;
+                 object = object->NextSiblingElement("object"))
+                ++shipped;
+            // The last object once more, on the first one's cell.
+            const TiXmlElement& anchor = *objects.FirstChildElement("object");
+            first = std::string(anchor.Attribute("i")) + "," + anchor.Attribute("j");
+            TiXmlElement overlap = *objects.LastChild("object")->ToElement();
+            overlap.SetAttribute("i", anchor.Attribute("i"));
+            overlap.SetAttribute("j", anchor.Attribute("j"));
+            objects.InsertEndChild(overlap);
+        });
+    const std::string folder = m_Session.Folder() + "overlap";
+    const CGameFolderWithoutIsland game(folder, island.c_str());
+    Boot(folder);
+
+    StartNewGame();
+
+    ASSERT_NE(World(), nullptr);
+    EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "no message that the island is missing";
+    EXPECT_EQ(World()->m_Objects.size(), shipped);
+    const std::size_t comma = first.find(',');
+    EXPECT_NE(World()->GetObjectAt(std::stoi(first.substr(0, comma)), std::stoi(first.substr(comma + 1))),
+              nullptr);
+    EXPECT_NE(Log().find("(data\\Map\\island_1.xml) has an object that is skipped: two objects on one cell "
+                         "(element \"object\" at line " +
+                         std::to_string(LastLineOf(island, "<object ")) + ")"),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(StepUntil([this] { return IsIslandShown(); }, 5.0f));
 }
 
 } // namespace

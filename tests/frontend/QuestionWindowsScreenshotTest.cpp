@@ -115,11 +115,31 @@ struct SWindowShot
     std::vector<SButtonProbe> buttons;
 };
 
+// A message window with the text of the key and its OK button.
+SWindowShot MessageShot(const char* file, const char* name, const char* textKey)
+{
+    return {file,
+            [name, textKey](CGameApp& game)
+            {
+                auto* message = new CWinMiniGameScreen(name, nullptr);
+                message->SetText(game.m_pStringManager->GetText(textKey), 0.0f, -60.0f);
+                message->SetLayer(43.0f);
+                game.m_pEntityManager->AddEntity(message);
+                return message;
+            },
+            178,
+            23,
+            -60,
+            47,
+            {{-50, 77, 0xFFFFE40E}}};
+}
+
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The question whether to pull a building down, the message about a damaged saved game and the
-// question whether to go on with the last game, each over the island: the frame in the middle, the
-// white text on the parchment clear of the wooden rim, and the buttons in their colours below it.
+// The question whether to pull a building down, the messages about a damaged saved game and a
+// damaged starting island and the question whether to go on with the last game, each over the
+// island: the frame in the middle, the white text on the parchment clear of the wooden rim, and the
+// buttons in their colours below it.
 TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
 {
     const SWindowShot shots[] = {
@@ -137,20 +157,8 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
          -110,
          55,
          {{-140, 85, 0xFFB0DE18}, {40, 85, 0xFFFF7200}}},
-        {"message_window.png",
-         [](CGameApp& game)
-         {
-             auto* message = new CWinMiniGameScreen("SaveFileIsCorrupted", nullptr);
-             message->SetText(game.m_pStringManager->GetText("M_SAVE_FILE_IS_CORRUPTED"), 0.0f, -60.0f);
-             message->SetLayer(43.0f);
-             game.m_pEntityManager->AddEntity(message);
-             return message;
-         },
-         178,
-         23,
-         -60,
-         47,
-         {{-50, 77, 0xFFFFE40E}}},
+        MessageShot("message_window.png", "SaveFileIsCorrupted", "M_SAVE_FILE_IS_CORRUPTED"),
+        MessageShot("damaged_island_message.png", "NoStartingIsland", "M_STARTING_ISLAND_IS_DAMAGED"),
         {"continue_question.png",
          [](CGameApp& game)
          {

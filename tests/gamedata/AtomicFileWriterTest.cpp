@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,44 @@ TEST_F(AtomicFileWriterTest, ReplacesTheWholeFile)
     EXPECT_TRUE(writer.Write(Path("fresh.xml"), ""));
     EXPECT_TRUE(std::filesystem::exists(Path("fresh.xml")));
     EXPECT_EQ(QLMTest::ReadFile(Path("fresh.xml")), "");
+}
+
+// The temporary file starts readable by its owner only; the file it becomes must not stay so.
+TEST_F(AtomicFileWriterTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmaskInsteadOfBecomingPrivate)
+{
+    const auto modeOf = [](const std::string& path)
+    {
+        struct stat status = {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    struct SCase
+    {
+        mode_t umask;
+        int oldMode; // -1: no file yet
+        mode_t expected;
+    };
+    const SCase cases[] = {
+        {022, 0644, 0644}, {022, 0640, 0640}, {022, 0600, 0600}, {022, 0666, 0666},
+        {077, 0644, 0644}, {022, -1, 0644},   {002, -1, 0664},   {077, -1, 0600},
+    };
+    const mode_t original = ::umask(022);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", old mode " << c.oldMode);
+        std::filesystem::remove(Path("island_1.xml"));
+        if (c.oldMode >= 0)
+        {
+            Write("island_1.xml", "the old island");
+            ASSERT_EQ(::chmod(Path("island_1.xml").c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        ::umask(c.umask);
+        QLMFramework::CAtomicFileWriter writer;
+        EXPECT_TRUE(writer.Write(Path("island_1.xml"), "the new island"));
+        EXPECT_EQ(modeOf(Path("island_1.xml")), c.expected);
+        EXPECT_EQ(QLMTest::ReadFile(Path("island_1.xml")), "the new island");
+    }
+    ::umask(original);
 }
 
 TEST_F(AtomicFileWriterTest, InterruptedWriteIsRetried)

@@ -432,6 +432,13 @@ const char* const kKeysInUse[] = {
     "TEXT_EDITOR_PTERODACTYL_NEST",
     "TEXT_EDITOR_TOOLS",
     "TEXT_EDITOR_SKINS",
+    // The message when the starting island is damaged, and the map editor's messages after a save
+    // or an opening.
+    "M_STARTING_ISLAND_IS_DAMAGED",
+    "TEXT_EDITOR_ISLAND_SAVED",
+    "TEXT_EDITOR_ISLAND_NOT_SAVED",
+    "TEXT_EDITOR_ISLAND_OPENED",
+    "TEXT_EDITOR_ISLAND_NOT_OPENED",
 };
 
 // A key rather than a text: capitals, digits and underscores only.

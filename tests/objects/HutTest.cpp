@@ -124,7 +124,27 @@ protected:
         return QLMTest::AddSteppedPerson(m_Session, *m_pWorld, cell, age, man);
     }
 
+    struct SCouple
+    {
+        CHumanEntity* husband;
+        CHumanEntity* wife;
+    };
+    // A husband and his wife, left of the hut's cell.
+    SCouple AddCouple()
+    {
+        CHumanEntity* husband = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
+        CHumanEntity* wife = AddPerson(CVector(11.0f, 10.0f));
+        husband->PairWith(*wife, false);
+        return {husband, wife};
+    }
+
     int StepUntil(const std::function<bool()>& done, int limit) { return m_Session.StepUntil(done, limit); }
+    // The spouse walks into the hut for a child with the partner; false when it never got in.
+    bool GoesInForAChild(CHumanEntity& spouse, const CHumanEntity& partner)
+    {
+        return spouse.AddCommand(Command(kUrgent, SEX_STATE, kHutCell, partner.GetId())) &&
+               StepUntil([&spouse] { return spouse.IsHidden(); }, 200) != -1;
+    }
     // A tired man who walked into the hut at its cell and fell asleep; null when he never got in.
     CHumanEntity* AddSleeper()
     {
@@ -254,19 +274,17 @@ TEST_F(HutTest, ATiredPersonSleepsAloneUntilRestedAndWakesOnAFreeCell)
 
 TEST_F(HutTest, AWifeJoiningHerHusbandBringsSixHeartsAndTheCoupleComesOutWithABaby)
 {
-    CHumanEntity* husband = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
-    CHumanEntity* wife = AddPerson(CVector(11.0f, 10.0f));
-    husband->PairWith(*wife, false);
+    const SCouple couple = AddCouple();
+    CHumanEntity* husband = couple.husband;
+    CHumanEntity* wife = couple.wife;
     CHutEntity* hut = PlaceHut();
     ASSERT_NE(hut, nullptr);
-    ASSERT_TRUE(husband->AddCommand(Command(kUrgent, SEX_STATE, kHutCell, wife->GetId())));
-    ASSERT_NE(StepUntil([&] { return husband->IsHidden(); }, 200), -1);
+    ASSERT_TRUE(GoesInForAChild(*husband, *wife));
     // Alone in the hut he waits for her.
     EXPECT_EQ(hut->GetLove(), nullptr);
     EXPECT_EQ(hut->GetSleepingEffect(), nullptr);
 
-    ASSERT_TRUE(wife->AddCommand(Command(kUrgent, SEX_STATE, kHutCell, husband->GetId())));
-    ASSERT_NE(StepUntil([&] { return wife->IsHidden(); }, 200), -1);
+    ASSERT_TRUE(GoesInForAChild(*wife, *husband));
     EXPECT_EQ(hut->m_Occupants, (std::vector<std::int32_t>{husband->GetId(), wife->GetId()}));
     EXPECT_EQ(TrackOf(*hut), "Kiss");
     CLoveEntity* love = hut->GetLove();
@@ -306,6 +324,26 @@ TEST_F(HutTest, AWifeJoiningHerHusbandBringsSixHeartsAndTheCoupleComesOutWithABa
                                 [baby](const SFamilyMember& member)
                                 { return member.m_nRelation == KINDER && member.m_nId == baby->GetId(); }));
     }
+}
+
+// Alone in the hut for a child, a wife whose husband never came in waited there for ever, hidden and
+// of no use to the tribe.
+TEST_F(HutTest, ASpouseWhoseHusbandOrWifeNeverComesInLeavesTheHutAfterAMinute)
+{
+    const SCouple couple = AddCouple();
+    CHumanEntity* husband = couple.husband;
+    CHumanEntity* wife = couple.wife;
+    CHutEntity* hut = PlaceHut();
+    ASSERT_NE(hut, nullptr);
+    ASSERT_TRUE(GoesInForAChild(*wife, *husband));
+
+    const int frames = StepUntil([&] { return !wife->IsHidden(); }, 1200);
+    ASSERT_NE(frames, -1) << "she is still waiting";
+    EXPECT_NEAR(Seconds(frames), 60.0f, 2.0f * kDt);
+    EXPECT_FALSE(wife->HasCommand(SEX_STATE));
+    EXPECT_TRUE(hut->IsEmpty());
+    EXPECT_EQ(hut->GetLove(), nullptr);
+    EXPECT_EQ(m_pWorld->m_Humans.size(), 2u) << "no child";
 }
 
 TEST_F(HutTest, FinishingTheShamanHutStirsTheWholeTribeAndNoOtherBuildingDoes)
@@ -350,9 +388,9 @@ TEST_F(HutTest, FinishingTheShamanHutStirsTheWholeTribeAndNoOtherBuildingDoes)
 // People who leave the island are forgotten by the hut they were in.
 TEST_F(HutTest, AnOccupantWhoLeftTheIslandIsDroppedFromTheHut)
 {
-    CHumanEntity* husband = AddPerson(CVector(11.0f, 6.0f), 25.0f, true);
-    CHumanEntity* wife = AddPerson(CVector(11.0f, 10.0f));
-    husband->PairWith(*wife, false);
+    const SCouple couple = AddCouple();
+    CHumanEntity* husband = couple.husband;
+    CHumanEntity* wife = couple.wife;
     CHutEntity* hut = PlaceHut();
     ASSERT_NE(hut, nullptr);
     for (CHumanEntity* person : {husband, wife})

@@ -283,6 +283,23 @@ TEST_F(StableTest, TheBarrierSwingsForTwoSecondsAfterItsStateAndBlocksItsCellsWh
     }
 }
 
+// The open gate is free ground, so the placement let a building stand on it, and the barrier
+// shutting behind a dinosaur took the building away.
+TEST_F(StableTest, NoBuildingMayStandOnTheOpenGateWhereTheShuttingBarrierWouldRemoveIt)
+{
+    constexpr std::int32_t kHutId = 141;
+    QLMTest::AddTestPrototype(kHutId, HUT_1, {"X"});
+    CStableEntity* stable = Place(kStableCell);
+    ASSERT_TRUE(stable->IsBarrierOpen());
+    for (const CVector& gate : kBarrierCells)
+    {
+        SCOPED_TRACE(gate.x);
+        EXPECT_FALSE(m_pWorld->IsFootprintVacant(kHutId, gate));
+        EXPECT_FALSE(m_pWorld->CanPlaceObject(kHutId, gate));
+    }
+    EXPECT_TRUE(m_pWorld->CanPlaceObject(kHutId, CVector(13.0f, 22.0f))) << "two cells below the gate";
+}
+
 TEST_F(StableTest, PullingDownAStableWithItsBarrierShutLeavesNoBlockedCells)
 {
     CStableEntity* stable = Place(kStableCell);

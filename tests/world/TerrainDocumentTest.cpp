@@ -88,6 +88,16 @@ void WriteSummed(TiXmlDocument& document, const std::string& path)
     WriteText(path, printer.Str());
 }
 
+// The line of the text on which the marker first stands, counted from 1; 0 when it is not there.
+int LineOf(const std::string& text, const std::string& marker, bool last = false)
+{
+    const std::size_t at = last ? text.rfind(marker) : text.find(marker);
+    if (at == std::string::npos)
+        return 0;
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
 // A document with the island's children given as text and a matching checksum.
 void WriteIsland(const std::string& path, const std::string& island)
 {
@@ -575,6 +585,38 @@ TEST_F(TerrainDocumentTest, SavedCommandsAreHandedBackLastToFirstByTheirState)
     }
 }
 
+// Partners were looked up among the people read so far: a courting command saved before its partner
+// found nobody and was lost.
+TEST_F(TerrainDocumentTest, ACourtingCommandFindsItsPartnerAlsoWhenThePartnerIsSavedAfterIt)
+{
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
+    const std::string path = PathOf("1.xml");
+    const CVector none(-1.0f, -1.0f);
+    for (const bool partnerFirst : {true, false})
+    {
+        SCOPED_TRACE(partnerFirst ? "the partner saved first" : "the partner saved after");
+        m_pWorld->ClearWorld();
+        if (partnerFirst)
+            AddPerson(4, 4, 2, false);
+        CHumanEntity* suitor = AddPerson(1, 1, 1, true);
+        if (!partnerFirst)
+            AddPerson(4, 4, 2, false);
+        ASSERT_TRUE(suitor->AddCommand(Command(0, INTERCOURSE_STATE, At(4, 4), none, At(4, 4))));
+        ASSERT_TRUE(m_pWorld->SaveToFile(path));
+
+        ASSERT_TRUE(m_pWorld->LoadFromFile(path));
+
+        const CHumanEntity* loaded = m_pWorld->FindHumanById(1);
+        ASSERT_NE(loaded, nullptr);
+        const std::vector<SQueued> queue = QueueOf(*loaded);
+        const auto courting =
+            std::find_if(queue.begin(), queue.end(),
+                         [](const SQueued& command) { return command.state == INTERCOURSE_STATE; });
+        ASSERT_NE(courting, queue.end());
+        EXPECT_EQ(courting->partner, std::optional<std::int32_t>(2));
+    }
+}
+
 TEST_F(TerrainDocumentTest, DinosaursAreReadWhateverTheirElementIsCalled)
 {
     const std::string path = PathOf("1.xml");
@@ -785,9 +827,6 @@ TEST_F(TerrainDocumentTest, UntrustedValuesThatCouldCrashOrCorruptTheIslandAreRe
         {"unknown prototype", [&](TiXmlElement& i) { object(i)->SetAttribute("id", "123456"); },
          "unknown prototype"},
         {"object outside", [&](TiXmlElement& i) { object(i)->SetAttribute("i", "-3"); }, "object outside"},
-        {"two objects on one cell",
-         [&](TiXmlElement& i) { Child(&i, "Objects")->InsertEndChild(*object(i)); },
-         "two objects on one cell"},
         {"build record without stages",
          [&](TiXmlElement& i)
          { Child(Child(object(i), "build_obj"), "MaxState")->FirstChild()->SetValue("0"); },
@@ -888,6 +927,101 @@ TEST_F(TerrainDocumentTest, UntrustedValuesThatCouldCrashOrCorruptTheIslandAreRe
 
         const std::string lines = Log().substr(logged);
         EXPECT_NE(lines.find(c.reason), std::string::npos) << c.name << ": " << lines;
+    }
+}
+
+// One object on the cell of another made the whole island unreadable, and a new game took the
+// starting island for missing. Such an object alone is skipped, and the log says where it stands.
+TEST_F(TerrainDocumentTest, AnObjectOnTheCellOfAnotherIsSkippedAndLoggedWhileTheRestOfTheIslandLoads)
+{
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
+    const std::int32_t hut = m_Prototypes.Add(HUT_1, {"X"});
+    const std::int32_t palm = m_Prototypes.Add(PALM_1_EMPTY, {"X"});
+    ASSERT_NE(m_pWorld->PlaceObject(hut, At(5, 4), false), nullptr);
+    ASSERT_NE(m_pWorld->PlaceObject(palm, At(2, 2), false), nullptr);
+    AddPerson(1, 1, 1, true);
+    const std::string path = PathOf("1.xml");
+    ASSERT_TRUE(m_pWorld->SaveToFile(path));
+    // The palm moved onto the hut's cell in the document, checksum and all.
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(path.c_str()));
+    TiXmlElement* moved = Child(Child(Child(document.FirstChildElement("Base"), "Main"), "Objects"), "object")
+                              ->NextSiblingElement("object");
+    ASSERT_NE(moved, nullptr);
+    moved->SetAttribute("i", "5");
+    moved->SetAttribute("j", "4");
+    WriteSummed(document, path);
+    const int line = LineOf(QLMTest::ReadFile(path), R"(<object i="5" j="4")", true);
+    ASSERT_GT(line, 0);
+    const std::size_t logged = Log().size();
+
+    ASSERT_TRUE(m_pWorld->LoadFromFile(path));
+
+    ASSERT_EQ(m_pWorld->m_Objects.size(), 1u);
+    EXPECT_EQ(m_pWorld->GetObjectAt(5, 4), m_pWorld->m_Objects.front());
+    EXPECT_EQ(m_pWorld->m_Objects.front()->GetKind(), HUT_1);
+    EXPECT_EQ(m_pWorld->m_Humans.size(), 1u);
+    EXPECT_NE(Log().find("(" + path +
+                             ") has an object that is skipped: two objects on one cell (element "
+                             "\"object\" at line " +
+                             std::to_string(line) + ")",
+                         logged),
+              std::string::npos)
+        << Log().substr(logged);
+}
+
+// Whoever mends a damaged island by hand is told where to look: the element and its line follow the
+// file and the reason.
+TEST_F(TerrainDocumentTest, TheLogNamesTheElementAndTheLineWhereTheIslandIsDamaged)
+{
+    struct SCase
+    {
+        const char* name;
+        std::string from;
+        std::string to;
+        bool summedAgain;
+        const char* marker; // where the damage stands in the file; null where the parser decides
+        const char* logged; // after the reason
+    };
+    const SCase cases[] = {
+        {"a person", R"(Year="20")", R"(Year="-4")", true, R"(Year="-4")",
+         "person of an impossible age (element \"human\" at line "},
+        {"a command", R"( approach_y="-1")", "", true, "<com ", "damaged command (element \"com\" at line "},
+        {"the checksum", R"(Year="20")", R"(Year="21")", false, "<crc>",
+         "wrong checksum (element \"crc\" at line "},
+        {"the markup", R"(<Humans>)", R"(<Humans><)", false, nullptr, "can't be parsed at line "},
+    };
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
+    CHumanEntity* person = AddPerson(2, 3, 1, true);
+    person->AddCommand(Command(1, WALK_STATE, At(4, 4), At(-1, -1), At(4, 4)));
+    const std::string good = PathOf("good.xml");
+    const std::string damaged = PathOf("1.xml");
+    ASSERT_TRUE(m_pWorld->SaveToFile(good));
+    const std::string text = QLMTest::ReadFile(good);
+
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string edited = text;
+        const std::size_t at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, c.from.size(), c.to);
+        WriteText(damaged, edited);
+        if (c.summedAgain)
+        {
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile(damaged.c_str()));
+            WriteSummed(document, damaged);
+        }
+        const int line = c.marker ? LineOf(QLMTest::ReadFile(damaged), c.marker) : 0;
+        ASSERT_TRUE(line > 0 || !c.marker);
+        const std::size_t logged = Log().size();
+
+        EXPECT_FALSE(m_pWorld->LoadFromFile(damaged));
+
+        const std::string expected = "The island document (" + damaged + ") is damaged: " + c.logged +
+                                     (c.marker ? std::to_string(line) : "");
+        EXPECT_NE(Log().find(expected, logged), std::string::npos) << Log().substr(logged);
     }
 }
 

@@ -520,6 +520,24 @@ TEST_F(TerrainObjectsTest, ReplacingAShamanHutStageSwapsTheStagesStorage)
     EXPECT_EQ(Cell(5, 5).owner, next);
 }
 
+// Only the shaman hut and the depots add their storage when placed, yet every removed object took
+// its storage off: a prototype of another kind given storage shrank the total with every finished
+// stage.
+TEST_F(TerrainObjectsTest,
+       RemovingAnObjectThatHoldsNoStockLeavesTheStorageTotalAlone_PrototypesGivenStorageByHand)
+{
+    QLMTest::BuildIsland(*m_pWorld, OpenIsland(10, 10));
+    m_pWorld->PlaceObject(m_Prototypes.Add(HUT_SHAMAN, {"X"}, Cargo(10, 10, 10)), CVector(2.0f, 2.0f), false);
+    const CVector cell(6.0f, 6.0f);
+    for (const std::int32_t kind : {HUT_1_BASIS_2, HUT_1, MILL_BASIS_1, WELL, PALM_1_EMPTY})
+    {
+        ASSERT_NE(m_pWorld->PlaceObject(m_Prototypes.Add(kind, {"X"}, Cargo(4, 3, 2)), cell, false), nullptr);
+        ExpectCargo(m_pWorld->m_StorageCapacity, 10, 10, 10);
+        ASSERT_TRUE(m_pWorld->RemoveObjectAt(cell));
+        ExpectCargo(m_pWorld->m_StorageCapacity, 10, 10, 10);
+    }
+}
+
 TEST_F(TerrainObjectsTest, RemovingTheKindergartenOrStableLeavesNoDanglingWorldReference)
 {
     QLMTest::BuildIsland(*m_pWorld, OpenIsland(12, 3));

@@ -27,6 +27,13 @@ CEntity::~CEntity()
         child->m_pParent = nullptr;
 }
 
+std::weak_ptr<const void> CEntity::GetLifeToken()
+{
+    if (!m_pLifeToken)
+        m_pLifeToken = std::make_shared<const bool>(true);
+    return m_pLifeToken;
+}
+
 void CEntity::Update(float) {}
 
 void CEntity::Render() {}

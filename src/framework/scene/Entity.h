@@ -3,6 +3,7 @@
 #include "framework/scene/CountBase.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
 namespace QLMFramework
@@ -88,10 +89,16 @@ public:
     void DetachFromParent();
     // Puts the entity and its descendants into or out of the render list as their flags say.
     void UpdateRenderRegistration();
+    // Expires when the entity is deleted: whoever keeps the entity's address without being told of
+    // its end (an island's sound emitters) checks it before every use.
+    std::weak_ptr<const void> GetLifeToken();
 
 private:
     float LocalX(float wx);
     float LocalY(float wy);
+
+    // Made on the first request; most entities never get one.
+    std::shared_ptr<const void> m_pLifeToken;
 
 public:
     float m_fX = 0.0f, m_fY = 0.0f;
