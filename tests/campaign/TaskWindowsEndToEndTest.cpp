@@ -31,7 +31,7 @@ using QLMPlatform::KEY_ENTER;
 
 // The starting island with the tutorial on and only the lessons a test names still to come; the
 // player is at the campaign's first task.
-class TaskWindowsEndToEndTest : public QLMTest::CSeededIslandGameTest<37>
+class TaskWindowsOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<37>
 {
 protected:
     void Teach(std::vector<std::int32_t> lessons)
@@ -96,7 +96,8 @@ protected:
     }
 };
 
-TEST_F(TaskWindowsEndToEndTest, TheFirstTasksWindowTeachesItselfAndItsMaterialsBeforeOkCloses)
+TEST_F(TaskWindowsOnAPreparedIslandTest,
+       TheFirstTasksWindowOpenedByHandTeachesItselfAndItsMaterialsBeforeOkCloses)
 {
     Teach({HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL});
     CNewTaskScreen* window = OpenTaskWindow(0);
@@ -117,7 +118,8 @@ TEST_F(TaskWindowsEndToEndTest, TheFirstTasksWindowTeachesItselfAndItsMaterialsB
     EXPECT_TRUE(window->m_bClosing);
 }
 
-TEST_F(TaskWindowsEndToEndTest, ACollectionTasksWindowClosesOnOkWithTheMaterialsLessonStillToCome)
+TEST_F(TaskWindowsOnAPreparedIslandTest,
+       ACollectionTasksWindowOpenedByHandClosesOnOkWithTheMaterialsLessonStillToCome)
 {
     Teach({HINT_FAST_CERTAIN_MATERAIL});
     // The fourth task gathers fruit.
@@ -133,7 +135,7 @@ TEST_F(TaskWindowsEndToEndTest, ACollectionTasksWindowClosesOnOkWithTheMaterials
 
 // The band hails the first task with its win text between two smileys; a task without a win text
 // gets neither.
-TEST_F(TaskWindowsEndToEndTest, TheVictoryBandHailsTheWinBetweenItsSmileys)
+TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHandBetweenItsSmileys)
 {
     QLMTest::WriteTextFile(m_Session.Folder() + "silent.xml", "<task type=\"collection\"/>");
     QLMTest::WriteTextFile(m_Session.Folder() + "list.xml",
@@ -168,7 +170,7 @@ TEST_F(TaskWindowsEndToEndTest, TheVictoryBandHailsTheWinBetweenItsSmileys)
 
 // The map over the island as the tutorial teaches it: the move lesson, then the go lesson, whose
 // target a click must hit.
-TEST_F(TaskWindowsEndToEndTest, TheMapShrinksTheIslandAndTeachesTheClickThatMovesTheView)
+TEST_F(TaskWindowsOnAPreparedIslandTest, TheMapOpenedByHandShrinksTheIslandAndTeachesTheClickThatMovesTheView)
 {
     Teach({HINT_FAST_MAP_QUICKLY_MOVE, HINT_FAST_MAP_QUICKLY_GO});
     const CVector offset(m_pWorld->m_fX, m_pWorld->m_fY);

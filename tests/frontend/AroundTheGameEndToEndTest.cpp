@@ -240,7 +240,7 @@ TEST_F(AroundTheGameEndToEndTest, HelpBookLeafsThroughSixPagesAndEnterClosesItFr
     }
 }
 
-TEST_F(AroundTheGameEndToEndTest, APageWhosePictureIsMissingDrawsNothing)
+TEST_F(AroundTheGameEndToEndTest, APageMadeByHandWhosePictureIsMissingDrawsNothing)
 {
     ReachTheRunningIsland();
     auto* page = new CPageHelpBookEntity("NoSuchPage");
@@ -295,7 +295,7 @@ TEST_F(AroundTheGameEndToEndTest, ExitLeavesTheIslandForTheMainMenuAndFreesTheMe
     EXPECT_TRUE(Profile().HasSave());
 }
 
-TEST_F(AroundTheGameEndToEndTest, GamesListLocksWhatTheCampaignHasNotReached)
+TEST_F(AroundTheGameEndToEndTest, GamesListLocksWhatAProgressSetByHandHasNotReached)
 {
     struct SCase
     {
@@ -356,7 +356,7 @@ TEST_F(AroundTheGameEndToEndTest, GamesListLocksWhatTheCampaignHasNotReached)
 
 // Every game reached in the campaign opens from the list, without a controller, and its way out
 // returns to the list with its buttons working.
-TEST_F(AroundTheGameEndToEndTest, AReachedGameOpensFromTheListAndComesBackToIt)
+TEST_F(AroundTheGameEndToEndTest, AGameMarkedReachedByHandOpensFromTheListAndComesBackToIt)
 {
     const std::vector<std::int32_t> games = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS,   MAGIC_PLACE_PUZZLE,
                                              MAGIC_PLACE_SPROUT,  MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
@@ -434,7 +434,7 @@ public:
 // The games open through the registry the controller uses: an entry screen at the games' layer (the
 // list's child where it should die with the list), or the first level of a game without one; the
 // puzzle only while its list has a first picture. A game the registry lacks opens nothing.
-TEST_F(AroundTheGameEndToEndTest, RegisteredGamesOpenThroughTheRegistryWithoutAController)
+TEST_F(AroundTheGameEndToEndTest, GamesRegisteredByHandOpenThroughTheRegistryWithoutAController)
 {
     struct SRegistryScope
     {

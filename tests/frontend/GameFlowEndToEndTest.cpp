@@ -223,7 +223,7 @@ TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
 
 // The developer's key saves and closes the island and opens the sliding board; giving it up
 // reloads the island as it was saved.
-TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndGivingUpTheGameBringsItBack)
+TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnsweredByHandBringsItBack)
 {
     StartNewGame();
     const std::vector<std::string> people = PeopleOnTheIsland();
@@ -281,7 +281,7 @@ TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesA
 }
 
 // The continue question's inputs in order, from the menu of a player with a saved game.
-TEST_F(GameFlowEndToEndTest, PlayWithASaveAsksWhetherToContinue)
+TEST_F(GameFlowEndToEndTest, PlayAfterAnExitCalledByHandAsksWhetherToContinue)
 {
     enum class EAfter
     {

@@ -178,7 +178,7 @@ TEST_F(PlayersEndToEndTest, ANameIsTakenInAnyCaseAndTheSixthPlayerIsTheLast)
 
 // Choosing a player puts that player's settings into effect; deleting the active player makes the
 // first remaining one active and selected; deleting the last asks for a new one.
-TEST_F(PlayersEndToEndTest, ChoosingAndDeletingPlayersInTheList)
+TEST_F(PlayersEndToEndTest, ChoosingAndDeletingPlayersInTheListWithVolumesSetByHand)
 {
     Profile().m_Options.m_fMusicVolume = 0.3f;
     ASSERT_NE(OpenThePlayerList(), nullptr);
@@ -255,7 +255,7 @@ TEST_F(PlayersEndToEndTest, TheOptionsActAtOnceAndOkKeepsThem)
 
 // The island fades out on the way to the menu while its world still holds the player it was made
 // with; that player deleted at once leaves nothing pointing at a freed profile.
-TEST_F(PlayersEndToEndTest, DeletingThePlayerJustAfterLeavingAGameLeavesTheFadingIslandSafe)
+TEST_F(PlayersEndToEndTest, DeletingThePlayerJustAfterLeavingAGameByHandLeavesTheFadingIslandSafe)
 {
     StartNewGame();
     ASSERT_TRUE(StepUntil([this] { return World() != nullptr; }, 2.0f));

@@ -43,7 +43,7 @@ using namespace QLMFramework::HumanRules;
 
 // A new game on the starting island with its wood depot built: the band at the bottom of the
 // screen follows what the player selects and what the tribe holds.
-class BandEndToEndTest : public QLMTest::CIslandGameTest
+class BandOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -107,7 +107,7 @@ protected:
 
 // Selecting a person raises the status line 24 pixels in 0.7 seconds; it says what the person
 // does, and a worker bringing wood home says so with the load's own words.
-TEST_F(BandEndToEndTest, TheStatusLineRisesForTheSelectedPersonAndNamesTheLoad)
+TEST_F(BandOnAPreparedIslandTest, TheStatusLineRisesForTheSelectedPersonAndNamesTheLoadOfAnOrderGivenByHand)
 {
     CHumanEntity* man = FindPerson(false, true);
     CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_WOOD);
@@ -136,7 +136,7 @@ TEST_F(BandEndToEndTest, TheStatusLineRisesForTheSelectedPersonAndNamesTheLoad)
 
 // The panel prints the stock as it changes and turns a counter green once the store is full; the
 // bananas' tooltip fades in over half a second under the mouse.
-TEST_F(BandEndToEndTest, ThePanelFollowsTheStockAndItsTooltipFadesIn)
+TEST_F(BandOnAPreparedIslandTest, ThePanelFollowsTheStockFilledByHandAndItsTooltipFadesIn)
 {
     const SCargo& room = m_pWorld->m_StorageCapacity;
     ASSERT_GT(room.GetWood(), 0);
@@ -179,7 +179,7 @@ TEST_F(BandEndToEndTest, ThePanelFollowsTheStockAndItsTooltipFadesIn)
 
 // A palm, the shaman's hut site and the pterodactyls' nest each show their picture, name and
 // description in the object window.
-TEST_F(BandEndToEndTest, TheObjectWindowNamesAPalmTheShamansSiteAndTheNest)
+TEST_F(BandOnAPreparedIslandTest, TheObjectWindowNamesAPalmTheShamansSiteAndTheNestSelectedByHand)
 {
     CObject* site = m_pWorld->FindObjectOfKind(HUT_SHAMAN_BASIS_2);
     if (!site)
@@ -233,7 +233,7 @@ TEST_F(BandEndToEndTest, TheObjectWindowNamesAPalmTheShamansSiteAndTheNest)
 
 // The shaman's portrait beside the needs lights one bead of its ring for every 34th of the life
 // span lived, in whole years.
-TEST_F(BandEndToEndTest, TheShamansPortraitLightsTheYearsLived)
+TEST_F(BandOnAPreparedIslandTest, TheShamansPortraitLightsTheYearsLivedWhenSelectedByHand)
 {
     CHumanEntity* shaman = FindPerson(true, true);
     ASSERT_NE(shaman, nullptr);

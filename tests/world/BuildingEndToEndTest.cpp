@@ -52,7 +52,7 @@ CVector CellCentre(const CVector& cell)
 // The game booted from the build's game folder on the headless core with the island screen on the
 // starting island, a profile that may build the dwelling hut, and the island's first person
 // selected.
-class BuildingEndToEndTest : public QLMTest::CIslandGameTest
+class BuildingOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -174,7 +174,8 @@ protected:
     std::int32_t m_nHutId = 0;
 };
 
-TEST_F(BuildingEndToEndTest, AHutIsPlacedBuiltInTwoStagesPulledDownAndAHalfBuiltSiteSurvivesASave)
+TEST_F(BuildingOnAPreparedIslandTest,
+       APlacedHutIsBuiltInTwoStagesAndPulledDownByHandAndAHalfBuiltSiteSurvivesASave)
 {
     CVector lake, ground;
     ASSERT_TRUE(FindCell([this](int x, int y) { return IsLake(x, y); }, lake)) << "the island has no lake";

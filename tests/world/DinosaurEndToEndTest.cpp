@@ -30,7 +30,7 @@ constexpr int kDecoyBananas = 20;
 
 // The starting island as a new game opens it, every tool owned (the lasso too), hints off and a
 // stable built near the middle.
-class DinosaurEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
+class DinosaursOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
     void SetUp() override
@@ -116,7 +116,7 @@ protected:
     CStableEntity* m_pStable = nullptr;
 };
 
-TEST_F(DinosaurEndToEndTest, DinosaursRoamAndFeedButNeverStopInsideTheStable)
+TEST_F(DinosaursOnAPreparedIslandTest, DinosaursRoamAndFeedButNeverStopInsideTheStable)
 {
     std::set<std::int32_t> actions;
     std::vector<CVector> starts;
@@ -140,7 +140,8 @@ TEST_F(DinosaurEndToEndTest, DinosaursRoamAndFeedButNeverStopInsideTheStable)
         EXPECT_NE(m_pWorld->m_Dinos[i]->m_Cell, starts[i]) << "dinosaur " << i << " roamed";
 }
 
-TEST_F(DinosaurEndToEndTest, ADecoyLuresADinosaurThatLaysItsEggsAndThePeopleCollectThem)
+TEST_F(DinosaursOnAPreparedIslandTest,
+       ADecoyFromAStockFilledByHandLuresADinosaurThatLaysItsEggsAndThePeopleCollectThem)
 {
     CLassoEntity* lasso = m_pStable->GetLasso();
     CNestEntity* nest = m_pStable->GetNest();
@@ -217,7 +218,7 @@ TEST_F(DinosaurEndToEndTest, ADecoyLuresADinosaurThatLaysItsEggsAndThePeopleColl
     ASSERT_GT(GameSecondsUntil([this, eggs] { return m_pProfile->m_Cargo.GetEggs() > eggs; }, 150.0f), 0.0f);
 }
 
-TEST_F(DinosaurEndToEndTest, APersonInsideTheStableTurnsTheDinosaursAway)
+TEST_F(DinosaursOnAPreparedIslandTest, APersonPutInsideTheStableByHandTurnsTheDinosaursAway)
 {
     CLassoEntity* lasso = m_pStable->GetLasso();
     ASSERT_NE(lasso, nullptr);

@@ -43,7 +43,7 @@ const CVector kToolsDone(400.0f, 560.0f);
 
 // The starting island as a new game opens it, the island faded in, hints on and no hint pending
 // unless a test queues one.
-class GuidanceEndToEndTest : public QLMTest::CIslandGameTest
+class GuidanceOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(GuidanceEndToEndTest, ANewGameAsksForHelpOnceTheIslandHasFadedIn)
+TEST_F(GuidanceOnAPreparedIslandTest, ANewGameFlaggedByHandAsksForHelpOnceTheIslandHasFadedIn)
 {
     m_pProfile->use_hint = false;
     m_pScreen->SetAlpha(0.5f);
@@ -108,7 +108,8 @@ TEST_F(GuidanceEndToEndTest, ANewGameAsksForHelpOnceTheIslandHasFadedIn)
     EXPECT_EQ(TopScreen<CQuestionHintScreen>(), nullptr) << "asked once";
 }
 
-TEST_F(GuidanceEndToEndTest, TheBuildWindowTeachesTheSwingAndBuildsTheHutStylesInTurn)
+TEST_F(GuidanceOnAPreparedIslandTest,
+       TheBuildWindowTeachesTheSwingAndBuildsTheHutStylesInTurnWithHutsBuiltByHand)
 {
     m_pProfile->SetBuildPermission(SWING, true);
     m_pProfile->SetBuildPermission(HUT_1, true);
@@ -151,7 +152,7 @@ TEST_F(GuidanceEndToEndTest, TheBuildWindowTeachesTheSwingAndBuildsTheHutStylesI
     }
 }
 
-TEST_F(GuidanceEndToEndTest, TheToolsWindowStaysUntilItsLessonHasBeenRead)
+TEST_F(GuidanceOnAPreparedIslandTest, TheToolsWindowStaysUntilItsLessonHasBeenRead)
 {
     m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
     ClickAt(kToolsButton);
@@ -168,7 +169,7 @@ TEST_F(GuidanceEndToEndTest, TheToolsWindowStaysUntilItsLessonHasBeenRead)
     EXPECT_TRUE(StepUntil([this] { return TopScreen<CToolsScreen>() == nullptr; }, 1.0f));
 }
 
-TEST_F(GuidanceEndToEndTest, ADeathIsAnnouncedFromTheTopAndEnterPutsTheNewsAway)
+TEST_F(GuidanceOnAPreparedIslandTest, ADeathCausedByHandIsAnnouncedFromTheTopAndEnterPutsTheNewsAway)
 {
     ASSERT_FALSE(m_pWorld->m_Humans.empty());
     CHumanEntity* person = m_pWorld->m_Humans.back();
@@ -184,7 +185,8 @@ TEST_F(GuidanceEndToEndTest, ADeathIsAnnouncedFromTheTopAndEnterPutsTheNewsAway)
     EXPECT_TRUE(StepUntil([this] { return TopScreen<CDeadHumanScreen>() == nullptr; }, 2.0f));
 }
 
-TEST_F(GuidanceEndToEndTest, ATotemHintLeadsToTheFirstTotemAndItsGameAfterTheSparksFlight)
+TEST_F(GuidanceOnAPreparedIslandTest,
+       ATotemHintOpenedByHandLeadsToTheFirstTotemAndItsGameAfterTheSparksFlight)
 {
     CObject* totem = QLMTest::BuildNearMiddle(*m_pWorld, TOTEM_1);
     ASSERT_NE(totem, nullptr);

@@ -36,7 +36,7 @@ using namespace QLMFramework;
 constexpr unsigned kSeed = 32;
 
 // The starting island as a new game opens it, hints off unless a test turns them on.
-class HumanWindowEndToEndTest : public QLMTest::CIslandGameTest
+class HumanWindowPressedByHandOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -107,7 +107,7 @@ protected:
     CInfoMainHumanScreen* m_pWindow = nullptr;
 };
 
-TEST_F(HumanWindowEndToEndTest, TheShamansWindowTrainsStepsRoundTheTribeAndRenames)
+TEST_F(HumanWindowPressedByHandOnAPreparedIslandTest, TheShamansWindowTrainsStepsRoundTheTribeAndRenames)
 {
     // The shaman has taken a partner: the window shows the partner's card.
     const auto partner =
@@ -209,7 +209,7 @@ TEST_F(HumanWindowEndToEndTest, TheShamansWindowTrainsStepsRoundTheTribeAndRenam
 
 // With hints on the window teaches itself, the name and the skills in turn, and OK waits for the
 // lessons still to come; the rename window's lesson brings the hammer back to the island.
-TEST_F(HumanWindowEndToEndTest, WithHintsOnOkWaitsUntilTheWindowsLessonsHaveBeenShown)
+TEST_F(HumanWindowPressedByHandOnAPreparedIslandTest, WithHintsOnOkWaitsUntilTheWindowsLessonsHaveBeenShown)
 {
     m_pProfile->use_hint = true;
     m_pProfile->SetExperience(10);
@@ -246,7 +246,7 @@ TEST_F(HumanWindowEndToEndTest, WithHintsOnOkWaitsUntilTheWindowsLessonsHaveBeen
 
 // Without experience nothing can be trained: the skills' lesson cannot show and OK does not wait
 // for it.
-TEST_F(HumanWindowEndToEndTest, WithoutExperienceOkClosesOnceTheNamesLessonIsDone)
+TEST_F(HumanWindowPressedByHandOnAPreparedIslandTest, WithoutExperienceOkClosesOnceTheNamesLessonIsDone)
 {
     m_pProfile->use_hint = true;
     m_pProfile->SetExperience(0);

@@ -39,7 +39,7 @@ constexpr unsigned kSeed = 29;
 
 // The starting island with a hut and the kindergarten built near its middle, the random draws
 // seeded, hints off and the tribe's own people taken away: each test brings the people it watches.
-class IdleLifeEndToEndTest : public QLMTest::CIslandGameTest
+class IdleLifeOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -114,7 +114,7 @@ protected:
 
 // An idle adult stands a minute to a minute and a half of game time, then wanders off; while a
 // hint window is open nobody wanders.
-TEST_F(IdleLifeEndToEndTest, AnIdleAdultWandersOffAfterAMinuteOrSoButNotWhileAHintIsOpen)
+TEST_F(IdleLifeOnAPreparedIslandTest, AnIdleAdultWandersOffAfterAMinuteOrSoButNotUnderAHintOpenedByHand)
 {
     CHumanEntity* person = AddPerson(Door(), 25.0f, true);
     ASSERT_NE(person, nullptr);
@@ -143,7 +143,7 @@ TEST_F(IdleLifeEndToEndTest, AnIdleAdultWandersOffAfterAMinuteOrSoButNotWhileAHi
 }
 
 // A child with nothing to do plays by its table, and in the end goes to pester the adult who works.
-TEST_F(IdleLifeEndToEndTest, AChildPlaysByItsTableAndPestersAWorkingAdult)
+TEST_F(IdleLifeOnAPreparedIslandTest, AChildPlaysByItsTableAndPestersAnAdultSentToWorkByHand)
 {
     CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_WOOD);
     ASSERT_NE(palm, nullptr);
@@ -177,7 +177,7 @@ TEST_F(IdleLifeEndToEndTest, AChildPlaysByItsTableAndPestersAWorkingAdult)
 // Two singles whose love runs low court each other, kiss with hearts rising between them and become
 // husband and wife; their family survives a save. Then, childless, they go to the one free hut
 // together and come out with a baby.
-TEST_F(IdleLifeEndToEndTest, TwoSinglesCourtMarryAndHaveABabyInTheFreeHut)
+TEST_F(IdleLifeOnAPreparedIslandTest, TwoSinglesCourtMarryAndHaveABabyInTheFreeHut)
 {
     CHumanEntity* man = AddPerson(Door(), 25.0f, true);
     CHumanEntity* woman = AddPerson(Door(), 23.0f, false);
@@ -237,7 +237,7 @@ TEST_F(IdleLifeEndToEndTest, TwoSinglesCourtMarryAndHaveABabyInTheFreeHut)
 }
 
 // Selecting an adult plays the first words of its own voice.
-TEST_F(IdleLifeEndToEndTest, SelectingAnAdultPlaysItsInVoice)
+TEST_F(IdleLifeOnAPreparedIslandTest, SelectingAnAdultByHandPlaysItsInVoice)
 {
     CHumanEntity* person = AddPerson(Door(), 25.0f, false);
     ASSERT_NE(person, nullptr);
@@ -250,7 +250,7 @@ TEST_F(IdleLifeEndToEndTest, SelectingAnAdultPlaysItsInVoice)
 
 // With hints on, the selected person's panels are explained one hint at a time, in their order,
 // once the needs window has faded in and the first tutorial hint is done.
-TEST_F(IdleLifeEndToEndTest, TheSelectedPersonsPanelHintsOpenInTheirOrder)
+TEST_F(IdleLifeOnAPreparedIslandTest, ThePanelHintsOfAPersonSelectedByHandOpenInTheirOrder)
 {
     CHumanEntity* person = AddPerson(Door(), 25.0f, true);
     ASSERT_NE(person, nullptr);

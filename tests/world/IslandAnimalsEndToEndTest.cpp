@@ -29,7 +29,7 @@ constexpr unsigned kSeed = 34;
 constexpr std::int32_t kStonePoints = 3;
 
 // The starting island as a new game opens it, hints off.
-class IslandAnimalsEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
+class IslandAnimalsOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
     bool IsFlying()
@@ -76,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(IslandAnimalsEndToEndTest, TheNewGamesStoneIsTakenWithAClickAndItsPointsStay)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, TheNewGamesStoneIsTakenWithAClickAndItsPointsStay)
 {
     CNestPterodactlyEntity* nest = Nest();
     ASSERT_NE(nest, nullptr);
@@ -109,7 +109,7 @@ TEST_F(IslandAnimalsEndToEndTest, TheNewGamesStoneIsTakenWithAClickAndItsPointsS
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 }
 
-TEST_F(IslandAnimalsEndToEndTest, ASaveAndLoadKeepsTheTopLeftCellAndTheGopher)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, ASaveAndLoadKeepsTheTopLeftCellAndTheGopher)
 {
     // The island's corner is sea, which a gopher read at (0, 0) first used to wipe.
     const std::int32_t corner = m_pWorld->m_CellGrid.At(0, 0).kind;
@@ -133,7 +133,7 @@ TEST_F(IslandAnimalsEndToEndTest, ASaveAndLoadKeepsTheTopLeftCellAndTheGopher)
 }
 
 // Crossings take 36 s at 100 px a second, so the emptied nest is served within two of them.
-TEST_F(IslandAnimalsEndToEndTest, APterodactylBringsANewStoneThatCannotBeTakenWhileItDrops)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, APterodactylBringsANewStoneThatCannotBeTakenWhileItDrops)
 {
     CNestPterodactlyEntity* nest = Nest();
     ASSERT_NE(nest, nullptr);
@@ -165,7 +165,7 @@ TEST_F(IslandAnimalsEndToEndTest, APterodactylBringsANewStoneThatCannotBeTakenWh
     EXPECT_EQ(m_pProfile->GetExperience(), experience + kStonePoints);
 }
 
-TEST_F(IslandAnimalsEndToEndTest, WavesPlayOnceAndWaitAgain)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, WavesPlayOnceAndWaitAgain)
 {
     ASSERT_FALSE(m_pWorld->m_Waves.empty());
     for (CWaveEntity* wave : m_pWorld->m_Waves)
@@ -181,7 +181,7 @@ TEST_F(IslandAnimalsEndToEndTest, WavesPlayOnceAndWaitAgain)
     }
 }
 
-TEST_F(IslandAnimalsEndToEndTest, TheGopherGoesThroughItsDay)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, TheGopherGoesThroughItsDay)
 {
     ASSERT_EQ(m_pWorld->m_Gophers.size(), 1u);
     const CGopherEntity& gopher = *m_pWorld->m_Gophers.front();
@@ -203,7 +203,7 @@ TEST_F(IslandAnimalsEndToEndTest, TheGopherGoesThroughItsDay)
         EXPECT_EQ(steps[i], cycle[(static_cast<std::size_t>(first - cycle.begin()) + i) % cycle.size()]) << i;
 }
 
-TEST_F(IslandAnimalsEndToEndTest, TheGopherJumpsOnlyWhileNobodyLooks)
+TEST_F(IslandAnimalsOnAPreparedIslandTest, TheGopherJumpsOnlyWhileNobodyLooks)
 {
     ASSERT_EQ(m_pWorld->m_Gophers.size(), 1u);
     const CGopherEntity& gopher = *m_pWorld->m_Gophers.front();

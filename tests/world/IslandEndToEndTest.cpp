@@ -143,7 +143,7 @@ SIslandContents ContentsOf(const CTerrainEntity& world)
 }
 
 // The starting island's screen as a new game opens it, the profile file written at once.
-class IslandEndToEndTest : public QLMTest::CIslandGameTest
+class PreparedIslandScreenTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -209,7 +209,7 @@ protected:
     }
 };
 
-TEST_F(IslandEndToEndTest, TheScreenOpensOnTheStartingIslandWithItsPeopleAtTheMapsView)
+TEST_F(PreparedIslandScreenTest, TheScreenOpensOnTheStartingIslandWithItsPeopleAtTheMapsView)
 {
     const SIslandFile file = ReadIslandFile();
     Settle();
@@ -243,7 +243,7 @@ TEST_F(IslandEndToEndTest, TheScreenOpensOnTheStartingIslandWithItsPeopleAtTheMa
 
 // Each person is drawn as its layers, each tinted with its look's colour: the bare body with the
 // skin, the dress and the hair with theirs.
-TEST_F(IslandEndToEndTest, EveryPersonIsDrawnInLayersTintedByItsLook)
+TEST_F(PreparedIslandScreenTest, EveryPersonIsDrawnInLayersTintedByItsLook)
 {
     Settle();
     ASSERT_FALSE(m_pWorld->m_Humans.empty());
@@ -282,7 +282,7 @@ TEST_F(IslandEndToEndTest, EveryPersonIsDrawnInLayersTintedByItsLook)
     }
 }
 
-TEST_F(IslandEndToEndTest, HeldArrowKeysScrollTheViewAndStopAtTheLimits)
+TEST_F(PreparedIslandScreenTest, HeldArrowKeysScrollTheViewAndStopAtTheLimits)
 {
     struct SCase
     {
@@ -325,7 +325,7 @@ TEST_F(IslandEndToEndTest, HeldArrowKeysScrollTheViewAndStopAtTheLimits)
     }
 }
 
-TEST_F(IslandEndToEndTest, LeftDragScrollsTheViewByTheMouseMovementWithinTheLimits)
+TEST_F(PreparedIslandScreenTest, LeftDragScrollsTheViewByTheMouseMovementWithinTheLimitsFromViewsSetByHand)
 {
     struct SCase
     {
@@ -362,7 +362,7 @@ TEST_F(IslandEndToEndTest, LeftDragScrollsTheViewByTheMouseMovementWithinTheLimi
     }
 }
 
-TEST_F(IslandEndToEndTest, AClickOnDeepWaterAboveThePanelMakesARippleThatFadesAway)
+TEST_F(PreparedIslandScreenTest, AClickOnDeepWaterAboveThePanelMakesARippleThatFadesAway)
 {
     Settle();
     CVector water;
@@ -385,7 +385,7 @@ TEST_F(IslandEndToEndTest, AClickOnDeepWaterAboveThePanelMakesARippleThatFadesAw
     EXPECT_TRUE(Ripples().empty());
 }
 
-TEST_F(IslandEndToEndTest, After180SecondsTheGameIsSavedAndLoadsBackToTheSameIsland)
+TEST_F(PreparedIslandScreenTest, After180SecondsTheGameIsSavedAndLoadsBackToTheSameIsland)
 {
     // Scaled seconds since the screen was made.
     Settle();

@@ -45,7 +45,7 @@ constexpr float kIllnessCheckSeconds = 900.0f;
 constexpr int kMostIllnessChecks = 40;
 
 // The starting island as a new game opens it, with the random draws seeded and hints off.
-class LandmarksEndToEndTest : public QLMTest::CSeededIslandGameTest<kSeed>
+class LandmarksOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 protected:
     bool OnScreen(const CVector& cell)
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(LandmarksEndToEndTest, WellsDripToolsTurnUpWhereThereIsRoomAndSkinsMoveOnlyUnseen)
+TEST_F(LandmarksOnAPreparedIslandTest, WellsDripToolsCalledByHandTurnUpWhereThereIsRoomAndSkinsMoveOnlyUnseen)
 {
     // Both buildings keep two droplets in the air; the quicker first one lands after 0.7 s, is
     // replaced and leaves a ripple.
@@ -149,7 +149,8 @@ TEST_F(LandmarksEndToEndTest, WellsDripToolsTurnUpWhereThereIsRoomAndSkinsMoveOn
     EXPECT_FALSE(OnScreen(skins->m_Cell));
 }
 
-TEST_F(LandmarksEndToEndTest, TheFirstTotemWaitsForItsStonesThenLeadsItsVisitorToItsGame)
+TEST_F(LandmarksOnAPreparedIslandTest,
+       TheFirstTotemWaitsForItsStonesThenLeadsItsVisitorToItsGameOnOrdersGivenByHand)
 {
     CObject* site = QLMTest::BuildNearMiddle(*m_pWorld, TOTEM_1_BASIS_2);
     ASSERT_NE(site, nullptr);
@@ -197,7 +198,7 @@ TEST_F(LandmarksEndToEndTest, TheFirstTotemWaitsForItsStonesThenLeadsItsVisitorT
     EXPECT_GE(GameSecondsUntil([game] { return game->m_pTerrainScreen == nullptr; }, 60.0f), 0.0f);
 }
 
-TEST_F(LandmarksEndToEndTest, APersonLightsTheCampAndItsIllnessClockRunsOnAfterLoading)
+TEST_F(LandmarksOnAPreparedIslandTest, APersonSentByHandLightsTheCampAndItsIllnessClockRunsOnAfterLoading)
 {
     auto* camp = dynamic_cast<CCampEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, CAMP));
     ASSERT_NE(camp, nullptr);

@@ -32,7 +32,7 @@ using namespace QLMFramework;
 constexpr std::int32_t kSlidingBoard = 670;
 
 // What grows and is made on the starting island: palms, ferns, the garden, the mill and the oven.
-class ProduceEndToEndTest : public QLMTest::CIslandGameTest
+class ProduceOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     // Long frames, where only timers count.
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(ProduceEndToEndTest, AnEmptiedBananaPalmRegrowsInAMinuteAndASaveKeepsTheRest)
+TEST_F(ProduceOnAPreparedIslandTest, ABananaPalmEmptiedByHandRegrowsInAMinuteAndASaveKeepsTheRest)
 {
     CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_BANANAS);
     ASSERT_NE(palm, nullptr);
@@ -67,7 +67,7 @@ TEST_F(ProduceEndToEndTest, AnEmptiedBananaPalmRegrowsInAMinuteAndASaveKeepsTheR
     EXPECT_EQ(loaded->m_fFruit, CPalmEntity::kFullCrop);
 }
 
-TEST_F(ProduceEndToEndTest, AFernWhoseTimeComesInViewStaysAndMovesOnceTheViewHasGone)
+TEST_F(ProduceOnAPreparedIslandTest, AFernWhoseTimeComesInViewStaysAndMovesOnceTheViewHasGone)
 {
     m_pWorld->PrepareNewGame();
     ASSERT_GE(m_pWorld->m_Grass.size(), 2u);
@@ -97,7 +97,7 @@ TEST_F(ProduceEndToEndTest, AFernWhoseTimeComesInViewStaysAndMovesOnceTheViewHas
     EXPECT_TRUE(m_pWorld->m_pNet->IsReachable(shaman->GetCell(), fern->m_Cell));
 }
 
-TEST_F(ProduceEndToEndTest, APlacedGardenGrowsRipeInSixMinutes)
+TEST_F(ProduceOnAPreparedIslandTest, AGardenPlacedByHandGrowsRipeInSixMinutes)
 {
     UseLongFrames();
     auto* garden = dynamic_cast<CGardenEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, GARTEN));
@@ -112,7 +112,7 @@ TEST_F(ProduceEndToEndTest, APlacedGardenGrowsRipeInSixMinutes)
     EXPECT_LT(GameSecondsUntil([garden] { return !garden->IsRipe(); }, 200.0f), 0.0f) << "stays ripe";
 }
 
-TEST_F(ProduceEndToEndTest, AMillGivenTwoWheatGrindsTwoMealsTwentyFiveSecondsApartWithItsSound)
+TEST_F(ProduceOnAPreparedIslandTest, AMillGivenTwoWheatByHandGrindsTwoMealsTwentyFiveSecondsApartWithItsSound)
 {
     auto* mill = dynamic_cast<CMillEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, MILL));
     ASSERT_NE(mill, nullptr);
@@ -134,7 +134,7 @@ TEST_F(ProduceEndToEndTest, AMillGivenTwoWheatGrindsTwoMealsTwentyFiveSecondsApa
     EXPECT_EQ(mill->m_pAmbientTrack, nullptr);
 }
 
-TEST_F(ProduceEndToEndTest, AnOvenGivenThreeMealsBakesThreeBreads)
+TEST_F(ProduceOnAPreparedIslandTest, AnOvenGivenThreeMealsByHandBakesThreeBreads)
 {
     auto* oven = dynamic_cast<COvenEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, OVEN));
     ASSERT_NE(oven, nullptr);
@@ -149,7 +149,8 @@ TEST_F(ProduceEndToEndTest, AnOvenGivenThreeMealsBakesThreeBreads)
     EXPECT_EQ(oven->GetSmoke(), nullptr) << "no meal left to bake";
 }
 
-TEST_F(ProduceEndToEndTest, TheFirstTotemsStonesComeOutAHundredSecondsApartSparklingNearTheirCentres)
+TEST_F(ProduceOnAPreparedIslandTest,
+       TheFirstTotemsStonesOpenedByHandComeOutAHundredSecondsApartSparklingNearTheirCentres)
 {
     // A new game names the shaman, from whose hut the stones must be reachable.
     m_pWorld->PrepareNewGame();

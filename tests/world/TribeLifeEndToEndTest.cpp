@@ -34,7 +34,7 @@ constexpr float kStock = 100.0f;
 
 // The starting island with a finished hut, a food depot and a well standing on open ground, and
 // food in the stock.
-class TribeLifeEndToEndTest : public QLMTest::CIslandGameTest
+class TribeLifeOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     static constexpr int kAreaWidth = 34;
@@ -119,7 +119,7 @@ protected:
     CVector m_Corner;
 };
 
-TEST_F(TribeLifeEndToEndTest, AHungryPersonWalksToTheDepotEatsItsFillAndWalksBack)
+TEST_F(TribeLifeOnAPreparedIslandTest, AHungryPersonWalksToTheDepotEatsItsFillAndWalksBack)
 {
     CHumanEntity* person = AddVillager(6, 10);
     ASSERT_NE(person, nullptr);
@@ -151,7 +151,7 @@ TEST_F(TribeLifeEndToEndTest, AHungryPersonWalksToTheDepotEatsItsFillAndWalksBac
     EXPECT_EQ(person->m_nWantEat, WANT_EAT_NONE);
 }
 
-TEST_F(TribeLifeEndToEndTest, AThirstyPersonDrinksAtTheWell)
+TEST_F(TribeLifeOnAPreparedIslandTest, AThirstyPersonDrinksAtTheWell)
 {
     CHumanEntity* person = AddVillager(28, 10);
     ASSERT_NE(person, nullptr);
@@ -170,7 +170,7 @@ TEST_F(TribeLifeEndToEndTest, AThirstyPersonDrinksAtTheWell)
                           kErrandSeconds));
 }
 
-TEST_F(TribeLifeEndToEndTest, AStarvingPersonRefusesToBuildAndAnIllOneRefusesWork)
+TEST_F(TribeLifeOnAPreparedIslandTest, AStarvingPersonRefusesToBuildAndAnIllOneRefusesWorkWhenOrderedByHand)
 {
     CHumanEntity* starving = AddVillager(6, 10);
     CHumanEntity* ill = AddVillager(10, 10);
@@ -191,7 +191,7 @@ TEST_F(TribeLifeEndToEndTest, AStarvingPersonRefusesToBuildAndAnIllOneRefusesWor
     EXPECT_TRUE(ill->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, At(12, 11))));
 }
 
-TEST_F(TribeLifeEndToEndTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamilyComes)
+TEST_F(TribeLifeOnAPreparedIslandTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamilyComes)
 {
     CHumanEntity* person = AddVillager(6, 10);
     ASSERT_NE(person, nullptr);
@@ -227,7 +227,7 @@ TEST_F(TribeLifeEndToEndTest, APersonPastItsLifeSpanDiesWithTheAngelAndANewFamil
     EXPECT_EQ(m_pWorld->m_Humans.size(), living - 1 + 2);
 }
 
-TEST_F(TribeLifeEndToEndTest, AGameSavedMidWalkLoadsAndWalksOnAfresh)
+TEST_F(TribeLifeOnAPreparedIslandTest, AGameSavedDuringAWalkOrderedByHandLoadsAndWalksOnAfresh)
 {
     CHumanEntity* person = AddVillager(2, 10);
     ASSERT_NE(person, nullptr);

@@ -33,7 +33,7 @@ constexpr float kErrandSeconds = 60.0f;
 
 // The starting island with a village built on it: a hut, the kindergarten with its swing, and both
 // depots, each on the first open ground it fits, searched from the island's middle.
-class VillageEndToEndTest : public QLMTest::CIslandGameTest
+class VillageOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -87,7 +87,7 @@ protected:
     CDepotWoodEntity* m_pWoodDepot = nullptr;
 };
 
-TEST_F(VillageEndToEndTest, ATiredPersonSleepsInTheEmptyHutAndComesOutRested)
+TEST_F(VillageOnAPreparedIslandTest, ATiredPersonSentToBedByHandSleepsInTheEmptyHutAndComesOutRested)
 {
     CHumanEntity* sleeper = AddPersonNear(m_pHut->m_Cell + CVector(8.0f, 6.0f), 25.0f, true);
     ASSERT_NE(sleeper, nullptr);
@@ -110,7 +110,7 @@ TEST_F(VillageEndToEndTest, ATiredPersonSleepsInTheEmptyHutAndComesOutRested)
     EXPECT_FALSE(sleeper->HasCommand(SLEEPING_STATE));
 }
 
-TEST_F(VillageEndToEndTest, ACoupleSentIntoTheHutComesOutWithABaby)
+TEST_F(VillageOnAPreparedIslandTest, ACoupleSentIntoTheHutByHandComesOutWithABaby)
 {
     const CVector door = m_pHut->m_Cell + CVector(6.0f, 6.0f);
     CHumanEntity* husband = AddPersonNear(door, 25.0f, true);
@@ -137,7 +137,7 @@ TEST_F(VillageEndToEndTest, ACoupleSentIntoTheHutComesOutWithABaby)
     EXPECT_TRUE(husband->IsChildlessSpouse(*wife) == false);
 }
 
-TEST_F(VillageEndToEndTest, AChildRidesTheSwingAndWalksBackIntoTheKindergarten)
+TEST_F(VillageOnAPreparedIslandTest, AChildSentByHandRidesTheSwingAndWalksBackIntoTheKindergarten)
 {
     auto* swing = dynamic_cast<CSwingEntity*>(
         Build(SWING, [this](const CVector& cell) { return m_pKindergarten->ContainsCell(cell); }));
@@ -162,7 +162,7 @@ TEST_F(VillageEndToEndTest, AChildRidesTheSwingAndWalksBackIntoTheKindergarten)
     EXPECT_TRUE(m_pKindergarten->ContainsCell(child->GetCell()));
 }
 
-TEST_F(VillageEndToEndTest, TheFoodDepotShowsTheStockAndANeededDepotStays)
+TEST_F(VillageOnAPreparedIslandTest, TheFoodDepotShowsTheStockFilledByHandAndANeededDepotStays)
 {
     SCargo& stock = m_pProfile->m_Cargo;
     stock.AddBananas(0.5f);

@@ -32,7 +32,7 @@ using namespace QLMFramework::HumanRules;
 
 // A new game on the starting island with both depots built near its middle and every tool owned:
 // the tribe is sent to work.
-class WorkEndToEndTest : public QLMTest::CIslandGameTest
+class WorkOrderedByHandOnAPreparedIslandTest : public QLMTest::CIslandGameTest
 {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ protected:
     SCargo& Stock() { return m_pProfile->m_Cargo; }
 };
 
-TEST_F(WorkEndToEndTest, AManChopsCarriesTwoWoodToTheDepotAndGoesBack)
+TEST_F(WorkOrderedByHandOnAPreparedIslandTest, AManChopsCarriesTwoWoodToTheDepotAndGoesBack)
 {
     CHumanEntity* man = FindWorker(true);
     CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_WOOD);
@@ -118,7 +118,7 @@ TEST_F(WorkEndToEndTest, AManChopsCarriesTwoWoodToTheDepotAndGoesBack)
     EXPECT_GT(WorkSecondsUntil([man] { return man->GetBodyAction() == CHOP_STATE; }, 60.0f), 0.0f);
 }
 
-TEST_F(WorkEndToEndTest, AWomanGathersBananasUntilThePalmIsEmpty)
+TEST_F(WorkOrderedByHandOnAPreparedIslandTest, AWomanGathersBananasUntilThePalmIsEmpty)
 {
     CHumanEntity* woman = FindWorker(false);
     CPalmEntity* palm = QLMTest::FindPalm(*m_pWorld, CPalmEntity::YIELD_BANANAS);
@@ -141,7 +141,7 @@ TEST_F(WorkEndToEndTest, AWomanGathersBananasUntilThePalmIsEmpty)
     EXPECT_EQ(Stock().GetBananas(), bananas + 3.0f);
 }
 
-TEST_F(WorkEndToEndTest, BuildersFinishTheShamansHutAndAStoneCarriedThereIsFound)
+TEST_F(WorkOrderedByHandOnAPreparedIslandTest, BuildersFinishTheShamansHutAndAStoneCarriedThereIsFound)
 {
     CObject* site = m_pWorld->FindObjectOfKind(HUT_SHAMAN_BASIS_2);
     ASSERT_NE(site, nullptr);
@@ -180,7 +180,8 @@ TEST_F(WorkEndToEndTest, BuildersFinishTheShamansHutAndAStoneCarriedThereIsFound
     EXPECT_GT(WorkSecondsUntil([stone] { return stone->m_bFound; }, 120.0f), 0.0f);
 }
 
-TEST_F(WorkEndToEndTest, MaizeGoesThroughTheMillAndTheOvenIntoTheFoodDepotAsFifteenBread)
+TEST_F(WorkOrderedByHandOnAPreparedIslandTest,
+       MaizeGoesThroughTheMillAndTheOvenIntoTheFoodDepotAsFifteenBread)
 {
     auto* garden = dynamic_cast<CGardenEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, GARTEN));
     auto* mill = dynamic_cast<CMillEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, MILL));
