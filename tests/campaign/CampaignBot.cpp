@@ -1,0 +1,1307 @@
+#include "CampaignBot.h"
+
+#include "campaign/HistoryScreen.h"
+#include "campaign/NewTaskScreen.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
+#include "framework/app/Engine.h"
+#include "framework/gui/GUIEntity.h"
+#include "framework/scene/VisualEntities.h"
+#include "frontend/CreditsScreen.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MenuScreen.h"
+#include "frontend/QuestionContScreen.h"
+#include "frontend/QuestionScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "gamedata/UniqueObject.h"
+#include "kit/Animation.h"
+#include "kit/Sprite.h"
+#include "minigames/bricks/StartBrickScreen.h"
+#include "minigames/frame/OneLevelScreen.h"
+#include "minigames/frame/SkipButtonEntity.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/gomoku/ChoiceGomokuScreen.h"
+#include "minigames/gomoku/GomokuScreen.h"
+#include "minigames/match3/StartMiniGameScreen.h"
+#include "minigames/puzzle/PuzzleScreen.h"
+#include "minigames/sprout/StartSproutScreen.h"
+#include "objects/Animals.h"
+#include "objects/Camp.h"
+#include "objects/Garden.h"
+#include "objects/Object.h"
+#include "objects/Palm.h"
+#include "objects/PreciousStone.h"
+#include "objects/Pterodactyl.h"
+#include "objects/Stable.h"
+#include "objects/Tools.h"
+#include "platform/FilePath.h"
+#include "platform/InputState.h"
+#include "tribe/HumanEntity.h"
+#include "tribe/PartBodyEntity.h"
+#include "ui/BuildScreen.h"
+#include "ui/DeadHumanScreen.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/NewPairHumanScreen.h"
+#include "ui/QuestionHintScreen.h"
+#include "ui/ToolsScreen.h"
+#include "world/Net.h"
+#include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include <tinyxml.h>
+
+namespace QLMTest
+{
+
+using namespace QLMFramework;
+
+namespace
+{
+
+// Where the island may be clicked without the edge arrows scrolling or the panel taking it.
+constexpr float kViewLeft = 60.0f, kViewRight = 740.0f, kViewTop = 60.0f, kViewBottom = 400.0f;
+// The whole view moves at most this far in one drag, so the press stays on the island.
+constexpr float kDragReachX = 600.0f, kDragReachY = 300.0f;
+// How often the bot looks over its people, in game seconds.
+constexpr float kPlanEvery = 4.0f;
+// A person refused at a target is not sent there again for a while.
+constexpr float kRefusalMemory = 120.0f;
+constexpr float kCell = static_cast<float>(CTerrainEntity::kCellSize);
+// Past this age the shaman eats the fern that makes it young again, before it falls ill.
+constexpr float kShamanOld = 40.0f;
+// A busy person is taken off its work only when it is that many cells nearer than an idle one.
+constexpr float kBusyDetour = 30.0f;
+// Grown-ups work; youths only gather and fish.
+constexpr float kWorkingAge = 16.0f;
+
+float Distance(const CVector& a, const CVector& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Candidate points over a rectangle, the middle first.
+std::vector<CVector> Spread(float left, float top, float right, float bottom)
+{
+    std::vector<CVector> points;
+    const CVector middle((left + right) / 2.0f, (top + bottom) / 2.0f);
+    for (int i = 1; i <= 5; ++i)
+    {
+        for (int j = 1; j <= 5; ++j)
+            points.emplace_back(left + (right - left) * static_cast<float>(i) / 6.0f,
+                                top + (bottom - top) * static_cast<float>(j) / 6.0f);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [&middle](const CVector& a, const CVector& b)
+                     { return Distance(a, middle) < Distance(b, middle); });
+    return points;
+}
+
+} // namespace
+
+// Front end ---------------------------------------------------------------------------------------
+
+std::string CCampaignBot::DescribeIsland()
+{
+    std::ostringstream text;
+    CTerrainEntity* world = World();
+    if (!world || !GetGameDataManager().GetActiveProfile())
+        return "no island\n";
+    const SCargo& stock = Profile().m_Cargo;
+    text << "stock: wood " << stock.GetWood() << ", stones " << stock.GetStones() << ", skins "
+         << stock.GetSkins() << ", bananas " << stock.GetBananas() << ", coconuts " << stock.GetCoco()
+         << ", fish " << stock.GetFish() << ", eggs " << stock.GetEggs() << ", bread " << stock.GetBake()
+         << "\ntools:";
+    for (std::int32_t tool = TOOLS_AX; tool <= TOOLS_LASSO; ++tool)
+        text << " " << tool << (Profile().HasTool(tool) ? "+" : "-");
+    text << "\njobs:";
+    for (const SJob& job : m_LastPlan)
+        text << " " << job.sWhat << "x" << job.nWorkers;
+    text << "\n";
+    for (CHumanEntity* person : world->m_Humans)
+    {
+        text << "  " << person->GetName() << " age " << person->GetAge() << " at (" << person->GetCell().x
+             << ", " << person->GetCell().y << ") body " << person->GetBodyAction() << " idea '"
+             << person->GetIdea() << "' needs " << person->m_fHunger << "/" << person->m_fThirst << "/"
+             << person->m_fVivacity << "/" << person->m_fTiredness << " commands:";
+        for (const auto& command : person->GetCommands())
+            text << " " << command->humanState << "@(" << command->pos.x << "," << command->pos.y << ")";
+        text << "\n";
+    }
+    for (CObject* object : world->m_Objects)
+    {
+        if (object->IsUnderConstruction())
+            text << "  site " << GetGameDataManager().GetObjectKindName(object->GetKind()) << " at ("
+                 << object->m_Cell.x << ", " << object->m_Cell.y << ") " << object->m_pBuildProgress->Building
+                 << "/" << object->m_pBuildProgress->MaxBuilding << "\n";
+    }
+    if (CStableEntity* stable = world->m_pStable)
+        text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "
+             << stable->GetLasso()->HasDecoy() << " eggs " << stable->GetNest()->HasEggs() << " barrier open "
+             << stable->IsBarrierOpen() << "\n";
+    for (CDinoEntity* dino : world->m_Dinos)
+    {
+        text << "  dinosaur at (" << dino->m_Cell.x << ", " << dino->m_Cell.y << ") action "
+             << dino->GetAction() << " commands:";
+        for (const auto& command : dino->GetCommands())
+            text << " " << command->humanState << "@(" << command->pos.x << "," << command->pos.y << ")";
+        text << "\n";
+    }
+    if (world->m_pStable)
+    {
+        text << "  inside the stable:";
+        for (CHumanEntity* person : world->m_Humans)
+        {
+            if (world->m_pStable->IsEnclosureCell(person->GetCell()))
+                text << " " << person->GetName();
+        }
+        text << "\n";
+    }
+    text << "  screens:";
+    for (CEntity* screen : m_Hands.Manager().GetScreenStack())
+    {
+        const auto* hint = dynamic_cast<CHintGlobalScreen*>(screen);
+        text << " " << screen->GetName() << (hint ? " hint " + std::to_string(hint->m_nHintId) : "")
+             << " alpha " << screen->GetWorldAlpha();
+    }
+    text << "\n  hints " << (Profile().use_hint ? "on" : "off") << ", windows alive "
+         << CHintGlobalScreen::GetOpenCount() << ":";
+    for (CEntity* entity : m_Hands.Manager().GetEntities())
+    {
+        if (auto* hint = dynamic_cast<CHintGlobalScreen*>(entity))
+            text << " [" << hint->m_nHintId << " alpha " << hint->GetWorldAlpha() << " paused "
+                 << hint->IsWorldPaused() << " dead " << hint->m_bDead << " parent "
+                 << (hint->m_pParent ? hint->m_pParent->GetName() : "none") << "]";
+    }
+    text << ", current " << (world->GetCurrentHint() ? world->GetCurrentHint()->m_nHintId : -1) << " of "
+         << world->m_OpenHints.size() << ", island paused " << world->IsWorldPaused() << ", to come:";
+    for (const std::int32_t hint : world->m_PendingHints)
+        text << " " << hint;
+    text << "\n";
+    for (CPuzzlePartEntity* stone : world->m_PuzzleParts)
+        text << "  stone of totem " << stone->m_nTotem << " at (" << stone->m_Cell.x << ", "
+             << stone->m_Cell.y << ") hidden " << stone->IsWorldHidden() << " taken " << stone->m_bTaken
+             << " found " << stone->m_bFound << "\n";
+    return text.str();
+}
+
+bool CCampaignBot::Fail(const std::string& waitingFor)
+{
+    std::ostringstream text;
+    text << "stuck in task " << m_nTask << " at " << m_Hands.GameSeconds() << " game seconds ("
+         << m_Hands.GameSeconds() - m_fTaskStart << " into the task), waiting for " << waitingFor << "\n"
+         << DescribeIsland() << "journal:\n"
+         << m_Hands.Journal();
+    m_sFailure = text.str();
+    return false;
+}
+
+CTerrainEntity* CCampaignBot::World()
+{
+    return GetGameDataManager().GetTerrain();
+}
+
+SPlayerProfile& CCampaignBot::Profile()
+{
+    return *GetGameDataManager().GetActiveProfile();
+}
+
+bool CCampaignBot::IsOnIsland()
+{
+    CTerrainEntity* world = World();
+    if (!world || world->GetWorldAlpha() != 1.0f)
+        return false;
+    return m_Hands.TopIs<CTerrainScreen>() != nullptr;
+}
+
+CHintGlobalScreen* CCampaignBot::ShownHint()
+{
+    for (CEntity* entity : m_Hands.Manager().GetEntities())
+    {
+        auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+        if (hint && hint->IsAlive() && !hint->m_bClosing && hint->GetWorldAlpha() == 1.0f)
+            return hint;
+    }
+    return nullptr;
+}
+
+bool CCampaignBot::ReadStory()
+{
+    return m_Hands.WaitUntil(
+        [this]
+        {
+            auto* story = m_Hands.TopIs<CHistoryScreen>();
+            if (!story)
+                return true;
+            if (story->GetSlide() && story->GetSlide()->GetWorldAlpha() == 1.0f)
+                m_Hands.ClickButton("Continue");
+            return false;
+        },
+        60.0f, "the story to end");
+}
+
+bool CCampaignBot::StartNewGame()
+{
+    if (!m_Hands.WaitUntil([this] { return m_Hands.FindButton("Play") != nullptr; }, 10.0f,
+                           "the menu's Play"))
+        return false;
+    m_Hands.ClickButton("Play");
+    if (!m_Hands.WaitUntil([this] { return m_Hands.TopIs<CHistoryScreen>() != nullptr; }, 10.0f,
+                           "the opening story"))
+        return false;
+    if (!ReadStory())
+        return false;
+    const char* answer = m_Options.bTutorial ? "YES" : "NO";
+    if (!m_Hands.WaitUntil([this, answer]
+                           { return m_Hands.TopIs<CQuestionHintScreen>() && m_Hands.FindButton(answer); },
+                           15.0f, "the hints question"))
+        return false;
+    m_Hands.ClickButton(answer);
+    return true;
+}
+
+bool CCampaignBot::PlayCampaign()
+{
+    if (!StartNewGame())
+        return Fail("a new game");
+    m_nTask = Profile().GetTask();
+    m_fTaskStart = m_Hands.GameSeconds();
+    while (true)
+    {
+        if (m_Hands.TopIs<CCreditsScreen>())
+        {
+            m_Hands.Wait(2.0f);
+            m_Hands.ClickButton("1");
+            return m_Hands.WaitUntil([this] { return m_Hands.TopIs<CMenuScreen>() != nullptr; }, 20.0f,
+                                     "the menu after the credits") ||
+                   Fail("the menu after the credits");
+        }
+        if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+            profile && profile->GetTask() != m_nTask)
+        {
+            m_Times.push_back({m_nTask, m_Hands.GameSeconds() - m_fTaskStart});
+            m_Hands.Note("task " + std::to_string(m_nTask) + " won");
+            m_nTask = profile->GetTask();
+            m_fTaskStart = m_Hands.GameSeconds();
+        }
+        if (m_Hands.GameSeconds() - m_fTaskStart > m_Options.fTaskLimit)
+            return Fail("the task's goal");
+        if (!m_bSaved && m_Options.fSaveAt >= 0.0f && m_Hands.GameSeconds() >= m_Options.fSaveAt &&
+            IsOnIsland())
+        {
+            if (!SaveAndContinue())
+                return Fail("the saved game to continue");
+            m_bSaved = true;
+            continue;
+        }
+        if (FollowLesson())
+            continue;
+        if (AnswerWindow())
+            continue;
+        if (IsOnIsland())
+        {
+            PlayIsland();
+            // A player's hand is never still, and the first lesson waits for it to move.
+            m_bWiggle = !m_bWiggle;
+            m_Hands.MoveTo(m_bWiggle ? 390.0f : 410.0f, 230.0f);
+        }
+        m_Hands.Wait(0.5f);
+    }
+}
+
+bool CCampaignBot::AnswerWindow()
+{
+    CEntity* top = m_Hands.Top();
+    if (!top || top->GetWorldAlpha() < 1.0f)
+        return false;
+    if (m_Hands.TopIs<CTerrainScreen>())
+        return false;
+    if (m_Hands.TopIs<CHistoryScreen>())
+        return ReadStory();
+    if (m_Hands.TopIs<CStartMiniGameScreen>() || m_Hands.TopIs<CStartSproutScreen>() ||
+        m_Hands.TopIs<CStartBrickScreen>() || m_Hands.TopIs<CStartHintMiniGameScreen>() ||
+        m_Hands.TopIs<CChoiceGomokuScreen>() || m_Hands.TopIs<CGomokuScreen>() ||
+        m_Hands.TopIs<CTheGameScreenPuzzle>() || m_Hands.TopIs<COneLevelScreen>())
+        return LeaveMiniGame();
+    for (const char* name : {"OK", "Ok", "Continue", "Done"})
+    {
+        if (CGUIEntity* button = m_Hands.FindButton(name); button && m_Hands.IsUnderTop(*button))
+        {
+            m_Hands.Note("window " + top->GetName() + ": " + name);
+            return m_Hands.ClickButton(*button);
+        }
+    }
+    return false;
+}
+
+bool CCampaignBot::FollowLesson()
+{
+    CTerrainEntity* world = World();
+    CHintGlobalScreen* hint = ShownHint();
+    if (!world || !hint)
+        return false;
+    const std::int32_t id = hint->m_nHintId;
+    if (hint->IsClickToContinue())
+    {
+        m_Hands.Note("read the lesson " + std::to_string(id));
+        CEntity* board = hint->GetBackground();
+        m_Hands.Click(board ? board->GetWorldX() : 400.0f, board ? board->GetWorldY() : 300.0f);
+        return true;
+    }
+    // What was done takes a moment to close the window.
+    if (id == m_nLesson && m_Hands.GameSeconds() < m_fLessonAgain)
+        return false;
+    if (id != m_nLesson)
+        m_Hands.Note("lesson " + std::to_string(id));
+    m_nLesson = id;
+    m_fLessonAgain = m_Hands.GameSeconds() + 3.0f;
+    const auto stageJob = [world](std::int32_t kind)
+    {
+        CObject* stage = world->FindObjectOfKind(kind);
+        return SJob{EJob::Build, stage, stage ? stage->m_Cell : CVector(-1.0f, -1.0f), 1,
+                    "the lesson's stage"};
+    };
+    switch (id)
+    {
+    case HINT_FAST_LEFT_BUTTON:
+    case HINT_FAST_SELECT_HUMAN:
+        if (CHumanEntity* shaman = world->FindShaman())
+            Select(*shaman);
+        return true;
+    case HINT_FAST_SELECT_ANOTHER_HUMAN:
+        for (CHumanEntity* person : world->m_Humans)
+        {
+            if (!person->IsSelected() && !person->IsHidden() && !person->IsDying())
+            {
+                Select(*person);
+                return true;
+            }
+        }
+        return false;
+    case HINT_FAST_DESELECT_HUMAN:
+        if (!world->FindSelectedHuman() && world->FindShaman())
+            Select(*world->FindShaman());
+        m_Hands.RightClick(400.0f, 230.0f);
+        return true;
+    case HINT_FAST_NEXT_HUMAN_BTTN:
+    case HINT_FAST_INFORMATION_BUTTON:
+        // Both buttons sit on the panel of a selected person.
+        if (!world->FindSelectedHuman() && world->FindShaman())
+            Select(*world->FindShaman());
+        return m_Hands.ClickButton(id == HINT_FAST_NEXT_HUMAN_BTTN ? "NextHuman" : "Info");
+    case HINT_FAST_RENAME_HUMAN:
+        return m_Hands.ClickButton("Rename");
+    case HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK:
+        return m_Hands.ClickButton("OK");
+    case HINT_FAST_SKILLS:
+        return m_Hands.ClickButton("Lumberer");
+    case HINT_FAST_HOLD_LEFT_CLICK:
+        m_Hands.Drag(150.0f, 120.0f, 250.0f, 120.0f, 8);
+        // The drag ends when its controller goes, a frame after the release.
+        m_Hands.Frames(2);
+        return true;
+    case HINT_FAST_EDGE_SCREEN:
+        // The mouse rests at the left edge until the view has moved a while.
+        m_Hands.MoveTo(4.0f, 230.0f);
+        m_Hands.Wait(1.0f);
+        m_Hands.MoveTo(400.0f, 230.0f);
+        return true;
+    case HINT_FAST_BTTN_MAP:
+        return m_Hands.ClickButton("Map");
+    case HINT_FAST_MAP_QUICKLY_GO:
+        // The place the window stands on.
+        m_Hands.Click(hint->GetWorldX(), hint->GetWorldY());
+        return true;
+    case HINT_FAST_BTTN_TOOL:
+        return m_Hands.ClickButton("Tools");
+    case HINT_BTTN_TASK:
+        return m_Hands.ClickButton("Task");
+    case HINT_FAST_BTTN_BUILD:
+        return m_Hands.ClickButton("Build");
+    case HINT_NEST_GOLD:
+        if (CObject* nest = dynamic_cast<CNestPterodactlyEntity*>(world->GetObjectAt(35, 58)))
+            ClickOn(*nest);
+        return true;
+    case HINT_FAST_SHAMAN_HUT_HELP:
+    {
+        // Everybody lends a hand at the hut.
+        const SJob job = stageJob(HUT_SHAMAN_BASIS_2);
+        for (CHumanEntity* person : world->m_Humans)
+        {
+            if (job.object && !person->HasCommand(BUILD_STATE) && !person->IsHidden() && !person->IsDying() &&
+                person->GetAge() >= kWorkingAge)
+                Give(*person, job);
+        }
+        return true;
+    }
+    case HINT_FAST_FRUIT_TREE:
+    case HINT_FAST_COCONUT_TREE:
+    {
+        const bool bananas = id == HINT_FAST_FRUIT_TREE;
+        CObject* palm = world->FindObjectOfKind(bananas ? PALM_1_BANAN : PALM_3_COCO);
+        return palm &&
+               SendNearest({bananas ? EJob::Bananas : EJob::Coconuts, palm, palm->m_Cell, 1, "fruit"});
+    }
+    case HINT_FAST_TOTEM_1:
+        return SendNearest(stageJob(TOTEM_1_BASIS_1));
+    case HINT_FAST_WATER_TOWER:
+        return SendNearest(stageJob(WATER_TOWER_BASIS_1));
+    default:
+        // The hammer, the basket and the shaman's hut come with the bot's own work.
+        return false;
+    }
+}
+
+bool CCampaignBot::SendNearest(const SJob& job)
+{
+    if (!job.object)
+        return false;
+    CHumanEntity* nearest = nullptr;
+    for (CHumanEntity* person : World()->m_Humans)
+    {
+        if (!person->IsHidden() && !person->IsDying() && person->GetAge() >= kWorkingAge &&
+            !IsOn(*person, job) &&
+            (!nearest || Distance(person->GetCell(), job.cell) < Distance(nearest->GetCell(), job.cell)))
+            nearest = person;
+    }
+    return nearest && Give(*nearest, job);
+}
+
+// A mini-game opened by the campaign is left as a player leaves it: a level map's Back, or the
+// game's Skip once it has filled and a yes to giving up.
+bool CCampaignBot::LeaveMiniGame()
+{
+    m_Hands.Note("a mini-game opened: " + m_Hands.Top()->GetName());
+    if (m_Hands.TopIs<CStartHintMiniGameScreen>())
+        return m_Hands.ClickButton("OK");
+    if (m_Hands.TopIs<CStartMiniGameScreen>() || m_Hands.TopIs<CStartSproutScreen>() ||
+        m_Hands.TopIs<CStartBrickScreen>())
+    {
+        m_Hands.Click(270.0f, 45.0f);
+        return m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the island after a level map");
+    }
+    if (m_Hands.TopIs<CChoiceGomokuScreen>())
+    {
+        m_Hands.Click(400.0f, 400.0f);
+        return true;
+    }
+    CSkipButtonEntity* skip = nullptr;
+    if (auto* gomoku = m_Hands.TopIs<CGomokuScreen>())
+        skip = gomoku->GetSkipButton();
+    else if (auto* puzzle = m_Hands.TopIs<CTheGameScreenPuzzle>())
+        skip = puzzle->GetSkipButton();
+    else if (auto* game = m_Hands.TopIs<COneLevelScreen>())
+        skip = game->GetSkipButton();
+    if (!skip)
+        return false;
+    if (!m_Hands.WaitUntil([skip] { return !skip->IsFilling(); }, 600.0f, "the Skip button to fill"))
+        return false;
+    m_Hands.Key(QLMPlatform::KEY_ESCAPE);
+    if (!m_Hands.WaitUntil([this] { return m_Hands.TopIs<CQuestionScreen>() != nullptr; }, 3.0f,
+                           "the give-up question"))
+        return false;
+    m_Hands.Wait(0.6f);
+    m_Hands.ClickButton("YES");
+    return m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the island after a game");
+}
+
+bool CCampaignBot::SaveAndContinue()
+{
+    const int task = Profile().GetTask();
+    const std::size_t people = World()->m_Humans.size();
+    m_Hands.Note("leaving for the menu to continue the saved game");
+    m_Hands.ClickButton("Menu");
+    if (!m_Hands.WaitUntil([this] { return m_Hands.FindButton("4") != nullptr; }, 5.0f, "the in-game menu"))
+        return false;
+    m_Hands.ClickButton("4");
+    if (!m_Hands.WaitUntil([this] { return m_Hands.TopIs<CMenuScreen>() && m_Hands.FindButton("Play"); },
+                           20.0f, "the main menu"))
+        return false;
+    m_Hands.ClickButton("Play");
+    if (!m_Hands.WaitUntil([this]
+                           { return m_Hands.TopIs<CQuestionContScreen>() && m_Hands.FindButton("YES"); },
+                           5.0f, "the continue question"))
+        return false;
+    m_Hands.ClickButton("YES");
+    m_Assignments.clear();
+    if (!m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the continued island"))
+        return false;
+    // The game goes on where it was left, not from a new island.
+    m_Hands.Note("continued in task " + std::to_string(Profile().GetTask()) + " with " +
+                 std::to_string(World()->m_Humans.size()) + " people");
+    return Profile().GetTask() == task && World()->m_Humans.size() == people;
+}
+
+// Hands on the island ------------------------------------------------------------------------------
+
+CVector CCampaignBot::ToScreen(const CVector& island)
+{
+    CTerrainEntity* world = World();
+    return CVector(island.x + world->GetWorldX(), island.y + world->GetWorldY());
+}
+
+bool CCampaignBot::BringIntoView(const CVector& island)
+{
+    for (int attempt = 0; attempt < 12; ++attempt)
+    {
+        if (!IsOnIsland())
+            return false;
+        const CVector screen = ToScreen(island);
+        if (screen.x >= kViewLeft + 40.0f && screen.x <= kViewRight - 40.0f && screen.y >= kViewTop + 40.0f &&
+            screen.y <= kViewBottom - 40.0f)
+            return true;
+        const float dx = std::clamp(400.0f - screen.x, -kDragReachX, kDragReachX);
+        const float dy = std::clamp(230.0f - screen.y, -kDragReachY, kDragReachY);
+        const CVector from(400.0f - dx / 2.0f, 230.0f - dy / 2.0f);
+        m_Hands.Drag(from.x, from.y, from.x + dx, from.y + dy, 4);
+    }
+    if (!IsOnIsland())
+        return false;
+    const CVector screen = ToScreen(island);
+    return screen.x >= kViewLeft && screen.x <= kViewRight && screen.y >= kViewTop && screen.y <= kViewBottom;
+}
+
+bool CCampaignBot::NobodyUnderMouse()
+{
+    CTerrainEntity* world = World();
+    for (CHumanEntity* person : world->m_Humans)
+    {
+        if (person->IsMouseOver())
+            return false;
+    }
+    const auto* screen = m_Hands.TopIs<CTerrainScreen>();
+    return screen && !screen->IsMouseOverButton();
+}
+
+bool CCampaignBot::Aim(const std::vector<CVector>& candidates, const std::function<bool()>& test)
+{
+    for (const CVector& point : candidates)
+    {
+        if (point.x < kViewLeft || point.x > kViewRight || point.y < kViewTop || point.y > kViewBottom)
+            continue;
+        m_Hands.MoveTo(point.x, point.y);
+        if (!IsOnIsland())
+            return false;
+        if (test())
+            return true;
+    }
+    return false;
+}
+
+bool CCampaignBot::Select(CHumanEntity& chosen)
+{
+    if (chosen.IsSelected())
+        return true;
+    const std::int32_t id = chosen.GetId();
+    if (!BringIntoView(
+            CVector(chosen.GetWorldX() - World()->GetWorldX(), chosen.GetWorldY() - World()->GetWorldY())))
+    {
+        m_Hands.Note("the person does not come into view");
+        return false;
+    }
+    // Frames went by: the person may have died meanwhile.
+    CHumanEntity* person = World()->FindHumanById(id);
+    CAnimEntity* frame =
+        person && person->GetBody()
+            ? person->GetBody()->GetPartAnimation(person->GetBodyAction(), person->GetDirection())
+            : nullptr;
+    if (!frame || !frame->GetAnimation())
+        return false;
+    CRect box;
+    frame->GetAnimation()->GetBoundingBox(person->GetWorldX(), person->GetWorldY(), &box);
+    const bool aimed = Aim(Spread(box.x1, box.y1, box.x2, box.y2),
+                           [this, id]
+                           {
+                               // The person under the mouse the world would take: the deepest.
+                               CHumanEntity* deepest = nullptr;
+                               for (CHumanEntity* human : World()->m_Humans)
+                               {
+                                   if (human->IsMouseOver() &&
+                                       (!deepest || human->GetWorldDepth() >= deepest->GetWorldDepth()))
+                                       deepest = human;
+                               }
+                               return deepest && deepest->GetId() == id;
+                           });
+    if (!aimed || !World()->FindHumanById(id))
+    {
+        m_Hands.Note("no point of the person lies clear of the others");
+        return false;
+    }
+    m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
+    CHumanEntity* selected = World() ? World()->FindHumanById(id) : nullptr;
+    if (selected && !selected->IsSelected())
+        m_Hands.Note("the click missed the person");
+    return selected && selected->IsSelected();
+}
+
+bool CCampaignBot::ClickOn(CObject& object)
+{
+    CTerrainEntity* world = World();
+    if (!object.m_pSprite && !dynamic_cast<CToolsEntity*>(&object))
+        return false;
+    const std::string name = GetGameDataManager().GetObjectKindName(object.GetKind());
+    const CVector centre(object.GetWorldX() - world->GetWorldX(), object.GetWorldY() - world->GetWorldY());
+    if (!BringIntoView(centre) || !Exists(&object))
+        return false;
+    CRect box;
+    if (object.m_pSprite)
+        object.m_pSprite->GetBoundingBoxEx(object.GetWorldX(), object.GetWorldY(), object.GetWorldAngle(),
+                                           object.m_fScaleX, object.m_fScaleY, &box);
+    else
+        box = CRect(object.GetWorldX() - 10.0f, object.GetWorldY() - 10.0f, object.GetWorldX() + 10.0f,
+                    object.GetWorldY() + 10.0f);
+    const bool loose =
+        std::find(world->m_Objects.begin(), world->m_Objects.end(), &object) == world->m_Objects.end();
+    const bool aimed = Aim(Spread(box.x1, box.y1, box.x2, box.y2),
+                           [this, &object, world, loose]
+                           {
+                               if (!Exists(&object) || !NobodyUnderMouse() || !object.IsMouseOver())
+                                   return false;
+                               if (loose)
+                                   return true;
+                               // The deepest placed object under the mouse takes the click.
+                               CObject* deepest = nullptr;
+                               for (CObject* placed : world->m_Objects)
+                               {
+                                   if (placed->IsMouseOver() &&
+                                       (!deepest || placed->GetWorldDepth() >= deepest->GetWorldDepth()))
+                                       deepest = placed;
+                               }
+                               return deepest == &object;
+                           });
+    if (!aimed)
+    {
+        m_Hands.Note("could not aim at " + name);
+        return false;
+    }
+    m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
+    return true;
+}
+
+bool CCampaignBot::ClickCell(const CVector& cell)
+{
+    CTerrainEntity* world = World();
+    const CVector centre(cell.x * kCell + kCell / 2.0f, cell.y * kCell + kCell / 2.0f);
+    if (!BringIntoView(centre))
+        return false;
+    const CVector screen = ToScreen(centre);
+    const bool aimed = Aim({screen, screen + CVector(-5.0f, -5.0f), screen + CVector(5.0f, 5.0f)},
+                           [this, world, &cell]
+                           {
+                               if (!NobodyUnderMouse())
+                                   return false;
+                               for (CObject* placed : world->m_Objects)
+                               {
+                                   if (placed->IsMouseOver())
+                                       return false;
+                               }
+                               const CVector mouse = world->GetMouseCell();
+                               return mouse.x == cell.x && mouse.y == cell.y;
+                           });
+    if (!aimed)
+        return false;
+    m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
+    return true;
+}
+
+// The island ---------------------------------------------------------------------------------------
+
+bool CCampaignBot::IsIdle(CHumanEntity& person)
+{
+    if (person.IsDying() || person.IsHidden() || person.GetAge() < kWorkingAge)
+        return false;
+    for (const auto& command : person.GetCommands())
+    {
+        if (command->humanState != WALK_STATE)
+            return false;
+    }
+    return true;
+}
+
+bool CCampaignBot::HasOrder(CHumanEntity& person)
+{
+    for (const auto& command : person.GetCommands())
+    {
+        if (command->humanState != WALK_STATE)
+            return true;
+    }
+    return false;
+}
+
+std::string CCampaignBot::TargetOf(const SJob& job)
+{
+    std::ostringstream text;
+    text << static_cast<int>(job.kind) << "@" << job.cell.x << "," << job.cell.y;
+    return text.str();
+}
+
+bool CCampaignBot::Exists(const CObject* object)
+{
+    CTerrainEntity* world = World();
+    if (!world || !object)
+        return false;
+    const auto in = [object](const auto& list)
+    { return std::find(list.begin(), list.end(), object) != list.end(); };
+    if (in(world->m_Objects) || in(world->m_Tools) || in(world->m_Skins) || in(world->m_PuzzleParts) ||
+        in(world->m_Grass))
+        return true;
+    // The stable's lasso and nest are its children, not placed objects of their own.
+    const CStableEntity* stable = world->m_pStable;
+    return stable && in(world->m_Objects) == false &&
+           (object == stable->GetLasso() || object == stable->GetNest()) &&
+           std::find(world->m_Objects.begin(), world->m_Objects.end(), stable) != world->m_Objects.end();
+}
+
+bool CCampaignBot::Give(CHumanEntity& person, const SJob& job)
+{
+    const std::int32_t id = person.GetId();
+    const std::string name = person.GetName();
+    if (job.object && !Exists(job.object))
+        return false;
+    if (!Select(person))
+    {
+        m_Hands.Note("could not select " + name);
+        return false;
+    }
+    CHumanEntity* selected = World()->FindHumanById(id);
+    if (!selected)
+        return false;
+    bool clicked = false;
+    if (job.kind == EJob::Fish)
+        clicked = ClickCell(job.cell);
+    else if (Exists(job.object))
+        clicked = ClickOn(*job.object);
+    selected = World() ? World()->FindHumanById(id) : nullptr;
+    if (!clicked || !selected)
+        return false;
+    m_Hands.Frames(2);
+    const bool taken = HasOrder(*selected);
+    m_Hands.Note(selected->GetName() + (taken ? " goes to " : " refused ") + job.sWhat);
+    if (taken)
+        m_Assignments[id] = {job, m_Hands.GameSeconds()};
+    else
+        m_Refused[{id, TargetOf(job)}] = m_Hands.GameSeconds();
+    return taken;
+}
+
+bool CCampaignBot::IsOn(CHumanEntity& person, const SJob& job)
+{
+    const auto found = m_Assignments.find(person.GetId());
+    return found != m_Assignments.end() && !IsIdle(person) && found->second.job.kind == job.kind &&
+           found->second.job.object == job.object &&
+           (job.kind != EJob::Fish || found->second.job.cell == job.cell);
+}
+
+void CCampaignBot::PlayIsland()
+{
+    if (m_Hands.GameSeconds() < m_fNextPlan)
+        return;
+    m_fNextPlan = m_Hands.GameSeconds() + kPlanEvery;
+    const std::vector<SJob> jobs = PlanJobs();
+    m_LastPlan = jobs;
+    if (!IsOnIsland())
+        return;
+    // Who may work: grown-ups that are neither dying, nor inside a hut, nor seeing to a need.
+    std::vector<std::int32_t> workers;
+    for (CHumanEntity* person : World()->m_Humans)
+    {
+        if (m_Assignments.contains(person->GetId()) && IsIdle(*person))
+        {
+            const SAssignment& was = m_Assignments[person->GetId()];
+            m_Hands.Note(person->GetName() + " left " + was.job.sWhat + " after " +
+                         std::to_string(static_cast<int>(m_Hands.GameSeconds() - was.fSince)) +
+                         " s, thinking '" + person->GetIdea() + "'");
+            m_Assignments.erase(person->GetId());
+        }
+        if (!person->IsDying() && !person->IsHidden() && person->GetAge() >= kWorkingAge &&
+            person->FindNeedCommand() == NONE_STATE)
+            workers.push_back(person->GetId());
+    }
+    // People stay at a job that is still wanted, the most urgent jobs first.
+    std::map<std::int32_t, std::size_t> kept;
+    std::vector<int> staffed(jobs.size(), 0);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+    {
+        for (const std::int32_t id : workers)
+        {
+            CHumanEntity* person = World()->FindHumanById(id);
+            if (!kept.contains(id) && staffed[i] < jobs[i].nWorkers && person && IsOn(*person, jobs[i]))
+            {
+                kept[id] = i;
+                ++staffed[i];
+            }
+        }
+    }
+    // The rest go where work is missing: the nearest first, and idle people before busy ones.
+    for (std::size_t i = 0; i < jobs.size() && IsOnIsland(); ++i)
+    {
+        const CVector target = jobs[i].cell;
+        std::vector<std::pair<float, std::int32_t>> candidates;
+        for (const std::int32_t id : workers)
+        {
+            CHumanEntity* person = World()->FindHumanById(id);
+            if (!person || kept.contains(id))
+                continue;
+            const float distance =
+                jobs[i].kind == EJob::Fish || target.x < 0.0f ? 0.0f : Distance(person->GetCell(), target);
+            candidates.emplace_back(distance + (IsIdle(*person) ? 0.0f : kBusyDetour), id);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        int tries = 0;
+        for (const auto& [score, id] : candidates)
+        {
+            if (staffed[i] >= jobs[i].nWorkers || tries == 2 || !IsOnIsland())
+                break;
+            CHumanEntity* person = World()->FindHumanById(id);
+            if (kept.contains(id) || !person || (jobs[i].nOnly != 0 && jobs[i].nOnly != id) ||
+                (person->IsIll() && jobs[i].kind != EJob::Heal) ||
+                (jobs[i].kind == EJob::Fire && !person->IsShaman()))
+                continue;
+            const auto refused = m_Refused.find({id, TargetOf(jobs[i])});
+            if (refused != m_Refused.end() && m_Hands.GameSeconds() - refused->second < kRefusalMemory)
+                continue;
+            ++tries;
+            kept[id] = i;
+            if (Give(*person, jobs[i]))
+                ++staffed[i];
+        }
+    }
+    // Nobody stays selected, so the next click on the island does not send anyone.
+    if (IsOnIsland() && World()->FindSelectedHuman())
+        m_Hands.RightClick(400.0f, 230.0f);
+}
+
+CCampaignBot::SGoal CCampaignBot::ReadGoal()
+{
+    SGoal goal;
+    const std::vector<std::string>& paths = GetTaskManager().GetTaskPaths();
+    const int task = Profile().GetTask();
+    if (task < 0 || task >= static_cast<int>(paths.size()))
+        return goal;
+    TiXmlDocument document;
+    if (!document.LoadFile(QLMPlatform::ResolvePath(paths[static_cast<std::size_t>(task)]).c_str()))
+        return goal;
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return goal;
+    goal.sType = root->Attribute("type") ? root->Attribute("type") : "";
+    if (const TiXmlElement* value = root->FirstChildElement("value"); value && value->GetText())
+        goal.nValue = std::atoi(value->GetText());
+    const TiXmlElement* types = root->FirstChildElement("types");
+    for (const TiXmlElement* entry = types ? types->FirstChildElement() : nullptr; entry;
+         entry = entry->NextSiblingElement())
+    {
+        if (entry->GetText())
+            goal.Words.emplace_back(entry->GetText());
+        if (entry->Attribute("type") && entry->Attribute("value"))
+            goal.Amounts[entry->Attribute("type")] = static_cast<float>(std::atof(entry->Attribute("value")));
+    }
+    return goal;
+}
+
+// The work the island needs now, the most urgent first.
+std::vector<CCampaignBot::SJob> CCampaignBot::PlanJobs()
+{
+    std::vector<SJob> jobs;
+    CTerrainEntity* world = World();
+    SPlayerProfile& profile = Profile();
+    const SGoal goal = ReadGoal();
+    PlaceWhatTheGoalNeeds(goal);
+    if (!IsOnIsland())
+        return jobs;
+    // Tools lying out are picked up first: every job waits for one.
+    for (CToolsEntity* tools : world->m_Tools)
+    {
+        if (!tools->IsWorldHidden() && tools->GetWorldAlpha() == 1.0f &&
+            !profile.HasTool(tools->GetToolKind()))
+            jobs.push_back(
+                {EJob::Tool, tools, tools->m_Cell, 1, "tool " + std::to_string(tools->GetToolKind())});
+    }
+    AddHealingJobs(jobs);
+    // The shaman's errands and the precious stones come before any other work.
+    if (goal.sType == "fire")
+    {
+        auto* camp = dynamic_cast<CCampEntity*>(world->FindObjectOfKind(CAMP));
+        if (camp && !camp->HasFire())
+            jobs.push_back({EJob::Fire, camp, camp->m_Cell, 1, "light the fire"});
+    }
+    if (const CHumanEntity* shaman = world->FindShaman(); shaman && shaman->GetAge() > kShamanOld)
+    {
+        for (CGrassEntity* fern : world->m_Grass)
+        {
+            if (fern->IsShamanFern())
+                jobs.push_back(
+                    {EJob::Longevity, fern, fern->m_Cell, 1, "the shaman's fern", shaman->GetId()});
+        }
+    }
+    for (CPuzzlePartEntity* stone : world->m_PuzzleParts)
+    {
+        if (!stone->IsWorldHidden() && !stone->m_bFound && !stone->m_bTaken)
+            jobs.push_back({EJob::PreciousStone, stone, stone->m_Cell, 1, "precious stone"});
+    }
+    AddGoalJobs(jobs, goal);
+    // Building sites the player may build, with what they still take. A site short of a material
+    // keeps one builder while the others fetch it, before anything else.
+    const SCargo& stock = profile.m_Cargo;
+    float wood = 0.0f, stones = 0.0f, skins = 0.0f;
+    bool noWood = false, noStones = false, noSkins = false;
+    std::vector<SJob> sites, blocked;
+    for (CObject* object : world->m_Objects)
+    {
+        const std::int32_t kind = object->GetKind();
+        if (!object->IsUnderConstruction() || !profile.IsBuildPermitted(kind))
+            continue;
+        // A totem's second stage waits for all its precious stones.
+        const int totem = kind == TOTEM_1_BASIS_2   ? 1
+                          : kind == TOTEM_2_BASIS_2 ? 2
+                          : kind == TOTEM_3_BASIS_2 ? 3
+                                                    : 0;
+        if (totem != 0 && !world->AreAllPuzzlePartsFound(totem))
+            continue;
+        const SBuildProgress& record = *object->m_pBuildProgress;
+        // What this stage still takes, and all the stage after it.
+        const SUniqueObject* target = GetGameDataManager().GetPrototypeById(record.id);
+        const SUniqueObject* after = target ? GetGameDataManager().GetPrototypeByKind(
+                                                  CTerrainEntity::GetNextBuildStageKind(target->m_nKind))
+                                            : nullptr;
+        wood += record.MaxWood - static_cast<float>(record.WoodTimer) +
+                (after ? after->m_BuildCost.GetWood() : 0);
+        stones += record.MaxStones - static_cast<float>(record.StonesTimer) +
+                  (after ? after->m_BuildCost.GetStones() : 0);
+        skins += record.MaxSkines - static_cast<float>(record.SkinesTimer) +
+                 (after ? after->m_BuildCost.GetSkins() : 0);
+        const bool lacksWood = record.MaxWood > static_cast<float>(record.WoodTimer) && stock.GetWood() == 0;
+        const bool lacksStones =
+            record.MaxStones > static_cast<float>(record.StonesTimer) && stock.GetStones() == 0;
+        const bool lacksSkins =
+            record.MaxSkines > static_cast<float>(record.SkinesTimer) && stock.GetSkins() == 0;
+        noWood = noWood || lacksWood;
+        noStones = noStones || lacksStones;
+        noSkins = noSkins || lacksSkins;
+        const bool short_ = lacksWood || lacksStones || lacksSkins;
+        SJob job{EJob::Build, object, object->m_Cell, short_ ? 1 : 3,
+                 "build " + GetGameDataManager().GetObjectKindName(kind)};
+        (short_ ? blocked : sites).push_back(job);
+    }
+    AddMaterialJobs(jobs, noWood ? wood : 0.0f, noStones ? stones : 0.0f, noSkins ? skins : 0.0f, 2);
+    // The tribe must eat, or it stops working: a gatherer for every three grown-ups, more when the
+    // stores run low.
+    const float food =
+        stock.GetBananas() + stock.GetCoco() + stock.GetFish() + stock.GetEggs() + stock.GetBake();
+    int adults = 0;
+    for (CHumanEntity* person : world->m_Humans)
+        adults += person->GetAge() >= kWorkingAge ? 1 : 0;
+    const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0);
+    std::vector<SJob> meals;
+    AddFoodJobs(meals, {"banan", "coco", "fish"}, 1);
+    if (meals.size() > static_cast<std::size_t>(gatherers))
+        meals.resize(static_cast<std::size_t>(gatherers));
+    jobs.insert(jobs.end(), meals.begin(), meals.end());
+    jobs.insert(jobs.end(), sites.begin(), sites.end());
+    AddMaterialJobs(jobs, wood, stones, skins, 1);
+    jobs.insert(jobs.end(), blocked.begin(), blocked.end());
+    // Idle hands chop wood once there is a store for it.
+    AddMaterialJobs(jobs, 1000.0f, 0.0f, 0.0f, 1);
+    return jobs;
+}
+
+void CCampaignBot::AddHealingJobs(std::vector<SJob>& jobs)
+{
+    CTerrainEntity* world = World();
+    auto* camp = dynamic_cast<CCampEntity*>(world->FindObjectOfKind(CAMP));
+    if (!camp || !camp->HasFire())
+        return;
+    const std::int32_t grass = Profile().m_Cargo.GetGrass();
+    bool ill = false;
+    for (CHumanEntity* person : world->m_Humans)
+    {
+        if (!person->IsIll() || person->IsShaman() || person->IsDying())
+            continue;
+        ill = true;
+        if (grass > 0)
+            jobs.push_back({EJob::Heal, camp, camp->m_Cell, 1, "healing grass", person->GetId()});
+    }
+    if (grass > (ill ? 0 : 1))
+        return;
+    for (CGrassEntity* fern : world->m_Grass)
+    {
+        if (!fern->IsShamanFern() && !fern->IsWorldHidden())
+        {
+            jobs.push_back({EJob::Fern, fern, fern->m_Cell, 1, "fern"});
+            return;
+        }
+    }
+}
+
+void CCampaignBot::AddGoalJobs(std::vector<SJob>& jobs, const SGoal& goal)
+{
+    if (goal.sType == "collection")
+        AddFoodJobs(jobs, goal.Words, 1);
+    if (goal.sType == "gather_all")
+    {
+        const SCargo& stock = Profile().m_Cargo;
+        std::vector<std::string> short_;
+        for (const auto& [word, amount] : goal.Amounts)
+        {
+            const float held = word == "banan"    ? stock.GetBananas()
+                               : word == "coco"   ? stock.GetCoco()
+                               : word == "fish"   ? stock.GetFish()
+                               : word == "eggs"   ? stock.GetEggs()
+                               : word == "bread"  ? stock.GetBake()
+                               : word == "woods"  ? static_cast<float>(stock.GetWood())
+                               : word == "stones" ? static_cast<float>(stock.GetStones())
+                                                  : static_cast<float>(stock.GetSkins());
+            if (held < amount + 2.0f)
+                short_.push_back(word);
+        }
+        AddFoodJobs(jobs, short_, 1);
+        const auto wants = [&short_](const char* word)
+        { return std::find(short_.begin(), short_.end(), word) != short_.end(); };
+        AddMaterialJobs(jobs, wants("woods") ? 1000.0f : 0.0f, wants("stones") ? 1000.0f : 0.0f,
+                        wants("skines") ? 1000.0f : 0.0f, 2);
+    }
+    if (goal.sType == "clear_maize")
+        AddFoodJobs(jobs, {"bread"}, 1);
+}
+
+void CCampaignBot::AddFoodJobs(std::vector<SJob>& jobs, const std::vector<std::string>& words, int workers)
+{
+    CTerrainEntity* world = World();
+    SPlayerProfile& profile = Profile();
+    const bool store = world->CountObjectsOfKind(HUT_DEPOT_EAT) +
+                           world->CountObjectsOfKind(HUT_DEPOT_EAT_BASIS_1) +
+                           world->CountObjectsOfKind(HUT_DEPOT_EAT_BASIS_2) >
+                       0;
+    if (!store || !profile.HasTool(TOOLS_BASKET))
+        return;
+    const auto wants = [&words](const char* word)
+    { return std::find(words.begin(), words.end(), word) != words.end(); };
+    const CHumanEntity* shaman = world->FindShaman();
+    const CVector home = shaman ? shaman->GetCell() : CVector(100.0f, 70.0f);
+    const auto byDistance = [&home](const CVector& a, const CVector& b)
+    { return Distance(a, home) < Distance(b, home); };
+    // A full store sends the gatherer away with the load.
+    const SCargo& stock = profile.m_Cargo;
+    const SCargo& room = world->m_StorageCapacity;
+    const bool bananas = wants("banan") && stock.GetBananas() + 3.0f < room.GetBananas();
+    const bool coconuts = wants("coco") && stock.GetCoco() + 3.0f < room.GetCoco();
+    std::vector<CPalmEntity*> palms;
+    for (CObject* object : world->m_Objects)
+    {
+        auto* palm = dynamic_cast<CPalmEntity*>(object);
+        if (!palm || palm->m_fFruit <= 1.0f || palm->IsRegrowing())
+            continue;
+        if ((palm->GetYield() == 0 && bananas) || (palm->GetYield() == 1 && coconuts))
+            palms.push_back(palm);
+    }
+    std::sort(palms.begin(), palms.end(),
+              [&](CPalmEntity* a, CPalmEntity* b) { return byDistance(a->m_Cell, b->m_Cell); });
+    if (palms.size() > 6)
+        palms.resize(6);
+    for (CPalmEntity* palm : palms)
+        jobs.push_back(
+            {palm->GetYield() == 0 ? EJob::Bananas : EJob::Coconuts, palm, palm->m_Cell, workers, "fruit"});
+    // Fish from the water beside the shore nearest home, once the well stands.
+    if (wants("fish") && stock.GetFish() + 3.0f < room.GetFish() && profile.HasTool(TOOLS_LANCE) &&
+        world->CountObjectsOfKind(WELL) > 0)
+    {
+        std::vector<CVector> water;
+        for (const CVector& shore : world->m_ShoreCells)
+        {
+            for (const float side : {-1.0f, 1.0f})
+            {
+                const CVector cell(shore.x + side, shore.y);
+                if (world->IsCellInside(static_cast<int>(cell.x), static_cast<int>(cell.y)) &&
+                    world->m_CellGrid
+                            .At(static_cast<std::uint32_t>(cell.x), static_cast<std::uint32_t>(cell.y))
+                            .kind == DEEP_WATER)
+                    water.push_back(cell);
+            }
+        }
+        std::sort(water.begin(), water.end(), byDistance);
+        for (std::size_t i = 0; i < water.size() && i < 3; ++i)
+            jobs.push_back({EJob::Fish, nullptr, water[i], 1, "fish"});
+    }
+    // Eggs: a banana laid out as bait at the lasso, then the eggs taken from the nest.
+    if (wants("eggs") && world->m_pStable && profile.HasTool(TOOLS_LASSO))
+    {
+        CNestEntity* nest = world->m_pStable->GetNest();
+        CLassoEntity* lasso = world->m_pStable->GetLasso();
+        if (nest && nest->HasEggs())
+            jobs.push_back({EJob::Eggs, nest, nest->m_Cell, 1, "eggs"});
+        else if (lasso && !lasso->HasDecoy())
+            jobs.push_back({EJob::Decoy, lasso, lasso->m_Cell, 1, "bait"});
+    }
+    // Bread: the maize harvested to the mill, its meal carried to the oven, the bread home.
+    if (wants("bread"))
+    {
+        for (CObject* object : world->m_Objects)
+        {
+            if (auto* garden = dynamic_cast<CGardenEntity*>(object);
+                garden && garden->IsRipe() && profile.HasTool(TOOLS_BAG))
+                jobs.push_back({EJob::Harvest, garden, garden->m_Cell, 1, "harvest"});
+        }
+        auto* mill = dynamic_cast<CMillEntity*>(world->FindObjectOfKind(MILL));
+        auto* oven = dynamic_cast<COvenEntity*>(world->FindObjectOfKind(OVEN));
+        if (mill && oven && mill->GetMealCount() > 0)
+            jobs.push_back({EJob::Meal, mill, mill->m_Cell, 1, "meal"});
+        if (oven && oven->GetBreadCount() > 0)
+            jobs.push_back({EJob::Bread, oven, oven->m_Cell, 1, "bread"});
+    }
+}
+
+void CCampaignBot::PlaceWhatTheGoalNeeds(const SGoal& goal)
+{
+    if (goal.sType != "build")
+        return;
+    CTerrainEntity* world = World();
+    GameDataManager& data = GetGameDataManager();
+    int standing = 0;
+    std::int32_t card = NONE;
+    for (const std::string& word : goal.Words)
+    {
+        const std::int32_t kind = data.GetObjectKindByName(word);
+        standing += world->CountObjectsOfKind(kind) + world->CountObjectsOfKind(kind + 1) +
+                    world->CountObjectsOfKind(kind + 2);
+        // The build window offers a hut for every style, the stores and the swing.
+        const std::int32_t offered = (kind == HUT_2 || kind == HUT_3) ? HUT_1 : kind;
+        if (card == NONE &&
+            (offered == HUT_1 || offered == HUT_DEPOT_EAT || offered == HUT_DEPOT_WOOD || offered == SWING))
+            card = offered;
+    }
+    if (card == NONE || standing >= goal.nValue || !Profile().IsBuildPermitted(card))
+        return;
+    PlaceBuilding(card);
+}
+
+bool CCampaignBot::FindBuildingPlace(std::int32_t prototypeId, CVector& cell)
+{
+    CTerrainEntity* world = World();
+    const CHumanEntity* shaman = world->FindShaman();
+    const CVector home = shaman ? shaman->GetCell() : CVector(100.0f, 70.0f);
+    for (int radius = 4; radius < 40; ++radius)
+    {
+        for (int dy = -radius; dy <= radius; ++dy)
+        {
+            for (int dx = -radius; dx <= radius; ++dx)
+            {
+                if (std::max(std::abs(dx), std::abs(dy)) != radius)
+                    continue;
+                const CVector candidate(home.x + static_cast<float>(dx), home.y + static_cast<float>(dy));
+                // Room to walk round it: the cell below the footprint must be reachable from home.
+                const CVector front(candidate.x, candidate.y + 3.0f);
+                if (world->CanPlaceObject(prototypeId, candidate) && world->m_pNet &&
+                    world->m_pNet->IsReachable(home, front))
+                {
+                    cell = candidate;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CCampaignBot::PlaceBuilding(std::int32_t kind)
+{
+    GameDataManager& data = GetGameDataManager();
+    const SUniqueObject* prototype = data.GetPrototypeByKind(kind);
+    CVector cell;
+    if (!prototype || !FindBuildingPlace(prototype->m_nId, cell))
+    {
+        m_Hands.Note("no place for " + data.GetObjectKindName(kind));
+        return false;
+    }
+    const CVector point(cell.x * kCell + kCell / 2.0f, cell.y * kCell + kCell / 2.0f);
+    if (!BringIntoView(point) || !m_Hands.ClickButton("Build"))
+        return false;
+    if (!m_Hands.WaitUntil(
+            [this] { return m_Hands.TopIs<CBuildScreen>() && m_Hands.Top()->GetWorldAlpha() == 1.0f; }, 5.0f,
+            "the build window"))
+        return false;
+    if (!m_Hands.ClickButton(data.GetObjectKindName(kind)))
+    {
+        m_Hands.ClickButton("Ok");
+        return false;
+    }
+    if (!m_Hands.WaitUntil([this] { return World() && World()->m_pPlacementGhost && IsOnIsland(); }, 5.0f,
+                           "the building under the mouse"))
+        return false;
+    const CVector screen = ToScreen(point);
+    m_Hands.MoveTo(screen.x, screen.y);
+    m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
+    const CObject* placed =
+        !World() ? nullptr : World()->GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    m_Hands.Note(std::string(placed ? "placed " : "failed to place ") + data.GetObjectKindName(kind));
+    return placed != nullptr;
+}
+
+void CCampaignBot::AddMaterialJobs(std::vector<SJob>& jobs, float wood, float stones, float skins,
+                                   int workers)
+{
+    CTerrainEntity* world = World();
+    SPlayerProfile& profile = Profile();
+    const bool store = world->CountObjectsOfKind(HUT_DEPOT_WOOD) +
+                           world->CountObjectsOfKind(HUT_DEPOT_WOOD_BASIS_1) +
+                           world->CountObjectsOfKind(HUT_DEPOT_WOOD_BASIS_2) >
+                       0;
+    if (!store)
+        return;
+    const SCargo& stock = profile.m_Cargo;
+    const CHumanEntity* shaman = world->FindShaman();
+    const CVector home = shaman ? shaman->GetCell() : CVector(100.0f, 70.0f);
+    auto nearest = [&](const std::function<bool(CObject&)>& wanted)
+    {
+        std::vector<CObject*> found;
+        for (CObject* object : world->m_Objects)
+        {
+            if (wanted(*object))
+                found.push_back(object);
+        }
+        std::sort(found.begin(), found.end(),
+                  [&home](CObject* a, CObject* b)
+                  { return Distance(a->m_Cell, home) < Distance(b->m_Cell, home); });
+        return found;
+    };
+    if (wood > static_cast<float>(stock.GetWood()) && profile.HasTool(TOOLS_AX))
+    {
+        int n = 0;
+        for (CObject* palm : nearest(
+                 [](CObject& o)
+                 {
+                     const std::int32_t k = o.GetKind();
+                     return k == PALM_1_EMPTY || k == PALM_2_EMPTY || k == PALM_3_EMPTY;
+                 }))
+        {
+            jobs.push_back({EJob::Chop, palm, palm->m_Cell, workers, "chop"});
+            if (++n == 4)
+                break;
+        }
+    }
+    if (stones > static_cast<float>(stock.GetStones()) && profile.HasTool(TOOLS_PICK))
+    {
+        int n = 0;
+        for (CObject* rock : nearest([](CObject& o) { return o.GetKind() == STONE; }))
+        {
+            jobs.push_back({EJob::Quarry, rock, rock->m_Cell, workers + 1, "quarry"});
+            if (++n == 2)
+                break;
+        }
+    }
+    if (skins > static_cast<float>(stock.GetSkins()))
+    {
+        for (CSkinesEntity* pile : world->m_Skins)
+        {
+            if (!pile->IsWorldHidden())
+                jobs.push_back({EJob::Skins, pile, pile->m_Cell, workers, "skins"});
+        }
+    }
+}
+
+} // namespace QLMTest

@@ -1,0 +1,91 @@
+#include "CampaignBot.h"
+
+#include "campaign/TaskManager.h"
+#include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
+#include "support/MenuGame.h"
+#include "support/PlayerBot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMTest::CCampaignBot;
+
+constexpr std::int32_t kEveryGame[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE,  MAGIC_PLACE_GOMOKU,
+                                       MAGIC_PLACE_SPROUT,  MAGIC_PLACE_ANIMALS, MAGIC_PLACE_TAILS,
+                                       MAGIC_PLACE_COMPARE, MAGIC_PLACE_BRICK};
+// The longest any task may take, in game seconds; the slowest of the bot's runs takes about 1,800.
+constexpr float kTaskBound = 3000.0f;
+// The frame time of a slow machine: the largest the core hands the game.
+constexpr float kFrameSeconds = 0.2f;
+
+// The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
+// the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
+// its seed and continues the saved game from there. BOTSEED picks another seed.
+class CampaignBotTest : public QLMTest::CMenuGameTest
+{
+protected:
+    void Play(bool tutorial, unsigned defaultSeed)
+    {
+        const char* chosen = std::getenv("BOTSEED");
+        const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : defaultSeed;
+        CCampaignBot::SOptions options;
+        options.bTutorial = tutorial;
+        options.fTaskLimit = kTaskBound;
+        options.fSaveAt = 300.0f + static_cast<float>(seed % 7000u);
+        std::printf("seed %u: leaves and continues the saved game at %.0f game seconds\n", seed,
+                    static_cast<double>(options.fSaveAt));
+        // The game's random draws repeat from run to run.
+        m_Session.Core().Random_Seed(static_cast<int>(seed));
+        std::srand(seed);
+        m_Session.SetDt(kFrameSeconds);
+
+        QLMTest::CPlayerBot hands(m_Session);
+        CCampaignBot bot(hands, options);
+        const bool won = bot.PlayCampaign();
+        float total = 0.0f;
+        for (const CCampaignBot::STaskTime& time : bot.Times())
+        {
+            std::printf("task %2d %-34s won in %7.1f game seconds\n", time.nIndex,
+                        GetTaskManager().GetTaskPaths()[static_cast<std::size_t>(time.nIndex)].c_str(),
+                        static_cast<double>(time.fSeconds));
+            total += time.fSeconds;
+        }
+        std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
+        ASSERT_TRUE(won) << bot.Failure();
+
+        SPlayerProfile& profile = Profile();
+        EXPECT_TRUE(profile.win);
+        EXPECT_FALSE(profile.HasSave()) << "a won campaign leaves no game to continue";
+        EXPECT_EQ(bot.Times().size(), GetTaskManager().GetTaskPaths().size());
+        for (const auto& [kind, allowed] : profile.GetBuildPermissions())
+            EXPECT_TRUE(allowed) << GetGameDataManager().GetObjectKindName(kind) << " was never opened";
+        for (const std::int32_t game : kEveryGame)
+        {
+            const SLevelProgress* progress = profile.GetLevelProgress(game);
+            ASSERT_NE(progress, nullptr);
+            EXPECT_TRUE(progress->open) << "game " << game << " was never reached";
+        }
+    }
+};
+
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignWithHintsDeclined)
+{
+    Play(false, 20261216u);
+}
+
+// Every lesson of the tutorial is done as its window asks, so none of them can hold a player.
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignTakingTheTutorial)
+{
+    Play(true, 1217u);
+}
+
+} // namespace
