@@ -324,9 +324,11 @@ bool BasketShown(STutorialState& state, SHintSubject& subject)
     return ShownTools(state, TOOLS_BASKET, subject);
 }
 
+// Fruit goes only to a food store: before one stands, a gatherer would wander off with the load.
 bool BananaPalmWithBasket(STutorialState& state, SHintSubject& subject)
 {
     return state.profile.GetTask() >= 1 && state.profile.HasTool(TOOLS_BASKET) &&
+           state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
            Subject(state.world.FindObjectOfKind(PALM_1_BANAN), subject);
 }
 

@@ -251,6 +251,7 @@ protected:
         case 22:
             m_Profile.SetTask(1);
             m_Profile.SetToolOwned(TOOLS_BASKET, true);
+            AddObject(HUT_DEPOT_EAT, CVector(30.0f, 35.0f));
             return AddObject(PALM_1_BANAN, CVector(45.0f, 35.0f));
         case 23:
             return AddObject(PALM_3_COCO, CVector(50.0f, 36.0f));
@@ -516,6 +517,23 @@ TEST_F(TerrainHintsTest, TheTaskButtonHintWaitsWhileTheHammerLiesOnTheIsland)
     m_pWorld->UpdateTutorialHints(0.01f);
     ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
     EXPECT_EQ(m_pWorld->GetCurrentHint()->m_nHintId, HINT_BTTN_TASK);
+}
+
+TEST_F(TerrainHintsTest, TheFruitTreeLessonWaitsForAStoreThatTakesTheFruit)
+{
+    ResetIsland();
+    m_Profile.SetTask(1);
+    m_Profile.SetToolOwned(TOOLS_BASKET, true);
+    AddObject(PALM_1_BANAN, CVector(45.0f, 35.0f));
+    m_pWorld->m_PendingHints = {HINT_FAST_FRUIT_TREE};
+
+    m_pWorld->UpdateTutorialHints(0.01f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "a gatherer would wander off with the fruit";
+
+    AddObject(HUT_DEPOT_EAT, CVector(30.0f, 35.0f));
+    m_pWorld->UpdateTutorialHints(0.01f);
+    ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
+    EXPECT_EQ(m_pWorld->GetCurrentHint()->m_nHintId, HINT_FAST_FRUIT_TREE);
 }
 
 TEST_F(TerrainHintsTest, TheNestAndTheTotemStageCountOnlyAsTheirOwnClassesInTheirPlaces)
