@@ -62,6 +62,41 @@ TEST_F(HeadlessCoreTest, UnreadableTexturesGiveNoHandle)
     EXPECT_EQ(m_pCore->Texture_Load(folder.Path() + "missing.png"), 0u);
 }
 
+TEST_F(HeadlessCoreTest, QuadsFromTexturesThatAreNotLoadedAreReportedWithTheirDrawer)
+{
+    QLMTest::CTempFolder folder;
+    const std::uint32_t texel = 0xFFFFFFFF;
+    QLMTest::WritePng(folder.Path() + "board.png", 1, 1, &texel);
+    const HTEXTURE kept = m_pCore->Texture_Load(folder.Path() + "board.png");
+    const HTEXTURE freed = m_pCore->Texture_Load(folder.Path() + "board.png");
+    ASSERT_NE(kept, 0u);
+    m_pCore->Texture_Free(freed);
+    std::string drawer = "CHintScreen";
+    m_pCore->SetReportSubject([&drawer] { return drawer; });
+
+    SQuad quad;
+    for (int picture = 0; picture < 2; ++picture)
+    {
+        m_pCore->Gfx_BeginScene();
+        for (const HTEXTURE tex : {HTEXTURE(0), kept, freed, freed, HTEXTURE(9999)})
+        {
+            quad.tex = tex;
+            m_pCore->Gfx_RenderQuad(&quad);
+        }
+        m_pCore->Gfx_EndScene();
+    }
+    drawer = "CToolsScreen";
+    m_pCore->Resource_ReportMissing("sprite", "Pebble");
+
+    const std::vector<std::string> expected = {
+        "sprite Pebble asked for by CToolsScreen: 1 time in 1 picture",
+        "texture #9999 (never loaded) drawn by CHintScreen: 2 times in 2 pictures",
+        "texture " + folder.Path() + "board.png (freed) drawn by CHintScreen: 4 times in 2 pictures",
+    };
+    EXPECT_EQ(m_pCore->TakeResourceFaults(), expected);
+    EXPECT_TRUE(m_pCore->TakeResourceFaults().empty()) << "the list starts afresh";
+}
+
 TEST_F(HeadlessCoreTest, RecordsThePictureInOrderAndTrimsClipping)
 {
     m_pCore->System_Initiate();
