@@ -203,6 +203,34 @@ TEST_F(HeadlessCoreTest, ScriptedInputHasEdgesOnlyInItsFrame)
     EXPECT_EQ(g_Log.events, expected);
 }
 
+// Keys 12 ms apart come faster than frames on a slow machine: each typed key gets a frame of its
+// own, in the order typed, with its presses and releases around it.
+TEST_F(HeadlessCoreTest, KeysTypedWithinOneFrameComeOneAFrameInOrder)
+{
+    g_Log = {};
+    g_Log.core = m_pCore;
+    m_pCore->System_SetState(CORE_FRAMEFUNC, LoggingFrame);
+    m_pCore->System_Initiate();
+
+    for (const int key : {int(KEY_A), int(KEY_A), int(KEY_ESCAPE)})
+    {
+        m_pCore->Input().PressKey(key, key == KEY_A ? 'a' : 27);
+        m_pCore->Input().ReleaseKey(key);
+    }
+    m_pCore->Input().PressKey(KEY_LBUTTON);
+    for (int frame = 0; frame < 5; ++frame)
+        m_pCore->StepFrame();
+
+    const std::vector<std::string> expected = {
+        "frame down65 up65 char97 event1 event2",
+        "frame down65 held65 char97 event1",
+        "frame up65 down27 held27 char27 event2 event1",
+        "frame down1 held1 up27 event2 event3",
+        "frame held1",
+    };
+    EXPECT_EQ(g_Log.events, expected);
+}
+
 TEST_F(HeadlessCoreTest, TheLoopEndsOnQuitWithoutRenderingThatFrame)
 {
     g_Log = {};
