@@ -1,8 +1,12 @@
 #include "kit/Font.h"
 
 #include "kit/FontFile.h"
+#include "kit/TextWatch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -17,7 +21,22 @@ bool IsLineBreak(char c)
     return c == '\n' || c == '\r';
 }
 
+std::function<void(const STextDrawn&)> g_TextWatcher;
+bool g_bTextsHidden = false;
+// The box the text being drawn was laid out in, while a boxed text is drawn.
+std::optional<CRect> g_LayoutBox;
+
 } // namespace
+
+void WatchTexts(std::function<void(const STextDrawn&)> watcher)
+{
+    g_TextWatcher = std::move(watcher);
+}
+
+void HideTexts(bool hidden)
+{
+    g_bTextsHidden = hidden;
+}
 
 CFontBase::CFontBase(const std::string& filename) : m_pCore(QLMPlatform::CCore::Acquire())
 {
@@ -189,6 +208,8 @@ void CFontBase::Render(float x, float y, int align, std::string_view text)
     const int horz = align & TEXT_HORZMASK;
     float d = LineStart(horz, text);
     const float cosRot = std::cos(fRot), sinRot = std::sin(fRot);
+    STextDrawn drawn;
+    bool any = false;
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         // A new line goes straight down the screen whatever the rotation.
@@ -202,9 +223,35 @@ void CFontBase::Render(float x, float y, int align, std::string_view text)
         if (code < 0)
             continue;
         d += pre[code] * fScale * fProportion;
-        DrawGlyph(Glyph(code), x, y, d, cosRot, sinRot);
+        CSprite& glyph = Glyph(code);
+        if (!g_bTextsHidden)
+            DrawGlyph(glyph, x, y, d, cosRot, sinRot);
+        if (g_TextWatcher)
+        {
+            CRect box;
+            glyph.GetBoundingBoxEx(x + d * cosRot, y + d * sinRot, fRot, fScale * fProportion, fScale, &box);
+            drawn.x1 = any ? std::min(drawn.x1, box.x1) : box.x1;
+            drawn.y1 = any ? std::min(drawn.y1, box.y1) : box.y1;
+            drawn.x2 = any ? std::max(drawn.x2, box.x2) : box.x2;
+            drawn.y2 = any ? std::max(drawn.y2, box.y2) : box.y2;
+            any = true;
+        }
         d += (letters[code]->GetWidth() + post[code] + fTracking) * fScale * fProportion;
     }
+    if (!g_TextWatcher || !any)
+        return;
+    drawn.text = std::string(text);
+    drawn.color = dwCol;
+    drawn.lineHeight = fHeight * fScale;
+    if (g_LayoutBox)
+    {
+        drawn.bBoxed = true;
+        drawn.boxX1 = g_LayoutBox->x1;
+        drawn.boxY1 = g_LayoutBox->y1;
+        drawn.boxX2 = g_LayoutBox->x2;
+        drawn.boxY2 = g_LayoutBox->y2;
+    }
+    g_TextWatcher(drawn);
 }
 
 int CFontBase::WrapWords(std::string& text, float w) const
@@ -252,6 +299,7 @@ int CFontBase::WrapWords(std::string& text, float w) const
 
 void CFontBase::RenderInBox(float x, float y, float w, float h, int align, std::string_view text)
 {
+    const float x0 = x, y0 = y;
     std::string lines(text);
     const int count = WrapWords(lines, w);
     // Measured the way the lines go: the game font steps down whatever the spacing's sign, so its
@@ -267,7 +315,10 @@ void CFontBase::RenderInBox(float x, float y, float w, float h, int align, std::
         y += h - textHeight;
     else if (vert == TEXT_MIDDLE)
         y += RoundCentre((h - textHeight) / 2.0f);
+    if (g_TextWatcher)
+        g_LayoutBox = CRect(x0, y0, x0 + w, y0 + h);
     Render(x, y, align, lines);
+    g_LayoutBox.reset();
 }
 
 CFont::CFont(const std::string& filename, bool) : CFontBase(filename) {}

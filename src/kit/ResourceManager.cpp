@@ -42,6 +42,24 @@ const char* ListTypeName(int list)
     }
 }
 
+// What a missing name of the list is called in the core's reports.
+const char* KindName(int list)
+{
+    switch (list)
+    {
+    case RES_SPRITE:
+        return "sprite";
+    case RES_ANIMATION:
+        return "animation";
+    case RES_FONT:
+        return "font";
+    case RES_PARTICLE:
+        return "particle system";
+    default:
+        return "distortion mesh";
+    }
+}
+
 } // namespace
 
 ResDesc::ResDesc() : pCore(QLMPlatform::CCore::Acquire()) {}
@@ -330,6 +348,8 @@ void ResourceManager::Purge(int groupid)
 std::uintptr_t ResourceManager::GetObject(int list, const std::string& name)
 {
     ResDesc* desc = FindDescriptor(list, name);
+    if (!desc && m_pCore)
+        m_pCore->Resource_ReportMissing(KindName(list), name);
     return desc ? desc->Get(this) : 0;
 }
 
@@ -397,7 +417,10 @@ HTEXTURE ResourceManager::LoadTextureFile(const std::string& filename)
     const HTEXTURE tex = m_pCore->Texture_Load(filename);
     // What was to use the texture draws plain white rectangles instead, and it asks again each
     // time one is made: the file is named once. An empty name asks for no texture at all.
-    if (!tex && !filename.empty() && m_FailedTextures.insert(filename).second)
+    if (tex || filename.empty())
+        return tex;
+    m_pCore->Resource_ReportMissing("texture", filename);
+    if (m_FailedTextures.insert(filename).second)
         m_pCore->System_Log("ERROR: Can't load texture file (%s)", filename.c_str());
     return tex;
 }

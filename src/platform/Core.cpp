@@ -187,6 +187,8 @@ HTEXTURE CCore::Texture_Load(const std::string& filename)
     HTEXTURE tex = 0;
     if (ReadRegularFile(path, file, &error))
         tex = m_Textures.Add(std::move(file), &error);
+    if (tex)
+        OnTextureLoaded(tex, filename);
     // A missing file is the caller's to report; one that is there but refused is said here.
     std::error_code ignored;
     if (!tex && std::filesystem::exists(path, ignored))
@@ -245,6 +247,10 @@ void CCore::Resource_Free(void* resource)
 }
 
 void CCore::OnTextureFreed(HTEXTURE) {}
+
+void CCore::OnTextureLoaded(HTEXTURE, const std::string&) {}
+
+void CCore::Resource_ReportMissing(const std::string&, const std::string&) {}
 
 void CCore::OnStateChanged(BoolState) {}
 

@@ -143,6 +143,10 @@ public:
     // Whole file through the path rule, or null. Free with Resource_Free.
     void* Resource_Load(const std::string& filename, std::uint32_t* size = nullptr);
     void Resource_Free(void* resource);
+    // A resource asked for by a name that gives nothing: kind "sprite", "animation", "texture"...
+    // The game's own log names missing texture files already, so only the headless core keeps
+    // these, for the tests.
+    virtual void Resource_ReportMissing(const std::string& kind, const std::string& name);
 
 protected:
     CCore();
@@ -150,6 +154,7 @@ protected:
 
     // Back ends that mirror textures on the graphics device let go of their copy.
     virtual void OnTextureFreed(HTEXTURE tex);
+    virtual void OnTextureLoaded(HTEXTURE tex, const std::string& filename);
     virtual void OnStateChanged(BoolState state);
 
     // One pass of the loop after input was gathered: frame callback, render callback, then the

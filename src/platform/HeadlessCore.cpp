@@ -49,6 +49,7 @@ void CHeadlessCore::SetDesktopSize(int width, int height)
 
 bool CHeadlessCore::Gfx_BeginScene()
 {
+    ++m_nPicture;
     m_DrawCalls.clear();
     return true;
 }
@@ -82,6 +83,47 @@ void CHeadlessCore::Gfx_RenderQuad(const SQuad* quad)
     call.kind = SDrawCall::QUAD;
     call.quad = *quad;
     m_DrawCalls.push_back(call);
+    if (quad->tex == 0 || m_Textures.Find(quad->tex))
+        return;
+    const auto file = m_TextureFiles.find(quad->tex);
+    NoteFault(file != m_TextureFiles.end() ? "texture " + file->second + " (freed)"
+                                           : "texture #" + std::to_string(quad->tex) + " (never loaded)",
+              "drawn by");
+}
+
+void CHeadlessCore::Resource_ReportMissing(const std::string& kind, const std::string& name)
+{
+    NoteFault(kind + " " + name, "asked for by");
+}
+
+void CHeadlessCore::OnTextureLoaded(HTEXTURE tex, const std::string& filename)
+{
+    m_TextureFiles[tex] = filename;
+}
+
+void CHeadlessCore::NoteFault(const std::string& what, const char* verb)
+{
+    const std::string subject = m_ReportSubject ? m_ReportSubject() : std::string("nobody");
+    SFault& fault = m_Faults[what + " " + verb + " " + subject];
+    ++fault.nCount;
+    if (fault.nLastPicture != m_nPicture)
+    {
+        fault.nLastPicture = m_nPicture;
+        ++fault.nPictures;
+    }
+}
+
+std::vector<std::string> CHeadlessCore::TakeResourceFaults()
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, fault] : m_Faults)
+    {
+        lines.push_back(key + ": " + std::to_string(fault.nCount) + (fault.nCount == 1 ? " time" : " times") +
+                        " in " + std::to_string(fault.nPictures) +
+                        (fault.nPictures == 1 ? " picture" : " pictures"));
+    }
+    m_Faults.clear();
+    return lines;
 }
 
 void CHeadlessCore::Gfx_SetClipping(int x, int y, int width, int height)

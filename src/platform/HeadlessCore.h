@@ -2,7 +2,10 @@
 
 #include "platform/Core.h"
 
+#include <functional>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace QLMPlatform
@@ -46,6 +49,7 @@ public:
                         float z = 0.5f) override;
     void Gfx_RenderQuad(const SQuad* quad) override;
     void Gfx_SetClipping(int x = 0, int y = 0, int width = 0, int height = 0) override;
+    void Resource_ReportMissing(const std::string& kind, const std::string& name) override;
 
     // One pass of the loop: frame callback, render callback, per-frame input cleared. True when
     // the frame callback ended the loop.
@@ -65,12 +69,39 @@ public:
     };
     const std::vector<SMessage>& GetMessages() const { return m_Messages; }
 
+    // Names whoever draws or asks for a resource at the moment (a screen, say), for the reports
+    // below; without it they name nobody.
+    void SetReportSubject(std::function<std::string()> subject) { m_ReportSubject = std::move(subject); }
+    // The quads drawn from textures that are not loaded (freed, or never loaded at all) and the
+    // resources asked for by names that give nothing, since the last call: one line per resource
+    // and subject, counted with the pictures it happened in, such as
+    // "texture data\Textures\Board.png (freed) drawn by CHintGlobalScreen: 12 times in 3 pictures"
+    // or "sprite Board asked for by CToolsScreen: 1 time in 1 picture". Empty when every picture
+    // was whole; the list starts afresh.
+    std::vector<std::string> TakeResourceFaults();
+
+protected:
+    void OnTextureLoaded(HTEXTURE tex, const std::string& filename) override;
+
 private:
+    struct SFault
+    {
+        int nCount = 0; // quads drawn or requests made
+        int nPictures = 0;
+        int nLastPicture = -1;
+    };
+    void NoteFault(const std::string& what, const char* verb);
+
     bool m_bInitiated = false;
     bool m_bCloseRequested = false;
     std::vector<SDrawCall> m_DrawCalls;
     std::vector<SMessage> m_Messages;
     int m_nDesktopWidth = 1280, m_nDesktopHeight = 1024;
+    std::function<std::string()> m_ReportSubject;
+    // Every texture's file, kept after it was freed, so a quad drawn from it names it.
+    std::unordered_map<HTEXTURE, std::string> m_TextureFiles;
+    std::map<std::string, SFault> m_Faults;
+    int m_nPicture = 0;
 };
 
 } // namespace QLMPlatform

@@ -17,6 +17,31 @@ void CInputState::PressKey(int key, int chr)
 {
     if (!Valid(key))
         return;
+    if (!m_Waiting.empty() || (chr != 0 && m_nChar != 0))
+    {
+        if (m_Waiting.size() < kMaxWaitingKeys)
+            m_Waiting.push_back({true, key, chr});
+        return;
+    }
+    ApplyPress(key, chr);
+}
+
+void CInputState::ReleaseKey(int key)
+{
+    if (!Valid(key))
+        return;
+    // Its press may be waiting still: the release comes after it.
+    if (!m_Waiting.empty())
+    {
+        if (m_Waiting.size() < kMaxWaitingKeys)
+            m_Waiting.push_back({false, key, 0});
+        return;
+    }
+    ApplyRelease(key);
+}
+
+void CInputState::ApplyPress(int key, int chr)
+{
     // Auto-repeat arrives as presses of a held key: only the first counts.
     if (m_KeyHeld[key])
         return;
@@ -27,9 +52,9 @@ void CInputState::PressKey(int key, int chr)
     Push(IsMouseButton(key) ? INPUT_MBUTTONDOWN : INPUT_KEYDOWN, key, chr);
 }
 
-void CInputState::ReleaseKey(int key)
+void CInputState::ApplyRelease(int key)
 {
-    if (!Valid(key) || !m_KeyHeld[key])
+    if (!m_KeyHeld[key])
         return;
     m_KeyHeld[key] = false;
     m_KeyUp[key] = true;
@@ -55,6 +80,19 @@ void CInputState::EndFrame()
     std::fill(std::begin(m_KeyUp), std::end(m_KeyUp), false);
     m_nChar = 0;
     m_Events.clear();
+    while (!m_Waiting.empty())
+    {
+        const SWaitingKey next = m_Waiting.front();
+        m_Waiting.pop_front();
+        if (!next.bPress)
+        {
+            ApplyRelease(next.key);
+            continue;
+        }
+        ApplyPress(next.key, next.chr);
+        if (next.chr != 0)
+            break;
+    }
 }
 
 bool CInputState::AnyButtonHeld() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 
 namespace QLMPlatform
@@ -48,6 +49,9 @@ struct SInputEvent
 
 // Input as the game sees it during one frame: held keys, the edges of this frame, the typed
 // character and a queue of events. Both back ends feed it; the frame loop clears the edges.
+// A frame has one typed character, so a key typed in a frame that already has one waits, with
+// every press and release after it, for the frames that follow: each such frame gets the next
+// typed key, and nothing typed faster than the frames run is lost or reordered.
 class CInputState
 {
 public:
@@ -56,7 +60,8 @@ public:
     void MoveMouse(float x, float y);
     void Wheel(int steps);
     void SetMouseOver(bool over) { m_bMouseOver = over; }
-    // Clears the per-frame part: edges, character and unread events.
+    // Clears the per-frame part (edges, character and unread events), then hands the next frame
+    // the keys that waited, up to and including the next typed one.
     void EndFrame();
 
     bool KeyDown(int key) const { return Valid(key) && m_KeyDown[key]; }
@@ -72,6 +77,18 @@ public:
 private:
     static bool Valid(int key) { return key > 0 && key < KEY_COUNT; }
     void Push(int type, int key, int chr);
+    void ApplyPress(int key, int chr);
+    void ApplyRelease(int key);
+
+    // A press (with its character) or a release that waits for a later frame.
+    struct SWaitingKey
+    {
+        bool bPress = false;
+        int key = 0;
+        int chr = 0;
+    };
+    // Far more than anyone types between two frames; past it, keys are dropped.
+    static constexpr std::size_t kMaxWaitingKeys = 256;
 
     bool m_KeyHeld[KEY_COUNT] = {};
     bool m_KeyDown[KEY_COUNT] = {};
@@ -80,6 +97,7 @@ private:
     bool m_bMouseOver = false;
     float m_fMouseX = 0.0f, m_fMouseY = 0.0f;
     std::deque<SInputEvent> m_Events;
+    std::deque<SWaitingKey> m_Waiting;
 };
 
 } // namespace QLMPlatform

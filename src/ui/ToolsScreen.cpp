@@ -67,7 +67,8 @@ constexpr float kHeaderRise = 180.0f;
 constexpr float kHeaderScale = 1.1f;
 constexpr std::uint32_t kMessageColor = 0x00FF9BFFu;
 constexpr float kMessageScale = 0.8f;
-constexpr float kMessageWidth = 400.0f, kMessageHeight = 340.0f;
+// As wide as the parchment inside the frame's rim, so no word runs onto the wood.
+constexpr float kMessageWidth = 280.0f, kMessageHeight = 340.0f;
 
 EntityManager* Manager()
 {

@@ -432,8 +432,10 @@ const STutorialRow kTutorialRows[] = {
           {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
           {0.0f, 0.0f}),
+    // Straight above the Tools button: the board is pushed back onto the screen, and the arrow comes
+    // out under its lower edge onto the button rather than hiding under the board.
     Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
-          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {570.0f, 610.0f}, {120.0f, 40.0f}, -0.5f),
+          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {737.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
     Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
           {10.0f, -60.0f}),
     Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {280.0f, 230.0f},

@@ -543,8 +543,12 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     if (kind == 0 && !tasks.GetCurrentTask() && !paused && profile)
         tasks.LoadTask(profile->GetTask());
-    if (kind == 1 && !paused)
+    // The band would lie over an open hint's board and their texts would run into each other: the
+    // victory waits for the hint, as task windows do.
+    if (kind == 1)
     {
+        if (paused || CHintGlobalScreen::GetOpenCount() != 0)
+            return false;
         OpenWindow(new CVictoryTaskScreen(), kWindowLayer);
         return true;
     }

@@ -13,6 +13,7 @@
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/ToolsScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -166,6 +167,32 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHand
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(1.5f);
     }
+}
+
+// The lesson that points at the Tools button stays until the player presses it; a task won meanwhile
+// opens its band once the lesson and the window it led to are gone, never over them.
+TEST_F(TaskWindowsEndToEndTest, TheVictoryBandWaitsForAnOpenLessonWithTheTaskCompletedByHand)
+{
+    Teach({HINT_FAST_BTTN_TOOL});
+    ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_BTTN_TOOL); }, 3.0f));
+    CTaskManager& tasks = GetTaskManager();
+    ASSERT_TRUE(tasks.LoadTask(0));
+    EXPECT_FALSE(tasks.GetCurrentTask()->Complete());
+    m_Session.Advance(1.0f);
+    EXPECT_FALSE(tasks.GetCurrentTask()->Complete());
+    EXPECT_EQ(Find<CVictoryTaskScreen>(), nullptr) << "the band over the lesson";
+
+    m_Session.MoveMouse(737.0f, 586.0f);
+    m_Session.Step();
+    m_Session.Click(737.0f, 586.0f);
+    ASSERT_TRUE(StepUntil(
+        [this] { return TopIs<CToolsScreen>() && TopIs<CToolsScreen>()->GetWorldAlpha() == 1.0f; }, 2.0f));
+    EXPECT_FALSE(tasks.GetCurrentTask()->Complete()) << "the band under the tools window";
+    m_Session.Click(400.0f, 560.0f);
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CTerrainScreen>() != nullptr; }, 2.0f));
+    EXPECT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 1.0f));
+    m_Session.Step();
+    EXPECT_NE(TopIs<CVictoryTaskScreen>(), nullptr);
 }
 
 // The map over the island as the tutorial teaches it: the move lesson, then the go lesson, whose

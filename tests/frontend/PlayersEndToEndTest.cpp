@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -139,6 +142,32 @@ TEST_F(FirstStartTest, TheFirstPlayerIsTypedInAndKeptAcrossARestart)
     ASSERT_TRUE(HasActiveProfile());
     EXPECT_EQ(Profile().GetName(), "AB1");
     EXPECT_EQ(Data().GetProfileCount(), 1);
+}
+
+// Keys typed faster than the frames come (12 ms apart on a slow machine) lost letters: twenty keys
+// within one frame, corrections and Enter among them, all reach the name in their order.
+TEST_F(FirstStartTest, TwentyKeysTypedWithinOneFrameAllReachTheName)
+{
+    ASSERT_NE(TopIs<CPNameScreen>(), nullptr);
+    m_Session.Advance(0.6f);
+    std::vector<std::pair<int, int>> keys; // key, character
+    for (const char c : std::string("playertwo"))
+        keys.push_back({std::toupper(static_cast<unsigned char>(c)), c});
+    for (int i = 0; i < 5; ++i)
+        keys.push_back({QLMPlatform::KEY_BACKSPACE, QLMPlatform::KEY_BACKSPACE});
+    for (const char c : std::string("one1x"))
+        keys.push_back({std::toupper(static_cast<unsigned char>(c)), c});
+    keys.push_back({KEY_ENTER, KEY_ENTER});
+    ASSERT_EQ(keys.size(), 20u);
+    for (const auto& [key, character] : keys)
+    {
+        m_Session.Press(key, character);
+        m_Session.Release(key);
+    }
+    m_Session.Step();
+
+    ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && HasActiveProfile(); }, 3.0f));
+    EXPECT_EQ(Profile().GetName(), "PLAYONE1X");
 }
 
 TEST_F(PlayersEndToEndTest, ANameIsTakenInAnyCaseAndTheSixthPlayerIsTheLast)

@@ -211,6 +211,31 @@ TEST_F(ResourceManagerTest, UndeclaredTextureJoinsTheSpritesGroupAndGoesWithItsP
     EXPECT_FALSE(IsMade(RES_SPRITE, "A"));
 }
 
+// What a screen asks for by a name that gives nothing, and a picture kept past its group's purge,
+// reach the headless core's reports, so a test of a whole game can name them.
+TEST_F(ResourceManagerTest, NamesThatGiveNothingAndPicturesOfAPurgedGroupAreReported)
+{
+    ResourceManager& rm = Load("Sprite A { texture = \"tex.png\" rect = 0, 0, 4, 4 resgroup = 5 }\n"
+                               "Sprite Lost { texture = \"missing.png\" rect = 0, 0, 4, 4 }\n");
+    m_pCore->SetReportSubject([] { return std::string("CBoard"); });
+    EXPECT_EQ(rm.GetSprite("Nowhere"), nullptr);
+    EXPECT_EQ(rm.GetAnimation("Nowhere"), nullptr);
+    ASSERT_NE(rm.GetSprite("Lost"), nullptr);
+    CSprite kept(*rm.GetSprite("A"));
+    rm.Purge(5);
+    m_pCore->Gfx_BeginScene();
+    kept.Render(10.0f, 10.0f);
+    m_pCore->Gfx_EndScene();
+
+    const std::vector<std::string> expected = {
+        "animation Nowhere asked for by CBoard: 1 time in 1 picture",
+        "sprite Nowhere asked for by CBoard: 1 time in 1 picture",
+        "texture missing.png asked for by CBoard: 1 time in 1 picture",
+        "texture tex.png (freed) drawn by CBoard: 1 time in 1 picture",
+    };
+    EXPECT_EQ(m_pCore->TakeResourceFaults(), expected);
+}
+
 TEST_F(ResourceManagerTest, PurgingOneSpritesGroupKeepsATextureAnotherLiveSpriteDraws)
 {
     ResourceManager& rm = Load("Sprite A { texture = \"tex.png\" rect = 0, 0, 4, 4 resgroup = 1 }\n"

@@ -62,6 +62,41 @@ TEST_F(HeadlessCoreTest, UnreadableTexturesGiveNoHandle)
     EXPECT_EQ(m_pCore->Texture_Load(folder.Path() + "missing.png"), 0u);
 }
 
+TEST_F(HeadlessCoreTest, QuadsFromTexturesThatAreNotLoadedAreReportedWithTheirDrawer)
+{
+    QLMTest::CTempFolder folder;
+    const std::uint32_t texel = 0xFFFFFFFF;
+    QLMTest::WritePng(folder.Path() + "board.png", 1, 1, &texel);
+    const HTEXTURE kept = m_pCore->Texture_Load(folder.Path() + "board.png");
+    const HTEXTURE freed = m_pCore->Texture_Load(folder.Path() + "board.png");
+    ASSERT_NE(kept, 0u);
+    m_pCore->Texture_Free(freed);
+    std::string drawer = "CHintScreen";
+    m_pCore->SetReportSubject([&drawer] { return drawer; });
+
+    SQuad quad;
+    for (int picture = 0; picture < 2; ++picture)
+    {
+        m_pCore->Gfx_BeginScene();
+        for (const HTEXTURE tex : {HTEXTURE(0), kept, freed, freed, HTEXTURE(9999)})
+        {
+            quad.tex = tex;
+            m_pCore->Gfx_RenderQuad(&quad);
+        }
+        m_pCore->Gfx_EndScene();
+    }
+    drawer = "CToolsScreen";
+    m_pCore->Resource_ReportMissing("sprite", "Pebble");
+
+    const std::vector<std::string> expected = {
+        "sprite Pebble asked for by CToolsScreen: 1 time in 1 picture",
+        "texture #9999 (never loaded) drawn by CHintScreen: 2 times in 2 pictures",
+        "texture " + folder.Path() + "board.png (freed) drawn by CHintScreen: 4 times in 2 pictures",
+    };
+    EXPECT_EQ(m_pCore->TakeResourceFaults(), expected);
+    EXPECT_TRUE(m_pCore->TakeResourceFaults().empty()) << "the list starts afresh";
+}
+
 TEST_F(HeadlessCoreTest, RecordsThePictureInOrderAndTrimsClipping)
 {
     m_pCore->System_Initiate();
@@ -164,6 +199,34 @@ TEST_F(HeadlessCoreTest, ScriptedInputHasEdgesOnlyInItsFrame)
     const std::vector<std::string> expected = {
         "frame down65 held65 char97 event1", "frame held65", "frame up65 event2",
         "frame down1 up1 event3 event4",     "frame",        "frame",
+    };
+    EXPECT_EQ(g_Log.events, expected);
+}
+
+// Keys 12 ms apart come faster than frames on a slow machine: each typed key gets a frame of its
+// own, in the order typed, with its presses and releases around it.
+TEST_F(HeadlessCoreTest, KeysTypedWithinOneFrameComeOneAFrameInOrder)
+{
+    g_Log = {};
+    g_Log.core = m_pCore;
+    m_pCore->System_SetState(CORE_FRAMEFUNC, LoggingFrame);
+    m_pCore->System_Initiate();
+
+    for (const int key : {int(KEY_A), int(KEY_A), int(KEY_ESCAPE)})
+    {
+        m_pCore->Input().PressKey(key, key == KEY_A ? 'a' : 27);
+        m_pCore->Input().ReleaseKey(key);
+    }
+    m_pCore->Input().PressKey(KEY_LBUTTON);
+    for (int frame = 0; frame < 5; ++frame)
+        m_pCore->StepFrame();
+
+    const std::vector<std::string> expected = {
+        "frame down65 up65 char97 event1 event2",
+        "frame down65 held65 char97 event1",
+        "frame up65 down27 held27 char27 event2 event1",
+        "frame down1 held1 up27 event2 event3",
+        "frame held1",
     };
     EXPECT_EQ(g_Log.events, expected);
 }

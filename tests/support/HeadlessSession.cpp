@@ -1,10 +1,13 @@
 #include "support/HeadlessSession.h"
 
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/ScreenEntity.h"
 #include "framework/sound/AudioManager.h"
 #include "kit/ParticleSystem.h"
 
 #include <stb_image_write.h>
+
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,36 @@ CTempFolder::~CTempFolder()
     std::filesystem::remove_all(m_sPath, ignored);
 }
 
+namespace
+{
+
+// The class of the object, as its source names it, without namespaces.
+std::string ClassName(const QLMFramework::CEntity& entity)
+{
+    const char* mangled = typeid(entity).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const std::size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+// The screen an entity belongs to: its nearest screen up the parent chain, else its root.
+std::string ScreenOf(const QLMFramework::CEntity& entity)
+{
+    const QLMFramework::CEntity* root = &entity;
+    for (const QLMFramework::CEntity* at = &entity; at; at = at->m_pParent)
+    {
+        if (dynamic_cast<const QLMFramework::CScreenEntity*>(at))
+            return ClassName(*at);
+        root = at;
+    }
+    return ClassName(*root);
+}
+
+} // namespace
+
 CHeadlessSession::CHeadlessSession() = default;
 
 CHeadlessSession::~CHeadlessSession()
@@ -57,6 +90,7 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
     {
         m_pCore = new QLMPlatform::CHeadlessCore();
         m_pCore->SetFrameDelta(m_fDt);
+        m_pCore->SetReportSubject([this] { return ActiveScreen(); });
         return m_pCore;
     };
     if (m_pEngine->m_sSaveFolder.empty())
@@ -86,6 +120,24 @@ std::vector<SQuad> CHeadlessSession::QuadsOf(HTEXTURE texture)
             quads.push_back(quad);
     }
     return quads;
+}
+
+std::vector<std::string> CHeadlessSession::TakeResourceFaults()
+{
+    return m_pCore ? m_pCore->TakeResourceFaults() : std::vector<std::string>{};
+}
+
+// Outside any entity's update or drawing (the start-up, an application hook) the screen on top
+// answers for what happens.
+std::string CHeadlessSession::ActiveScreen() const
+{
+    const QLMFramework::EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
+    if (!manager)
+        return "the start-up";
+    if (const QLMFramework::CEntity* active = manager->GetActiveEntity())
+        return ScreenOf(*active);
+    const auto& stack = manager->GetScreenStack();
+    return stack.empty() ? "no screen" : ScreenOf(*stack.back());
 }
 
 bool CHeadlessSession::Step(int frames)

@@ -97,12 +97,21 @@ public:
     }
     // The quads of the last picture drawn with the texture, in drawing order.
     std::vector<SQuad> QuadsOf(HTEXTURE texture);
+    // What the game drew or asked for that was not there since the last call, and clears the
+    // list: quads drawn from a texture that is not loaded (freed with its group, or never loaded)
+    // and sprites, animations, fonts or textures asked for by a name that gives nothing. One line
+    // each, naming the resource and the screen whose entity drew or asked for it:
+    //   "texture data\Textures\HintBG.png (freed) drawn by CHintGlobalScreen: 24 times in 6 pictures"
+    //   "sprite Pebble asked for by CToolsScreen: 1 time in 1 picture"
+    // A game whose every picture was whole gives an empty list.
+    std::vector<std::string> TakeResourceFaults();
     const std::string& Folder() const { return m_Folder.Path(); }
     // Deletes the engine now (its shutdown runs), keeping the folder for inspection.
     void Shutdown();
 
 private:
     void Adopt(QLMFramework::CEngine* engine);
+    std::string ActiveScreen() const;
 
     CTempFolder m_Folder;
     QLMFramework::CEngine* m_pEngine = nullptr;

@@ -13,7 +13,10 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace QLMTest
 {
@@ -33,9 +36,20 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
     return frame;
 }
 
+CScreenshotCamera::~CScreenshotCamera()
+{
+    QLMFramework::WatchTexts(nullptr);
+}
+
 bool CScreenshotCamera::OnFrame(float dt)
 {
     CGameApp::OnFrame(dt);
+    // The texts of the next picture, until one was kept.
+    if (m_Frame.empty())
+    {
+        m_Texts.clear();
+        QLMFramework::WatchTexts([this](const QLMFramework::STextDrawn& text) { m_Texts.push_back(text); });
+    }
     if (!m_bOpened)
     {
         m_bOpened = true;
@@ -50,7 +64,15 @@ bool CScreenshotCamera::OnRender()
     ++m_nPictures;
     if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
     {
-        m_Frame = ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth, kScreenHeight);
+        auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+        m_Frame = ReadScreen(core, kScreenWidth, kScreenHeight);
+        // The same scene once more without its texts, for what lies behind them.
+        QLMFramework::WatchTexts(nullptr);
+        QLMFramework::HideTexts(true);
+        m_pCore->Gfx_Clear(m_nClearColor);
+        m_pEntityManager->Render();
+        m_Behind = ReadScreen(core, kScreenWidth, kScreenHeight);
+        QLMFramework::HideTexts(false);
         m_bQuit = true;
     }
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
@@ -112,6 +134,86 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
     return ::testing::AssertionFailure() << std::hex << "0x" << color << " is not of the hue of 0x" << tint;
 }
 
+namespace
+{
+
+double Linear(std::uint8_t channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(std::uint32_t color)
+{
+    return 0.2126 * Linear(Channel(color, 16)) + 0.7152 * Linear(Channel(color, 8)) +
+           0.0722 * Linear(Channel(color, 0));
+}
+
+// The mean colour of the picture over the box, clipped to the screen; false when nothing is left.
+bool MeanColor(const std::vector<std::uint32_t>& picture, const QLMFramework::STextDrawn& text,
+               std::uint32_t* mean)
+{
+    const int left = std::max(static_cast<int>(std::floor(text.x1)), 0);
+    const int top = std::max(static_cast<int>(std::floor(text.y1)), 0);
+    const int right = std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth);
+    const int bottom = std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight);
+    if (left >= right || top >= bottom)
+        return false;
+    double sum[3] = {};
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int x = left; x < right; ++x)
+        {
+            const std::uint32_t color = picture[static_cast<std::size_t>(y * kScreenWidth + x)];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += Channel(color, 16 - 8 * c);
+        }
+    }
+    const double count = static_cast<double>(right - left) * (bottom - top);
+    *mean = 0xFF000000u;
+    for (int c = 0; c < 3; ++c)
+        *mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
+    return true;
+}
+
+} // namespace
+
+double ContrastRatio(std::uint32_t a, std::uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& behind)
+{
+    // A glyph's cell holds its outline too, a few pixels past the ink.
+    constexpr float kOutline = 3.0f;
+    std::ostringstream faults;
+    for (const QLMFramework::STextDrawn& text : texts)
+    {
+        if ((text.color >> 24) != 0xFF)
+            continue;
+        std::uint32_t mean = 0;
+        if (!MeanColor(behind, text, &mean))
+            continue;
+        const double ratio = ContrastRatio(text.color, mean);
+        const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
+        if (ratio < needed)
+            faults << "\n  \"" << text.text << "\" in " << std::hex << (text.color & 0xFFFFFFu) << " on "
+                   << (mean & 0xFFFFFFu) << std::dec << " reads " << std::lround(ratio * 10) / 10.0
+                   << ":1, not " << needed << ":1";
+        if (text.bBoxed && (text.x1 < text.boxX1 - kOutline || text.x2 > text.boxX2 + kOutline ||
+                            text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))
+            faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
+                   << "," << text.y2 << ", past its box " << text.boxX1 << "," << text.boxY1 << " to "
+                   << text.boxX2 << "," << text.boxY2;
+    }
+    if (faults.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "texts that do not read or fit:" << faults.str();
+}
+
 void CScreenshotTest::SetUp()
 {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -130,6 +232,8 @@ void CScreenshotTest::SetUp()
     const bool staged = game->m_bStaged;
     const int pictures = game->m_nPictures;
     frame = game->m_Frame;
+    const std::vector<QLMFramework::STextDrawn> texts = game->m_Texts;
+    const std::vector<std::uint32_t> behind = game->m_Behind;
     if (keep)
         keep();
     delete game;
@@ -142,7 +246,20 @@ void CScreenshotTest::SetUp()
         return ::testing::AssertionFailure() << "no picture after " << pictures << " pictures";
     if (!WriteScreenshot(file, kScreenWidth, kScreenHeight, frame))
         return ::testing::AssertionFailure() << "cannot write " << file;
+    // Every picture's texts are judged; what does not read or fit is written beside the picture
+    // until the game's colours all pass, and a test asserts it with LastTextsReadAndFit.
+    m_LastTexts = texts;
+    m_LastBehind = behind;
+    const std::string verdict = file + ".texts.txt";
+    std::filesystem::remove(verdict);
+    if (const ::testing::AssertionResult legible = TextsReadAndFit(texts, behind); !legible)
+        std::ofstream(verdict) << legible.message() << "\n";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CScreenshotTest::LastTextsReadAndFit() const
+{
+    return TextsReadAndFit(m_LastTexts, m_LastBehind);
 }
 
 void CScreenshotTest::TearDown()

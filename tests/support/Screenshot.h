@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/GameApp.h"
+#include "kit/TextWatch.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
@@ -80,6 +81,17 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
 
+// The contrast ratio of two colours by their relative luminance, (L1 + 0.05) / (L2 + 0.05) with the
+// lighter one above, from 1 (alike) to 21 (black on white).
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+// Every text of the picture reads and fits: the colour of its glyphs against the mean colour of the
+// picture behind them (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
+// kTitleLineHeight pixels or more); a text laid out in a box stays inside it. Texts still fading
+// are not judged. The failure names each text that does not.
+constexpr float kTitleLineHeight = 30.0f;
+::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& behind);
+
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be
 // laid out ends the run at once; a run gives up after a thousand pictures.
@@ -89,8 +101,13 @@ public:
     bool OnFrame(float dt) override;
     bool OnRender() override;
 
+    ~CScreenshotCamera() override;
+
     // 0xFFRRGGBB, row by row from the top; empty until it was read.
     std::vector<std::uint32_t> m_Frame;
+    // The same picture drawn again without its texts, and the texts it drew.
+    std::vector<std::uint32_t> m_Behind;
+    std::vector<QLMFramework::STextDrawn> m_Texts;
     int m_nPictures = 0;
     bool m_bStaged = false;
 
@@ -126,8 +143,14 @@ protected:
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
 
+    // The texts of the last picture Shoot kept read and fit (see TextsReadAndFit). Shoot writes
+    // the same verdict beside each picture whose texts do not, as <picture>.texts.txt.
+    ::testing::AssertionResult LastTextsReadAndFit() const;
+
     // Made first, so the game's per-user folder lies inside it.
     CTempFolder m_Home;
+    std::vector<QLMFramework::STextDrawn> m_LastTexts;
+    std::vector<std::uint32_t> m_LastBehind;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
 };

@@ -71,6 +71,35 @@ private:
     SBoard m_Board;
 };
 
+// The game on the real core with the tutorial's own lesson on the Tools button open over the
+// starting island, kept once it has faded in.
+class CToolsLessonCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CHintGlobalScreen* m_pWindow = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        m_pWorld = OpenStartingIsland();
+        if (!m_pWorld || !m_pWorld->m_pProfile)
+            return false;
+        m_pWorld->m_pProfile->use_hint = true;
+        m_pWorld->m_bNewGame = false;
+        m_pWorld->m_PendingHints = {HINT_FAST_BTTN_TOOL};
+        return true;
+    }
+
+    bool IsReadyToKeep() override
+    {
+        m_pWindow = const_cast<CHintGlobalScreen*>(m_pWorld->GetCurrentHint());
+        return m_pWindow && m_pWindow->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    CTerrainEntity* m_pWorld = nullptr;
+};
+
 using HintWindowScreenshotTest = QLMTest::CScreenshotTest;
 
 TEST_F(HintWindowScreenshotTest, HintBoardsKeepTheirTextInsideAndStayOnTheScreen)
@@ -133,6 +162,45 @@ TEST_F(HintWindowScreenshotTest, HintBoardsKeepTheirTextInsideAndStayOnTheScreen
             EXPECT_EQ(arrow, board.place + CVector(0.0f, -140.0f) + board.arrowAt);
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The lesson on the Tools button used to hide its arrow under its own board, pointing past the
+// button at the panel's counters.
+TEST_F(HintWindowScreenshotTest, TheToolsButtonsLessonPointsItsArrowAtTheButtonFromUnderItsBoard)
+{
+    auto* game = new CToolsLessonCamera();
+    std::vector<std::uint32_t> frame;
+    CVector tip, boardBottomRight;
+    float angle = 1.0f;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/hint_tools_button.png", frame,
+                      [&]
+                      {
+                          CSpriteEntity* pointer = game->m_pWindow->GetPointer();
+                          ASSERT_NE(pointer, nullptr);
+                          angle = pointer->GetWorldAngle();
+                          float hotX = 0.0f, hotY = 0.0f;
+                          pointer->GetSprite()->GetHotSpot(&hotX, &hotY);
+                          tip = CVector(pointer->GetWorldX(),
+                                        pointer->GetWorldY() + pointer->GetSprite()->GetHeight() - hotY);
+                          CSpriteEntity* board = game->m_pWindow->GetBackground();
+                          board->GetSprite()->GetHotSpot(&hotX, &hotY);
+                          boardBottomRight =
+                              CVector(board->GetWorldX() - hotX + board->GetSprite()->GetWidth(),
+                                      board->GetWorldY() - hotY + board->GetSprite()->GetHeight());
+                      }));
+    EXPECT_EQ(angle, 0.0f);
+    // The Tools button covers 672 to 802 across and 556 to 616 down.
+    EXPECT_GT(tip.x, 672.0f);
+    EXPECT_LT(tip.x, 800.0f);
+    EXPECT_GT(tip.y, 556.0f);
+    EXPECT_LT(tip.y, 600.0f);
+    EXPECT_GT(tip.y, boardBottomRight.y + 10.0f) << "the arrow's point stands clear of the board";
+    EXPECT_LE(boardBottomRight.x, 800.0f);
 }
 
 } // namespace

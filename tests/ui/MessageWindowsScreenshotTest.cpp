@@ -1,13 +1,16 @@
 #include "ui/DeadHumanScreen.h"
 #include "ui/NewPairHumanScreen.h"
 #include "ui/QuestionHintScreen.h"
+#include "ui/ToolsScreen.h"
 
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,42 @@ TEST_F(MessageWindowsScreenshotTest, TheNewPairMessageShowsItsTextOnTheParchment
     const SPicture picture{frame};
     EXPECT_TRUE(HasHueOf(picture.At(410 - 210 + 13, 290), 0xFF8B5A2B)) << "the wooden rim";
     EXPECT_TRUE(HasHueOf(picture.At(410 - 50, 290 + 80), 0xFFB0DE18)) << "the OK button";
+}
+
+// A tool found on the island: its message ran past both sides of the parchment onto the wooden
+// rim. The header and the message stay on the parchment.
+TEST_F(MessageWindowsScreenshotTest, TheNewToolWindowKeepsItsHeaderAndMessageOnTheParchment)
+{
+    auto* game = new CMessageCamera(
+        [](CEngine&, CTerrainEntity&)
+        {
+            CTerrainScreen* island = GetGameDataManager().GetTerrainScreen();
+            if (island)
+                island->OpenTakeToolsWindow(TOOLS_MOLOT);
+            return island != nullptr;
+        });
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/new_tool_window.png", frame));
+    const SPicture picture{frame};
+    // The letters: the header's white and the message's pink, far lighter than the wood.
+    const auto letters = [&picture](int x1, int y1, int x2, int y2)
+    {
+        int count = 0;
+        for (int y = y1; y < y2; ++y)
+        {
+            for (int x = x1; x < x2; ++x)
+            {
+                const std::uint32_t c = picture.At(x, y);
+                count += QLMTest::Channel(c, 16) > 220 && QLMTest::Channel(c, 0) > 220 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // The frame stands at x 232 to 586; its wooden rim is 24 pixels wide.
+    EXPECT_GT(picture.CountWhite(300, 110, 520, 150), 100) << "the header's letters";
+    EXPECT_GT(letters(260, 290, 560, 345), 200) << "the message's letters";
+    EXPECT_EQ(letters(232, 80, 256, 480), 0) << "no letter on the left rim";
+    EXPECT_EQ(letters(562, 80, 586, 480), 0) << "no letter on the right rim";
 }
 
 } // namespace

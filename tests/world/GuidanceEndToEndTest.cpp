@@ -2,12 +2,14 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/LevelProgress.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "kit/Sprite.h"
 #include "objects/MouseBuildObject.h"
 #include "objects/Object.h"
 #include "platform/HeadlessCore.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -202,6 +205,41 @@ TEST_F(GuidanceOnAPreparedIslandTest,
     const float flight = GameSecondsUntil([game] { return game->m_pTerrainScreen == nullptr; }, 10.0f);
     EXPECT_NEAR(flight, 7.5f, 0.1f);
     EXPECT_TRUE(m_pProfile->GetLevelProgress(61)->open);
+}
+
+// A lesson's board drawn as it faded out used to leave its faint alpha in the shared sprite, so
+// after the tools window's lesson every later board and arrow stayed invisible: the lessons are
+// queued by hand, everything else is clicked.
+TEST_F(GuidanceEndToEndTest, LessonsAfterTheToolsWindowsLessonStillShowTheirBoardAndArrow)
+{
+    m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
+    ClickAt(kToolsButton);
+    ASSERT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 1; }, 2.0f));
+    m_Session.Advance(1.0f);
+    ClickAt(CVector(400.0f, 300.0f));
+    ASSERT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 0; }, 2.0f));
+    ClickAt(kToolsDone);
+    ASSERT_TRUE(StepUntil([this] { return TopScreen<CToolsScreen>() == nullptr; }, 1.0f));
+
+    m_pWorld->m_PendingHints = {HINT_FAST_BTTN_TOOL};
+    CHintGlobalScreen* hint = nullptr;
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            const std::vector<CHintGlobalScreen*> open = m_Session.Live<CHintGlobalScreen>();
+            hint = open.empty() ? nullptr : open.front();
+            return hint && hint->GetWorldAlpha() == 1.0f;
+        },
+        3.0f));
+    EXPECT_EQ(hint->m_nHintId, HINT_FAST_BTTN_TOOL);
+    for (const CSpriteEntity* part : {hint->GetBackground(), hint->GetPointer()})
+    {
+        ASSERT_NE(part, nullptr);
+        const std::vector<SQuad> quads = m_Session.QuadsOf(part->GetSprite()->GetTexture());
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(quads[0].v[0].col >> 24, 0xFFu) << "drawn see-through";
+    }
+    EXPECT_EQ(m_Session.TakeResourceFaults(), std::vector<std::string>{});
 }
 
 } // namespace

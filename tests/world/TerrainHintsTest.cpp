@@ -327,7 +327,7 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         PlainRow(2, HINT_FAST_RIGHT_BUTTON, -1, "TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false,
                  CVector(400.0f, 300.0f), CVector(-1000.0f, -600.0f)),
         ArrowRow(3, HINT_FAST_BTTN_TOOL, HINT_FAST_RIGHT_BUTTON, "TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false,
-                 CVector(570.0f, 610.0f), CVector(120.0f, 40.0f), -0.5f),
+                 CVector(737.0f, 586.0f), CVector(0.0f, 50.0f), 0.0f),
         PlainRow(4, HINT_FAST_SELECT_HUMAN, -1, "TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false,
                  CVector(410.0f, 240.0f), CVector(-800.0f, -500.0f)),
         ArrowRow(5, HINT_BTTN_TASK, HINT_FAST_RIGHT_BUTTON, "HINT_BTTN_TASK", -45.0f, false,

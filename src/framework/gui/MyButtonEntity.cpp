@@ -93,7 +93,9 @@ void CMyButtonEntity::Render()
         scaleY = sy - dy;
         captionScale -= step;
     }
-    else if (m_bOver)
+    // A paused button keeps its hover until it wakes, but under the window that paused it the
+    // mouse is no longer its own.
+    else if (m_bOver && !IsWorldPaused())
     {
         look = m_pHover.get();
         scaleX = sx + dx;

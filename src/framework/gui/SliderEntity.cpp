@@ -69,13 +69,11 @@ void CSliderEntity::OnLeftButton(bool down)
         FollowMouse();
 }
 
+// A mouse dragged past an end leaves the cursor at that end: a fast drag may skip the last pixels
+// of the rail between two frames, and the slider must still reach 0 and 1.
 void CSliderEntity::OnCursorDrag()
 {
-    if (!m_pEngine)
-        return;
-    const float x = m_pEngine->m_fMouseX;
-    if (m_Rect.x1 < x && x < m_Rect.x2)
-        FollowMouse();
+    FollowMouse();
 }
 
 void CSliderEntity::SetCursorSpriteName(const std::string& name)

@@ -155,8 +155,12 @@ void EntityManager::Update(float dt)
     {
         CEntity* e = m_Entities[i];
         if (e->m_bUpdatable && !e->m_bDead && !e->IsWorldPaused())
+        {
+            m_pActive = e;
             e->Update(dt);
+        }
     }
+    m_pActive = nullptr;
 
     for (std::size_t i = 0; i < m_Pending.size(); ++i)
     {
@@ -178,8 +182,12 @@ void EntityManager::Render()
     {
         CEntity* e = m_RenderList[i];
         if (e->IsAlive())
+        {
+            m_pActive = e;
             e->Render();
+        }
     }
+    m_pActive = nullptr;
 }
 
 void EntityManager::SortRenderList()

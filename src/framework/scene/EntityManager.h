@@ -46,6 +46,9 @@ public:
     const std::vector<CEntity*>& GetRenderList() const { return m_RenderList; }
     const std::list<CEntity*>& GetScreenStack() const { return m_ScreenStack; }
     std::size_t GetPendingCount() const { return m_Pending.size(); }
+    // The entity whose update or drawing runs now (what it creates or draws is its doing); null
+    // between them.
+    CEntity* GetActiveEntity() const { return m_pActive; }
 
 private:
     void RemoveDeadEntities();
@@ -60,6 +63,7 @@ private:
     bool m_bShuttingDown = false;
     // Most frames kill nothing, and the sweep visits every entity.
     bool m_bDeaths = false;
+    CEntity* m_pActive = nullptr;
 };
 
 // True when a is drawn before b: by layer key, then by depth key.

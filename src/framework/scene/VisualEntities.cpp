@@ -26,7 +26,9 @@ std::uint32_t ScaleAlpha(std::uint32_t color, float a)
 }
 
 // Each entity sets its colour before drawing, so entities sharing one resource sprite each draw
-// in their own colour.
+// in their own colour. The shared sprite gets its own colours back afterwards: an entity that
+// takes up the sprite later takes its colour from it, and must not inherit the faded alpha of one
+// that was drawn on its way out.
 void DrawAt(CEntity& entity, CSprite& sprite, std::uint32_t color)
 {
     // The sprite reads a vertical scale of 0 as "same as horizontal", which would pop a picture
@@ -34,9 +36,14 @@ void DrawAt(CEntity& entity, CSprite& sprite, std::uint32_t color)
     const float scaleY = entity.GetWorldScaleY();
     if (scaleY == 0.0f)
         return;
+    std::uint32_t own[4];
+    for (int corner = 0; corner < 4; ++corner)
+        own[corner] = sprite.GetColor(corner);
     sprite.SetColor(ScaleAlpha(color, entity.GetWorldAlpha()));
     sprite.RenderEx(entity.GetWorldX(), entity.GetWorldY(), entity.GetWorldAngle(), entity.GetWorldScaleX(),
                     scaleY);
+    for (int corner = 0; corner < 4; ++corner)
+        sprite.SetColor(own[corner], corner);
 }
 
 // An engine without a resource script has no manager: its names give no texture, so the

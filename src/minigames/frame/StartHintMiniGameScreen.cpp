@@ -17,7 +17,6 @@ namespace
 
 const char* const kOk = "OK";
 constexpr float kLayer = 50.0f;
-const SWindowPlate kPlate{400.0f, 300.0f, -1.0f, 0.65f, 0.88f};
 // Only a click on OK closes the rules: no key does.
 const SWindowButton kOkLook{kOk,   0.0f, 140.0f, 1.0f, "ButtonWhite", "OK", 0xFFFFE40E, 120.0f,
                             60.0f, 1.0f, 1.0f,   1.0f, 0.0f,          0.0f, {}};
@@ -28,6 +27,10 @@ constexpr float kTextTop = -140.0f;
 constexpr float kTextWidth = 400.0f;
 constexpr float kTextHeight = 220.0f;
 constexpr float kTextScale = 0.9f;
+// The frame is as wide as the rules' box and a margin on its parchment, 440 of its 512 pixels.
+constexpr float kParchmentWidth = 440.0f;
+constexpr float kTextMargin = 12.0f;
+const SWindowPlate kPlate{400.0f, 300.0f, -1.0f, (kTextWidth + 2.0f * kTextMargin) / kParchmentWidth, 0.88f};
 
 } // namespace
 
@@ -64,7 +67,7 @@ void CStartHintMiniGameScreen::Render()
     if (m_sText.empty() || !font || !m_pWindow)
         return;
     // The text is drawn as it stands: a "%" in a translation is no format directive.
-    font->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentInk));
     font->SetScale(kTextScale);
     font->RenderInBox(m_pWindow->GetWorldX() + kTextLeft, m_pWindow->GetWorldY() + kTextTop, kTextWidth,
                       kTextHeight, TEXT_CENTER, m_sText);

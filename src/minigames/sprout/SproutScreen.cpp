@@ -393,8 +393,9 @@ void CMiniGame_1_Screen::ShowResult(bool won)
         manager->AddEntity(result);
     }
     PlaySound(*this, won ? "LevelComplete" : "GameOver");
+    // The result window pauses this screen as it opens, which would stop a fade half way.
     if (CMyButtonEntity* back = LiveChild(*this, m_pBackButton))
-        back->FadeOut();
+        back->Kill();
     m_pBackButton = nullptr;
 }
 

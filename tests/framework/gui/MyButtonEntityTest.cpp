@@ -411,6 +411,24 @@ TEST_F(MyButtonEntityTest, PausedButtonIgnoresTheMouseAndResumeClearsOnlyThePres
     EXPECT_FALSE(button->IsPressed());
 }
 
+// A menu button that opens a window is paused under it with the mouse still on it: it must not
+// stay enlarged there, and it grows again once it wakes with the mouse on it.
+TEST_F(MyButtonEntityTest, AButtonPausedUnderTheMouseIsDrawnAtRestUntilItWakes)
+{
+    CMyButtonEntity* button = Add();
+    m_Session.MoveMouse(400, 300);
+    m_Session.Step(2);
+    ASSERT_EQ(BoxOf(QuadsOf(m_ButtonTexture).at(0)).x1, 298.0f);
+
+    button->Pause();
+    m_Session.Step();
+    EXPECT_EQ(BoxOf(QuadsOf(m_ButtonTexture).at(0)).x1, 300.0f);
+
+    button->Resume();
+    m_Session.Step();
+    EXPECT_EQ(BoxOf(QuadsOf(m_ButtonTexture).at(0)).x1, 298.0f);
+}
+
 TEST_F(MyButtonEntityTest, ButtonWithoutListenerStillFollowsTheMouse)
 {
     auto* button = new CMyButtonEntity("Lonely", nullptr);

@@ -361,7 +361,9 @@ TEST_F(WindowWidgetsTest, SliderPressPutsValueAndCursorOnTheInsetRail)
     }
 }
 
-TEST_F(WindowWidgetsTest, DraggedCursorFollowsOnlyTheMouseXInsideTheSlider)
+// A fast drag skips pixels between frames: the cursor still ends at the rail's end the mouse
+// went past, not wherever the last frame inside the slider left it.
+TEST_F(WindowWidgetsTest, ADraggedCursorFollowsTheMouseXAndStopsAtTheEndItWasDraggedPast)
 {
     CSliderEntity* slider = AddSlider();
     slider->SetValue(0.5f);
@@ -375,19 +377,18 @@ TEST_F(WindowWidgetsTest, DraggedCursorFollowsOnlyTheMouseXInsideTheSlider)
         const char* what;
         float mouseX, mouseY;
         float cursorX;
-        bool told; // with the value that the cursor's place gives
         float value;
     };
     const SStep steps[] = {
-        {"right along the rail", 245, 300, 245, true, 0.75f},
-        {"standing still", 245, 300, 245, true, 0.75f},
-        {"above the slider", 155, 100, 155, true, 0.25f},
-        {"below the slider, near its left end", 105, 500, 110, true, 0},
-        {"left of the slider", 50, 300, 110, false, 0},
-        {"on its left edge", 100, 300, 110, false, 0},
-        {"just inside its right edge", 299, 300, 290, true, 1},
-        {"on its right edge", 300, 300, 290, false, 1},
-        {"far right", 790, 300, 290, false, 1},
+        {"right along the rail", 245, 300, 245, 0.75f},
+        {"standing still", 245, 300, 245, 0.75f},
+        {"past its left end in one move", 50, 300, 110, 0},
+        {"above the slider", 155, 100, 155, 0.25f},
+        {"below the slider, near its left end", 105, 500, 110, 0},
+        {"past its right end in one move", 790, 300, 290, 1},
+        {"on its left edge", 100, 300, 110, 0},
+        {"just inside its right edge", 299, 300, 290, 1},
+        {"on its right edge", 300, 300, 290, 1},
     };
     for (const SStep& s : steps)
     {
@@ -397,11 +398,8 @@ TEST_F(WindowWidgetsTest, DraggedCursorFollowsOnlyTheMouseXInsideTheSlider)
         EXPECT_FLOAT_EQ(slider->GetCursor()->GetWorldX(), s.cursorX);
         EXPECT_FLOAT_EQ(slider->GetCursor()->GetWorldY(), 300);
         EXPECT_FLOAT_EQ(slider->GetValue(), s.value);
-        ASSERT_EQ(m_Listener.heard.size(), s.told ? 1u : 0u);
-        if (s.told)
-        {
-            EXPECT_FLOAT_EQ(m_Listener.heard[0].value, s.value);
-        }
+        ASSERT_EQ(m_Listener.heard.size(), 1u);
+        EXPECT_FLOAT_EQ(m_Listener.heard[0].value, s.value);
     }
 
     m_Listener.heard.clear();

@@ -135,6 +135,27 @@ TEST_F(VisualEntitiesTest, TwoEntitiesSharingOneSpriteEachDrawInTheirOwnColour)
     EXPECT_EQ(quads[1].v[0].col, 0xFF00FF00u);
 }
 
+// The tutorial's boards share one sprite: a board drawn as it faded out left its faint alpha in the
+// sprite, and every board made later took that alpha as its own colour and never showed again.
+TEST_F(VisualEntitiesTest, AnEntityTakingUpASharedSpriteGetsItsOwnColourNotTheFadedOneLastDrawn)
+{
+    m_pSprite->SetColor(0xC0123456);
+    auto* parent = Add<CEntity>();
+    auto* fading = Add<CSpriteEntity>(parent);
+    fading->UseSprite(m_pSprite.get());
+    parent->SetAlpha(0.01f);
+    Picture();
+    EXPECT_EQ(m_pSprite->GetColor(), 0xC0123456u);
+
+    parent->Kill();
+    auto* next = Add<CSpriteEntity>();
+    next->UseSprite(m_pSprite.get());
+    EXPECT_EQ(next->m_nColor, 0xC0123456u);
+    const std::vector<SQuad> quads = Picture();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].v[0].col, 0xC0123456u);
+}
+
 TEST_F(VisualEntitiesTest, UseSpriteSharesAndSetSpriteOwnsACopy)
 {
     m_pSprite->SetColor(0xC0123456);

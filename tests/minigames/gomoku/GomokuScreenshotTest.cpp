@@ -5,6 +5,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/gomoku/ChoiceGomokuScreen.h"
 #include "minigames/gomoku/Field.h"
 #include "minigames/gomoku/GomokuEntity.h"
@@ -220,6 +221,52 @@ TEST_F(GomokuScreenshotTest, TheResultTellsTheEggsWonInsideItsFrame)
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_GT(CountWhite(frame, 285, 190, 535, 300), 100) << "the text, inside the frame above OK";
     EXPECT_TRUE(HasHueOf(at(380, 365), 0xFFFFE40E)) << "OK";
+}
+
+// The game as a player who has not read its rules opens it: the rules come up once it has faded in.
+class CRulesCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    std::string m_sRules;
+
+protected:
+    bool Stage() override { return QLMTest::SkipToPlayer(*this) && OpenGomokuScreen(); }
+    bool IsReadyToKeep() override
+    {
+        auto* rules = dynamic_cast<CStartHintMiniGameScreen*>(m_pEntityManager->GetScreenStack().back());
+        if (!rules || rules->GetWorldAlpha() < 1.0f)
+            return false;
+        m_sRules = rules->GetText();
+        return CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// Rules windows ran over their wooden frame in white on the parchment: the rules now lie between
+// the frame's rims (x 188 to 612 on the screen) in a dark ink that reads on the parchment.
+TEST_F(GomokuScreenshotTest, TheRulesStayOnTheirParchmentInInkThatReads)
+{
+    auto* game = new CRulesCamera();
+    std::vector<std::uint32_t> frame;
+    std::string rules;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/gomoku_rules.png", frame,
+                      [&] { rules = game->m_sRules; }));
+    ASSERT_FALSE(rules.empty());
+    // The box wraps the rules at its width: the words are the same, the spaces between them differ.
+    const auto words = [](std::string text)
+    {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    std::vector<STextDrawn> drawn;
+    for (const STextDrawn& text : m_LastTexts)
+    {
+        if (words(text.text) == words(rules))
+            drawn.push_back(text);
+    }
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_GE(drawn[0].x1, 188.0f);
+    EXPECT_LE(drawn[0].x2, 612.0f);
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastBehind));
 }
 
 } // namespace

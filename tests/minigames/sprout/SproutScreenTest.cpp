@@ -323,6 +323,8 @@ TEST_F(SproutScreenTest, TheSproutSwapsAStraightsEndsAndWinsAtTheFlower)
         EXPECT_EQ(m_pScreen->GetBackButton(), nullptr);
         m_Session.Advance(kSettled);
         EXPECT_TRUE(Piece(0, 0)->IsWorldPaused());
+        for (const CMyButtonEntity* button : m_Session.Live<CMyButtonEntity>())
+            EXPECT_NE(button->GetName(), "Menu") << "Back stays on the screen under the result";
 
         m_Session.Tap(KEY_ENTER);
         EXPECT_EQ(Destination(), c.destination);
