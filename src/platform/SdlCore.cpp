@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace QLMPlatform
 {
 
@@ -14,6 +16,8 @@ namespace
 {
 
 constexpr int kKeySpace = 32;
+// glibc's own starting threshold for serving an allocation by a mapping of its own.
+constexpr int kLargeBufferBytes = 128 * 1024;
 
 // SDL key codes to the Windows virtual-key numbers the game compares against; 0 for keys it
 // never reads.
@@ -110,6 +114,10 @@ CCore* CreateSdlCore()
 CSdlCore::CSdlCore()
 {
     m_Textures.DecodeInBackground();
+    // Pictures pass through buffers of many megabytes on their way to the device. glibc would
+    // raise its mapping threshold to the largest one freed and serve the next from its heaps,
+    // which stay resident once freed; a fixed threshold gives each back when it goes.
+    mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
 }
 
 CSdlCore::~CSdlCore()
