@@ -150,9 +150,14 @@ bool CSdlCore::System_Initiate()
     m_pGlContext = SDL_GL_CreateContext(m_pWindow);
     if (!m_pGlContext)
         return FailInitiate("Creating an OpenGL 3.3 core context");
-    // The loop paces frames by its own clock; waiting for the display would cap them.
-    if (SDL_GL_SetSwapInterval(0) != 0)
-        System_Log("Turning vertical sync off failed: %s", SDL_GetError());
+    // Where the display syncs, each swap waits for it, so no picture is drawn that the screen
+    // cannot show; adaptive sync first, which lets a late picture through at once rather than a
+    // whole refresh later. Without it the loop's own clock keeps the pace.
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    {
+        System_Log("The display offers no vertical sync: %s", SDL_GetError());
+        SDL_GL_SetSwapInterval(0);
+    }
 
     m_pRenderer = std::make_unique<CGlRenderer>(width, height, m_Textures);
     std::string error;
