@@ -477,6 +477,36 @@ std::uint32_t CGlRenderer::ReadPixel(int x, int y)
     return argb | 0xFF000000u;
 }
 
+std::vector<std::uint32_t> CGlRenderer::ReadPicture()
+{
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(m_nWidth) *
+                                       static_cast<std::size_t>(m_nHeight));
+    if (m_Picture.width <= 0 || m_Picture.height <= 0)
+        return picture;
+    Flush();
+    std::vector<GLuint> drawn(static_cast<std::size_t>(m_Picture.width) *
+                              static_cast<std::size_t>(m_Picture.height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(m_Picture.x, m_nDrawableHeight - m_Picture.y - m_Picture.height, m_Picture.width,
+                 m_Picture.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.data());
+    // The drawn rows run bottom first; each logical pixel takes the drawn one under its centre.
+    for (int y = 0; y < m_nHeight; ++y)
+    {
+        const int row = m_Picture.height - 1 - static_cast<int>((y + 0.5) * m_Picture.height / m_nHeight);
+        for (int x = 0; x < m_nWidth; ++x)
+        {
+            const int column = static_cast<int>((x + 0.5) * m_Picture.width / m_nWidth);
+            picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) +
+                    static_cast<std::size_t>(x)] =
+                drawn[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_Picture.width) +
+                      static_cast<std::size_t>(column)] |
+                0xFF000000u;
+        }
+    }
+    return picture;
+}
+
 void CGlRenderer::ApplyScissor(const SPixelRect& clip)
 {
     const int left = ToDrawableX(clip.x), right = ToDrawableX(clip.x + clip.width);

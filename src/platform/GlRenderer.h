@@ -57,6 +57,8 @@ public:
     // 0xFFRRGGBB at a logical coordinate of the picture drawn so far (pending quads included).
     // Only meaningful before the buffers are swapped.
     std::uint32_t ReadPixel(int x, int y);
+    // ReadPixel of every logical pixel, rows top first, read from the device at once.
+    std::vector<std::uint32_t> ReadPicture();
 
     // Draw calls the last finished picture took.
     int GetLastPictureBatches() const { return m_nLastPictureBatches; }

@@ -311,6 +311,11 @@ std::uint32_t CSdlCore::ReadPixel(int x, int y)
     return m_pRenderer ? m_pRenderer->ReadPixel(x, y) : 0;
 }
 
+std::vector<std::uint32_t> CSdlCore::ReadPicture()
+{
+    return m_pRenderer ? m_pRenderer->ReadPicture() : std::vector<std::uint32_t>();
+}
+
 int CSdlCore::GetLastPictureBatches() const
 {
     return m_pRenderer ? m_pRenderer->GetLastPictureBatches() : 0;

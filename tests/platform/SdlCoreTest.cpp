@@ -297,6 +297,25 @@ TEST_F(SdlCoreTest, GreyTexturesTakeTwoBytesATexelOnTheDeviceAndDrawAsFourChanne
     EXPECT_EQ(m_pCore->Texture_Lock(twin).Texel(2, 0), kWhite);
 }
 
+// The whole picture read at once gives each pixel as a read of that pixel alone.
+TEST_F(SdlCoreTest, ThePictureReadAtOnceHoldsEveryPixelAsReadAlone)
+{
+    ASSERT_TRUE(Initiate());
+    const HTEXTURE tex = LoadTexture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF});
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(0xFF203040);
+    const SQuad quad = MakeQuad(13, 7, 613, 507, tex, BLEND_DEFAULT, kWhite, 0.5f, 0.5f);
+    m_pCore->Gfx_RenderQuad(&quad);
+    m_pCore->Gfx_RenderLine(0, 599, 799, 0, 0xFFFFFF00, 0.5f);
+    const std::vector<std::uint32_t> picture = m_pCore->ReadPicture();
+    ASSERT_EQ(picture.size(), 800u * 600u);
+    for (int y = 0; y < 600; y += 13)
+        for (int x = 0; x < 800; x += 11)
+            ASSERT_EQ(picture[static_cast<std::size_t>(y * 800 + x)], m_pCore->ReadPixel(x, y))
+                << x << "," << y;
+    m_pCore->Gfx_EndScene();
+}
+
 TEST_F(SdlCoreTest, AnImageBrokenPastItsHeaderDrawsNothingAndReadsTransparent)
 {
     ASSERT_TRUE(Initiate());
