@@ -12,7 +12,9 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/Route.h"
+#include "kit/Sprite.h"
 #include "objects/Animals.h"
+#include "objects/Object.h"
 #include "objects/Palm.h"
 #include "platform/HeadlessCore.h"
 #include "platform/SdlCore.h"
@@ -247,6 +249,7 @@ public:
             }
             if (m_nMeasured == kMeasuredPictures)
             {
+                LockObjectPictures();
                 m_nCpuBytes = core->GetTextureCpuBytes();
                 m_nGpuBytes = core->GetGpuTextureBytes();
                 m_bQuit = true;
@@ -261,6 +264,17 @@ public:
     int m_nShown = 0, m_nMeasured = 0, m_nPictures = 0;
     long m_nBatches = 0;
     std::size_t m_nCpuBytes = 0, m_nGpuBytes = 0;
+
+private:
+    // The mouse passing over every object of the island has its hit test read back the alpha of
+    // each texture the objects draw from.
+    void LockObjectPictures()
+    {
+        if (const CTerrainEntity* world = GetWorld())
+            for (const QLMFramework::CObject* object : world->m_Objects)
+                if (object->m_pSprite)
+                    m_pCore->Texture_Lock(object->m_pSprite->GetTexture());
+    }
 };
 
 void BM_IslandBatchesAndTextures(benchmark::State& state)

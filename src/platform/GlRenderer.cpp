@@ -123,10 +123,15 @@ CGlRenderer::CGlRenderer(int width, int height, CTextureStore& textures)
     : m_nWidth(width), m_nHeight(height), m_Store(textures)
 {
     m_Clip = {0, 0, width, height};
+    m_Store.SetAlphaReader([this](HTEXTURE tex, std::uint8_t* alpha) { return ReadAlpha(tex, alpha); });
 }
 
 CGlRenderer::~CGlRenderer()
 {
+    // The game's hit tests read alpha after the window is gone too.
+    for (const auto& [tex, texture] : m_Textures)
+        m_Store.KeepAlpha(tex);
+    m_Store.SetAlphaReader({});
     for (const auto& [tex, texture] : m_Textures)
         glDeleteTextures(1, &texture.name);
     glDeleteTextures(1, &m_nWhiteTexture);
@@ -391,15 +396,51 @@ const CGlRenderer::SGlTexture* CGlRenderer::Upload(HTEXTURE tex)
     glGenTextures(1, &gl.name);
     glBindTexture(GL_TEXTURE_2D, gl.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->nImageWidth, texture->nImageHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture->texels.get());
+    gl.grey = texture->bGrey;
+    if (gl.grey)
+    {
+        // Sampled as grey, grey, grey and alpha: every filter gives what the four channels would.
+        std::vector<std::uint8_t> greyAlpha(texture->ImageTexels() * 2);
+        for (std::size_t i = 0; i < texture->ImageTexels(); ++i)
+        {
+            greyAlpha[i * 2] = static_cast<std::uint8_t>(texture->Texels()[i]);
+            greyAlpha[i * 2 + 1] = static_cast<std::uint8_t>(texture->Texels()[i] >> 24);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, texture->nImageWidth, texture->nImageHeight, 0, GL_RG,
+                     GL_UNSIGNED_BYTE, greyAlpha.data());
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        gl.bytes = greyAlpha.size();
+    }
+    else
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->nImageWidth, texture->nImageHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, texture->texels.get());
+        gl.bytes = texture->ImageTexels() * sizeof(std::uint32_t);
+    }
     gl.scaleX = static_cast<float>(texture->nWidth) / static_cast<float>(texture->nImageWidth);
     gl.scaleY = static_cast<float>(texture->nHeight) / static_cast<float>(texture->nImageHeight);
-    gl.bytes = texture->ImageTexels() * sizeof(std::uint32_t);
     m_nTextureBytes += gl.bytes;
     m_Store.DropColors(tex);
     return &gl;
+}
+
+bool CGlRenderer::ReadAlpha(HTEXTURE tex, std::uint8_t* alpha)
+{
+    auto it = m_Textures.find(tex);
+    const CTextureStore::STexture* texture = m_Store.Find(tex);
+    if (it == m_Textures.end() || !texture)
+        return false;
+    const std::size_t channels = it->second.grey ? 2 : 4;
+    std::vector<std::uint8_t> texels(texture->ImageTexels() * channels);
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, it->second.grey ? GL_RG : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (std::size_t i = 0; i < texture->ImageTexels(); ++i)
+        alpha[i] = texels[i * channels + channels - 1];
+    return true;
 }
 
 void CGlRenderer::FreeTexture(HTEXTURE tex)
@@ -434,6 +475,36 @@ std::uint32_t CGlRenderer::ReadPixel(int x, int y)
     glReadPixels(px, m_nDrawableHeight - 1 - py, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &argb);
     // The window has no alpha of its own worth reporting: what is shown is opaque.
     return argb | 0xFF000000u;
+}
+
+std::vector<std::uint32_t> CGlRenderer::ReadPicture()
+{
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(m_nWidth) *
+                                       static_cast<std::size_t>(m_nHeight));
+    if (m_Picture.width <= 0 || m_Picture.height <= 0)
+        return picture;
+    Flush();
+    std::vector<GLuint> drawn(static_cast<std::size_t>(m_Picture.width) *
+                              static_cast<std::size_t>(m_Picture.height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(m_Picture.x, m_nDrawableHeight - m_Picture.y - m_Picture.height, m_Picture.width,
+                 m_Picture.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.data());
+    // The drawn rows run bottom first; each logical pixel takes the drawn one under its centre.
+    for (int y = 0; y < m_nHeight; ++y)
+    {
+        const int row = m_Picture.height - 1 - static_cast<int>((y + 0.5) * m_Picture.height / m_nHeight);
+        for (int x = 0; x < m_nWidth; ++x)
+        {
+            const int column = static_cast<int>((x + 0.5) * m_Picture.width / m_nWidth);
+            picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) +
+                    static_cast<std::size_t>(x)] =
+                drawn[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_Picture.width) +
+                      static_cast<std::size_t>(column)] |
+                0xFF000000u;
+        }
+    }
+    return picture;
 }
 
 void CGlRenderer::ApplyScissor(const SPixelRect& clip)

@@ -21,8 +21,9 @@ SPixelRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictu
 // device in one buffer when the picture ends (or something must be read or cleared). A primitive
 // joins an earlier batch of its kind when nothing drawn in between overlaps it, so the picture is
 // the same as drawing in order. Textures are uploaded from the store when first drawn or as soon as
-// their decode is done, and then held at their image size only on the device; the game's texture
-// coordinates, which count in the padded stored size, are scaled here. The picture has a fixed
+// their decode is done, and then held at their image size only on the device (grey ones as grey and
+// alpha, two bytes a texel), which gives their alpha back when the store's lock asks; the game's
+// texture coordinates, which count in the padded stored size, are scaled here. The picture has a fixed
 // logical size and is letterboxed into the window's drawable area. The GL context must be current
 // from Init until after destruction.
 class CGlRenderer
@@ -56,6 +57,8 @@ public:
     // 0xFFRRGGBB at a logical coordinate of the picture drawn so far (pending quads included).
     // Only meaningful before the buffers are swapped.
     std::uint32_t ReadPixel(int x, int y);
+    // ReadPixel of every logical pixel, rows top first, read from the device at once.
+    std::vector<std::uint32_t> ReadPicture();
 
     // Draw calls the last finished picture took.
     int GetLastPictureBatches() const { return m_nLastPictureBatches; }
@@ -74,6 +77,7 @@ private:
         unsigned int name = 0;
         float scaleX = 1.0f, scaleY = 1.0f; // stored size over image size
         std::size_t bytes = 0;
+        bool grey = false; // held as grey and alpha
     };
     // What a batch's primitives share.
     struct SBatchKey
@@ -104,6 +108,8 @@ private:
     // Copies the texture's texels to the device and lets the store drop its colours; waits for
     // the decode. Null when the texture has no texels to give.
     const SGlTexture* Upload(HTEXTURE tex);
+    // The store's alpha reader: the uploaded texture's alpha, one byte a texel.
+    bool ReadAlpha(HTEXTURE tex, std::uint8_t* alpha);
     // The batch a primitive of this key and box goes into: an earlier one of the same key when no
     // batch after it overlaps the box, else a new one.
     SBatch& BatchFor(const SBatchKey& key, const SBox& box);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace QLMPlatform
 {
 
@@ -14,6 +16,8 @@ namespace
 {
 
 constexpr int kKeySpace = 32;
+// glibc's own starting threshold for serving an allocation by a mapping of its own.
+constexpr int kLargeBufferBytes = 128 * 1024;
 
 // SDL key codes to the Windows virtual-key numbers the game compares against; 0 for keys it
 // never reads.
@@ -110,6 +114,10 @@ CCore* CreateSdlCore()
 CSdlCore::CSdlCore()
 {
     m_Textures.DecodeInBackground();
+    // Pictures pass through buffers of many megabytes on their way to the device. glibc would
+    // raise its mapping threshold to the largest one freed and serve the next from its heaps,
+    // which stay resident once freed; a fixed threshold gives each back when it goes.
+    mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
 }
 
 CSdlCore::~CSdlCore()
@@ -142,9 +150,14 @@ bool CSdlCore::System_Initiate()
     m_pGlContext = SDL_GL_CreateContext(m_pWindow);
     if (!m_pGlContext)
         return FailInitiate("Creating an OpenGL 3.3 core context");
-    // The loop paces frames by its own clock; waiting for the display would cap them.
-    if (SDL_GL_SetSwapInterval(0) != 0)
-        System_Log("Turning vertical sync off failed: %s", SDL_GetError());
+    // Where the display syncs, each swap waits for it, so no picture is drawn that the screen
+    // cannot show; adaptive sync first, which lets a late picture through at once rather than a
+    // whole refresh later. Without it the loop's own clock keeps the pace.
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    {
+        System_Log("The display offers no vertical sync: %s", SDL_GetError());
+        SDL_GL_SetSwapInterval(0);
+    }
 
     m_pRenderer = std::make_unique<CGlRenderer>(width, height, m_Textures);
     std::string error;
@@ -296,6 +309,11 @@ void CSdlCore::Gfx_SetClipping(int x, int y, int width, int height)
 std::uint32_t CSdlCore::ReadPixel(int x, int y)
 {
     return m_pRenderer ? m_pRenderer->ReadPixel(x, y) : 0;
+}
+
+std::vector<std::uint32_t> CSdlCore::ReadPicture()
+{
+    return m_pRenderer ? m_pRenderer->ReadPicture() : std::vector<std::uint32_t>();
 }
 
 int CSdlCore::GetLastPictureBatches() const

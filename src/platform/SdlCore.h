@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -41,6 +42,8 @@ public:
     // 0xFFRRGGBB at a picture coordinate, of what this scene has drawn so far. Call it between
     // Gfx_BeginScene and Gfx_EndScene: after the swap the back buffer's contents are undefined.
     std::uint32_t ReadPixel(int x, int y);
+    // Every pixel of the picture as ReadPixel gives it, rows top first; the same rules apply.
+    std::vector<std::uint32_t> ReadPicture();
     int GetLastPictureBatches() const;
     std::size_t GetGpuTextureBytes() const;
 

@@ -25,6 +25,7 @@ struct CTextureStore::SDecode
     PngPixels pixels;
     int nWidth = 0, nHeight = 0;
     bool bOpaque = false;
+    bool bGrey = false;
 
     bool Claim()
     {
@@ -38,6 +39,7 @@ struct CTextureStore::SDecode
         int w = 0, h = 0;
         PngPixels rgba = DecodePng(reinterpret_cast<const unsigned char*>(file.data()), file.size(), w, h);
         std::uint8_t alphaAll = 0xFF;
+        bool grey = true;
         if (rgba)
         {
             const std::size_t count = static_cast<std::size_t>(w) * h;
@@ -47,6 +49,7 @@ struct CTextureStore::SDecode
                 const std::uint32_t argb = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
                                            (std::uint32_t(p[1]) << 8) | p[2];
                 alphaAll &= p[3];
+                grey = grey && p[0] == p[1] && p[1] == p[2];
                 std::memcpy(p, &argb, sizeof(argb));
             }
         }
@@ -56,6 +59,7 @@ struct CTextureStore::SDecode
         nWidth = w;
         nHeight = h;
         bOpaque = alphaAll == 0xFF;
+        bGrey = grey;
         bDone = true;
         done.notify_all();
     }
@@ -151,6 +155,7 @@ void CTextureStore::Finish(STexture& texture)
     if (decode.pixels && decode.nWidth == texture.nImageWidth && decode.nHeight == texture.nImageHeight)
         texture.texels = std::move(decode.pixels);
     texture.bOpaque = decode.bOpaque;
+    texture.bGrey = decode.bGrey;
     texture.bFailed = !texture.texels;
     texture.pending.reset();
 }
@@ -221,7 +226,7 @@ void CTextureStore::DropColors(HTEXTURE tex)
     if (!found || !found->texels)
         return;
     STexture& texture = m_Textures.at(tex);
-    if (!texture.bOpaque)
+    if (!texture.bOpaque && !m_AlphaReader)
     {
         const std::size_t count = texture.ImageTexels();
         texture.alpha = std::make_unique_for_overwrite<std::uint8_t[]>(count);
@@ -229,12 +234,32 @@ void CTextureStore::DropColors(HTEXTURE tex)
             texture.alpha[i] = static_cast<std::uint8_t>(texture.Texels()[i] >> 24);
     }
     texture.texels.reset();
+    texture.bDropped = true;
     std::erase(m_Fresh, tex);
+}
+
+void CTextureStore::SetAlphaReader(FAlphaReader reader)
+{
+    m_AlphaReader = std::move(reader);
+}
+
+void CTextureStore::KeepAlpha(HTEXTURE tex) const
+{
+    auto it = m_Textures.find(tex);
+    if (it == m_Textures.end() || !m_AlphaReader)
+        return;
+    STexture& texture = it->second;
+    if (!texture.bDropped || texture.bOpaque || texture.alpha)
+        return;
+    auto alpha = std::make_unique_for_overwrite<std::uint8_t[]>(texture.ImageTexels());
+    if (m_AlphaReader(tex, alpha.get()))
+        texture.alpha = std::move(alpha);
 }
 
 STexelView CTextureStore::Lock(HTEXTURE tex) const
 {
     STexelView view;
+    KeepAlpha(tex);
     if (const STexture* t = Resolve(tex))
     {
         view.pTexels = t->Texels();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,7 +45,8 @@ struct STexelView
 // stored size is padded to powers of two, as the game's texture arithmetic expects; the texels are
 // kept at the image's own size, row by row. Images can be decoded on threads of the store's own:
 // a texture's sizes are known as soon as it is added, its texels once Resolve has waited for them.
-// A back end that mirrors textures on the graphics device drops the colours once they are uploaded.
+// A back end that mirrors textures on the graphics device drops the colours once they are uploaded,
+// and can give the alpha back when a lock first asks for it.
 class CTextureStore
 {
 public:
@@ -56,10 +58,15 @@ public:
         // ARGB words, nImageWidth x nImageHeight; null while decoding, once dropped, or when the
         // image turned out undecodable.
         PngPixels texels;
-        // Alpha kept after the colours were dropped; null when every texel is opaque.
+        // Alpha kept after the colours were dropped; null when every texel is opaque, or while
+        // only the device holds it.
         std::unique_ptr<std::uint8_t[]> alpha;
         bool bOpaque = false;
+        // Red, green and blue are equal in every texel.
+        bool bGrey = false;
         bool bFailed = false;
+        // The colours were dropped; the alpha is kept or can be read back.
+        bool bDropped = false;
         std::shared_ptr<SDecode> pending;
 
         std::size_t ImageTexels() const { return static_cast<std::size_t>(nImageWidth) * nImageHeight; }
@@ -67,6 +74,10 @@ public:
         // Bytes of main memory the texture takes, its file included while that waits for decoding.
         std::size_t MemoryBytes() const;
     };
+
+    // Reads the alpha of a texture whose colours were dropped from the graphics device: one byte a
+    // texel, row by row at the image's size. False when the device does not hold the texture.
+    using FAlphaReader = std::function<bool(HTEXTURE tex, std::uint8_t* alpha)>;
 
     CTextureStore();
     ~CTextureStore();
@@ -87,8 +98,13 @@ public:
     // The textures whose texels are decoded and kept whole, without waiting for decodes still
     // running.
     std::vector<HTEXTURE> Decoded() const;
-    // Keeps only the alpha of the texture's texels (nothing when all are opaque).
+    // Keeps only the alpha of the texture's texels (nothing when all are opaque); with an alpha
+    // reader, not even that until a lock asks for it.
     void DropColors(HTEXTURE tex);
+    // An empty reader makes dropped colours keep their alpha at once again.
+    void SetAlphaReader(FAlphaReader reader);
+    // Reads back and keeps the alpha of a texture whose colours were dropped, if it needs one.
+    void KeepAlpha(HTEXTURE tex) const;
     STexelView Lock(HTEXTURE tex) const;
     std::size_t Count() const { return m_Textures.size(); }
     std::size_t MemoryBytes() const;
@@ -98,10 +114,12 @@ private:
     void CollectFinished() const;
     static void Finish(STexture& texture);
 
-    // Resolving a decode fills in texels the texture always had; nothing a caller sees changes.
+    // Resolving a decode or reading the alpha back fills in texels the texture always had; nothing
+    // a caller sees changes.
     mutable std::unordered_map<HTEXTURE, STexture> m_Textures;
     // Textures whose whole colours are (or will be) in main memory.
     std::vector<HTEXTURE> m_Fresh;
+    FAlphaReader m_AlphaReader;
     HTEXTURE m_nNextId = 1;
     std::vector<std::unique_ptr<CJobThread>> m_Decoders;
     std::size_t m_nNextDecoder = 0;

@@ -9,6 +9,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
+#include "platform/SdlCore.h"
 #include "support/Screenshot.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
@@ -123,13 +124,22 @@ protected:
     {
         CTerrainEntity* world = OpenStartingIsland();
         SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
-        CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
-        if (!world || !profile || !screen)
+        if (!world || !profile)
             return false;
         profile->use_hint = false;
-        profile->SetTask(m_nTask);
+        return OpenWindowOf(m_nTask);
+    }
+
+    // Loads the task and opens its window over the island.
+    bool OpenWindowOf(int task)
+    {
+        SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+        CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+        if (!profile || !screen)
+            return false;
+        profile->SetTask(task);
         CTaskManager& tasks = GetTaskManager();
-        if (!tasks.LoadTask(m_nTask) || !tasks.GetCurrentTask())
+        if (!tasks.LoadTask(task) || !tasks.GetCurrentTask())
             return false;
         m_sTaskType = tasks.GetCurrentTask()->GetTypeName();
         if (!screen->OpenTaskWindow(m_bVictory ? 1 : 0, true))
@@ -139,16 +149,73 @@ protected:
         return m_pWindow != nullptr;
     }
 
-    bool IsReadyToKeep() override
+    bool IsWindowIn() const
     {
-        const bool in = m_bVictory ? m_pWindow->GetWorldY() == 0.0f : m_pWindow->GetWorldAlpha() == 1.0f;
-        return in && CScreenshotCamera::IsReadyToKeep();
+        return m_pWindow &&
+               (m_bVictory ? m_pWindow->GetWorldY() == 0.0f : m_pWindow->GetWorldAlpha() == 1.0f);
     }
+
+    bool IsReadyToKeep() override { return IsWindowIn() && CScreenshotCamera::IsReadyToKeep(); }
+
+    CEntity* m_pWindow = nullptr;
 
 private:
     int m_nTask;
     bool m_bVictory;
-    CEntity* m_pWindow = nullptr;
+};
+
+// One game shows the new-task window of every task in turn: once a window has come fully in and
+// been drawn a few times, its picture is kept and the window taken away, and the next task's opens
+// over the same island.
+class CEveryTaskWindowCamera : public CTaskWindowCamera
+{
+public:
+    explicit CEveryTaskWindowCamera(int tasks) : CTaskWindowCamera(0, false), m_nTasks(tasks) {}
+
+    // A window taken away is gone a frame later; only then may the island open the next.
+    bool OnFrame(float dt) override
+    {
+        if (m_bNext)
+        {
+            m_bNext = false;
+            m_pEntityManager->RemoveScreen(m_pWindow);
+            m_pWindow->Kill();
+            m_pWindow = nullptr;
+        }
+        else if (!m_pWindow && m_bStaged && CNewTaskScreen::GetOpenCount() == 0)
+            m_bStaged = OpenWindowOf(static_cast<int>(m_Frames.size()));
+        return CTaskWindowCamera::OnFrame(dt);
+    }
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        if (m_bStaged && IsWindowIn() && ++m_nShown == kShownPictures)
+        {
+            m_Frames.push_back(QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore),
+                                                   QLMTest::kScreenWidth, QLMTest::kScreenHeight));
+            m_Types.push_back(m_sTaskType);
+            m_nShown = 0;
+            m_bNext = static_cast<int>(m_Frames.size()) < m_nTasks;
+            // The last is kept as the camera's own picture.
+            if (!m_bNext)
+                m_Frame = m_Frames.back();
+        }
+        // A window that cannot open, or one that never comes fully in, ends the run.
+        if (!m_bStaged || !m_Frame.empty() || m_nPictures >= kMostPicturesAWindow * m_nTasks)
+            m_bQuit = true;
+        return false;
+    }
+
+    std::vector<std::vector<std::uint32_t>> m_Frames;
+    std::vector<std::string> m_Types;
+
+private:
+    static constexpr int kShownPictures = 3;
+    static constexpr int kMostPicturesAWindow = 1000;
+    int m_nTasks;
+    int m_nShown = 0;
+    bool m_bNext = false;
 };
 
 using TaskWindowsScreenshotTest = QLMTest::CScreenshotTest;
@@ -178,23 +245,31 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_TRUE(campaign.LoadLocations("data\\Task\\locations_task.xml"));
     const std::size_t tasks = campaign.GetTaskPaths().size();
     ASSERT_GT(tasks, 0u);
+    auto* game = new CEveryTaskWindowCamera(static_cast<int>(tasks));
+    std::vector<std::uint32_t> last;
+    std::vector<std::vector<std::uint32_t>> frames;
+    std::vector<std::string> types;
+    const auto fileOf = [](std::size_t task)
+    {
+        return std::string(VELMORIN_SCREENSHOT_DIR) + "/new_task_window" +
+               (task > 0 ? "_" + std::to_string(task + 1) : "") + ".png";
+    };
+    ASSERT_TRUE(Shoot(game, fileOf(tasks - 1), last,
+                      [&]
+                      {
+                          frames = game->m_Frames;
+                          types = game->m_Types;
+                      }));
+    ASSERT_EQ(frames.size(), tasks);
+    EXPECT_EQ(types.front(), "build") << "the first task builds the shaman's hut";
     for (std::size_t task = 0; task < tasks; ++task)
     {
         SCOPED_TRACE(task);
-        auto* game = new CTaskWindowCamera(static_cast<int>(task), false);
-        std::string file = std::string(VELMORIN_SCREENSHOT_DIR) + "/new_task_window";
-        if (task > 0)
+        const std::vector<std::uint32_t>& frame = frames[task];
+        if (task + 1 < tasks)
         {
-            file += '_';
-            file += std::to_string(task + 1);
-        }
-        file += ".png";
-        std::vector<std::uint32_t> frame;
-        std::string type;
-        ASSERT_TRUE(Shoot(game, file, frame, [&] { type = game->m_sTaskType; }));
-        if (task == 0)
-        {
-            EXPECT_EQ(type, "build") << "the first task builds the shaman's hut";
+            ASSERT_TRUE(
+                QLMTest::WriteScreenshot(fileOf(task), QLMTest::kScreenWidth, QLMTest::kScreenHeight, frame));
         }
         for (const SText& text : texts)
         {

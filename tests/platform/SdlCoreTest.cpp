@@ -266,6 +266,56 @@ TEST_F(SdlCoreTest, DrawnTexturesKeepOnlyTheirAlphaInMainMemory)
     EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (4u + 3u) * 4u);
 }
 
+// A grey picture and its twin whose last texel is a step less grey: the grey one is held as grey
+// and alpha, the twin as four channels, and both draw alike, filtered and blended.
+TEST_F(SdlCoreTest, GreyTexturesTakeTwoBytesATexelOnTheDeviceAndDrawAsFourChannelsWould)
+{
+    const std::uint32_t halfDark = 0x80404040;
+    const HTEXTURE grey = LoadTexture(3, 1, {halfDark, 0x00FFFFFF, 0xFFE0E0E0});
+    const HTEXTURE twin = LoadTexture(3, 1, {halfDark, 0x00FFFFFF, 0xFFE0E0E1});
+    ASSERT_TRUE(Initiate());
+    m_pCore->System_SetState(CORE_TEXTUREFILTER, true);
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(0xFF2050A0);
+    const SQuad greyQuad = MakeQuad(0, 0, 300, 100, grey, BLEND_DEFAULT, 0xFFFFC080, 0.75f, 1.0f);
+    const SQuad twinQuad = MakeQuad(0, 200, 300, 300, twin, BLEND_DEFAULT, 0xFFFFC080, 0.75f, 1.0f);
+    m_pCore->Gfx_RenderQuad(&greyQuad);
+    m_pCore->Gfx_RenderQuad(&twinQuad);
+    for (int x = 0; x < 300; x += 7)
+        EXPECT_TRUE(ColorNear(m_pCore->ReadPixel(x, 50), m_pCore->ReadPixel(x, 250), 1)) << x;
+    m_pCore->Gfx_EndScene();
+
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), 3u * 2u + 3u * 4u);
+    // Main memory keeps nothing until a lock reads the alpha back; then one byte a texel.
+    EXPECT_EQ(m_pCore->GetTextureCpuBytes(), 0u);
+    EXPECT_EQ(m_pCore->Texture_Lock(grey).Texel(0, 0), 0x80FFFFFFu);
+    EXPECT_EQ(m_pCore->Texture_Lock(grey).Texel(1, 0), 0x00FFFFFFu);
+    EXPECT_EQ(m_pCore->GetTextureCpuBytes(), 3u);
+    // Closing the window keeps the alpha of what only the device held.
+    m_pCore->System_Shutdown();
+    EXPECT_EQ(m_pCore->Texture_Lock(twin).Texel(0, 0), 0x80FFFFFFu);
+    EXPECT_EQ(m_pCore->Texture_Lock(twin).Texel(2, 0), kWhite);
+}
+
+// The whole picture read at once gives each pixel as a read of that pixel alone.
+TEST_F(SdlCoreTest, ThePictureReadAtOnceHoldsEveryPixelAsReadAlone)
+{
+    ASSERT_TRUE(Initiate());
+    const HTEXTURE tex = LoadTexture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF});
+    ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+    m_pCore->Gfx_Clear(0xFF203040);
+    const SQuad quad = MakeQuad(13, 7, 613, 507, tex, BLEND_DEFAULT, kWhite, 0.5f, 0.5f);
+    m_pCore->Gfx_RenderQuad(&quad);
+    m_pCore->Gfx_RenderLine(0, 599, 799, 0, 0xFFFFFF00, 0.5f);
+    const std::vector<std::uint32_t> picture = m_pCore->ReadPicture();
+    ASSERT_EQ(picture.size(), 800u * 600u);
+    for (int y = 0; y < 600; y += 13)
+        for (int x = 0; x < 800; x += 11)
+            ASSERT_EQ(picture[static_cast<std::size_t>(y * 800 + x)], m_pCore->ReadPixel(x, y))
+                << x << "," << y;
+    m_pCore->Gfx_EndScene();
+}
+
 TEST_F(SdlCoreTest, AnImageBrokenPastItsHeaderDrawsNothingAndReadsTransparent)
 {
     ASSERT_TRUE(Initiate());

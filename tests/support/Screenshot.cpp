@@ -28,7 +28,11 @@ SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity)
 
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height)
 {
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // One read of the whole picture is far quicker than a read a pixel.
+    std::vector<std::uint32_t> frame = core.ReadPicture();
+    if (frame.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return frame;
+    frame.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

@@ -130,11 +130,14 @@ bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EP
         return false;
     COutput out(gameFolder, errors);
     bool ok = true;
+    std::vector<STextureBytes> held;
     for (const STexturePlan& plan : catalog.Textures)
     {
         CTextureCanvas canvas(plan.nWidth, plan.nHeight);
         canvas.PaintPlan(plan);
         ok &= out.Write(plan.sFile, [&](const std::string& path) { return canvas.WritePng(path); });
+        const std::uint64_t texels = static_cast<std::uint64_t>(plan.nWidth) * plan.nHeight;
+        held.push_back({plan.nGroup, texels * (canvas.IsGrey() ? 2 : 4)});
     }
     std::vector<std::string> stems;
     for (const SArtFile& file : catalog.Files)
@@ -156,7 +159,7 @@ bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EP
         }
     }
     ok &= out.WriteBytes("Resource/main.res", WriteMainScript(stems));
-    textureBytes = TextureBytesTable(catalog.Textures);
+    textureBytes = TextureBytesTable(held);
     ok &= out.WriteBytes(std::string(TEXTURE_BYTES).substr(5), textureBytes);
     if (!ok)
         return false;
@@ -166,7 +169,7 @@ bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EP
     return out.WriteBytes(std::string(ART_STAMP).substr(5), list);
 }
 
-std::string TextureBytesTable(const std::vector<STexturePlan>& textures)
+std::string TextureBytesTable(const std::vector<STextureBytes>& textures)
 {
     struct STotal
     {
@@ -175,15 +178,12 @@ std::string TextureBytesTable(const std::vector<STexturePlan>& textures)
     };
     std::map<int, STotal> groups;
     STotal all;
-    for (const STexturePlan& plan : textures)
-    {
-        const std::uint64_t bytes = static_cast<std::uint64_t>(plan.nWidth) * plan.nHeight * 4;
-        for (STotal* total : {&groups[plan.nGroup], &all})
+    for (const STextureBytes& texture : textures)
+        for (STotal* total : {&groups[texture.nGroup], &all})
         {
             ++total->nTextures;
-            total->nBytes += bytes;
+            total->nBytes += texture.nBytes;
         }
-    }
     auto line = [](const std::string& label, const STotal& total)
     {
         char buffer[128];
@@ -191,7 +191,8 @@ std::string TextureBytesTable(const std::vector<STexturePlan>& textures)
                       total.nTextures, static_cast<unsigned long long>(total.nBytes));
         return std::string(buffer);
     };
-    std::string table = "Texture bytes per resource group (width x height x 4 of each texture):\n";
+    std::string table =
+        "Texture bytes per resource group (width x height x 4 of each texture, x 2 where it is grey):\n";
     for (const auto& [group, total] : groups)
         table += line("group " + std::to_string(group), total);
     return table + line("total", all);

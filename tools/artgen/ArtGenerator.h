@@ -2,6 +2,7 @@
 
 #include "artgen/ArtCatalog.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,15 @@ SCatalog ReadManifest(const std::string& artFolder, EPacking packing, std::vecto
 bool GenerateArt(const std::string& artFolder, const std::string& gameFolder, EPacking packing,
                  std::vector<std::string>& errors, std::string& textureBytes);
 
+// A written texture: its resource group and the bytes the game holds it in.
+struct STextureBytes
+{
+    int nGroup = 0;
+    std::uint64_t nBytes = 0;
+};
+
 // Per resource group, the textures and the bytes they take as the game holds them (width x height
-// x 4, without padding), one line each, then the total.
-std::string TextureBytesTable(const std::vector<STexturePlan>& textures);
+// x 4, or x 2 where every texel is grey, without padding), one line each, then the total.
+std::string TextureBytesTable(const std::vector<STextureBytes>& textures);
 
 } // namespace QLMArtGen

@@ -51,8 +51,10 @@ SColour Grey(double level)
     return {level, level, level, 1.0};
 }
 
-const SColour OUTLINE = Rgb(0x3A2E26);
-const SColour CLOTH_RIM = Rgb(0x4E4A46);
+// The layers the game tints are grey to the last texel, rims and faces included: the tint gives them
+// their colour, and the renderer holds a grey picture in half the memory.
+const SColour OUTLINE = Rgb(0x303030);
+const SColour CLOTH_RIM = Rgb(0x4B4B4B);
 
 // A round-capped stroke through the points; one point makes a dot.
 SDrawOp Stroke(const std::vector<SPoint>& points, double width, const SColour& colour)
@@ -380,14 +382,14 @@ void CBodyPainter::AddHead()
             m_HeadForward * std::cos(Radians(32.0)) + m_TrunkLeft * (side * std::sin(Radians(32.0)));
         if (Depth(eyeOut) > 0.2)
             part.Draws.push_back(
-                Dot(Screen(m_HeadCentre + eyeOut * (r * 0.78) + m_HeadUp * (r * 0.08)), 1.9, Rgb(0x1E1610)));
+                Dot(Screen(m_HeadCentre + eyeOut * (r * 0.78) + m_HeadUp * (r * 0.08)), 1.9, Rgb(0x171717)));
     }
     if (Depth(m_HeadForward) > 0.55)
     {
         const SVec mouth = m_HeadCentre + m_HeadForward * (r * 0.9) - m_HeadUp * (r * 0.48);
         part.Draws.push_back(
             Stroke({Screen(mouth + m_TrunkLeft * (r * 0.22)), Screen(mouth - m_TrunkLeft * (r * 0.22))}, 1.0,
-                   Rgb(0x7A5444)));
+                   Rgb(0x5B5B5B)));
     }
     m_Body.push_back(std::move(part));
 }

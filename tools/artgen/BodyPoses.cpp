@@ -284,9 +284,9 @@ std::string CPoseReader::ReadFigureSetting(const std::string& key, const std::st
     std::vector<double> n;
     if (key == "group")
         return ReadInt(v, f.nGroup) && f.nGroup > 0 ? std::string() : "expected a resource group above 0";
-    if (key == "atlas")
+    if (key == "atlas" || key == "coloured")
     {
-        f.sAtlas = v;
+        (key == "atlas" ? f.sAtlas : f.sColouredAtlas) = v;
         return IsWord(v) ? std::string() : "expected an atlas's name";
     }
     if (key == "size")
@@ -513,7 +513,9 @@ SLimbPose Mix(const SLimbPose& a, const SLimbPose& b, double t)
     return {Mix(a.fSwing, b.fSwing, t), Mix(a.fBend, b.fBend, t), Mix(a.fSpread, b.fSpread, t)};
 }
 
-SArtEntry NewEntry(const SBodyFigure& figure, const SBodyAction& action, const std::string& name)
+// A layer that keeps its own colours goes into the figure's atlas for them, if it names one.
+SArtEntry NewEntry(const SBodyFigure& figure, const SBodyAction& action, const std::string& name,
+                   bool coloured = false)
 {
     SArtEntry e;
     e.Pos = action.Pos;
@@ -527,7 +529,7 @@ SArtEntry NewEntry(const SBodyFigure& figure, const SBodyAction& action, const s
     e.fHotY = figure.fHotY;
     e.nFrames = action.nFrames;
     e.fFps = action.fFps;
-    e.sAtlas = figure.sAtlas;
+    e.sAtlas = coloured && !figure.sColouredAtlas.empty() ? figure.sColouredAtlas : figure.sAtlas;
     e.bTrim = true;
     return e;
 }
@@ -544,7 +546,7 @@ void ExpandFacing(const SBodyFigure& figure, const SBodyAction& action, const st
     out.push_back(NewEntry(figure, action, base + "Body" + facing));
     if (child)
         for (const char* childSex : SEX_WORDS)
-            out.push_back(NewEntry(figure, action, childSex + base + "Hair" + facing));
+            out.push_back(NewEntry(figure, action, childSex + base + "Hair" + facing, true));
     else
     {
         for (int v = 1; v <= ADULT_STYLES; ++v)
@@ -553,15 +555,15 @@ void ExpandFacing(const SBodyFigure& figure, const SBodyAction& action, const st
         {
             for (int v = 1; v <= ADULT_STYLES; ++v)
                 out.push_back(NewEntry(figure, action, base + "Hair_" + std::to_string(v) + "_" + facing));
-            out.push_back(NewEntry(figure, action, base + "Bone" + facing));
-            out.push_back(NewEntry(figure, action, base + "Flower" + facing));
+            out.push_back(NewEntry(figure, action, base + "Bone" + facing, true));
+            out.push_back(NewEntry(figure, action, base + "Flower" + facing, true));
         }
     }
     if (action.eBasket != EBasketAt::NONE)
-        out.push_back(NewEntry(figure, action, base + "Backet" + facing));
+        out.push_back(NewEntry(figure, action, base + "Backet" + facing, true));
     if (action.bLoads)
         for (const char* content : CONTENT_WORDS)
-            out.push_back(NewEntry(figure, action, base + "BacketWith" + content + facing));
+            out.push_back(NewEntry(figure, action, base + "BacketWith" + content + facing, true));
 
     const int facingIndex = static_cast<int>(std::find_if(std::begin(FACING_WORDS), std::end(FACING_WORDS),
                                                           [&](const char* w) { return facing == w; }) -

@@ -64,6 +64,8 @@ struct SBodyFigure
     std::string sName;
     int nGroup = 0;
     std::string sAtlas;
+    // The atlas of the layers that keep their own colours; empty for sAtlas.
+    std::string sColouredAtlas;
     int nWidth = 0, nHeight = 0; // one frame
     double fHotX = 0.0, fHotY = 0.0;
     double fThigh = 0.0, fShin = 0.0, fFoot = 0.0;

@@ -367,15 +367,20 @@ bool CTextureCanvas::WritePng(const std::string& path) const
     return cairo_surface_write_to_png(m_pSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool CTextureCanvas::FindVisibleBox(SRect& box) const
+const std::uint32_t* CTextureCanvas::Row(int y) const
 {
     cairo_surface_flush(m_pSurface);
-    const unsigned char* data = cairo_image_surface_get_data(m_pSurface);
-    const int stride = cairo_image_surface_get_stride(m_pSurface);
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m_pSurface) +
+                                                  static_cast<std::size_t>(y) *
+                                                      cairo_image_surface_get_stride(m_pSurface));
+}
+
+bool CTextureCanvas::FindVisibleBox(SRect& box) const
+{
     int left = m_nWidth, top = m_nHeight, right = -1, bottom = -1;
     for (int y = 0; y < m_nHeight; ++y)
     {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        const std::uint32_t* row = Row(y);
         for (int x = 0; x < m_nWidth; ++x)
             if (row[x] >> 24)
             {
@@ -391,14 +396,28 @@ bool CTextureCanvas::FindVisibleBox(SRect& box) const
     return true;
 }
 
+// Equal premultiplied channels stay equal when the alpha is divided out.
+bool CTextureCanvas::IsGrey() const
+{
+    for (int y = 0; y < m_nHeight; ++y)
+    {
+        const std::uint32_t* row = Row(y);
+        for (int x = 0; x < m_nWidth; ++x)
+        {
+            const std::uint32_t red = (row[x] >> 16) & 0xFF, green = (row[x] >> 8) & 0xFF,
+                                blue = row[x] & 0xFF;
+            if (red != green || green != blue)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::uint32_t CTextureCanvas::Texel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
         return 0;
-    cairo_surface_flush(m_pSurface);
-    const unsigned char* row = cairo_image_surface_get_data(m_pSurface) +
-                               static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_pSurface);
-    const std::uint32_t premultiplied = reinterpret_cast<const std::uint32_t*>(row)[x];
+    const std::uint32_t premultiplied = Row(y)[x];
     const std::uint32_t a = premultiplied >> 24;
     if (a == 0)
         return 0;

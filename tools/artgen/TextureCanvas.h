@@ -33,8 +33,13 @@ public:
     std::uint32_t Texel(int x, int y) const;
     // The smallest rectangle holding every texel with some alpha; false when there is none.
     bool FindVisibleBox(SRect& box) const;
+    // Red, green and blue are equal in every texel: the game holds such a texture in two bytes a
+    // texel, grey and alpha.
+    bool IsGrey() const;
 
 private:
+    // Premultiplied ARGB texels of row y, after any painting so far.
+    const std::uint32_t* Row(int y) const;
     // Lays the cut of the cell's picture, painted on a cleared canvas of the entry's size, on here.
     void LayOn(const SCell& cell, CTextureCanvas& picture);
     // A terrain layer is written texel by texel, inside the picture and its box.

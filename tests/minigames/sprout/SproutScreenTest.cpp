@@ -488,6 +488,34 @@ TEST_F(SproutScreenTest, ALevelWonAfter41Point7SecondsPays83Points)
     EXPECT_EQ(m_pScreen->GetScore(), score) << "the count stops with the win";
 }
 
+// The game's clocks count seconds at any frame rate: at 30, 60 and 300 frames a second the level
+// above is won within a frame of 41.7 seconds and pays the same 83 points.
+TEST_F(SproutScreenTest, APreparedLevelIsWonAtTheSameMomentAt30_60And300FramesASecond)
+{
+    for (const int rate : {30, 60, 300})
+    {
+        SCOPED_TRACE(rate);
+        const float dt = 1.0f / static_cast<float>(rate);
+        m_Session.SetDt(dt);
+        Data().m_LevelLists.erase(kSprout);
+        Progress().Reset();
+        StartController();
+        ASSERT_NE(Open({"E", "S"}, "", "1.0791367"), nullptr);
+        m_Session.Advance(kSettled);
+        ClickOutside();
+        int frames = 1;
+        while (!Ended() && frames < 100 * rate)
+        {
+            m_Session.Step();
+            ++frames;
+        }
+        ASSERT_TRUE(m_pScreen->IsWon());
+        EXPECT_NEAR(static_cast<float>(frames - 1) * dt, 41.7f, dt + 0.01f);
+        EXPECT_EQ(ResultText(), "Bloom 83%%");
+        ClearStack();
+    }
+}
+
 // The panel: the score's caption in red, the score in yellow and the level number in white.
 TEST_F(SproutScreenTest, ThePanelShowsTheScoreAndTheLevel)
 {

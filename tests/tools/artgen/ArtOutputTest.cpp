@@ -620,12 +620,25 @@ TEST_F(ArtOutputTest, AtlasPicturesKeepTheirGapsAndNothingShowsBetweenThem)
             EXPECT_EQ(shown, 0) << "texels with alpha outside every picture";
             core->Texture_Free(tex);
         }
-    EXPECT_EQ(atlases, 11);
+    EXPECT_EQ(atlases, 12);
     core->Release();
 }
 
+// Red, green and blue are equal in every texel.
+bool IsGrey(const QLMPlatform::STexelView& texels)
+{
+    for (int y = 0; y < texels.nHeight; ++y)
+        for (int x = 0; x < texels.nWidth; ++x)
+        {
+            const std::uint32_t texel = texels.Texel(x, y);
+            if (((texel >> 16) & 0xFF) != ((texel >> 8) & 0xFF) || ((texel >> 8) & 0xFF) != (texel & 0xFF))
+                return false;
+        }
+    return true;
+}
+
 // The game folder carries the bytes each group's textures take, counted from the PNG files the
-// scripts name.
+// scripts name: four a texel, two where every texel is grey.
 TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
 {
     auto* core = new CHeadlessCore();
@@ -640,8 +653,8 @@ TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
                 continue;
             const HTEXTURE tex = core->Texture_Load(Local(game, Unquote(block.Values.at("filename"))));
             ASSERT_NE(tex, 0u) << block.sName;
-            const std::uint64_t bytes =
-                4ull * core->Texture_GetWidth(tex, true) * core->Texture_GetHeight(tex, true);
+            const int width = core->Texture_GetWidth(tex, true), height = core->Texture_GetHeight(tex, true);
+            const std::uint64_t bytes = (IsGrey(core->Texture_Lock(tex)) ? 2ull : 4ull) * width * height;
             core->Texture_Free(tex);
             auto& group = groups[std::stoi(block.Values.at("resgroup"))];
             for (auto* sum : {&group, &total})
@@ -671,6 +684,9 @@ TEST_F(ArtOutputTest, TheRunPrintsAndWritesTheTextureBytesOfEachGroup)
         if (packed)
         {
             EXPECT_EQ(groups.at(104).first, 3) << "the figure's parts come from three atlases";
+            const HTEXTURE people = core->Texture_Load(game + "data/Textures/People.png");
+            EXPECT_TRUE(IsGrey(core->Texture_Lock(people))) << "the people's tinted layers are grey";
+            core->Texture_Free(people);
         }
     }
     core->Release();

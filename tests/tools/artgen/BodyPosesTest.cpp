@@ -142,6 +142,38 @@ TEST(BodyPosesTest, CarryingExpandsIntoItsLayersBasketAndLoadsButWalkingHair)
     EXPECT_EQ(file.Entries.size(), 2u * (5u * 9u + 2u * 17u));
 }
 
+// Whether a layer keeps its own colours or takes the game's tint, from its name.
+bool KeepsItsColours(const std::string& name)
+{
+    for (const char* word : {"Bone", "Flower", "Backet", "Baby12"})
+        if (name.find(word) != std::string::npos && name.find("Body") == std::string::npos)
+            return true;
+    return false;
+}
+
+// A man's figure names an atlas for the layers in their own colours, a woman's does not.
+TEST(BodyPosesTest, LayersInTheirOwnColoursGoToTheFiguresColouredAtlas)
+{
+    const std::string carry = "action Carry\n"
+                              "    frames = 8\n    fps = 12\n    directions = Left\n"
+                              "    basket = head\n    loads = yes\n    hair = Walk\n"
+                              "    key 0 = legs 25,4 -22,12  arms 158,34,14 158,34,14\n";
+    std::string figures = kFigures;
+    figures.insert(figures.find("atlas = People\n") + 15, "    coloured = Creatures\n");
+    std::vector<std::string> errors;
+    const SArtFile file = ExpandBodyPoses(Read(figures + kWalk + carry, errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    int coloured = 0;
+    for (const SArtEntry& e : file.Entries)
+    {
+        const bool man = e.sName.rfind("Man", 0) == 0;
+        EXPECT_EQ(e.sAtlas, man && KeepsItsColours(e.sName) ? "Creatures" : "People") << e.sName;
+        coloured += man && KeepsItsColours(e.sName) ? 1 : 0;
+    }
+    // The walk's bone and flower in its five facings, the carry's basket and loads facing left.
+    EXPECT_EQ(coloured, 5 * 2 + 1 + static_cast<int>(std::size(CONTENT_WORDS)));
+}
+
 TEST(BodyPosesTest, KeysEaseIntoEachOtherAndTheLastBackIntoTheFirst)
 {
     std::vector<std::string> errors;
@@ -193,7 +225,7 @@ TEST_F(ShippedBodiesTest, EveryLayerOfAnActionSharesTheBodysFramesFpsAndHotSpot)
     {
         SCOPED_TRACE(e.sName);
         EXPECT_EQ(e.nGroup, 107);
-        EXPECT_EQ(e.sAtlas, "People");
+        EXPECT_EQ(e.sAtlas, KeepsItsColours(e.sName) ? "Creatures" : "People");
         EXPECT_TRUE(e.bTrim);
         std::string key;
         for (const auto& [prefix, body] : bodies)

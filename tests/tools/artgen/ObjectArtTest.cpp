@@ -275,10 +275,10 @@ TEST_F(ObjectArtTest, TheNestsEggsAreATextureOfTheirOwnOverTheWholeNest)
     EXPECT_EQ(m_pCore->Texture_GetHeight(texture, true), eggs->nHeight);
 }
 
-// The island's animals draw from the people's atlas, in the people's group. The pterodactyl's wings beat on
-// and on; a wave and each of the gopher's moves play once, as the game starts the next when one ends, and
-// getting up runs forward because the game reverses it to go down.
-TEST_F(ObjectArtTest, TheIslandsAnimalsComeFromThePeoplesAtlasAndOnlyTheWingsLoop)
+// The island's animals draw from the creatures' atlas, in the people's group. The pterodactyl's wings beat
+// on and on; a wave and each of the gopher's moves play once, as the game starts the next when one ends,
+// and getting up runs forward because the game reverses it to go down.
+TEST_F(ObjectArtTest, TheIslandsAnimalsComeFromTheCreaturesAtlasAndOnlyTheWingsLoop)
 {
     struct SAnimal
     {
@@ -289,8 +289,8 @@ TEST_F(ObjectArtTest, TheIslandsAnimalsComeFromThePeoplesAtlasAndOnlyTheWingsLoo
         {"PterodactylAnimFly", true}, {"WaveAnim", false},       {"MouseAnimSeek", false},
         {"MouseAnimEat", false},      {"MouseAnimGetUp", false},
     };
-    const HTEXTURE people = Shipped().GetTexture("People");
-    ASSERT_NE(people, 0u);
+    const HTEXTURE creatures = Shipped().GetTexture("Creatures");
+    ASSERT_NE(creatures, 0u);
     for (const SAnimal& animal : animals)
     {
         SCOPED_TRACE(animal.name);
@@ -299,7 +299,7 @@ TEST_F(ObjectArtTest, TheIslandsAnimalsComeFromThePeoplesAtlasAndOnlyTheWingsLoo
         EXPECT_EQ(e->eKind, EKind::ANIMATION);
         const QLMFramework::CAnimation* animation = Shipped().GetAnimation(animal.name);
         ASSERT_NE(animation, nullptr);
-        EXPECT_EQ(animation->GetTexture(), people);
+        EXPECT_EQ(animation->GetTexture(), creatures);
         EXPECT_GE(animation->GetFrames(), 4);
         EXPECT_EQ((animation->GetMode() & QLMFramework::CAnimation::ANIM_LOOP) != 0, animal.loops);
         EXPECT_EQ(animation->GetMode() & QLMFramework::CAnimation::ANIM_PINGPONG, 0);
