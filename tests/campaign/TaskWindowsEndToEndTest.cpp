@@ -171,7 +171,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHand
 
 // The lesson that points at the Tools button stays until the player presses it; a task won meanwhile
 // opens its band once the lesson and the window it led to are gone, never over them.
-TEST_F(TaskWindowsEndToEndTest, TheVictoryBandWaitsForAnOpenLessonWithTheTaskCompletedByHand)
+TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandWaitsForAnOpenLessonWithTheTaskCompletedByHand)
 {
     Teach({HINT_FAST_BTTN_TOOL});
     ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_BTTN_TOOL); }, 3.0f));

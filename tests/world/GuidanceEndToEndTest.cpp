@@ -210,7 +210,7 @@ TEST_F(GuidanceOnAPreparedIslandTest,
 // A lesson's board drawn as it faded out used to leave its faint alpha in the shared sprite, so
 // after the tools window's lesson every later board and arrow stayed invisible: the lessons are
 // queued by hand, everything else is clicked.
-TEST_F(GuidanceEndToEndTest, LessonsAfterTheToolsWindowsLessonStillShowTheirBoardAndArrow)
+TEST_F(GuidanceOnAPreparedIslandTest, LessonsAfterTheToolsWindowsLessonStillShowTheirBoardAndArrow)
 {
     m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
     ClickAt(kToolsButton);
