@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
@@ -79,6 +80,14 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
+
+// The screen on top of the stack when it is of that type and fully faded in; null otherwise.
+template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
+{
+    const auto& stack = manager.GetScreenStack();
+    T* top = stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
+    return top && top->GetWorldAlpha() == 1.0f ? top : nullptr;
+}
 
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be

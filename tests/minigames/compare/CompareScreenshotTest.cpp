@@ -82,9 +82,8 @@ protected:
     }
     bool IsReadyToKeep() override
     {
-        const auto& stack = m_pEntityManager->GetScreenStack();
-        m_pRules = stack.empty() ? nullptr : dynamic_cast<CStartHintMiniGameScreen*>(stack.back());
-        return m_pRules && m_pRules->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+        m_pRules = QLMTest::ShownOnTop<CStartHintMiniGameScreen>(*m_pEntityManager);
+        return m_pRules && CScreenshotCamera::IsReadyToKeep();
     }
 };
 
