@@ -25,6 +25,8 @@ constexpr float kCoupleTolerance = 4.0f;
 // A dragged loose piece stops this far from the edges of the 800 x 600 view, so it can always be
 // caught.
 constexpr float kMargin = 30.0f;
+// A dragged block keeps this much of itself in the view, across and down (all of it when smaller).
+constexpr float kBlockInView = 100.0f;
 constexpr float kViewWidth = 800.0f, kViewHeight = 600.0f;
 constexpr float kFadeSeconds = 1.0f;
 // Added to the picture while it hangs on the mouse.
@@ -113,13 +115,15 @@ void CPuzzleEntity::FollowMouse()
     }
     else
     {
-        // A block goes no further out of the view than it already lies, so all of it stays in
-        // reach; against an edge it waits until the mouse comes back.
+        // A block keeps a good part of itself in the view, or goes no further out than it already
+        // lies: it can be pushed aside to uncover what lies under it and still be taken again.
         const CRect box = GetGroupBox();
-        x = GetWorldX() +
-            std::clamp(x - GetWorldX(), std::min(0.0f, -box.x1), std::max(0.0f, kViewWidth - box.x2));
-        y = GetWorldY() +
-            std::clamp(y - GetWorldY(), std::min(0.0f, -box.y1), std::max(0.0f, kViewHeight - box.y2));
+        const float keepX = std::min(kBlockInView, box.x2 - box.x1);
+        const float keepY = std::min(kBlockInView, box.y2 - box.y1);
+        x = GetWorldX() + std::clamp(x - GetWorldX(), std::min(0.0f, keepX - box.x2),
+                                     std::max(0.0f, kViewWidth - keepX - box.x1));
+        y = GetWorldY() + std::clamp(y - GetWorldY(), std::min(0.0f, keepY - box.y2),
+                                     std::max(0.0f, kViewHeight - keepY - box.y1));
     }
     SetWorldPosition(x, y);
     for (CPuzzleEntity* piece : m_Field.GetPieces())

@@ -368,25 +368,28 @@ TEST_F(PuzzlePiecesTest, ALoosePieceOverOrBesideABlockIsTakenAlone)
     }
 }
 
-// A dragged block goes no further out of the view than it lay when taken: against an edge it
-// waits, and it comes back under the mouse as the mouse comes back. One lying partly outside may
-// be drawn in, and then stays in.
-TEST_F(PuzzlePiecesTest, ADraggedBlockStaysInTheView)
+// A dragged block may be pushed aside but keeps 100 pixels of itself in the view across and down,
+// or goes no further out than it lay when taken: against that limit it waits, and it comes back
+// under the mouse as the mouse comes back.
+TEST_F(PuzzlePiecesTest, ADraggedBlockKeepsAPartOfItselfInTheView)
 {
     const struct
     {
         const char* what;
-        float left, top; // the block's corner; it is 200 x 160
+        float left, top;    // the block's corner; it is 200 x 160
+        float grabX, grabY; // where in the block it is taken
         float mouseX, mouseY;
         float endLeft, endTop;
         float backLeft; // once the mouse is back 20 pixels right of and below where it took the block
     } cases[] = {
-        {"far left", 300.0f, 200.0f, -300.0f, 250.0f, 0.0f, 240.0f, 320.0f},
-        {"far right", 300.0f, 200.0f, 1100.0f, 250.0f, 600.0f, 240.0f, 320.0f},
-        {"far up", 300.0f, 200.0f, 350.0f, -300.0f, 340.0f, 0.0f, 320.0f},
-        {"far down", 300.0f, 200.0f, 350.0f, 900.0f, 340.0f, 440.0f, 320.0f},
-        {"lying half out, further out", -100.0f, 200.0f, -300.0f, 250.0f, -100.0f, 240.0f, -80.0f},
-        {"lying half out, drawn in", -100.0f, 200.0f, 110.0f, 250.0f, 0.0f, 240.0f, 0.0f},
+        {"far left", 300.0f, 200.0f, 190.0f, 10.0f, 0.0f, 250.0f, -100.0f, 240.0f, 320.0f},
+        {"far right", 300.0f, 200.0f, 10.0f, 10.0f, 800.0f, 250.0f, 700.0f, 240.0f, 320.0f},
+        {"far up", 300.0f, 200.0f, 10.0f, 150.0f, 350.0f, 0.0f, 340.0f, -60.0f, 320.0f},
+        {"far down", 300.0f, 200.0f, 10.0f, 10.0f, 350.0f, 600.0f, 340.0f, 500.0f, 320.0f},
+        {"lying at the limit, further out", -100.0f, 200.0f, 150.0f, 10.0f, 0.0f, 250.0f, -100.0f, 240.0f,
+         -80.0f},
+        {"lying at the limit, drawn in", -100.0f, 200.0f, 150.0f, 10.0f, 150.0f, 250.0f, 0.0f, 240.0f,
+         -80.0f},
     };
     for (const auto& c : cases)
     {
@@ -394,8 +397,8 @@ TEST_F(PuzzlePiecesTest, ADraggedBlockStaysInTheView)
         NewField();
         std::vector<CPuzzleEntity*> block = AddBlock(c.left, c.top);
         ASSERT_TRUE(AllJoined(block));
-        // Taken 10 pixels into its first piece's part in the view, then dragged in ten steps.
-        const float grabX = std::max(c.left, 0.0f) + 10.0f, grabY = c.top + 10.0f;
+        // Taken, then dragged in ten steps.
+        const float grabX = c.left + c.grabX, grabY = c.top + c.grabY;
         PressAt(KEY_LBUTTON, grabX, grabY);
         for (int step = 1; step <= 10; ++step)
         {
