@@ -5,6 +5,7 @@
 #include "framework/gui/GUIEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
@@ -231,6 +232,12 @@ bool CMiniGameBotTest::BackOnTheIsland(float seconds)
             return island && TopIs<QLMFramework::CTerrainScreen>() && island->GetWorldAlpha() == 1.0f;
         },
         seconds, "the island again");
+}
+
+bool CMiniGameBotTest::TakeTheResultBackToTheIsland(float seconds)
+{
+    return m_Bot.AwaitTop<QLMFramework::CWinMiniGameScreen>(seconds, "the result") &&
+           m_Bot.ClickButton("OK") && BackOnTheIsland(15.0f);
 }
 
 } // namespace QLMTest

@@ -87,6 +87,21 @@ protected:
     void OpenFromTheIslandByHand(std::int32_t miniGame);
     // Steps until the island is back on top and fully shown, after a game.
     bool BackOnTheIsland(float seconds);
+    // The game's screen of that type opened from the island by hand, its rules read: null when it
+    // does not come up on top.
+    template <class T> T* EnterFromTheIslandByHand(std::int32_t miniGame)
+    {
+        OpenFromTheIslandByHand(miniGame);
+        if (!m_Bot.WaitUntil([this] { return TopIs<T>() != nullptr; }, 5.0f, "the game"))
+            return nullptr;
+        T* game = TopIs<T>();
+        m_Bot.ReadTheRules();
+        return m_Bot.WaitUntil([&] { return Top() == game; }, 3.0f, "the game after its rules") ? game
+                                                                                                : nullptr;
+    }
+    // The result window of a won game read and closed with its OK, and the island shown again;
+    // false when one of them does not come.
+    bool TakeTheResultBackToTheIsland(float seconds);
 
     CMiniGameBot m_Bot{m_Session};
 };

@@ -2,7 +2,6 @@
 #include "minigames/puzzle/PuzzleField.h"
 #include "minigames/puzzle/PuzzleScreen.h"
 
-#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Geometry.h"
@@ -182,12 +181,8 @@ TEST_F(PuzzleBotTest, ABotLaysThePictureTogetherFromTheIslandOpenedByHandAndEarn
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheIsland());
     const int experience = Profile().GetExperience();
-    ASSERT_NO_FATAL_FAILURE(OpenFromTheIslandByHand(MAGIC_PLACE_PUZZLE));
-    ASSERT_TRUE(
-        m_Bot.WaitUntil([this] { return TopIs<CTheGameScreenPuzzle>() != nullptr; }, 5.0f, "the puzzle"));
-    CTheGameScreenPuzzle* screen = TopIs<CTheGameScreenPuzzle>();
-    m_Bot.ReadTheRules();
-    ASSERT_TRUE(m_Bot.WaitUntil([&] { return Top() == screen; }, 3.0f, "the puzzle after its rules"));
+    CTheGameScreenPuzzle* screen = EnterFromTheIslandByHand<CTheGameScreenPuzzle>(MAGIC_PLACE_PUZZLE);
+    ASSERT_NE(screen, nullptr);
     CPuzzleField* field = screen->GetField();
     ASSERT_NE(field, nullptr);
     const int turned =
@@ -197,12 +192,8 @@ TEST_F(PuzzleBotTest, ABotLaysThePictureTogetherFromTheIslandOpenedByHandAndEarn
 
     const int moves = Play(*field);
     ASSERT_TRUE(field->IsComplete()) << "after " << moves << " moves";
-    auto* result = m_Bot.AwaitTop<CWinMiniGameScreen>(6.0f, "the result");
-    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(TakeTheResultBackToTheIsland(6.0f));
     EXPECT_EQ(Profile().GetExperience(), experience + 50);
-    ASSERT_TRUE(m_Bot.ClickButton("OK"));
-    ASSERT_TRUE(BackOnTheIsland(15.0f));
-    EXPECT_EQ(Profile().GetExperience(), experience + 50) << "paid once";
 }
 
 } // namespace
