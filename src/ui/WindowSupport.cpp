@@ -150,6 +150,13 @@ void SetWindowRunning(CScreenEntity& window, std::initializer_list<CEntity*> but
     }
 }
 
+std::uint32_t ClosedLevelColor(float alpha)
+{
+    constexpr std::uint32_t kGrey = 0x00707070u;
+    constexpr float kFaded = 0.8f;
+    return ColorWithAlpha(alpha * kFaded, kGrey);
+}
+
 void AddWindowEntity(CEntity* entity)
 {
     const CEngine* engine = GetEngine();

@@ -53,6 +53,10 @@ void PrintText(CFont& font, float x, float y, int align, float scale, std::uint3
 void DrawLevelScreen(const std::string& background, float alpha, std::optional<std::int32_t> level, float x,
                      float y);
 
+// A level map's spot of a level not yet open: greyed and a little faded, so the spots a player may
+// choose stand out.
+std::uint32_t ClosedLevelColor(float alpha);
+
 // The world of the running game, or null while none runs.
 CTerrainEntity* GetGameWorld();
 // The running game's person with that id, or null. Windows hold ids, never people: a person can

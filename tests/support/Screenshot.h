@@ -2,6 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "kit/TextWatch.h"
+#include "framework/scene/EntityManager.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
@@ -91,6 +92,13 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b);
 constexpr float kTitleLineHeight = 30.0f;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& behind);
+// The screen on top of the stack when it is of that type and fully faded in; null otherwise.
+template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
+{
+    const auto& stack = manager.GetScreenStack();
+    T* top = stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
+    return top && top->GetWorldAlpha() == 1.0f ? top : nullptr;
+}
 
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be

@@ -233,9 +233,10 @@ void CGomokuScreen::ShowWin()
     const CGomokuField* board = LiveChild(*this, m_pBoard);
     const int eggs = board ? board->CountCollected() : 0;
     // Pieced together rather than formatted: a "%" in the texts prints as itself.
+    // Only a game on the island stores the eggs, so only there does the text promise them.
     std::string text = eggs > 0 ? GetWindowText("WIN_MINI_GAME_GOMOKU_1") : std::string();
-    text += GetWindowText("WIN_MINI_GAME_GOMOKU_2") + std::to_string(eggs) + " " +
-            GetWindowText("WIN_MINI_GAME_GOMOKU_3");
+    text += GetWindowText(Controller() ? "WIN_MINI_GAME_GOMOKU_2" : "WIN_MINI_GAME_GOMOKU_UNSTORED") +
+            std::to_string(eggs) + " " + GetWindowText("WIN_MINI_GAME_GOMOKU_3");
     if (EntityManager* manager = ManagerOf(*this))
     {
         m_pResult = new CWinGomokuScreen(kResult, this);

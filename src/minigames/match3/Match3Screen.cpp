@@ -5,6 +5,7 @@
 #include "framework/scene/EntityServices.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -16,6 +17,8 @@
 #include "ui/WindowSupport.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -32,6 +35,27 @@ constexpr float kFieldLayer = 18.0f;
 constexpr float kResultLayer = 42.0f;
 constexpr float kMapLayer = 47.0f;
 constexpr float kLevelX = 95.0f, kLevelY = 490.0f;
+
+// What a won level brings the tribe, by the resource panel's names: "Wood 3, Fish 2."; empty when
+// it brings nothing.
+std::string DescribeCollected(const SCargo& cargo)
+{
+    const std::pair<const char*, int> amounts[] = {
+        {"TEXT_WOOD", cargo.GetWood()},
+        {"TEXT_STONES", cargo.GetStones()},
+        {"TEXT_SKINES_2", cargo.GetSkins()},
+        {"TEXT_GASIPAES", TruncToInt(cargo.GetBananas())},
+        {"TEXT_COCO", TruncToInt(cargo.GetCoco())},
+        {"TEXT_FISH", TruncToInt(cargo.GetFish())},
+    };
+    std::string list;
+    for (const auto& [key, amount] : amounts)
+    {
+        if (amount > 0)
+            list += (list.empty() ? "" : ", ") + GetWindowText(key) + " " + std::to_string(amount);
+    }
+    return list.empty() ? list : list + ".";
+}
 
 } // namespace
 
@@ -160,8 +184,15 @@ void CTheGameScreen::ShowResult(bool won)
     }
     if (EntityManager* manager = ManagerOf(*this))
     {
+        std::string text = GetWindowText(key);
+        // In a campaign the stock is paid: the window says with what.
+        if (won && controller && m_pField)
+        {
+            if (const std::string collected = DescribeCollected(m_pField->GetCollected()); !collected.empty())
+                text += " " + collected;
+        }
         auto* message = new CWinMiniGameScreen(kWinScreen, this);
-        message->SetText(GetWindowText(key), 0.0f, textY);
+        message->SetText(text, 0.0f, textY);
         message->SetLayer(kResultLayer);
         manager->AddEntity(message);
     }

@@ -104,7 +104,7 @@ void CMiniGameMapIcon::Render()
     SetScale(scale);
     if (!m_pSprite)
         return;
-    m_pSprite->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    m_pSprite->SetColor(m_bOpen ? ColorWithAlpha(GetWorldAlpha()) : ClosedLevelColor(GetWorldAlpha()));
     m_pSprite->RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY());
 }
 

@@ -19,11 +19,14 @@ namespace QLMFramework
 namespace
 {
 
-// A neighbour joins when the corners' distances differ from the home distances by less than this
-// many pixels, summed over both axes.
+// A neighbour joins when the corners' offset differs from the homes' offset by less than this many
+// pixels, summed over both axes.
 constexpr float kCoupleTolerance = 4.0f;
-// A dragged piece stops this far from the edges of the 800 x 600 view, so it can always be caught.
+// A dragged loose piece stops this far from the edges of the 800 x 600 view, so it can always be
+// caught.
 constexpr float kMargin = 30.0f;
+// A dragged block keeps this much of itself in the view, across and down (all of it when smaller).
+constexpr float kBlockInView = 100.0f;
 constexpr float kViewWidth = 800.0f, kViewHeight = 600.0f;
 constexpr float kFadeSeconds = 1.0f;
 // Added to the picture while it hangs on the mouse.
@@ -58,16 +61,16 @@ void CPuzzleEntity::Update(float /*dt*/)
         return;
     float ax = 0.0f, ay = 0.0f;
     GetCorner(&ax, &ay);
-    // Distances, not directions: a neighbour on the wrong side joins too, and the next move of
-    // the group puts it on its own side.
+    // Only on its own side: a neighbour joined on the wrong side would leap across the piece at
+    // the next move of the group, away from where the player put it.
     const auto fits = [this, ax, ay](CPuzzleEntity* neighbour)
     {
         if (neighbour->GetWorldAngle() != 0.0f)
             return false;
         float bx = 0.0f, by = 0.0f;
         neighbour->GetCorner(&bx, &by);
-        const float ex = std::fabs(ax - bx) - std::fabs(m_fHomeX - neighbour->m_fHomeX);
-        const float ey = std::fabs(ay - by) - std::fabs(m_fHomeY - neighbour->m_fHomeY);
+        const float ex = (bx - ax) - (neighbour->m_fHomeX - m_fHomeX);
+        const float ey = (by - ay) - (neighbour->m_fHomeY - m_fHomeY);
         return std::fabs(ex) + std::fabs(ey) < kCoupleTolerance;
     };
     const auto found = std::find_if(m_Neighbours.begin(), m_Neighbours.end(), fits);
@@ -105,8 +108,24 @@ void CPuzzleEntity::FollowMouse()
         return;
     float x = 0.0f, y = 0.0f;
     core->Input_GetMousePos(&x, &y);
-    SetWorldPosition(std::clamp(x, kMargin, kViewWidth - kMargin),
-                     std::clamp(y, kMargin, kViewHeight - kMargin));
+    if (m_Group.empty())
+    {
+        x = std::clamp(x, kMargin, kViewWidth - kMargin);
+        y = std::clamp(y, kMargin, kViewHeight - kMargin);
+    }
+    else
+    {
+        // A block keeps a good part of itself in the view, or goes no further out than it already
+        // lies: it can be pushed aside to uncover what lies under it and still be taken again.
+        const CRect box = GetGroupBox();
+        const float keepX = std::min(kBlockInView, box.x2 - box.x1);
+        const float keepY = std::min(kBlockInView, box.y2 - box.y1);
+        x = GetWorldX() + std::clamp(x - GetWorldX(), std::min(0.0f, keepX - box.x2),
+                                     std::max(0.0f, kViewWidth - keepX - box.x1));
+        y = GetWorldY() + std::clamp(y - GetWorldY(), std::min(0.0f, keepY - box.y2),
+                                     std::max(0.0f, kViewHeight - keepY - box.y1));
+    }
+    SetWorldPosition(x, y);
     for (CPuzzleEntity* piece : m_Field.GetPieces())
         piece->SetVisited(false);
     m_bVisited = true;
@@ -191,6 +210,25 @@ CRect CPuzzleEntity::GetBoundingBox()
     CRect box;
     m_pSprite->GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY(),
                                 &box);
+    return box;
+}
+
+CRect CPuzzleEntity::GetGroupBox()
+{
+    CRect box = GetBoundingBox();
+    std::vector<CPuzzleEntity*> seen{this};
+    for (std::size_t next = 0; next < seen.size(); ++next)
+    {
+        for (CPuzzleEntity* partner : seen[next]->m_Group)
+        {
+            if (std::find(seen.begin(), seen.end(), partner) != seen.end())
+                continue;
+            seen.push_back(partner);
+            const CRect more = partner->GetBoundingBox();
+            box.Encapsulate(more.x1, more.y1);
+            box.Encapsulate(more.x2, more.y2);
+        }
+    }
     return box;
 }
 

@@ -31,7 +31,7 @@ public:
     CPuzzleEntity(CPuzzleField& field, const std::string& texture, int kx, int ky);
     ~CPuzzleEntity() override;
 
-    // Joins at most one neighbour a frame: one that lies, unturned, at its home distance.
+    // Joins at most one neighbour a frame: one that lies, unturned, at its place beside the piece.
     void Update(float dt) override;
     // Called for every picture: a dragged piece first follows the mouse and carries its partners.
     void Render() override;
@@ -56,6 +56,8 @@ public:
 
     // The sprite's box at the piece's world position, angle and scale.
     CRect GetBoundingBox();
+    // The box round the piece and every piece joined to it, directly or through others.
+    CRect GetGroupBox();
     // The top-left corner of that box.
     void GetCorner(float* x, float* y);
     bool ContainsMouse();

@@ -234,6 +234,9 @@ void CPuzzleField::StartDrag(CPuzzleEntity* piece)
     const float dx = mouseX - cornerX, dy = mouseY - cornerY;
     const float cosine = std::cos(angle), sine = std::sin(angle);
     piece->GetSprite()->SetHotSpot(dx * cosine + dy * sine, -dx * sine + dy * cosine);
+    // The piece stays where it lies until it follows the mouse: its joins are looked for before
+    // it is drawn.
+    piece->SetWorldPosition(mouseX, mouseY);
 }
 
 } // namespace QLMFramework

@@ -33,6 +33,9 @@ const char* const kLineGrass = "SproutLineGrass";
 const char* const kSeedSprite = "SproutSeed";
 const char* const kTurnGrass = "SproutTurnGrassAnim";
 const char* const kTurnGrass2 = "SproutTurnGrassAnim2";
+const char* const kTurnHint = "SproutTurnHint";
+// The flower waiting on its cell until the sprout reaches it: smaller than in bloom.
+constexpr float kWaitingFlowerScale = 0.7f;
 
 struct SPipeType
 {
@@ -203,6 +206,12 @@ float CPieceEntity::Grow(float amount)
     return 0.0f;
 }
 
+bool CPieceEntity::IsTurnable() const
+{
+    return m_nRole == ROLE_PIPE && !m_pRotation && m_fProgress <= 0.0f && m_nType >= TYPE_NORTH_SOUTH &&
+           m_nType <= TYPE_SOUTH_WEST;
+}
+
 bool CPieceEntity::IsMouseOver()
 {
     ResourceManager* resources = ResourcesOf(*this);
@@ -329,7 +338,7 @@ void CPieceEntity::RenderSeed(float x, float y)
 
 void CPieceEntity::RenderFlowerCell(float x, float y)
 {
-    if (m_fProgress == 0.0f || m_sFlowerSprite.empty())
+    if (m_sFlowerSprite.empty())
         return;
     ResourceManager* resources = ResourcesOf(*this);
     QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
@@ -340,6 +349,14 @@ void CPieceEntity::RenderFlowerCell(float x, float y)
     const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
     const float width = cell->GetWidth();
     const float height = cell->GetHeight();
+    // The goal shows from the start: the cell's trench, open to the sprout from below, and the
+    // flower waiting above it, which blooms whole when the sprout comes up through the cell.
+    cell->SetColor(white);
+    cell->RenderEx(x, y, GetWorldAngle());
+    flower->SetColor(white);
+    flower->RenderEx(x, y - height / 2.0f, 0.0f, kWaitingFlowerScale);
+    if (m_fProgress == 0.0f)
+        return;
     const float flowerWidth = flower->GetWidth();
     const float flowerHeight = flower->GetHeight();
     // The front rises through the cell and then half a flower above it, so the flower is whole at 1.
@@ -386,6 +403,13 @@ void CPieceEntity::RenderPipe(float x, float y)
             continue;
         sprite->SetColor(ColorWithAlpha(alpha, 0x00FFFFFFu, kBonusAlpha));
         sprite->Render(x, y);
+    }
+    // The way the next click turns the piece, shown while the mouse is over it.
+    CSprite* hint = resources->GetSprite(kTurnHint);
+    if (hint && IsTurnable() && !IsWorldPaused() && IsMouseOver())
+    {
+        hint->SetColor(white);
+        hint->Render(x, y);
     }
     CSprite* grass = m_sGrassSprite.empty() ? nullptr : resources->GetSprite(m_sGrassSprite);
     CSprite* cell = resources->GetSprite(kCellSprite);

@@ -61,6 +61,8 @@ public:
     // Adds growth and returns what went beyond a full piece; nothing during a turn. The first call
     // after the sprout enters starts a turn's grass, even with 0.
     float Grow(float amount);
+    // A straight or a turn that a click would turn now, which shows under the mouse.
+    bool IsTurnable() const;
     // Over the whole cell, whatever the type.
     bool IsMouseOver();
     // The end a neighbour must have to face this piece's exit.

@@ -126,7 +126,7 @@ void CFlowerIcon::Render()
     SetScale(m_bPressed ? kPressedScale : (m_bOver ? kHoveredScale : 1.0f));
     if (CSprite* flower = m_sFlowerSprite.empty() ? nullptr : ResourceSprite(*this, m_sFlowerSprite))
     {
-        flower->SetColor(ColorWithAlpha(GetWorldAlpha()));
+        flower->SetColor(m_bOpen ? ColorWithAlpha(GetWorldAlpha()) : ClosedLevelColor(GetWorldAlpha()));
         flower->RenderEx(GetWorldX(), GetWorldY(), m_fRotation, GetWorldScaleX() * m_fMirror,
                          GetWorldScaleY());
     }

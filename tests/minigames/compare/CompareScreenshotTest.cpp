@@ -7,6 +7,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
 #include "minigames/compare/BttnCompare.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -58,6 +59,31 @@ protected:
             }
         }
         return m_pGame->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// The compare game opened for a player who meets it the first time: its rules stand over both
+// pictures, kept once they are fully shown.
+class CCompareRulesCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CStartHintMiniGameScreen* m_pRules = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_COMPARE)->hint = true;
+        auto* game = new CCompareScreen();
+        game->SetLayer(47.0f);
+        m_pEntityManager->AddEntity(game);
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        m_pRules = QLMTest::ShownOnTop<CStartHintMiniGameScreen>(*m_pEntityManager);
+        return m_pRules && CScreenshotCamera::IsReadyToKeep();
     }
 };
 
@@ -133,6 +159,20 @@ TEST_F(CompareScreenshotTest, ThreeFoundPairsAreCircledOnBothPictures)
         EXPECT_GT(CountRingPixels(frame, ring), 80) << "the ring round the spot";
     }
     EXPECT_GT(CountWhite(frame, 630, 505, 710, 565), 150) << "the counter on its stone";
+}
+
+// The rules name the six things both pictures share, so a player knows what to look for; the text
+// stands inside the window over the pictures.
+TEST_F(CompareScreenshotTest, TheRulesNameTheSixThingsToFind)
+{
+    auto* game = new CCompareRulesCamera();
+    std::vector<std::uint32_t> frame;
+    std::string text;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/compare_rules.png", frame,
+                      [&] { text = game->m_pRules->GetText(); }));
+    for (const char* thing : {"feather", "shell", "bird", "bone", "axe", "flower"})
+        EXPECT_NE(text.find(thing), std::string::npos) << thing;
+    EXPECT_GT(CountWhite(frame, 200, 160, 600, 380), 400) << "the text in the window";
 }
 
 } // namespace

@@ -63,6 +63,7 @@ const SSideNames kZeroSide{"Dinosaur_2_win", "Dinosaur_1_win", "Dinosaur_2_egg_u
 // The texts of the result: the stray format directives must print as they stand.
 const std::string kWinLines = "Rows hatched! ";
 const std::string kWinCollect = "100% of %s: ";
+const std::string kWinUnstored = "Kept 0% %s: ";
 const std::string kWinEggs = "eggs %d.";
 
 GameDataManager& Data()
@@ -113,7 +114,8 @@ protected:
                                "TEXT_START_MINI_GAME_1=\"Five in a row.\"\nGOMOKU_NAME=\"Pick a side\"\n"
                                "WIN_MINI_GAME_GOMOKU_1=\"" +
                                    kWinLines + "\"\nWIN_MINI_GAME_GOMOKU_2=\"" + kWinCollect +
-                                   "\"\nWIN_MINI_GAME_GOMOKU_3=\"" + kWinEggs + "\"\n");
+                                   "\"\nWIN_MINI_GAME_GOMOKU_3=\"" + kWinEggs +
+                                   "\"\nWIN_MINI_GAME_GOMOKU_UNSTORED=\"" + kWinUnstored + "\"\n");
         m_Session.SetDt(0.1f);
         ASSERT_TRUE(BootOnScript(script));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
@@ -435,7 +437,8 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
 }
 
 // The end of a game with the player's lines drawn: the result's text from its three parts, and
-// the eggs only in a campaign.
+// the eggs only in a campaign; from the list the text tells the eggs without promising them to the
+// tribe.
 struct SResultCase
 {
     const char* what;
@@ -498,9 +501,9 @@ TEST_P(GomokuResultTest, TheResultTellsTheCountAndACampaignPaysIt)
 INSTANTIATE_TEST_SUITE_P(
     Ends, GomokuResultTest,
     ::testing::Values(
-        SResultCase{"NoLineFromTheList", false, 0, "100% of %s: 0 eggs %d.", 0.0f},
+        SResultCase{"NoLineFromTheList", false, 0, "Kept 0% %s: 0 eggs %d.", 0.0f},
         SResultCase{"NoLineInACampaign", true, 0, "100% of %s: 0 eggs %d.", 0.0f},
-        SResultCase{"OneLineFromTheList", false, 1, "Rows hatched! 100% of %s: 5 eggs %d.", 0.0f},
+        SResultCase{"OneLineFromTheList", false, 1, "Rows hatched! Kept 0% %s: 5 eggs %d.", 0.0f},
         SResultCase{"CrossingLinesInACampaign", true, 2, "Rows hatched! 100% of %s: 9 eggs %d.", 9.0f}),
     [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.what); });
 

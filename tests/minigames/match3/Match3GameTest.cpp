@@ -240,10 +240,10 @@ TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetBananas(), before.GetBananas() + collected.GetBananas());
 }
 
-// The campaign sends the player to the mountain: the rules once, the first spot played by the bot
-// through the real level file, the stock paid as the result window opens, and back on the map the
-// tiger walks on to the second spot.
-TEST_F(Match3GameTest, FromTheIslandALevelIsPlayedPaidAndTheTigerWalksOn)
+// The campaign sends the player to the mountain (the island opens it by hand here): the rules
+// once, the first spot played by the bot through the real level file, the stock paid as the result
+// window opens, and back on the map the tiger walks on to the second spot.
+TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWalksOn)
 {
     std::srand(44);
     StartNewGame();

@@ -48,7 +48,7 @@ protected:
         WriteTextFile("data/Text/English.txt",
                       "[HGESTRINGTABLE]\nOK=\"OK\"\nBACK=\"Back\"\nLEVELCOMPLETE=\"Solved!\"\n"
                       "LEVEL_COMPLETE_RESOURCE=\"Stock won!\"\nGAME_OVER=\"Lost!\"\n"
-                      "TEXT_MATCH3_LEVEL=\"Lv%s%d\"\nTEXT_MATCH3_WOOD_BONUS=\"Wood\"\n");
+                      "TEXT_MATCH3_LEVEL=\"Lv%s%d\"\nTEXT_MATCH3_WOOD_BONUS=\"Wood\"\nTEXT_WOOD=\"Logs\"\n");
         ASSERT_TRUE(BootOnScript(script));
         m_Session.SetDt(kDt);
         QLMFramework::GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");

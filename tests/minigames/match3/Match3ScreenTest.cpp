@@ -131,9 +131,9 @@ protected:
     CMatch3Screen* m_pScreen = nullptr;
 };
 
-// The whole end of a won level: the count-down, the result window with its text for the case, the
-// stock paid only with a controller, the next level open either way, and after OK the closing board
-// and the way back to the map.
+// The whole end of a won level: the count-down, the result window with its text for the case
+// (in a campaign also what the level brought), the stock paid only with a controller, the next level
+// open either way, and after OK the closing board and the way back to the map.
 TEST_F(Match3ScreenTest, AWonLevelCountsDownShowsItsResultUnlocksTheNextAndReturnsToTheMap)
 {
     const struct
@@ -146,7 +146,7 @@ TEST_F(Match3ScreenTest, AWonLevelCountsDownShowsItsResultUnlocksTheNextAndRetur
         const char* destination;
     } cases[] = {
         {"from the main menu", false, "Solved!", -70.0f, 0, "terrain on layer 47"},
-        {"in a campaign game", true, "Stock won!", -110.0f, 1, "map"},
+        {"in a campaign game", true, "Stock won! Logs 1.", -110.0f, 1, "map"},
     };
     for (const auto& c : cases)
     {

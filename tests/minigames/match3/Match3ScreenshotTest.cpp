@@ -1,7 +1,10 @@
 #include "minigames/match3/ReplaceField.h"
 
+#include "framework/gui/BestTextEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
+#include "frontend/PlayScreen.h"
+#include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
@@ -138,6 +141,60 @@ TEST_F(Match3ScreenshotTest, TheFirstLevelStandsOnItsBackdrop)
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(QLMTest::HasHueOf(at(70 - 50, 45), 0xFFB0DE18)) << "Back";
     EXPECT_GT(CountWhite(frame, 45, 488, 145, 528), 40) << "the level's label";
+}
+
+// The first level won in a campaign: a few goods collected on the board, and the result window
+// over it, kept once it has faded in. The win itself is called by hand, so the run stays short.
+class CWonLevelCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CMatch3Screen* m_pScreen = nullptr;
+    CWinMiniGameScreen* m_pResult = nullptr;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        CReplaceField* field = m_pScreen ? m_pScreen->GetField() : nullptr;
+        if (field && !m_bWon && field->IsPlaying() && field->IsSettled())
+        {
+            for (const char* word : {"wood", "wood", "stone", "fish", "fish", "banana"})
+                field->CollectBonus(word, 400.0f, 300.0f);
+            m_pScreen->ShowResult(true);
+            m_bWon = true;
+        }
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        std::srand(5);
+        m_pEntityManager->AddEntity(new CPlayScreen());
+        m_pScreen = OpenMatch3Level(0);
+        return m_pScreen && m_pScreen->GetField();
+    }
+    bool IsReadyToKeep() override
+    {
+        m_pResult = QLMTest::ShownOnTop<CWinMiniGameScreen>(*m_pEntityManager);
+        return m_pResult && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    bool m_bWon = false;
+};
+
+// The result of a level won in a campaign says what goes into the stores, inside its window.
+TEST_F(Match3ScreenshotTest, TheResultOfAWonLevelListsWhatWasCollected)
+{
+    auto* game = new CWonLevelCamera();
+    std::vector<std::uint32_t> frame;
+    std::string text;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/match3_result.png", frame,
+                      [&] { text = game->m_pResult->GetText()->m_sText; }));
+    EXPECT_NE(text.find("Wood 2, Stones 1, Bananas 1, Fish 2."), std::string::npos) << text;
+    EXPECT_GT(CountWhite(frame, 300, 150, 500, 330), 200) << "the text in the window";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "kit/Animation.h"
 #include "kit/FontRegistry.h"
+#include "kit/ResourceManager.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/match3/Match3Screen.h"
 #include "minigames/match3/ReplaceField.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +146,19 @@ protected:
         m_Session.Step();
         return map;
     }
+    // The colour the spot of the level was drawn in last; 0 when it was not drawn.
+    std::uint32_t SpotColor(int level)
+    {
+        for (const SQuad& quad :
+             m_Session.QuadsOf(m_Session.Engine().m_pResourceManager->GetTexture("Looks")))
+        {
+            if (std::abs((quad.v[0].x + quad.v[2].x) / 2 - kSpots[level].x) < 0.5f &&
+                std::abs((quad.v[0].y + quad.v[2].y) / 2 - kSpots[level].y) < 0.5f &&
+                std::abs(quad.v[1].x - quad.v[0].x - 36.0f) < 0.5f)
+                return quad.v[0].col;
+        }
+        return 0;
+    }
     // The number of the group's holders beyond those before the test.
     int GroupHolders() { return GetResGroupCounter().GetCount(kMapGroup) - m_nGroupHeld; }
     static float TigerX(CStartMiniGameScreen& map) { return map.GetTiger()->m_fX; }
@@ -173,7 +189,7 @@ protected:
 };
 
 // A new player: only the first spot is open and current, the tiger stands above it and never
-// walks; the spots stand where the list puts them, named by their level.
+// walks; the spots stand where the list puts them, named by their level, the closed ones greyed.
 TEST_F(StartScreenTest, ANewPlayerSeesOnlyTheFirstSpotOpenWithTheTigerAboveIt)
 {
     CStartMiniGameScreen* map = OpenMap();
@@ -197,6 +213,8 @@ TEST_F(StartScreenTest, ANewPlayerSeesOnlyTheFirstSpotOpenWithTheTigerAboveIt)
     m_Session.Advance(3.0f);
     EXPECT_FLOAT_EQ(TigerX(*map), 100.0f);
     EXPECT_FLOAT_EQ(TigerWidth(*map), kWaitWidth);
+    for (int i = 0; i < kSpotCount; ++i)
+        EXPECT_EQ(SpotColor(i), i == 0 ? 0xFFFFFFFFu : 0xCC707070u) << i;
 }
 
 // After a won level the tiger waits 1.2 s above the spot before, walks 0.7 s to the new one,

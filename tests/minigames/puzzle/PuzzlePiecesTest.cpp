@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,42 @@ protected:
         return a->GetGroup() == std::vector<CPuzzleEntity*>{b} &&
                b->GetGroup() == std::vector<CPuzzleEntity*>{a};
     }
+    // The four pieces of a 2 x 2 picture, each with its grid neighbours, laid with the picture's
+    // top-left corner at the point and joined in their own updates, and one piece more that keeps
+    // the picture unfinished. In the order (0, 0), (1, 0), (0, 1), (1, 1).
+    std::vector<CPuzzleEntity*> AddBlock(float left, float top)
+    {
+        std::vector<CPuzzleEntity*> block = {AddPiece(0, 0), AddPiece(1, 0), AddPiece(0, 1), AddPiece(1, 1)};
+        for (CPuzzleEntity* a : block)
+        {
+            for (CPuzzleEntity* b : block)
+            {
+                if (std::abs(a->GetKx() - b->GetKx()) + std::abs(a->GetKy() - b->GetKy()) == 1)
+                    a->AddNeighbour(b);
+            }
+            a->SetDepthGroup(12.0f);
+            PlaceCorner(a, left + a->GetHomeX(), top + a->GetHomeY());
+        }
+        KeepUnfinished(block[0]);
+        m_Session.Step(4);
+        return block;
+    }
+    // Every piece of the list joined to the first, directly or through others.
+    static bool AllJoined(const std::vector<CPuzzleEntity*>& pieces)
+    {
+        std::vector<CPuzzleEntity*> reached{pieces.front()};
+        for (std::size_t next = 0; next < reached.size(); ++next)
+        {
+            for (CPuzzleEntity* partner : reached[next]->GetGroup())
+            {
+                if (std::find(reached.begin(), reached.end(), partner) == reached.end())
+                    reached.push_back(partner);
+            }
+        }
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [&](CPuzzleEntity* piece)
+                           { return std::find(reached.begin(), reached.end(), piece) != reached.end(); });
+    }
     // A piece far from the others with a neighbour still to join, so that no join completes the
     // picture.
     void KeepUnfinished(CPuzzleEntity* neighbour)
@@ -138,10 +176,10 @@ protected:
     std::size_t m_nBootLog = 0;
 };
 
-// Two pieces join when their corners lie at the home distance within a sum of less than 4 pixels
-// over both axes, on either side, and only while both are unturned. A join is recorded on both
-// sides and sounds.
-TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnlyWhileUnturned)
+// Two pieces join when their corners lie at the home offset within a sum of less than 4 pixels
+// over both axes, only on their own sides, and only while both are unturned. A join is recorded on
+// both sides and sounds.
+TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnTheirOwnSideOnlyWhileUnturned)
 {
     const struct
     {
@@ -153,7 +191,8 @@ TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnlyWhileUnturned)
         {"2 and 1.9 pixels off: 3.9", 302.0f, 201.9f, 0, 0, true},
         {"2 and 2 pixels off: 4", 302.0f, 202.0f, 0, 0, false},
         {"2 and 1.9 pixels short", 298.0f, 198.1f, 0, 0, true},
-        {"mirrored: the right piece on the left", 100.0f, 200.0f, 0, 0, true},
+        {"mirrored: the right piece on the left", 100.0f, 200.0f, 0, 0, false},
+        {"the right piece below the left one", 200.0f, 280.0f, 0, 0, false},
         {"far apart", 400.0f, 200.0f, 0, 0, false},
         {"in place, the right piece turned", 300.0f, 200.0f, 0, 2, false},
         {"in place, the left piece turned", 300.0f, 200.0f, 1, 0, false},
@@ -208,15 +247,16 @@ TEST_F(PuzzlePiecesTest, TurnsAreExactQuarterSumsAndOnlyFreePiecesTurn)
 }
 
 // A held piece joins its neighbour while still held and from then on carries it at its home
-// offset; a neighbour that joined on the wrong side is put on its own side by that move. The
-// partner comes up to the held piece's depth.
-TEST_F(PuzzlePiecesTest, AHeldPieceJoinsAndCarriesItsNeighbourToItsOwnSide)
+// offset; the partner comes up to the held piece's depth. Held on the wrong side of its neighbour
+// it stays loose, and the neighbour stays where it lies.
+TEST_F(PuzzlePiecesTest, AHeldPieceJoinsItsNeighbourOnlyOnItsOwnSideAndCarriesIt)
 {
     const struct
     {
         const char* what;
         float dropX; // where the held piece's corner goes; the neighbour's is at (400, 300)
-    } cases[] = {{"left of it, as in the picture", 299.0f}, {"right of it, mirrored", 501.0f}};
+        bool joins;
+    } cases[] = {{"left of it, as in the picture", 299.0f, true}, {"right of it, mirrored", 501.0f, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -230,15 +270,146 @@ TEST_F(PuzzlePiecesTest, AHeldPieceJoinsAndCarriesItsNeighbourToItsOwnSide)
         PressAt(KEY_LBUTTON, 150.0f, 140.0f);
         DragTo(c.dropX + 50.0f, 341.0f);
         m_Session.Step();
-        ASSERT_TRUE(Joined(held, other));
+        ASSERT_EQ(Joined(held, other), c.joins);
         EXPECT_TRUE(held->IsDragged());
         EXPECT_FALSE(other->IsDragged());
-        EXPECT_EQ(other->m_fDepth, held->m_fDepth);
         EXPECT_EQ(Corner(held), std::make_pair(c.dropX, 301.0f));
+        if (!c.joins)
+        {
+            EXPECT_EQ(Corner(other), std::make_pair(400.0f, 300.0f));
+            Release(KEY_LBUTTON);
+            continue;
+        }
+        EXPECT_EQ(other->m_fDepth, held->m_fDepth);
         EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth, 301.0f));
 
         DragTo(c.dropX + 50.0f + 37.0f, 341.0f - 23.0f);
         EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth + 37.0f, 301.0f - 23.0f));
+        Release(KEY_LBUTTON);
+    }
+}
+
+// A block taken by any of its pieces neither jumps when taken nor leaves the mouse while dragged:
+// the grab point stays under the mouse and every piece keeps its place in the block.
+TEST_F(PuzzlePiecesTest, AGrabbedBlockNeverJumpsAwayFromTheMouse)
+{
+    const std::pair<float, float> moves[] = {{60.0f, -40.0f}, {-130.0f, 75.0f}, {5.0f, 5.0f}};
+    for (int taken = 0; taken < 4; ++taken)
+    {
+        SCOPED_TRACE(testing::Message() << "taken by piece " << taken);
+        NewField();
+        std::vector<CPuzzleEntity*> block = AddBlock(300.0f, 200.0f);
+        ASSERT_TRUE(AllJoined(block));
+        std::vector<std::pair<float, float>> corners;
+        for (CPuzzleEntity* piece : block)
+            corners.push_back(Corner(piece));
+        const auto [grabX, grabY] = Corner(block[static_cast<std::size_t>(taken)]);
+        float mouseX = grabX + 17.0f, mouseY = grabY + 23.0f;
+        PressAt(KEY_LBUTTON, mouseX, mouseY);
+        ASSERT_TRUE(block[static_cast<std::size_t>(taken)]->IsDragged());
+        float dx = 0.0f, dy = 0.0f;
+        for (const auto& [moveX, moveY] : moves)
+        {
+            for (std::size_t i = 0; i < block.size(); ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "piece " << i << " after moving " << dx << ", " << dy);
+                EXPECT_EQ(Corner(block[i]), std::make_pair(corners[i].first + dx, corners[i].second + dy));
+            }
+            mouseX += moveX;
+            mouseY += moveY;
+            dx += moveX;
+            dy += moveY;
+            DragTo(mouseX, mouseY);
+        }
+        Release(KEY_LBUTTON);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            EXPECT_EQ(Corner(block[i]), std::make_pair(corners[i].first + dx, corners[i].second + dy)) << i;
+    }
+}
+
+// A loose piece lying over a block or beside it is taken alone where the mouse is on it, and the
+// board beside a block takes nothing.
+TEST_F(PuzzlePiecesTest, ALoosePieceOverOrBesideABlockIsTakenAlone)
+{
+    const struct
+    {
+        const char* what;
+        float looseX, looseY; // where the loose piece's corner is laid by a drag
+        float clickX, clickY;
+        bool takesLoose;
+    } cases[] = {
+        {"over the block", 350.0f, 230.0f, 360.0f, 240.0f, true},
+        {"beside the block", 500.0f, 200.0f, 502.0f, 210.0f, true},
+        {"the board beside the block", 600.0f, 450.0f, 502.0f, 210.0f, false},
+        {"the block's own edge", 600.0f, 450.0f, 498.0f, 210.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        std::vector<CPuzzleEntity*> block = AddBlock(300.0f, 200.0f);
+        CPuzzleEntity* loose = AddPiece(7, 7);
+        PlaceCorner(loose, 600.0f, 450.0f);
+        m_Session.Step();
+        // The block taken and put down first, so it lies on top of everything it was laid under.
+        PressAt(KEY_LBUTTON, 310.0f, 210.0f);
+        Release(KEY_LBUTTON);
+        PressAt(KEY_LBUTTON, 610.0f, 460.0f);
+        DragTo(c.looseX + 10.0f, c.looseY + 10.0f);
+        Release(KEY_LBUTTON);
+        ASSERT_TRUE(loose->GetGroup().empty());
+
+        PressAt(KEY_LBUTTON, c.clickX, c.clickY);
+        EXPECT_EQ(loose->IsDragged(), c.takesLoose);
+        const bool blockTaken =
+            std::any_of(block.begin(), block.end(), [](CPuzzleEntity* p) { return p->IsDragged(); });
+        EXPECT_EQ(blockTaken, !c.takesLoose && c.clickX < 500.0f);
+        Release(KEY_LBUTTON);
+    }
+}
+
+// A dragged block may be pushed aside but keeps 100 pixels of itself in the view across and down,
+// or goes no further out than it lay when taken: against that limit it waits, and it comes back
+// under the mouse as the mouse comes back.
+TEST_F(PuzzlePiecesTest, ADraggedBlockKeepsAPartOfItselfInTheView)
+{
+    const struct
+    {
+        const char* what;
+        float left, top;    // the block's corner; it is 200 x 160
+        float grabX, grabY; // where in the block it is taken
+        float mouseX, mouseY;
+        float endLeft, endTop;
+        float backLeft; // once the mouse is back 20 pixels right of and below where it took the block
+    } cases[] = {
+        {"far left", 300.0f, 200.0f, 190.0f, 10.0f, 0.0f, 250.0f, -100.0f, 240.0f, 320.0f},
+        {"far right", 300.0f, 200.0f, 10.0f, 10.0f, 800.0f, 250.0f, 700.0f, 240.0f, 320.0f},
+        {"far up", 300.0f, 200.0f, 10.0f, 150.0f, 350.0f, 0.0f, 340.0f, -60.0f, 320.0f},
+        {"far down", 300.0f, 200.0f, 10.0f, 10.0f, 350.0f, 600.0f, 340.0f, 500.0f, 320.0f},
+        {"lying at the limit, further out", -100.0f, 200.0f, 150.0f, 10.0f, 0.0f, 250.0f, -100.0f, 240.0f,
+         -80.0f},
+        {"lying at the limit, drawn in", -100.0f, 200.0f, 150.0f, 10.0f, 150.0f, 250.0f, 0.0f, 240.0f,
+         -80.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        std::vector<CPuzzleEntity*> block = AddBlock(c.left, c.top);
+        ASSERT_TRUE(AllJoined(block));
+        // Taken, then dragged in ten steps.
+        const float grabX = c.left + c.grabX, grabY = c.top + c.grabY;
+        PressAt(KEY_LBUTTON, grabX, grabY);
+        for (int step = 1; step <= 10; ++step)
+        {
+            const float part = static_cast<float>(step) / 10.0f;
+            DragTo(grabX + (c.mouseX - grabX) * part, grabY + (c.mouseY - grabY) * part);
+        }
+        EXPECT_EQ(Corner(block[0]), std::make_pair(c.endLeft, c.endTop));
+        EXPECT_EQ(Corner(block[3]), std::make_pair(c.endLeft + kWidth, c.endTop + kHeight));
+
+        DragTo(grabX + 20.0f, grabY + 20.0f);
+        EXPECT_EQ(Corner(block[0]), std::make_pair(c.backLeft, c.top + 20.0f));
         Release(KEY_LBUTTON);
     }
 }

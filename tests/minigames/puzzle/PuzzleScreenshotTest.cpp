@@ -200,4 +200,54 @@ TEST_F(PuzzleScreenshotTest, TheFinishedPictureShowsItsResult)
     EXPECT_LT(CountWhite(frame, whole.left, whole.top, whole.right, whole.bottom), area / 4);
 }
 
+// The shipped puzzle under way: the top row laid together where the picture belongs, joined into one
+// block by the pieces themselves, the other pieces upright around it; kept once the row is joined.
+class CBlockCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CPuzzleField* m_pField = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        m_pCore->Random_Seed(5);
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_PUZZLE)->hint = false;
+        CTheGameScreenPuzzle* screen = OpenPuzzleLevel(0);
+        m_pField = screen ? screen->GetField() : nullptr;
+        if (!m_pField || m_pField->GetPieces().empty())
+            return false;
+        for (CPuzzleEntity* piece : m_pField->GetPieces())
+        {
+            piece->SetAngle(0.0f);
+            if (piece->GetKy() == 0)
+                piece->SetWorldPosition(50.0f + piece->GetHomeX() + piece->GetSprite()->GetWidth() / 2,
+                                        51.0f + piece->GetSprite()->GetHeight() / 2);
+        }
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        CPuzzleEntity* first = m_pField->FindPiece(0, 0);
+        return first && first->GetGroup().size() == 1 && m_pField->FindPiece(1, 0)->GetGroup().size() == 2 &&
+               m_pField->FindPiece(2, 0)->GetGroup().size() == 2 && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// The joined row shows as one strip of the picture: its pieces meet edge to edge at their places.
+TEST_F(PuzzleScreenshotTest, AJoinedRowLiesAsOneStripOfThePicture)
+{
+    auto* game = new CBlockCamera();
+    std::vector<std::uint32_t> frame;
+    std::vector<SPieceBox> boxes;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/puzzle_block.png", frame,
+                      [&] { boxes = BoxesOf(*game->m_pField); }));
+    for (std::size_t i = 0; i + 1 < 4; ++i)
+    {
+        EXPECT_EQ(boxes[i].right, boxes[i + 1].left) << i;
+        EXPECT_EQ(boxes[i].top, boxes[i + 1].top) << i;
+    }
+}
+
 } // namespace

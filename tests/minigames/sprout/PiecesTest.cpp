@@ -31,10 +31,10 @@ protected:
         Manager().AddEntity(piece);
         return piece;
     }
-    // The clipping rectangle in force when the first quad of the texture was drawn in the last
-    // picture (x, y, width, height); none when nothing clipped it, and drawn false when the texture
-    // was not drawn at all.
-    std::optional<std::vector<float>> ClipOf(HTEXTURE texture, bool& drawn)
+    // The clipping rectangle in force when the nth quad (from 0) of the texture was drawn in the
+    // last picture (x, y, width, height); none when nothing clipped it, and drawn false when the
+    // texture was not drawn that often.
+    std::optional<std::vector<float>> ClipOf(HTEXTURE texture, bool& drawn, int nth = 0)
     {
         std::optional<std::vector<float>> clip;
         drawn = false;
@@ -43,7 +43,7 @@ protected:
             if (call.kind == QLMPlatform::SDrawCall::CLIP)
                 clip = IsWholeScreen(call) ? std::nullopt
                                            : std::optional(std::vector{call.x1, call.y1, call.x2, call.y2});
-            if (call.kind == QLMPlatform::SDrawCall::QUAD && call.quad.tex == texture)
+            if (call.kind == QLMPlatform::SDrawCall::QUAD && call.quad.tex == texture && nth-- == 0)
             {
                 drawn = true;
                 return clip;
@@ -452,8 +452,9 @@ TEST_F(PiecesTest, ABonusIconLiesUnderTheGrass)
 }
 
 // The seed's sprout rises from the cell's lower edge with the seed opening under it until the sprout
-// is taller than the seed; the flower cell shows nothing before the sprout and its flower, revealed
-// from below above the cell, whole at the end.
+// is taller than the seed. The flower cell shows its empty trench and its flower waiting from the
+// start; its sprout and the flower in bloom, the second picture of the flower, are revealed from
+// below above the cell, whole at the end.
 TEST_F(PiecesTest, TheSeedAndTheFlowerAreRevealedByTheRisingSprout)
 {
     const float left = kX - 25, top = kY - 25;
@@ -463,21 +464,25 @@ TEST_F(PiecesTest, TheSeedAndTheFlowerAreRevealedByTheRisingSprout)
         int role;
         float progress;
         const char* sprite;
+        int nth;
         bool drawn;
         std::optional<std::vector<float>> clip;
     } cases[] = {
-        {"seed's sprout", P::ROLE_SEED, 0.5f, "SproutLineGrass", true,
+        {"seed's sprout", P::ROLE_SEED, 0.5f, "SproutLineGrass", 0, true,
          std::vector{left, top + 25, 50.0f, 50.0f}},
-        {"open seed", P::ROLE_SEED, 0.5f, "SproutSeed", true, std::vector{kX - 10, top + 25, 20.0f, 30.0f}},
-        {"seed outgrown", P::ROLE_SEED, 0.7f, "SproutSeed", false, std::nullopt},
-        {"flower cell before the sprout", P::ROLE_FLOWER, 0.0f, "SproutLineGrass", false, std::nullopt},
-        {"flower cell's sprout", P::ROLE_FLOWER, 0.5f, "SproutLineGrass", true,
+        {"open seed", P::ROLE_SEED, 0.5f, "SproutSeed", 0, true,
+         std::vector{kX - 10, top + 25, 20.0f, 30.0f}},
+        {"seed outgrown", P::ROLE_SEED, 0.7f, "SproutSeed", 0, false, std::nullopt},
+        {"flower cell before the sprout", P::ROLE_FLOWER, 0.0f, "SproutLineGrass", 0, false, std::nullopt},
+        {"flower cell's trench before the sprout", P::ROLE_FLOWER, 0.0f, "SproutLine", 0, true, std::nullopt},
+        {"flower waiting before the sprout", P::ROLE_FLOWER, 0.0f, "StartFlower_3", 0, true, std::nullopt},
+        {"flower cell's sprout", P::ROLE_FLOWER, 0.5f, "SproutLineGrass", 0, true,
          std::vector{left, top + 15, 50.0f, 50.0f}},
-        {"flower still hidden", P::ROLE_FLOWER, 0.4f, "StartFlower_3", false, std::nullopt},
-        {"flower rising", P::ROLE_FLOWER, 0.8f, "StartFlower_3", true,
+        {"flower still hidden", P::ROLE_FLOWER, 0.4f, "StartFlower_3", 1, false, std::nullopt},
+        {"flower rising", P::ROLE_FLOWER, 0.8f, "StartFlower_3", 1, true,
          std::vector{kX - 20, top - 6, 40.0f, 40.0f}},
-        {"full sprout", P::ROLE_FLOWER, 0.8f, "SproutLineGrass", true, std::nullopt},
-        {"flower whole", P::ROLE_FLOWER, 1.0f, "StartFlower_3", true,
+        {"full sprout", P::ROLE_FLOWER, 0.8f, "SproutLineGrass", 0, true, std::nullopt},
+        {"flower whole", P::ROLE_FLOWER, 1.0f, "StartFlower_3", 1, true,
          std::vector{kX - 20, top - 20, 40.0f, 40.0f}},
     };
     for (const auto& c : cases)
@@ -488,9 +493,70 @@ TEST_F(PiecesTest, TheSeedAndTheFlowerAreRevealedByTheRisingSprout)
         piece->SetProgress(c.progress);
         m_Session.Step();
         bool drawn = false;
-        EXPECT_EQ(ClipOf(TextureOf(c.sprite), drawn), c.clip);
+        EXPECT_EQ(ClipOf(TextureOf(c.sprite), drawn, c.nth), c.clip);
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_TRUE(ClippingOff());
+        piece->Kill();
+        m_Session.Step();
+    }
+}
+
+// The waiting flower stands where it will bloom, on the middle of the cell's upper edge, smaller
+// than in bloom, and is drawn at every stage of the sprout.
+TEST_F(PiecesTest, TheFlowerWaitsOnItsCellFromTheStart)
+{
+    for (float progress : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(progress);
+        P* piece = Make(P::ROLE_FLOWER, 0);
+        piece->SetFlowerSprite("StartFlower_3");
+        piece->SetProgress(progress);
+        m_Session.Step();
+        const std::vector<SQuad> quads = m_Session.QuadsOf(TextureOf("StartFlower_3"));
+        ASSERT_FALSE(quads.empty());
+        const SQuad& waiting = quads.front();
+        EXPECT_FLOAT_EQ((waiting.v[0].x + waiting.v[2].x) / 2, kX);
+        EXPECT_FLOAT_EQ((waiting.v[0].y + waiting.v[2].y) / 2, kY - 25);
+        EXPECT_FLOAT_EQ(waiting.v[2].x - waiting.v[0].x, 28.0f) << "40 pixels at 0.7";
+        piece->Kill();
+        m_Session.Step();
+    }
+}
+
+// While the mouse is over a straight or a turn that a click would turn, the way it turns shows
+// over it; never over a piece that cannot turn now, nor away from the mouse, nor under a window.
+TEST_F(PiecesTest, TheTurnShowsUnderTheMouseOnlyOnAPieceThatWouldTurn)
+{
+    const struct
+    {
+        const char* what;
+        int role, type;
+        float progress;
+        bool turning, mouseOver, paused;
+        bool shown;
+    } cases[] = {
+        {"a straight", P::ROLE_PIPE, P::TYPE_NORTH_SOUTH, 0.0f, false, true, false, true},
+        {"a turn", P::ROLE_PIPE, P::TYPE_SOUTH_WEST, 0.0f, false, true, false, true},
+        {"the mouse elsewhere", P::ROLE_PIPE, P::TYPE_SOUTH_WEST, 0.0f, false, false, false, false},
+        {"a turn turning", P::ROLE_PIPE, P::TYPE_SOUTH_WEST, 0.0f, true, true, false, false},
+        {"a piece grown into", P::ROLE_PIPE, P::TYPE_EAST_WEST, 0.3f, false, true, false, false},
+        {"a stone", P::ROLE_PIPE, P::TYPE_STONE, 0.0f, false, true, false, false},
+        {"a piece without ends", P::ROLE_PIPE, P::TYPE_BLIND, 0.0f, false, true, false, false},
+        {"the flower cell", P::ROLE_FLOWER, 0, 0.0f, false, true, false, false},
+        {"the seed", P::ROLE_SEED, 0, 0.0f, false, true, false, false},
+        {"under a window", P::ROLE_PIPE, P::TYPE_SOUTH_WEST, 0.0f, false, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        P* piece = Make(c.role, c.type);
+        piece->SetProgress(c.progress);
+        if (c.turning)
+            piece->Rotate(true);
+        piece->m_bPaused = c.paused;
+        m_Session.MoveMouse(c.mouseOver ? kX + 20.0f : kX + 30.0f, kY - 20.0f);
+        m_Session.Step();
+        EXPECT_EQ(m_Session.QuadsOf(TextureOf("SproutTurnHint")).size(), c.shown ? 1u : 0u);
         piece->Kill();
         m_Session.Step();
     }

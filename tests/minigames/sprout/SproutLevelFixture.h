@@ -56,7 +56,8 @@ protected:
     {
         CScriptedEngineTest::SetUp();
         std::string script;
-        for (const char* cell : {"SproutLine", "SproutLineGrass", "SproutTurn", "SproutStone"})
+        for (const char* cell :
+             {"SproutLine", "SproutLineGrass", "SproutTurn", "SproutStone", "SproutTurnHint"})
             script += WhiteSpriteScript(cell, 50, 50, 25, 25);
         script += WhiteSpriteScript("SproutSeed", 20, 30, 10, 15);
         for (const char* icon : {"IndicatorBuildWood", "IndicatorBuildStone", "SkinSprout"})

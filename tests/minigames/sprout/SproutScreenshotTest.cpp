@@ -198,4 +198,95 @@ TEST_F(SproutScreenshotTest, TheSproutGrowsHalfWayToItsFlower)
     EXPECT_GT(CountWhite(frame, 40, 20, 100, 70), 10) << "Back's caption";
 }
 
+// The first shipped level as a player meets it, before the first click: the flower waits on its
+// cell, and the mouse, put over the first piece that would turn, shows which way it turns. The
+// mouse is placed by hand after the engine has read it, as the offscreen window has no pointer.
+class CSproutStartCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CMiniGame_1_Screen* m_pGame = nullptr;
+    CPieceEntity* m_pHovered = nullptr;
+    CPieceEntity* m_pFlower = nullptr;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (m_pHovered)
+        {
+            m_fMouseX = m_pHovered->GetWorldX() + 5.0f;
+            m_fMouseY = m_pHovered->GetWorldY() + 5.0f;
+        }
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        std::srand(5);
+        m_pGame = OpenSproutLevel(0);
+        if (!m_pGame)
+            return false;
+        for (int column = 0; column < m_pGame->GetColumnCount(); ++column)
+        {
+            for (int row = 0; row < m_pGame->GetRowCount(); ++row)
+            {
+                CPieceEntity* piece =
+                    m_pGame->GetPieceAt(static_cast<float>(column), static_cast<float>(row));
+                if (piece && piece->GetRole() == CPieceEntity::ROLE_FLOWER)
+                    m_pFlower = piece;
+                if (piece && !m_pHovered && piece->IsTurnable())
+                    m_pHovered = piece;
+            }
+        }
+        return m_pFlower && m_pHovered;
+    }
+    bool IsReadyToKeep() override
+    {
+        return m_pGame->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+bool IsHintYellow(int r, int g, int b)
+{
+    return r > 220 && g > 200 && b < 140;
+}
+
+// Before the sprout moves the goal shows: the flower's light petals stand over the top of its cell,
+// not the dark soil of a hole; and the piece under the mouse carries the yellow arrow of its turn,
+// which no other piece shows.
+TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndThePieceUnderTheMouseShowsItsTurn)
+{
+    auto* game = new CSproutStartCamera();
+    std::vector<std::uint32_t> frame;
+    QLMTest::SScreenPoint flower, hovered, other;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/sprout_start_level.png", frame,
+                      [&]
+                      {
+                          flower = QLMTest::ScreenPointOf(*game->m_pFlower);
+                          hovered = QLMTest::ScreenPointOf(*game->m_pHovered);
+                          CMiniGame_1_Screen& screen = *game->m_pGame;
+                          for (int column = 0; column < screen.GetColumnCount(); ++column)
+                          {
+                              for (int row = 0; row < screen.GetRowCount(); ++row)
+                              {
+                                  CPieceEntity* piece =
+                                      screen.GetPieceAt(static_cast<float>(column), static_cast<float>(row));
+                                  if (piece && piece != game->m_pHovered && piece->IsTurnable())
+                                      other = QLMTest::ScreenPointOf(*piece);
+                              }
+                          }
+                      }));
+    // Petals are light, where the soil of an empty hole is dark.
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    EXPECT_GT(CountPixels(frame, flower.x - 20, flower.y - 45, flower.x + 20, flower.y - 10, light), 150)
+        << "the flower's petals";
+    EXPECT_GT(
+        CountPixels(frame, hovered.x - 25, hovered.y - 25, hovered.x + 25, hovered.y + 25, IsHintYellow), 60)
+        << "the turn's arrow";
+    EXPECT_LT(CountPixels(frame, other.x - 25, other.y - 25, other.x + 25, other.y + 25, IsHintYellow), 5)
+        << "no arrow away from the mouse";
+}
+
 } // namespace

@@ -334,9 +334,9 @@ TEST_F(StartSproutScreenTest, AfterANewWinTheButterflyFliesInFromThePreviousFlow
     }
 }
 
-// A closed flower takes no mouse at all: no sound, no growing under the mouse, no choice. An open
-// one grows under the mouse, sounds and takes the butterfly and the pollen; the flower it left
-// stops shedding, and what it shed lives out its life.
+// A closed flower is greyed and takes no mouse at all: no sound, no growing under the mouse, no
+// choice. An open one shows its colours, grows under the mouse, sounds and takes the butterfly and
+// the pollen; the flower it left stops shedding, and what it shed lives out its life.
 TEST_F(StartSproutScreenTest, OnlyAnOpenFlowerAnswersTheMouse)
 {
     Progress().level_cur = 1;
@@ -372,6 +372,7 @@ TEST_F(StartSproutScreenTest, OnlyAnOpenFlowerAnswersTheMouse)
         EXPECT_NEAR(drawn->v[1].x - drawn->v[0].x, kFlowerSize * (c.open ? 1.1f : 1.0f) * icon.GetMirror(),
                     1e-3f)
             << "larger under the mouse, mirrored or not";
+        EXPECT_EQ(drawn->v[0].col, c.open ? 0xFFFFFFFFu : 0xCC707070u);
 
         ClickFlower(c.flower);
         EXPECT_EQ(m_Session.SoundPlayed("ButtonPress"), c.open);
