@@ -431,6 +431,14 @@ TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDropp
         Write(users, text.substr(0, text.size() / 2));
     else if (damage == "ending inside a UTF-8 sequence")
         Write(users, "<a b=\"\xF0");
+    else if (damage == "nested 40000 deep")
+    {
+        // TinyXML's parse of it overflowed the stack at every start.
+        std::string nested = "<Main>";
+        for (int i = 0; i < 40000; ++i)
+            nested += "<a>";
+        Write(users, nested);
+    }
     else
     {
         fs::remove(users);
@@ -443,6 +451,7 @@ TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDropp
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, StartupDamagedProfilesTest,
-                         ::testing::Values("cut in half", "ending inside a UTF-8 sequence", "a folder"));
+                         ::testing::Values("cut in half", "ending inside a UTF-8 sequence",
+                                           "nested 40000 deep", "a folder"));
 
 } // namespace
