@@ -13,6 +13,7 @@
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/MiniGameRegistry.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/StaleTemporaries.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
@@ -193,6 +194,7 @@ void CGameApp::LoadDataLists()
             ReportMissing(m_pCore, std::string("Dress list ") + file);
     }
     LoadProfiles();
+    TakeWindowModeFromProfile();
     for (const SLevelListRow& row : kLevelLists)
     {
         if (!data.LoadLevelList(row.pFile, row.nMiniGame))
@@ -215,6 +217,18 @@ void CGameApp::LoadProfiles()
         ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
     }
     data.ClearProfiles();
+}
+
+// An ini emptied or damaged keeps no window mode, and the engine opened full screen: the player's
+// own setting holds, before the frame hook would write full screen into the ini and the profile.
+void CGameApp::TakeWindowModeFromProfile()
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    if (!profile || !m_pCore->Ini_GetString("SYSTEM", "Windowed", "").empty())
+        return;
+    const bool windowed = profile->m_Options.m_nWindowed != 0;
+    m_pCore->System_SetState(QLMPlatform::CORE_WINDOWED, windowed);
+    m_pCore->Ini_SetInt("SYSTEM", "Windowed", windowed ? 1 : 0);
 }
 
 // A font file that cannot be read still registers a font, an empty one: only its glyphs tell.

@@ -61,6 +61,7 @@ private:
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.
     void LoadDataLists();
     void LoadProfiles();
+    void TakeWindowModeFromProfile();
     int LoadFonts();
     int LoadMusic();
     int LoadSounds();

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -144,6 +145,47 @@ TEST_F(GameAppTest, TheSettingsAndThePlayersOptionsFollowTheLiveWindowMode)
         // Read again from the ini only when the mode changed.
         EXPECT_EQ(options.m_nWindowed, step.changed ? step.expectedIni : 7);
         EXPECT_FLOAT_EQ(options.m_fMusicVolume, step.changed ? 0.5f : 0.25f);
+    }
+}
+
+// An ini that keeps no window mode started the game full screen and wrote that into the ini and
+// into the player's options; a folder named app.ini also kept the ini's temporary file beside it.
+TEST_F(GameAppTest, ADamagedIniStartsInTheWindowOfAPreparedActiveProfileAndLeavesNoTemporaryFile)
+{
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void(const std::string& ini)> damage;
+    };
+    const SCase cases[] = {
+        {"empty", [](const std::string& ini) { QLMTest::WriteTextFile(ini, ""); }},
+        {"garbled",
+         [](const std::string& ini) { QLMTest::WriteTextFile(ini, "\x01\xFF[SYS\nWindo=\0\x80"); }},
+        {"a folder", [](const std::string& ini) { fs::create_directories(ini + "/inside"); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        fs::remove_all(SaveFolder());
+        fs::create_directories(SaveFolder());
+        GameDataManager& data = GetGameDataManager();
+        data.m_sUserFolder = SaveFolder();
+        ASSERT_TRUE(data.CreateProfile("WINDOW", SHumanLook()));
+        ASSERT_TRUE(data.SetActiveProfile("WINDOW"));
+        data.GetActiveProfile()->m_Options.m_nWindowed = 1;
+        ASSERT_TRUE(data.SaveUsers());
+        data.ClearProfiles();
+        c.damage(SaveFolder() + "app.ini");
+
+        Boot();
+        m_Session.Step(2);
+        EXPECT_TRUE(m_Session.Core().System_GetState(QLMPlatform::CORE_WINDOWED));
+        EXPECT_EQ(m_Session.Core().Ini_GetInt("SYSTEM", "Windowed", -1), 1);
+        ASSERT_NE(data.GetActiveProfile(), nullptr);
+        EXPECT_EQ(data.GetActiveProfile()->m_Options.m_nWindowed, 1);
+        EXPECT_FALSE(fs::exists(SaveFolder() + "app.ini.tmp"));
+        data.ClearProfiles();
+        m_Session.Shutdown();
     }
 }
 
