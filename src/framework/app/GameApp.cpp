@@ -140,7 +140,20 @@ std::string CGameApp::BuildSaveFolder(const std::string& relative)
     const std::string folder = MakeShellFolderPath(relative);
     if (CanWriteToFolder(folder))
         return folder;
-    QLMPlatform::ShowMessageBox("Unable to find suitable folder to save data", "Storage path error");
+    const char* const caption = "Storage path error";
+    if (!folder.empty() && CanWriteToFolder(""))
+    {
+        QLMPlatform::ShowMessageBox("Unable to find suitable folder to save data", caption);
+        return {};
+    }
+    // Profiles and games made now would be written nowhere and be gone at the next start.
+    std::error_code failed;
+    const std::filesystem::path current = std::filesystem::current_path(failed);
+    const std::string working = "the working folder" + (failed ? std::string() : " " + current.string());
+    const std::string where = folder.empty() ? working + " cannot be written"
+                                             : "neither " + folder + " nor " + working + " can be written";
+    QLMPlatform::ShowMessageBox(
+        "Unable to find suitable folder to save data: " + where + ". Progress cannot be saved.", caption);
     return {};
 }
 

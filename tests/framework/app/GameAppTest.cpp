@@ -58,6 +58,34 @@ TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryWithAM
     recorder->Release();
 }
 
+// Without this a profile made then was written nowhere and gone at the next start without a word.
+TEST(SaveFolderTest, WhenTheWorkingDirectoryCannotBeWrittenEitherThePlayerIsToldProgressCannotBeSaved)
+{
+    QLMTest::CTempFolder home;
+    const std::string blocked = home.Path() + "blocked";
+    std::ofstream(blocked) << "x";
+    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    // A working directory that was removed takes no file, even as root.
+    const fs::path oldDir = fs::current_path();
+    fs::create_directories(home.Path() + "gone");
+    fs::current_path(home.Path() + "gone");
+    fs::remove(home.Path() + "gone");
+
+    auto* recorder = new CHeadlessCore();
+    EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), "");
+    fs::current_path(oldDir);
+    ASSERT_EQ(recorder->GetMessages().size(), 1u);
+    const std::string& text = recorder->GetMessages()[0].text;
+    EXPECT_EQ(text.rfind("Unable to find suitable folder to save data: neither " + blocked +
+                             "/QLM Brundt/Tuskvale/ nor the working folder ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("can be written. Progress cannot be saved."), std::string::npos) << text;
+    EXPECT_EQ(recorder->GetMessages()[0].caption, "Storage path error");
+    recorder->Release();
+}
+
 TEST(SaveFolderTest, TheProbeFailsInAMissingFolder)
 {
     QLMTest::CTempFolder home;
