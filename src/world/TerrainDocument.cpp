@@ -2,6 +2,7 @@
 
 #include "world/TerrainEntity.h"
 
+#include "framework/log/GameLog.h"
 #include "framework/util/Conversions.h"
 #include "framework/util/Exceptions.h"
 #include "framework/xml/XmlChecksum.h"
@@ -549,7 +550,10 @@ bool CTerrainEntity::LoadFromFile(const std::string& path)
     }
     if (!problem.empty())
     {
-        LogDataProblem("ERROR: The island document (" + path + ") is damaged: " + problem);
+        // A damaged saved game is kept aside and the player told: the player's log says why.
+        const std::string message = "The island document (" + path + ") is damaged: " + problem;
+        LogDataProblem("ERROR: " + message);
+        GetGameLog().LogError(message);
         return false;
     }
     if (m_pProfile && m_pProfile->use_hint)
