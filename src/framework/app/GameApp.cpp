@@ -188,6 +188,8 @@ void CGameApp::LoadDataLists()
     const std::string taskList = "data\\Task\\locations_task.xml";
     RegisterTaskKinds(GetTaskManager());
     RegisterMiniGames(GetMiniGameRegistry());
+    // The list outlives the application: each start in one process would add it once more.
+    GetTaskManager().ClearLocations();
     if (!GetTaskManager().LoadLocations(taskList))
         ReportMissing(m_pCore, "Task list " + taskList);
 
@@ -200,6 +202,12 @@ void CGameApp::LoadDataLists()
         if (!data.LoadObjectPrototypes(file))
             ReportMissing(m_pCore, std::string("Object descriptions ") + file);
     }
+    // Random looks pick by the lists' lengths, which each start in one process would double.
+    for (std::vector<SDress>* looks :
+         {&data.m_ManDresses, &data.m_ManHairs, &data.m_WomanDresses, &data.m_WomanHairs})
+        looks->clear();
+    data.m_ManBodyColors.clear();
+    data.m_WomanBodyColors.clear();
     for (const auto& [isMan, file] :
          {std::pair{true, "data\\Dress\\dress_man.xml"}, std::pair{false, "data\\Dress\\dress_woman.xml"}})
     {
