@@ -4,6 +4,7 @@
 // modulo 3.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "campaign/TaskManager.h"
@@ -29,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
     case 0:
         // Replaces the names: nothing is left over from an earlier run.
-        manager.LoadHumanNames(path);
+        QLMFuzz::ReportRead(manager.LoadHumanNames(path) &&
+                            !(manager.m_ManNames.empty() && manager.m_WomanNames.empty()));
         break;
     case 1:
-        manager.LoadLevelList(path, QLMFramework::MAGIC_PLACE_PUZZLE);
+        QLMFuzz::ReportRead(manager.LoadLevelList(path, QLMFramework::MAGIC_PLACE_PUZZLE) &&
+                            manager.GetLevelEntry(QLMFramework::MAGIC_PLACE_PUZZLE, 0));
         for (std::uint32_t level = 0; level < 4; ++level)
             manager.GetLevelEntry(QLMFramework::MAGIC_PLACE_PUZZLE, level);
         manager.m_LevelLists.clear();
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         // A manager of its own: the game's only ever appends.
         QLMFramework::CTaskManager tasks;
-        tasks.LoadLocations(path);
+        QLMFuzz::ReportRead(tasks.LoadLocations(path) && !tasks.GetTaskPaths().empty());
         break;
     }
     }

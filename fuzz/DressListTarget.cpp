@@ -2,6 +2,7 @@
 // variants of the people's looks, read at start-up by the Expat reader.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "gamedata/GameDataManager.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("dress.xml", data, size);
     QLMFramework::GameDataManager& manager = QLMFramework::GetGameDataManager();
-    manager.LoadDressCodes(true, path);
+    QLMFuzz::ReportRead(manager.LoadDressCodes(true, path) && !manager.m_ManDresses.empty());
     // The lists only grow as files are read; the next run starts from none.
     manager.m_ManDresses.clear();
     manager.m_ManHairs.clear();

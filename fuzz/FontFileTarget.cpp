@@ -3,6 +3,7 @@
 // beside it; the scratch folder holds one under the name the dictionary gives.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "kit/Font.h"
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string text = EveryByte();
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("font.fnt", data, size);
     QLMFramework::CFont font(path);
+    QLMFuzz::ReportRead(font.GetHeight() > 0.0f);
     Exercise(font, text);
     QLMFramework::CScriptFont scriptFont(path);
     Exercise(scriptFont, text);

@@ -1,6 +1,7 @@
 // The settings file "app.ini" in the per-user folder: read as the core takes its path, asked for
 // every key the game asks for, then changed as the game changes it (each change rewrites the file).
 
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "platform/IniFile.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.SetPath(path);
 
     const int language = ini.GetInt("SYSTEM", "Language", 0);
-    ini.Get("LANGUAGES", std::to_string(language));
+    QLMFuzz::ReportRead(ini.Get("LANGUAGES", std::to_string(language)).has_value());
     for (const char* key : {"Windowed", "SysCursor"})
         ini.GetInt("SYSTEM", key, 0);
     const float sound = ini.GetFloat("SYSTEM", "SoundVolume", 1.0f);

@@ -3,6 +3,7 @@
 
 #include "FuzzCore.h"
 #include "FuzzGameData.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "framework/app/Engine.h"
@@ -54,15 +55,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = QLMFuzz::CFuzzScratch::Get().Write("1.xml", data, size);
     g_pEngine->m_pCore->Random_Seed(1);
     std::srand(1);
+    // Before the input is written: a new profile keeps a saved game that is not its own aside.
     MakeActiveProfile();
+    const std::string path = QLMFuzz::CFuzzScratch::Get().Write("1.xml", data, size);
 
     auto* world = new QLMFramework::CTerrainEntity();
     QLMFramework::EntityManager& entities = *g_pEngine->m_pEntityManager;
     entities.AddEntity(world);
-    world->LoadFromFile(path);
+    QLMFuzz::ReportRead(world->LoadFromFile(path));
 
     // The world and everything loaded into it go at the next two updates: the first takes in the
     // newcomers, the second deletes the dead. Clearing first resets what the island keeps outside

@@ -2,6 +2,7 @@
 // prototypes of the island's objects, read at start-up by the Expat reader.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "gamedata/GameDataManager.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("map.xml", data, size);
     QLMFramework::GameDataManager& manager = QLMFramework::GetGameDataManager();
-    manager.LoadObjectPrototypes(path);
+    QLMFuzz::ReportRead(manager.LoadObjectPrototypes(path) && !manager.m_Prototypes.empty());
     // The island looks prototypes up by id and by kind.
     for (const auto& prototype : manager.m_Prototypes)
     {

@@ -2,6 +2,7 @@
 // are made, then fired, moved, run for a few seconds and drawn as the island's fires and sprays are.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "kit/ParticleSystem.h"
@@ -37,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     system.TrackBoundingBox(true);
     system.FireAt(400.0f, 300.0f);
     // A tenth of a second a step, moving, for three seconds; drawn every step.
+    bool emitted = false;
     for (int step = 0; step < 30; ++step)
     {
         system.MoveTo(400.0f + static_cast<float>(step) * 4.0f, 300.0f);
         system.Update(0.1f);
+        emitted = emitted || system.GetParticlesAlive() > 0;
         core.Gfx_BeginScene();
         system.Render();
         core.Gfx_EndScene();
     }
+    QLMFuzz::ReportRead(emitted);
     QLMFramework::CRect box;
     system.GetBoundingBox(&box);
     system.Stop();

@@ -4,6 +4,7 @@
 
 #include "FuzzCore.h"
 #include "FuzzGameData.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "gamedata/GameDataManager.h"
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QLMFramework::GameDataManager& manager = QLMFramework::GetGameDataManager();
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write(manager.m_sProfileFileName, data, size);
 
-    if (!manager.LoadUsers())
+    const bool read = manager.LoadUsers();
+    QLMFuzz::ReportRead(read && manager.HasProfiles());
+    if (!read)
         manager.ClearProfiles();
     if (manager.HasProfiles())
         manager.SetActiveProfile(std::string(manager.m_Profiles.front()->GetName()));

@@ -4,6 +4,7 @@
 // small file of every kind under short names for scripts to use (see the dictionary).
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "kit/ResourceManager.h"
@@ -87,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QLMFuzz::CFuzzScratch::Get().Write("game/main.res", data, size);
     const CInFolder inGame(g_sGameFolder);
     QLMFuzz::StartFuzzCore().Random_Seed(1);
-    QLMFramework::ResourceManager manager("main.res");
-    manager.Precache(0);
+    QLMFramework::ResourceManager manager;
+    const bool read = manager.LoadScript("main.res");
+    QLMFuzz::ReportRead(manager.Precache(0) && read);
     manager.Purge(0);
     return 0;
 }

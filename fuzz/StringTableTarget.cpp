@@ -2,6 +2,7 @@
 // start-up and looked up by key whenever a text is shown.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include "kit/StringTable.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("English.txt", data, size);
     const QLMFramework::CStringTable table(path);
+    QLMFuzz::ReportRead(!table.IsEmpty());
     // Keys the game asks for, and the kinds of key a damaged file could still define. Each text is
     // read to its end, as drawing it would.
     for (const char* key :

@@ -2,6 +2,7 @@
 // pictures, then looked at texel by texel as hit tests and outlines do.
 
 #include "FuzzCore.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("texture.png", data, size);
     QLMPlatform::CHeadlessCore& core = QLMFuzz::StartFuzzCore();
     const HTEXTURE texture = core.Texture_Load(path);
+    QLMFuzz::ReportRead(texture != 0 && core.Texture_GetWidth(texture) > 0);
     if (!texture)
         return 0;
     core.Texture_GetWidth(texture);

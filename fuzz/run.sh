@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ALL_TARGETS=(island_document profile_file resource_script font_file particle_file string_table ini_file
-  data_lists object_descriptions dress_list texture)
+  data_lists object_descriptions dress_list texture xml_document)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   echo "usage: fuzz/run.sh <seconds> [target...]" >&2
@@ -81,6 +81,7 @@ prepare_seeds() {
   seed_list 02 data/Task/locations_task.xml
   seed object_descriptions data/Map/map_*.xml
   seed dress_list data/Dress/*.xml
+  seed xml_document data/Map/map_*.xml data/Dress/*.xml data/Task/locations_task.xml "$game/data/Map/island_1.xml"
   # The smallest pictures of the game: big ones would only slow every run down.
   mkdir -p "$seeds/texture"
   find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | head -n 8 | cut -d' ' -f2- |

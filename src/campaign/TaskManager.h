@@ -28,6 +28,8 @@ public:
     // Appends the paths of the list file's "task" elements; false when the file cannot be read or
     // parsed, and the list stays as it was.
     bool LoadLocations(const std::string& path);
+    // Empties the list, for a start of the game that reads it afresh in the same process.
+    void ClearLocations() { m_TaskPaths.clear(); }
     // Drops the current task and makes task file number index the new one. False, changing
     // nothing, for an index outside the list; false with no current task for a file that cannot be
     // read. A file without a "task" root or with a type no kind registered loads no task, yet

@@ -1,16 +1,27 @@
 #include "kit/Animation.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace QLMFramework
 {
 
 namespace
 {
+
+// Wider than any texture's side: a frame placed or sized beyond it comes from a damaged script.
+constexpr float kMaxTexels = 65536.0f;
+
 int RoundToInt(float value)
 {
     return static_cast<int>(std::lrint(value));
 }
+
+bool IsOnTexelGrid(float value)
+{
+    return std::fabs(value) <= kMaxTexels;
+}
+
 } // namespace
 
 CAnimation::CAnimation(HTEXTURE texture, int frames, float fps, float x, float y, float w, float h)
@@ -52,13 +63,19 @@ void CAnimation::SetMode(int mode)
 
 void CAnimation::SetFrame(int frame)
 {
-    // Frames are laid out on the whole-texel grid.
-    const int frameWidth = RoundToInt(width), frameHeight = RoundToInt(height);
     if (nFrames <= 0)
     {
         LogFault("no frames to show");
         return;
     }
+    if (!IsOnTexelGrid(tx) || !IsOnTexelGrid(ty) || !IsOnTexelGrid(width) || !IsOnTexelGrid(height))
+    {
+        LogFault("a frame beyond any texture cannot be laid out");
+        return;
+    }
+    // Frames are laid out on the whole-texel grid. Many frames of a wide rectangle reach past the
+    // 32-bit integers.
+    const std::int64_t frameWidth = RoundToInt(width), frameHeight = RoundToInt(height);
     if (frameWidth == 0)
     {
         LogFault("frames of width 0 cannot be laid out in rows");
@@ -73,13 +90,13 @@ void CAnimation::SetFrame(int frame)
     if (x1 > static_cast<float>(orig_width - frameWidth))
     {
         // Past the first row: later rows start at the image's left edge, not at tx.
-        const int cols = orig_width / frameWidth;
+        const std::int64_t cols = orig_width / frameWidth;
         if (cols == 0)
         {
             LogFault("frames are wider than the texture image");
             return;
         }
-        const int rest = frame - (orig_width - RoundToInt(tx)) / frameWidth;
+        const std::int64_t rest = frame - (orig_width - RoundToInt(tx)) / frameWidth;
         x1 = static_cast<float>(frameWidth * (rest % cols));
         y1 = ty + static_cast<float>(frameHeight * (1 + rest / cols));
     }

@@ -25,6 +25,8 @@ public:
     // The value of the name (exact, case-sensitive; a name defined twice gives its later value), or
     // null. The text stays valid while the table lives.
     const char* GetString(const std::string& name) const;
+    // No text read: the file is missing, unreadable, of another format or holds none.
+    bool IsEmpty() const { return m_Entries.empty(); }
 
 private:
     struct SEntry

@@ -45,7 +45,6 @@ constexpr int kCoupleHearts = 6;
 constexpr float kHeartPeriod = 3.0f;
 constexpr float kLoveDepth = 0.001f;
 constexpr float kCurtainDepth = 0.0001f;
-constexpr std::int32_t kLoop = CAnimation::ANIM_LOOP;
 // The kindergarten's look for an adult minding the children.
 constexpr int kCheckTimerId = 13;
 constexpr float kCheckSeconds = 500.0f;

@@ -211,16 +211,18 @@ void CIniFile::Save() const
 {
     // Write beside the file and rename over it, so a crash mid-write never leaves half a file.
     const std::string temp = m_sPath + ".tmp";
+    bool written = false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
             return;
         for (const std::string& line : m_Lines)
             out << line << "\r\n";
-        if (!out.flush())
-            return;
+        written = static_cast<bool>(out.flush());
     }
-    std::rename(temp.c_str(), m_sPath.c_str());
+    // A folder of the file's name, say, takes no file: nothing is left beside it.
+    if (!written || std::rename(temp.c_str(), m_sPath.c_str()) != 0)
+        std::remove(temp.c_str());
 }
 
 } // namespace QLMPlatform

@@ -65,6 +65,8 @@ SampleSourcePtr OpenSampleSource(const std::string& filename)
 {
     SF_INFO info{};
     SNDFILE* file = sf_open(ResolvePath(filename).c_str(), SFM_READ, &info);
+    // A damaged Ogg file that fails here leaves a few kilobytes behind inside the system's sound
+    // library (its Vorbis decoding); nothing of it is handed out to be freed.
     if (!file)
         return nullptr;
     if (info.channels <= 0 || info.samplerate <= 0)

@@ -166,29 +166,34 @@ TEST_F(MapEditorTest, EscLeavesForTheMainMenuOnlyWhenNoWindowIsOpen)
         EXPECT_EQ(menus.front()->GetName(), "MenuScreen");
         EXPECT_EQ(menus.front()->m_fLayer, 1.0f);
         // The editor fades out and goes with its island.
-        const QLMFramework::CTerrainEntity* world = &World();
         m_Session.Advance(1.0f);
-        EXPECT_FALSE(m_Session.Holds(m_pEditor));
-        EXPECT_FALSE(m_Session.Holds(world));
+        EXPECT_TRUE(m_Session.Live<CMapEditorScreen>().empty());
+        EXPECT_TRUE(m_Session.Live<QLMFramework::CTerrainEntity>().empty());
     }
 }
 
+// Whether the editor and a preview are gone is told by the entities of their kinds still alive:
+// once deleted, their addresses may hold new entities (the menu's, say), as the optimised build shows.
 TEST_F(MapEditorTest, EscTakesTheGopherAndPterodactylPreviewsAlongThoughTheyAreNoChildren)
 {
     struct SCase
     {
         const char* pButton;
         std::function<QLMFramework::CEntity*(CMapEditorScreen&)> preview;
+        std::function<std::size_t()> live;
     };
     const SCase cases[] = {
-        {"Gopher", [](CMapEditorScreen& editor) { return editor.GetGopherPreview(); }},
-        {"Pterodactyl", [](CMapEditorScreen& editor) { return editor.GetPterodactylPreview(); }},
+        {"Gopher", [](CMapEditorScreen& editor) { return editor.GetGopherPreview(); },
+         [this] { return m_Session.Live<QLMFramework::CGopherEntity>().size(); }},
+        {"Pterodactyl", [](CMapEditorScreen& editor) { return editor.GetPterodactylPreview(); },
+         [this] { return m_Session.Live<QLMFramework::CPterodactylEntity>().size(); }},
     };
+    const auto editors = [this] { return m_Session.Live<CMapEditorScreen>(); };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.pButton);
         // The next editor opens over the menu the last one left for.
-        if (!m_Session.Holds(m_pEditor))
+        if (editors().empty())
         {
             m_pEditor = QLMFramework::OpenMapEditor(Manager());
             m_Session.Step();
@@ -197,12 +202,15 @@ TEST_F(MapEditorTest, EscTakesTheGopherAndPterodactylPreviewsAlongThoughTheyAreN
         QLMFramework::CEntity* preview = c.preview(Editor());
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->m_pParent, nullptr);
+        // The editor's own island holds none: the preview is the only one once it is taken in.
+        m_Session.Step();
+        EXPECT_EQ(c.live(), 1u);
         PressTogether({KEY_ESCAPE});
         // Gone at once, while the editor still fades out.
-        EXPECT_TRUE(m_Session.Holds(m_pEditor));
-        EXPECT_FALSE(m_Session.Holds(preview));
+        EXPECT_EQ(editors(), std::vector<CMapEditorScreen*>{m_pEditor});
+        EXPECT_EQ(c.live(), 0u);
         m_Session.Advance(1.0f);
-        EXPECT_FALSE(m_Session.Holds(m_pEditor));
+        EXPECT_TRUE(editors().empty());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,42 @@ TEST_F(AnimationTest, FramesWiderThanTheImageDoNotDivideByZero)
     wide.SetFrame(1);
     EXPECT_EQ(wide.GetFrame(), 0);
     EXPECT_EQ(LogLines(), 2);
+}
+
+// A script's "rect=7,1,2147483648" made the frame width the lowest int, and its rows overflowed.
+TEST_F(AnimationTest, FramesBeyondAnyTextureAreRefusedInsteadOfOverflowing)
+{
+    struct SCase
+    {
+        float x, y, w, h;
+    };
+    const SCase cases[] = {
+        {7, 1, 2147483648.0f, 16},
+        {0, 0, 16, -3e9f},
+        {1e30f, 0, 16, 16},
+        {0, -1e30f, 16, 16},
+        {0, 0, std::numeric_limits<float>::quiet_NaN(), 16},
+    };
+    const HTEXTURE sheet = LoadSheet();
+    for (const SCase& c : cases)
+    {
+        CAnimation anim(sheet, 4, 10, c.x, c.y, c.w, c.h);
+        anim.SetFrame(3);
+        EXPECT_EQ(anim.GetFrame(), 0) << c.x << " " << c.y << " " << c.w << " " << c.h;
+    }
+    EXPECT_EQ(LogLines(), static_cast<int>(std::size(cases)));
+}
+
+TEST_F(AnimationTest, TheLastOfTwoBillionFramesLiesRowsBelowWithoutOverflow)
+{
+    CAnimation anim(LoadSheet(), std::numeric_limits<int>::max(), 10, 0, 0, 256, 16);
+    anim.SetFrame(-1);
+    EXPECT_EQ(anim.GetFrame(), std::numeric_limits<int>::max() - 1);
+    // One frame a row: the first row holds frame 0, so the last lies that many rows further down.
+    const STexel origin = FrameOrigin(anim);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_FLOAT_EQ(origin.y, 16.0f * (std::numeric_limits<int>::max() - 1));
+    EXPECT_EQ(LogLines(), 0);
 }
 
 TEST_F(AnimationTest, NegativeFrameRateDoesNotHangTheUpdate)

@@ -1077,6 +1077,13 @@ TEST_F(TerrainDocumentTest, DamagedFilesAreRefused)
 
         const std::string lines = Log().substr(logged);
         EXPECT_NE(lines.find(c.reason), std::string::npos) << c.name << ": " << lines;
+        // The player's own log holds each error too, as it holds a damaged profile file's.
+        const std::string html = QLMTest::ReadFile(PathOf("Log.html"));
+        const std::string row = "The island document (" + damaged + ") is damaged: ";
+        std::size_t rows = 0;
+        for (std::size_t at = html.find(row); at != std::string::npos; at = html.find(row, at + 1))
+            ++rows;
+        EXPECT_EQ(rows, static_cast<std::size_t>(&c - cases) + 1) << c.name;
     }
     EXPECT_FALSE(m_pWorld->LoadFromFile(PathOf("none.xml")));
     EXPECT_NE(Log().find("can't be read"), std::string::npos);

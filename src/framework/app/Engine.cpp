@@ -21,6 +21,8 @@ namespace
 
 CEngine* g_pEngine = nullptr;
 
+const char* const kDefaultStringTable = "data\\Text\\English.txt";
+
 enum class ELogLevel
 {
     Info,
@@ -220,7 +222,15 @@ bool CEngine::Init()
 
     m_pStringManager = new StringManager();
     const std::string language = std::to_string(m_pCore->Ini_GetInt("SYSTEM", "Language", 0));
-    m_pStringManager->LoadTable(m_pCore->Ini_GetString("LANGUAGES", language, "data\\Text\\English.txt"));
+    const std::string table = m_pCore->Ini_GetString("LANGUAGES", language, kDefaultStringTable);
+    // A language file without texts would leave every button and message blank, and the player's
+    // ini keeps naming it: the game's own language stands in.
+    if (!m_pStringManager->LoadTable(table) && table != kDefaultStringTable)
+    {
+        Log(m_pCore, ELogLevel::Error,
+            "String table is NOT loaded: " + table + "; " + kDefaultStringTable + " is used instead.");
+        m_pStringManager->LoadTable(kDefaultStringTable);
+    }
     Log(m_pCore, ELogLevel::Info, "StringManager is created.");
     return true;
 }

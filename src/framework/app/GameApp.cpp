@@ -13,6 +13,7 @@
 #include "frontend/TidewellScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/MiniGameRegistry.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/StaleTemporaries.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
@@ -139,7 +140,20 @@ std::string CGameApp::BuildSaveFolder(const std::string& relative)
     const std::string folder = MakeShellFolderPath(relative);
     if (CanWriteToFolder(folder))
         return folder;
-    QLMPlatform::ShowMessageBox("Unable to find suitable folder to save data", "Storage path error");
+    const char* const caption = "Storage path error";
+    if (!folder.empty() && CanWriteToFolder(""))
+    {
+        QLMPlatform::ShowMessageBox("Unable to find suitable folder to save data", caption);
+        return {};
+    }
+    // Profiles and games made now would be written nowhere and be gone at the next start.
+    std::error_code failed;
+    const std::filesystem::path current = std::filesystem::current_path(failed);
+    const std::string working = "the working folder" + (failed ? std::string() : " " + current.string());
+    const std::string where = folder.empty() ? working + " cannot be written"
+                                             : "neither " + folder + " nor " + working + " can be written";
+    QLMPlatform::ShowMessageBox(
+        "Unable to find suitable folder to save data: " + where + ". Progress cannot be saved.", caption);
     return {};
 }
 
@@ -174,6 +188,8 @@ void CGameApp::LoadDataLists()
     const std::string taskList = "data\\Task\\locations_task.xml";
     RegisterTaskKinds(GetTaskManager());
     RegisterMiniGames(GetMiniGameRegistry());
+    // The list outlives the application: each start in one process would add it once more.
+    GetTaskManager().ClearLocations();
     if (!GetTaskManager().LoadLocations(taskList))
         ReportMissing(m_pCore, "Task list " + taskList);
 
@@ -186,6 +202,12 @@ void CGameApp::LoadDataLists()
         if (!data.LoadObjectPrototypes(file))
             ReportMissing(m_pCore, std::string("Object descriptions ") + file);
     }
+    // Random looks pick by the lists' lengths, which each start in one process would double.
+    for (std::vector<SDress>* looks :
+         {&data.m_ManDresses, &data.m_ManHairs, &data.m_WomanDresses, &data.m_WomanHairs})
+        looks->clear();
+    data.m_ManBodyColors.clear();
+    data.m_WomanBodyColors.clear();
     for (const auto& [isMan, file] :
          {std::pair{true, "data\\Dress\\dress_man.xml"}, std::pair{false, "data\\Dress\\dress_woman.xml"}})
     {
@@ -193,6 +215,7 @@ void CGameApp::LoadDataLists()
             ReportMissing(m_pCore, std::string("Dress list ") + file);
     }
     LoadProfiles();
+    TakeWindowModeFromProfile();
     for (const SLevelListRow& row : kLevelLists)
     {
         if (!data.LoadLevelList(row.pFile, row.nMiniGame))
@@ -215,6 +238,18 @@ void CGameApp::LoadProfiles()
         ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
     }
     data.ClearProfiles();
+}
+
+// An ini emptied or damaged keeps no window mode, and the engine opened full screen: the player's
+// own setting holds, before the frame hook would write full screen into the ini and the profile.
+void CGameApp::TakeWindowModeFromProfile()
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    if (!profile || !m_pCore->Ini_GetString("SYSTEM", "Windowed", "").empty())
+        return;
+    const bool windowed = profile->m_Options.m_nWindowed != 0;
+    m_pCore->System_SetState(QLMPlatform::CORE_WINDOWED, windowed);
+    m_pCore->Ini_SetInt("SYSTEM", "Windowed", windowed ? 1 : 0);
 }
 
 // A font file that cannot be read still registers a font, an empty one: only its glyphs tell.

@@ -48,7 +48,8 @@ public:
     bool WarnWindowedMode() override;
 
     // The per-user folder under the user's data folder, made level by level and probed; on failure
-    // the player is told and the result is empty, meaning the working directory.
+    // the player is told and the result is empty, meaning the working directory. When that cannot
+    // be written either, the player is told instead that progress cannot be saved, and where.
     static std::string BuildSaveFolder(const std::string& relative);
     // The relative folder (levels separated by backslashes) under the user's data folder, made
     // level by level; ends in a separator. Empty when there is no user data folder.
@@ -61,6 +62,7 @@ private:
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.
     void LoadDataLists();
     void LoadProfiles();
+    void TakeWindowModeFromProfile();
     int LoadFonts();
     int LoadMusic();
     int LoadSounds();

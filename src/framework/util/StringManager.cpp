@@ -10,11 +10,12 @@ StringManager::StringManager() = default;
 
 StringManager::~StringManager() = default;
 
-void StringManager::LoadTable(const std::string& path)
+bool StringManager::LoadTable(const std::string& path)
 {
     m_pStringTable.reset();
     m_pStringTable = std::make_unique<CStringTable>(path);
     m_MissingLogged.clear();
+    return !m_pStringTable->IsEmpty();
 }
 
 const char* StringManager::GetString(const std::string& key) const

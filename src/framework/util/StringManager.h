@@ -19,8 +19,9 @@ public:
     StringManager(const StringManager&) = delete;
     StringManager& operator=(const StringManager&) = delete;
 
-    // Replaces the table held so far. A file that cannot be read gives an empty table.
-    void LoadTable(const std::string& path);
+    // Replaces the table held so far. A file that cannot be read gives an empty table; false when
+    // the table holds no text.
+    bool LoadTable(const std::string& path);
     // Null when no table is loaded yet.
     const CStringTable* GetTable() const { return m_pStringTable.get(); }
     // The text of the key (exact, case-sensitive), or null when the key or the table is missing.

@@ -2,6 +2,7 @@
 
 #include "framework/log/GameLog.h"
 #include "framework/util/Conversions.h"
+#include "framework/xml/XmlNesting.h"
 #include "platform/Core.h"
 #include "platform/FilePath.h"
 
@@ -35,7 +36,7 @@ struct SExpatEvents
     {
         expatpp* receiver = Receiver(userData);
         expatpp* root = receiver->m_pRoot;
-        if (root->m_Failure)
+        if (root->m_Failure || root->m_bTooDeep)
             return;
         try
         {
@@ -48,13 +49,30 @@ struct SExpatEvents
         }
     }
 
+    // Expat does not recurse, but readers make a child parser for an element and TinyXML reads
+    // the same kinds of file: a document nested past the bound stops as a damaged one.
+    static bool Enter(void* userData)
+    {
+        expatpp* root = Receiver(userData)->m_pRoot;
+        if (++root->m_nOpenElements <= QLMFramework::kMaxXmlDepth)
+            return true;
+        if (!root->m_bTooDeep)
+            XML_StopParser(root->m_Parser, XML_FALSE);
+        root->m_bTooDeep = true;
+        return false;
+    }
+
+    static void Leave(void* userData) { --Receiver(userData)->m_pRoot->m_nOpenElements; }
+
     static void XMLCALL StartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
     {
-        Dispatch(userData, [&](expatpp* receiver) { receiver->OnStartElement(name, attributes); });
+        if (Enter(userData))
+            Dispatch(userData, [&](expatpp* receiver) { receiver->OnStartElement(name, attributes); });
     }
 
     static void XMLCALL EndElement(void* userData, const XML_Char* name)
     {
+        Leave(userData);
         Dispatch(userData, [&](expatpp* receiver) { receiver->OnEndElement(name); });
     }
 
@@ -109,6 +127,8 @@ struct SExpatEvents
     // before the call.
     static void XMLCALL NestingStartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
     {
+        if (!Enter(userData))
+            return;
         Dispatch(userData,
                  [&](expatpp* receiver)
                  {
@@ -121,6 +141,7 @@ struct SExpatEvents
     // A receiver at depth 0 is done: it goes before its creator sees the end tag.
     static void XMLCALL NestingEndElement(void* userData, const XML_Char* name)
     {
+        Leave(userData);
         Dispatch(userData,
                  [&](expatpp* receiver)
                  {
@@ -154,6 +175,14 @@ struct SExpatEvents
         const bool failed = static_cast<bool>(root.m_Failure);
         root.m_Failure = nullptr;
         return failed;
+    }
+
+    static bool TakeTooDeep(expatpp& root)
+    {
+        const bool tooDeep = root.m_bTooDeep;
+        root.m_bTooDeep = false;
+        root.m_nOpenElements = 0;
+        return tooDeep;
     }
 };
 
@@ -353,10 +382,18 @@ bool LoadXmlFile(const std::string& path, XMLParser* parser)
         offset += size;
     }
     const bool threw = SExpatEvents::TakeFailure(*parser);
+    const bool tooDeep = SExpatEvents::TakeTooDeep(*parser);
     if (status != XML_STATUS_ERROR && !threw)
         return true;
 
-    if (threw)
+    if (tooDeep)
+    {
+        const std::string message = "XML Error (" + path + "): elements nested deeper than " +
+                                    IntToString(QLMFramework::kMaxXmlDepth);
+        LogToCore("ERROR: " + message);
+        GetGameLog().LogError(message);
+    }
+    else if (threw)
     {
         LogToCore("ERROR: Unknown XML error (" + path + ")");
         GetGameLog().LogError("ERROR: Unknown XML error (" + path + ")");

@@ -50,9 +50,12 @@ private:
 
     XML_ParserStruct* m_Parser = nullptr;
     bool m_bOwnsParser = false;
-    // The object that owns the expat parser this one works on; it keeps the parse's failure.
+    // The object that owns the expat parser this one works on; it keeps the parse's failure and
+    // counts the elements open.
     expatpp* m_pRoot = nullptr;
     std::exception_ptr m_Failure;
+    int m_nOpenElements = 0;
+    bool m_bTooDeep = false;
 };
 
 // Lets a parser hand the inside of an element to a child parser. A child takes over the events
@@ -120,7 +123,8 @@ private:
 
 // Feeds the file (a Windows-style path) to a fresh top-level parser in blocks of 1024 bytes. True
 // when the whole file parsed; otherwise false with a line in the core's log and, for a malformed
-// file or a handler's exception, an error row in "Log.html". A folder or a device of that name
+// file (one nested deeper than kMaxXmlDepth too) or a handler's exception, an error row in
+// "Log.html". A folder or a device of that name
 // fails as a missing file does. What the reader stored before a failure stays stored. The caller
 // creates the parser before and deletes it after.
 bool LoadXmlFile(const std::string& path, XMLParser* parser);

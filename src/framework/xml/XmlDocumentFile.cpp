@@ -1,7 +1,9 @@
 #include "framework/xml/XmlDocumentFile.h"
 
+#include "framework/xml/XmlNesting.h"
 #include "platform/FilePath.h"
 
+#include <string_view>
 #include <vector>
 
 namespace QLMFramework
@@ -41,6 +43,14 @@ EXmlFileRead ReadXmlDocument(const std::string& path, TiXmlDocument& document, T
     if (!QLMPlatform::ReadRegularFile(path, bytes, problem, maxBytes))
         return XML_FILE_UNREADABLE;
     NormalizeLineEnds(bytes);
+    // TinyXML would parse a deeply nested document on a stack too small for it.
+    if (TinyXmlNestingDepth(std::string_view(bytes.data(), bytes.size()), encoding, kMaxXmlDepth) >
+        kMaxXmlDepth)
+    {
+        if (problem)
+            *problem = "elements nested deeper than " + std::to_string(kMaxXmlDepth);
+        return XML_FILE_MALFORMED;
+    }
     bytes.insert(bytes.end(), kXmlTrailingZeros, '\0');
     document.Parse(bytes.data(), nullptr, encoding);
     if (!document.Error())

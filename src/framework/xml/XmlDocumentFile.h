@@ -28,8 +28,9 @@ enum EXmlFileRead
 
 // Reads the file and parses it in that encoding into the document. The path is used as it is:
 // resolve game paths first. Line ends become "\n" as in TinyXML's own file loading. Whatever the
-// file holds, nothing is read past its end and nothing throws; the reason of a failure goes into
-// *problem when given (the file's reason names the path, the parser's does not).
+// file holds, nothing is read past its end and nothing throws; a document nested deeper than
+// kMaxXmlDepth is malformed without being parsed. The reason of a failure goes into *problem when
+// given (the file's reason names the path, the parser's does not).
 EXmlFileRead ReadXmlDocument(const std::string& path, TiXmlDocument& document, TiXmlEncoding encoding,
                              std::size_t maxBytes, std::string* problem = nullptr);
 

@@ -24,6 +24,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
 
 namespace QLMFramework
@@ -58,6 +59,8 @@ constexpr float kBackgroundDepth = 10.0f;
 
 // What a part element must carry; without any of them the piece could not be placed or drawn.
 constexpr std::array<const char*, 5> kPartAttributes = {"x", "y", "kx", "ky", "texture"};
+// Far beyond any picture's columns and rows; the field looks a piece's neighbours up one further.
+constexpr std::int32_t kMaxPartIndex = 1024;
 
 CPlayScreen* Controller()
 {
@@ -75,8 +78,14 @@ void ReadPart(CPuzzleField& field, const TiXmlElement& part, const std::string& 
             return;
         }
     }
-    CPuzzleEntity* piece = field.AddPiece(part.Attribute("texture"), StringToInt(part.Attribute("kx")),
-                                          StringToInt(part.Attribute("ky")));
+    const std::int32_t kx = StringToInt(part.Attribute("kx")), ky = StringToInt(part.Attribute("ky"));
+    if (std::max(kx, ky) > kMaxPartIndex || std::min(kx, ky) < -kMaxPartIndex)
+    {
+        LogDataProblem("ERROR: Puzzle part (" + std::to_string(kx) + ", " + std::to_string(ky) +
+                       ") outside the grid skipped (" + path + ")");
+        return;
+    }
+    CPuzzleEntity* piece = field.AddPiece(part.Attribute("texture"), kx, ky);
     if (!piece)
         return;
     const float x = StringToFloat(part.Attribute("x"));

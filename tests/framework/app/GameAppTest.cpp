@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -53,6 +54,34 @@ TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryWithAM
     EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), "");
     ASSERT_EQ(recorder->GetMessages().size(), 1u);
     EXPECT_EQ(recorder->GetMessages()[0].text, "Unable to find suitable folder to save data");
+    EXPECT_EQ(recorder->GetMessages()[0].caption, "Storage path error");
+    recorder->Release();
+}
+
+// Without this a profile made then was written nowhere and gone at the next start without a word.
+TEST(SaveFolderTest, WhenTheWorkingDirectoryCannotBeWrittenEitherThePlayerIsToldProgressCannotBeSaved)
+{
+    QLMTest::CTempFolder home;
+    const std::string blocked = home.Path() + "blocked";
+    std::ofstream(blocked) << "x";
+    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    // A working directory that was removed takes no file, even as root.
+    const fs::path oldDir = fs::current_path();
+    fs::create_directories(home.Path() + "gone");
+    fs::current_path(home.Path() + "gone");
+    fs::remove(home.Path() + "gone");
+
+    auto* recorder = new CHeadlessCore();
+    EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), "");
+    fs::current_path(oldDir);
+    ASSERT_EQ(recorder->GetMessages().size(), 1u);
+    const std::string& text = recorder->GetMessages()[0].text;
+    EXPECT_EQ(text.rfind("Unable to find suitable folder to save data: neither " + blocked +
+                             "/QLM Brundt/Tuskvale/ nor the working folder ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("can be written. Progress cannot be saved."), std::string::npos) << text;
     EXPECT_EQ(recorder->GetMessages()[0].caption, "Storage path error");
     recorder->Release();
 }
@@ -144,6 +173,47 @@ TEST_F(GameAppTest, TheSettingsAndThePlayersOptionsFollowTheLiveWindowMode)
         // Read again from the ini only when the mode changed.
         EXPECT_EQ(options.m_nWindowed, step.changed ? step.expectedIni : 7);
         EXPECT_FLOAT_EQ(options.m_fMusicVolume, step.changed ? 0.5f : 0.25f);
+    }
+}
+
+// An ini that keeps no window mode started the game full screen and wrote that into the ini and
+// into the player's options; a folder named app.ini also kept the ini's temporary file beside it.
+TEST_F(GameAppTest, ADamagedIniStartsInTheWindowOfAPreparedActiveProfileAndLeavesNoTemporaryFile)
+{
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void(const std::string& ini)> damage;
+    };
+    const SCase cases[] = {
+        {"empty", [](const std::string& ini) { QLMTest::WriteTextFile(ini, ""); }},
+        {"garbled",
+         [](const std::string& ini) { QLMTest::WriteTextFile(ini, "\x01\xFF[SYS\nWindo=\0\x80"); }},
+        {"a folder", [](const std::string& ini) { fs::create_directories(ini + "/inside"); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        fs::remove_all(SaveFolder());
+        fs::create_directories(SaveFolder());
+        GameDataManager& data = GetGameDataManager();
+        data.m_sUserFolder = SaveFolder();
+        ASSERT_TRUE(data.CreateProfile("WINDOW", SHumanLook()));
+        ASSERT_TRUE(data.SetActiveProfile("WINDOW"));
+        data.GetActiveProfile()->m_Options.m_nWindowed = 1;
+        ASSERT_TRUE(data.SaveUsers());
+        data.ClearProfiles();
+        c.damage(SaveFolder() + "app.ini");
+
+        Boot();
+        m_Session.Step(2);
+        EXPECT_TRUE(m_Session.Core().System_GetState(QLMPlatform::CORE_WINDOWED));
+        EXPECT_EQ(m_Session.Core().Ini_GetInt("SYSTEM", "Windowed", -1), 1);
+        ASSERT_NE(data.GetActiveProfile(), nullptr);
+        EXPECT_EQ(data.GetActiveProfile()->m_Options.m_nWindowed, 1);
+        EXPECT_FALSE(fs::exists(SaveFolder() + "app.ini.tmp"));
+        data.ClearProfiles();
+        m_Session.Shutdown();
     }
 }
 

@@ -85,21 +85,21 @@ TEST_F(GameFolderBootTest, BootsHeadlessWithEverythingLoadedAndNoProblemInTheLog
 }
 
 // A per-user folder damaged by hand: the settings file, or the language file it names, is a folder.
-// Reading a folder used to throw out of the file reader and end the game at every start.
+// Reading a folder used to throw out of the file reader and end the game at every start; a
+// language file that does not load gives way to the game's own.
 TEST_F(GameFolderBootTest, TheGameStartsWhenItsSettingsOrTheLanguageTheyNameAreFolders)
 {
     const struct
     {
         const char* what;
         std::function<void(const std::string& folder)> damage;
-        bool texts;
     } cases[] = {
-        {"app.ini is a folder", [](const std::string& folder) { fs::create_directories(folder + "app.ini"); },
-         true},
+        {"app.ini is a folder",
+         [](const std::string& folder) { fs::create_directories(folder + "app.ini"); }},
         {"the language file is a folder",
-         [](const std::string& folder)
-         { QLMTest::WriteTextFile(folder + "app.ini", "[SYSTEM]\nLanguage=0\n[LANGUAGES]\n0=data\\Text\n"); },
-         false},
+         [](const std::string& folder) {
+             QLMTest::WriteTextFile(folder + "app.ini", "[SYSTEM]\nLanguage=0\n[LANGUAGES]\n0=data\\Text\n");
+         }},
     };
     for (const auto& c : cases)
     {
@@ -110,7 +110,7 @@ TEST_F(GameFolderBootTest, TheGameStartsWhenItsSettingsOrTheLanguageTheyNameAreF
         c.damage(userFolder);
         ASSERT_TRUE(session.Boot<CGameApp>());
         const std::string text = session.Engine().m_pStringManager->GetText("TEXT_PEOPLES");
-        EXPECT_EQ(text, c.texts ? "People:" : "");
+        EXPECT_EQ(text, "People:");
         session.Step(3);
     }
 }

@@ -200,19 +200,25 @@ TEST_F(ResourceStartupTest, FailingStartGroupIsAWarningAndStartGoesOn)
         << AppLog();
 }
 
-TEST_F(ResourceStartupTest, StringTableFollowsTheLanguageOfTheSettings)
+// A language file that gives no text left every button blank at every start, since the player's
+// ini keeps naming it: the game's own language stands in, and the log names the file.
+TEST_F(ResourceStartupTest, StringTableFollowsTheLanguageOfTheSettingsAndFallsBackToTheGamesOwn)
 {
     struct SCase
     {
         const char* ini;
-        const char* text; // null: the table answers nothing
+        const char* text;
+        const char* failed; // the language file the log names, or null
     };
     const SCase cases[] = {
-        {"", "Leave the island?"},
-        {"[SYSTEM]\nLanguage=1\n", "Leave the island?"},
+        {"", "Leave the island?", nullptr},
+        {"[SYSTEM]\nLanguage=1\n", "Leave the island?", nullptr},
         {"[SYSTEM]\nLanguage=1\n[LANGUAGES]\n0=data\\Text\\English.txt\n1=data\\Text\\Deutsch.txt\n",
-         "Die Insel verlassen?"},
-        {"[SYSTEM]\nLanguage=2\n[LANGUAGES]\n2=data\\Text\\Missing.txt\n", nullptr},
+         "Die Insel verlassen?", nullptr},
+        {"[SYSTEM]\nLanguage=2\n[LANGUAGES]\n2=data\\Text\\Missing.txt\n", "Leave the island?",
+         "data\\Text\\Missing.txt"},
+        {"[LANGUAGES]\n0=data\\Text\\Englxsh.txt\n", "Leave the island?", "data\\Text\\Englxsh.txt"},
+        {"[LANGUAGES]\n0=data\\Resource\\main.res\n", "Leave the island?", "data\\Resource\\main.res"},
     };
     for (const SCase& c : cases)
     {
@@ -220,14 +226,19 @@ TEST_F(ResourceStartupTest, StringTableFollowsTheLanguageOfTheSettings)
         ASSERT_TRUE(Boot());
         const QLMFramework::StringManager& strings = *m_Session.Engine().m_pStringManager;
         ASSERT_NE(strings.GetTable(), nullptr) << c.ini;
-        if (c.text)
-            EXPECT_STREQ(strings.GetString("Q_EXIT"), c.text) << c.ini;
-        else
-            EXPECT_EQ(strings.GetString("Q_EXIT"), nullptr) << c.ini;
+        EXPECT_STREQ(strings.GetString("Q_EXIT"), c.text) << c.ini;
         m_Session.Shutdown();
         EXPECT_NE(AppLog().find("----HINT: StringManager is created.\n"), std::string::npos) << c.ini;
+        const std::string error = std::string("String table is NOT loaded: ") + (c.failed ? c.failed : "") +
+                                  "; data\\Text\\English.txt is used instead.";
+        EXPECT_EQ(AppLog().find("ERORR: " + error + "\n") != std::string::npos, c.failed != nullptr)
+            << AppLog();
+        EXPECT_EQ(QLMTest::ReadFile(m_Session.Folder() + "Log.html").find(error) != std::string::npos,
+                  c.failed != nullptr)
+            << c.ini;
         fs::remove(m_Session.Folder() + "app.ini");
         fs::remove(m_Session.Folder() + "app.log");
+        fs::remove(m_Session.Folder() + "Log.html");
     }
 }
 

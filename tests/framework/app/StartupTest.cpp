@@ -266,12 +266,17 @@ TEST_F(StartupTest, TheListsAreReadFromTheirFiles)
     Write("data/Text/name.xml", "<Name><man>Ugor</man><woman>Ayla</woman><woman>Mira</woman></Name>");
     Write("data/Location/sprout.xml", "<Location><level><path>data\\Location\\Sprout\\a.xml</path><x>5</x>"
                                       "<y>6</y></level><level><path>b.xml</path></level></Location>");
-    Boot();
-    const std::vector<std::string>& tasks = QLMFramework::GetTaskManager().GetTaskPaths();
-    ASSERT_GE(tasks.size(), 2u);
-    EXPECT_EQ(tasks[tasks.size() - 2], "data\\Task\\first.xml");
-    EXPECT_EQ(tasks.back(), "data\\Task\\second.xml");
+    const std::vector<std::string> listed = {"data\\Task\\first.xml", "data\\Task\\second.xml"};
     const QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    // A second start in the same process used to add the task list and the looks once more.
+    Boot();
+    const std::size_t manDresses = data.m_ManDresses.size(), womanHairs = data.m_WomanHairs.size();
+    ASSERT_GT(manDresses, 0u);
+    m_Session.Shutdown();
+    Boot();
+    EXPECT_EQ(QLMFramework::GetTaskManager().GetTaskPaths(), listed);
+    EXPECT_EQ(data.m_ManDresses.size(), manDresses);
+    EXPECT_EQ(data.m_WomanHairs.size(), womanHairs);
     EXPECT_EQ(data.m_ManNames, std::vector<std::string>{"Ugor"});
     EXPECT_EQ(data.m_WomanNames, (std::vector<std::string>{"Ayla", "Mira"}));
     EXPECT_EQ(data.GetLevelCount(640), 2);
@@ -431,6 +436,14 @@ TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDropp
         Write(users, text.substr(0, text.size() / 2));
     else if (damage == "ending inside a UTF-8 sequence")
         Write(users, "<a b=\"\xF0");
+    else if (damage == "nested 40000 deep")
+    {
+        // TinyXML's parse of it overflowed the stack at every start.
+        std::string nested = "<Main>";
+        for (int i = 0; i < 40000; ++i)
+            nested += "<a>";
+        Write(users, nested);
+    }
     else
     {
         fs::remove(users);
@@ -443,6 +456,7 @@ TEST_P(StartupDamagedProfilesTest, AProfileFileThatCannotBeReadIsFlaggedNotDropp
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, StartupDamagedProfilesTest,
-                         ::testing::Values("cut in half", "ending inside a UTF-8 sequence", "a folder"));
+                         ::testing::Values("cut in half", "ending inside a UTF-8 sequence",
+                                           "nested 40000 deep", "a folder"));
 
 } // namespace

@@ -334,6 +334,35 @@ TEST_F(XMLParserTest, BrokenFilesFailWithExpatsErrorInBothLogs)
     }
 }
 
+TEST_F(XMLParserTest, DocumentsNestedDeeperThanTheBoundStopAtTheFirstLevelPastItInBothLogs)
+{
+    for (const int depth : {256, 257, 40000})
+    {
+        Write("Log.html", "");
+        std::ofstream(CoreLogPath(), std::ios::trunc).close();
+        m_pCore->System_SetState(QLMPlatform::CORE_LOGFILE, CoreLogPath());
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        const std::string path = Write("deep.xml", text);
+        Events events;
+        auto* parser = new CRecordingParser(events);
+        EXPECT_EQ(LoadXmlFile(path, parser), depth <= 256) << depth;
+        delete parser;
+        if (depth <= 256)
+        {
+            EXPECT_EQ(events.size(), 2u * depth);
+            continue;
+        }
+        EXPECT_EQ(events.size(), 256u);
+        const std::string message = "XML Error (" + path + "): elements nested deeper than 256";
+        EXPECT_EQ(CoreLog(), "ERROR: " + message + "\n");
+        EXPECT_NE(HtmlLog().find(message), std::string::npos);
+    }
+}
+
 TEST_F(XMLParserTest, MissingFileOrAFolderOfItsNameFailsWithACoreLogLineOnly)
 {
     std::filesystem::create_directories(m_Folder.Path() + "folder.xml/inside");

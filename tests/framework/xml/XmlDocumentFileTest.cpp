@@ -1,6 +1,7 @@
 #include "framework/xml/XmlDocumentFile.h"
 
 #include "framework/xml/OddXmlDocuments.h"
+#include "framework/xml/XmlNesting.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,47 @@ TEST_F(XmlDocumentFileTest, DocumentsCutShortAreMalformedWithTheParsersReason)
             EXPECT_TRUE(document.Error()) << text;
             EXPECT_EQ(problem, document.ErrorDesc()) << text;
         }
+    }
+}
+
+// 40,000 levels overflowed the stack in TinyXML's parse; UTF-8 sequences may hide closing tags.
+TEST_F(XmlDocumentFileTest, DocumentsNestedDeeperThanTheBoundAreMalformedWithoutBeingParsed)
+{
+    const auto nested = [](int depth, const std::string& close)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    struct SCase
+    {
+        std::string text;
+        TiXmlEncoding encoding;
+        bool parsed;
+    };
+    const SCase cases[] = {
+        {nested(QLMFramework::kMaxXmlDepth, "</a>"), TIXML_ENCODING_LEGACY, true},
+        {nested(QLMFramework::kMaxXmlDepth + 1, "</a>"), TIXML_ENCODING_LEGACY, false},
+        {nested(40000, ""), TIXML_ENCODING_LEGACY, false},
+        {"\xEF\xBB\xBF" + nested(300, "\xF0</a>"), TIXML_ENCODING_UNKNOWN, false},
+    };
+    for (const SCase& c : cases)
+    {
+        TiXmlDocument document;
+        std::string problem;
+        const QLMFramework::EXmlFileRead read =
+            ReadXmlDocument(Write("deep.xml", c.text), document, c.encoding, 1 << 20, &problem);
+        if (c.parsed)
+        {
+            EXPECT_EQ(read, QLMFramework::XML_FILE_PARSED) << problem;
+            continue;
+        }
+        EXPECT_EQ(read, QLMFramework::XML_FILE_MALFORMED) << c.text.size();
+        EXPECT_EQ(problem, "elements nested deeper than 256");
+        EXPECT_EQ(document.FirstChild(), nullptr);
     }
 }
 

@@ -163,8 +163,9 @@ protected:
 
 // The level maker makes the screen at layer 29 over the puzzle's pictures, which it holds until it
 // is gone; the field stands at 30 and the Skip button above it. Pieces are read from the first
-// "part" on, whatever the later elements are called; a part lacking an attribute or naming a
-// picture that is not there is left out with a log line.
+// "part" on, whatever the later elements are called; a part lacking an attribute, naming a
+// picture that is not there or lying off any grid (where its neighbours' indices would overflow) is
+// left out with a log line.
 TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOut)
 {
     AddLevel("<title x=\"5\" y=\"5\" kx=\"7\" ky=\"7\" texture=\"PartA\"/>\n"
@@ -173,7 +174,9 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
              "<part y=\"80\" kx=\"0\" ky=\"1\" texture=\"PartA\"/>\n"
              "<part x=\"100\" y=\"80\" kx=\"1\" ky=\"1\" texture=\"NoSuchPicture\"/>\n"
              "<!-- a comment is no part -->\n"
-             "<note x=\"200.5\" y=\"80\" kx=\"2\" ky=\"1\" texture=\"PartB\"/>\n");
+             "<note x=\"200.5\" y=\"80\" kx=\"2\" ky=\"1\" texture=\"PartB\"/>\n"
+             "<part x=\"300\" y=\"0\" kx=\"3333333333\" ky=\"0\" texture=\"PartA\"/>\n"
+             "<part x=\"300\" y=\"80\" kx=\"3\" ky=\"-3333333333\" texture=\"PartB\"/>\n");
     EXPECT_EQ(OpenPuzzleLevel(1), nullptr) << "the list has one level";
     EXPECT_EQ(OpenPuzzleLevel(-1), nullptr);
     EXPECT_FALSE(IsGroupMade());
@@ -203,6 +206,8 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
     const std::string log = Log();
     EXPECT_NE(log.find("Puzzle part without \"x\" skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("skipped: no texture (NoSuchPicture)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle part (2147483647, 0) outside the grid skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle part (3, -2147483648) outside the grid skipped"), std::string::npos) << log;
 
     m_Session.Tap(KEY_ESCAPE);
     m_Session.Advance(kGone);

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace QLMFuzz
+{
+
+// What the reader made of the last input: each target reports whether its reader took the input
+// as sound. The regression driver first runs a known-good input of the target and fails when it is
+// not reported sound, so a target that no longer reaches its reader (and passes every input for
+// reading nothing) cannot go unnoticed.
+void ReportRead(bool sound);
+// Forgets the last report, so a run that reports nothing counts as not sound.
+void ForgetRead();
+bool WasReadSound();
+
+} // namespace QLMFuzz
