@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -61,6 +62,11 @@ protected:
         }
         std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
         ASSERT_TRUE(won) << bot.Failure();
+        // Every picture of the run was whole: no texture freed or missing, no name that gave nothing.
+        std::string faults;
+        for (const std::string& fault : m_Session.TakeResourceFaults())
+            faults += fault + "\n";
+        EXPECT_TRUE(faults.empty()) << faults;
 
         SPlayerProfile& profile = Profile();
         EXPECT_TRUE(profile.win);

@@ -193,6 +193,9 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 {
     // A glyph's cell holds its outline too, a few pixels past the ink.
     constexpr float kOutline = 3.0f;
+    // A camera that keeps only its picture leaves nothing to judge the texts against.
+    if (behind.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
+        return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
     std::ostringstream faults;
     for (const QLMFramework::STextDrawn& text : texts)
     {

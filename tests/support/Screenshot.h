@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/app/GameApp.h"
-#include "kit/TextWatch.h"
 #include "framework/scene/EntityManager.h"
+#include "kit/TextWatch.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
