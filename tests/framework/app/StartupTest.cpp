@@ -264,6 +264,9 @@ TEST_F(StartupTest, TheListsAreReadFromTheirFiles)
     Write("data/Task/locations_task.xml",
           "<locations><task>data\\Task\\first.xml</task><task>data\\Task\\second.xml</task></locations>");
     Write("data/Text/name.xml", "<Name><man>Ugor</man><woman>Ayla</woman><woman>Mira</woman></Name>");
+    for (const char* list : {"data/Dress/dress_man.xml", "data/Dress/dress_woman.xml"})
+        Write(list, "<Dress><dress><color_dress a=\"255\" r=\"1\" g=\"2\" b=\"3\"/><type>1</type></dress>"
+                    "<hair><color_dress a=\"255\" r=\"4\" g=\"5\" b=\"6\"/><type>2</type></hair></Dress>");
     Write("data/Location/sprout.xml", "<Location><level><path>data\\Location\\Sprout\\a.xml</path><x>5</x>"
                                       "<y>6</y></level><level><path>b.xml</path></level></Location>");
     const std::vector<std::string> listed = {"data\\Task\\first.xml", "data\\Task\\second.xml"};

@@ -172,7 +172,14 @@ TEST_F(CompareScreenshotTest, TheRulesNameTheSixThingsToFind)
                       [&] { text = game->m_pRules->GetText(); }));
     for (const char* thing : {"feather", "shell", "bird", "bone", "axe", "flower"})
         EXPECT_NE(text.find(thing), std::string::npos) << thing;
-    EXPECT_GT(CountWhite(frame, 200, 160, 600, 380), 400) << "the text in the window";
+    std::vector<QLMFramework::STextDrawn> drawn;
+    for (const QLMFramework::STextDrawn& shown : m_LastTexts)
+    {
+        if (shown.text.find("feather") != std::string::npos)
+            drawn.push_back(shown);
+    }
+    ASSERT_EQ(drawn.size(), 1u) << "the text in the window";
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastBehind));
 }
 
 } // namespace
