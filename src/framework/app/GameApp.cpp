@@ -149,7 +149,9 @@ std::string CGameApp::BuildSaveFolder(const std::string& relative)
     // Profiles and games made now would be written nowhere and be gone at the next start.
     std::error_code failed;
     const std::filesystem::path current = std::filesystem::current_path(failed);
-    const std::string working = "the working folder" + (failed ? std::string() : " " + current.string());
+    std::string working = "the working folder";
+    if (!failed)
+        working.append(" ").append(current.string());
     const std::string where = folder.empty() ? working + " cannot be written"
                                              : "neither " + folder + " nor " + working + " can be written";
     QLMPlatform::ShowMessageBox(
