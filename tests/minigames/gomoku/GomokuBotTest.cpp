@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -76,6 +78,8 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     CGomokuScreen* game = TopIs<CGomokuScreen>();
     m_Bot.ReadTheRules();
     ASSERT_NE(m_Bot.AwaitTop<CChoiceGomokuScreen>(3.0f, "the side choice"), nullptr);
+    // The computer's pick among equally good nests repeats from run to run.
+    std::srand(65u);
     ASSERT_TRUE(m_Bot.ClickButton("PLAY"));
     ASSERT_TRUE(m_Bot.WaitUntil([&] { return Top() == game && game->GetBoard(); }, 3.0f, "the board"));
     CGomokuField* board = game->GetBoard();
