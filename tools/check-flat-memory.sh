@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the built game from its folder in SDL's offscreen window (a new player: the boot logo, then
 # the starting island) and fails when its resident memory still grows once the island is up: after
-# it has settled (unchanged for three seconds), it is watched for 20 seconds.
+# it has settled (unchanged for eight seconds), it is watched for 20 seconds.
 # Usage: tools/check-flat-memory.sh <game folder>
 set -euo pipefail
 
 game_dir=$1
 watch=20
 allowed_kb=16384
+# The starting island takes about 60 MB more than the boot logo.
+island_kb=32768
+settle=8
 longest_settle=90
 
 home=$(mktemp -d)
@@ -32,11 +35,20 @@ cd "$game_dir"
 XDG_DATA_HOME=$home SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./velmorin >/dev/null 2>&1 &
 pid=$!
 
-# The island opens after the boot logo; a loaded machine takes longer to get there.
+# The island opens after the boot logo; a loaded machine takes longer to get there. The logo holds
+# its memory still for seconds, so the island is known by what it adds, and only then watched.
 sleep 5
 previous=$(rss_kb)
+logo=$previous
+waited=5
+while [ "$previous" -lt $((logo + island_kb)) ] && [ "$waited" -lt "$longest_settle" ]; do
+  sleep 1
+  waited=$((waited + 1))
+  previous=$(rss_kb)
+done
+# The opening story loads its pictures a few seconds after the island shows.
 steady=0
-for ((waited = 5; steady < 3 && waited < longest_settle; waited++)); do
+for (( ; steady < settle && waited < longest_settle; waited++)); do
   sleep 1
   current=$(rss_kb)
   if [ "$current" -eq "$previous" ]; then
