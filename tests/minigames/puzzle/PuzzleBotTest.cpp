@@ -103,7 +103,7 @@ protected:
                 if (!at)
                     break;
                 m_Bot.Note("turns piece " + Name(*piece));
-                m_Bot.Click(at->first, at->second, QLMPlatform::KEY_RBUTTON);
+                m_Bot.RightClick(at->first, at->second);
             }
         }
     }
