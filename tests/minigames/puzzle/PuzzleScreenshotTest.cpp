@@ -63,9 +63,24 @@ float Misplacement(CPuzzleField& field)
     return worst;
 }
 
+// A camera on the shipped puzzle's first level, opened from the list with its rules read and its
+// pieces laid out from a fixed seed; null when it does not open.
+class CSeededPuzzleCamera : public QLMTest::CScreenshotCamera
+{
+protected:
+    CTheGameScreenPuzzle* OpenSeededFirstLevel()
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return nullptr;
+        m_pCore->Random_Seed(5);
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_PUZZLE)->hint = false;
+        return OpenPuzzleLevel(0);
+    }
+};
+
 // The shipped puzzle as the main menu's list opens it, for a player who has read its rules: its
 // pieces scattered and partly turned over the puzzle's background.
-class CScatteredCamera : public QLMTest::CScreenshotCamera
+class CScatteredCamera : public CSeededPuzzleCamera
 {
 public:
     CTheGameScreenPuzzle* m_pScreen = nullptr;
@@ -73,11 +88,7 @@ public:
 protected:
     bool Stage() override
     {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        m_pCore->Random_Seed(5);
-        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_PUZZLE)->hint = false;
-        m_pScreen = OpenPuzzleLevel(0);
+        m_pScreen = OpenSeededFirstLevel();
         return m_pScreen && m_pScreen->GetField() && !m_pScreen->GetField()->GetPieces().empty();
     }
 };
@@ -202,7 +213,7 @@ TEST_F(PuzzleScreenshotTest, TheFinishedPictureShowsItsResult)
 
 // The shipped puzzle under way: the top row laid together where the picture belongs, joined into one
 // block by the pieces themselves, the other pieces upright around it; kept once the row is joined.
-class CBlockCamera : public QLMTest::CScreenshotCamera
+class CBlockCamera : public CSeededPuzzleCamera
 {
 public:
     CPuzzleField* m_pField = nullptr;
@@ -210,11 +221,7 @@ public:
 protected:
     bool Stage() override
     {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        m_pCore->Random_Seed(5);
-        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_PUZZLE)->hint = false;
-        CTheGameScreenPuzzle* screen = OpenPuzzleLevel(0);
+        CTheGameScreenPuzzle* screen = OpenSeededFirstLevel();
         m_pField = screen ? screen->GetField() : nullptr;
         if (!m_pField || m_pField->GetPieces().empty())
             return false;
