@@ -5,11 +5,13 @@
 #include "frontend/WinMiniGameScreen.h"
 
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/SceneryEntities.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "world/TerrainScreen.h"
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,6 +30,7 @@ using namespace QLMFramework;
 using QLMTest::Channel;
 using QLMTest::CountWhite;
 using QLMTest::HasHueOf;
+using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
 
 struct SBox
@@ -139,6 +143,111 @@ TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
     EXPECT_GT(CountWhite(frame, 340, 545, 460, 595), 40) << "SKIP's caption";
     EXPECT_GT(CountWhite(frame, 640, 545, 760, 595), 80) << "NEXT's caption";
     EXPECT_LT(CountWhite(frame, 40, 545, 160, 595), 40) << "no BACK on the first page";
+}
+
+// The help book turned to its second page by NEXT. Once it has faded in, the picture is drawn
+// once without the twigs, then with them through a whole sway: each twig's swing is stepped a
+// second at a time for longer than the slowest period, and the page's texts are compared with
+// the picture without twigs at every step.
+class CHelpPageCamera : public CHelpBookCamera
+{
+public:
+    struct SArea
+    {
+        int x, y, w, h;
+    };
+    explicit CHelpPageCamera(std::vector<SArea> texts) : m_Texts(std::move(texts)) {}
+
+    // Per text, the pixels a twig changed at any step of its sway.
+    std::vector<int> m_Covered;
+    int m_nSwaySteps = 0;
+
+protected:
+    bool Stage() override
+    {
+        CHelpBookCamera::Stage();
+        m_pBook->OnButtonPress("next");
+        m_Covered.assign(m_Texts.size(), 0);
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        if (!m_bSettled)
+            m_bSettled = CHelpBookCamera::IsReadyToKeep();
+        if (!m_bSettled)
+            return false;
+        auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+        const std::vector<std::uint32_t> shown = QLMTest::ReadScreen(core, kScreenWidth, kScreenHeight);
+        if (m_Bare.empty())
+        {
+            ShowTwigs(false);
+            m_pCore->Gfx_Clear(m_nClearColor);
+            m_pEntityManager->Render();
+            m_Bare = QLMTest::ReadScreen(core, kScreenWidth, kScreenHeight);
+            ShowTwigs(true);
+            m_pCore->Gfx_Clear(m_nClearColor);
+            m_pEntityManager->Render();
+        }
+        for (std::size_t t = 0; t < m_Texts.size(); ++t)
+            m_Covered[t] += Differing(shown, m_Texts[t]);
+        if (++m_nSwaySteps > kSwaySeconds)
+            return true;
+        for (CTwigEntity* twig : m_pBook->GetTwigs())
+            twig->m_pSwayEffector->Update(1.0f);
+        return false;
+    }
+
+private:
+    static constexpr int kSwaySeconds = 13;
+
+    void ShowTwigs(bool shown)
+    {
+        for (CTwigEntity* twig : m_pBook->GetTwigs())
+            twig->m_bHidden = !shown;
+    }
+    int Differing(const std::vector<std::uint32_t>& shown, const SArea& area) const
+    {
+        int count = 0;
+        for (int y = area.y; y < area.y + area.h; ++y)
+        {
+            for (int x = area.x; x < area.x + area.w; ++x)
+            {
+                const auto at = static_cast<std::size_t>(y * kScreenWidth + x);
+                count += shown[at] != m_Bare[at] ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    std::vector<SArea> m_Texts;
+    std::vector<std::uint32_t> m_Bare;
+    bool m_bSettled = false;
+};
+
+// Every text of the page on needs stays clear of the twigs that frame the book, whichever way they
+// sway: "Work stops!" no longer lies under the twig at the bottom right.
+TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPageOnNeeds)
+{
+    // Where the letters of "Eat", "Sleep", "Drink", "Very hungry?" and "Work stops!" lie.
+    const std::vector<CHelpPageCamera::SArea> texts = {
+        {110, 324, 60, 30}, {620, 324, 80, 30}, {230, 440, 80, 30}, {545, 390, 170, 30}, {550, 422, 150, 30},
+    };
+    auto* game = new CHelpPageCamera(texts);
+    std::vector<std::uint32_t> frame;
+    std::vector<int> covered;
+    int page = -1, steps = 0;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/help_book_page_2.png", frame,
+                      [&]
+                      {
+                          covered = game->m_Covered;
+                          page = game->m_pBook->GetPage();
+                          steps = game->m_nSwaySteps;
+                      }));
+    ASSERT_EQ(page, 1);
+    EXPECT_GT(steps, 12) << "a whole sway of the slowest twig";
+    ASSERT_EQ(covered.size(), texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        EXPECT_EQ(covered[t], 0) << "the text at " << texts[t].x << ", " << texts[t].y;
 }
 
 // The main menu's list of games over the main menu for a player who has reached three games: the
