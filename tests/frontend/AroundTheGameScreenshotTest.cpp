@@ -3,6 +3,7 @@
 #include "frontend/MiniGameScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/SceneryEntities.h"
@@ -16,9 +17,11 @@
 #include "support/Screenshot.h"
 #include "world/TerrainScreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +253,23 @@ TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPag
         EXPECT_EQ(covered[t], 0) << "the text at " << texts[t].x << ", " << texts[t].y;
 }
 
+// The main menu with its list of games over it, for a player who has reached the games; null when
+// no player could be made.
+CMiniGameScreen* OpenGamesList(QLMTest::CScreenshotCamera& game, std::initializer_list<std::int32_t> reached)
+{
+    if (!QLMTest::SkipToPlayer(game))
+        return nullptr;
+    for (std::int32_t reachedGame : reached)
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(reachedGame)->open = true;
+    auto* menu = new CMenuScreen("MenuScreen");
+    menu->SetLayer(1.2f);
+    game.m_pEntityManager->AddEntity(menu);
+    auto* list = new CMiniGameScreen("PlayersScreen");
+    list->SetLayer(10.0f);
+    game.m_pEntityManager->AddEntity(list);
+    return list;
+}
+
 // The main menu's list of games over the main menu for a player who has reached three games: the
 // other five locked. The message about them is taken away with its OK, as the player does, and
 // the list is kept once it is alone on top again.
@@ -278,17 +298,8 @@ public:
 protected:
     bool Stage() override
     {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        for (std::int32_t game : {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_GOMOKU})
-            GetGameDataManager().GetActiveProfile()->GetLevelProgress(game)->open = true;
-        auto* menu = new CMenuScreen("MenuScreen");
-        menu->SetLayer(1.2f);
-        m_pEntityManager->AddEntity(menu);
-        m_pList = new CMiniGameScreen("PlayersScreen");
-        m_pList->SetLayer(10.0f);
-        m_pEntityManager->AddEntity(m_pList);
-        return true;
+        m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_GOMOKU});
+        return m_pList != nullptr;
     }
     bool IsReadyToKeep() override
     {
@@ -333,6 +344,144 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListShowsEightPicturesWithLocksOnThe
         EXPECT_LT(b.x2, 510 + 190);
     }
     EXPECT_TRUE(HasHueOf(at(510 - 55, 460 + 15), 0xFFB0DE18)) << "OK";
+}
+
+// The games list with every game reached, played as a player does through the real core's own
+// events: tails is clicked, its rules clicked away, the game left with Esc, and the list kept once
+// it has stood alone again for a while. The tails button's pixels are kept before the game too.
+class CGameLeftCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    static constexpr int kTails = 1;
+
+    CMiniGameScreen* m_pList = nullptr;
+    std::vector<std::uint32_t> m_Before;
+    bool m_bLeft = false;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (!m_pList)
+            return quit;
+        const auto& stack = m_pEntityManager->GetScreenStack();
+        CEntity* top = stack.empty() ? nullptr : stack.back();
+        m_fOnTopSeconds = top == m_pTop ? m_fOnTopSeconds + dt : 0.0f;
+        m_pTop = top;
+        if (m_fOnTopSeconds < kSettleSeconds)
+            return quit;
+        if (top == m_pList && !m_Before.empty() && m_nStep == 0)
+        {
+            CButtonMiniGameEntity* tails = m_pList->GetGameButtons().at(kTails);
+            Click(tails->GetWorldX(), tails->GetWorldY());
+            m_nStep = 1;
+        }
+        else if (m_nStep == 1 && dynamic_cast<CStartHintMiniGameScreen*>(top))
+        {
+            Click(400.0f, 440.0f);
+            m_nStep = 2;
+        }
+        else if (m_nStep == 2 && top != m_pList && !dynamic_cast<CStartHintMiniGameScreen*>(top))
+        {
+            Key(SDLK_ESCAPE);
+            m_nStep = 3;
+        }
+        else if (m_nStep == 3 && top == m_pList)
+            m_bLeft = true;
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE,
+                                        MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
+                                        MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK});
+        return m_pList != nullptr;
+    }
+    bool IsReadyToKeep() override
+    {
+        const bool settled = m_pTop == m_pList && m_fOnTopSeconds >= kSettleSeconds;
+        if (settled && m_Before.empty())
+            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
+                                           kScreenHeight);
+        return settled && m_bLeft && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    static constexpr float kSettleSeconds = 0.6f;
+
+    // A press and its release at the point, a frame apart, as the window's events bring them.
+    void Click(float x, float y)
+    {
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<int>(x);
+            event.button.y = static_cast<int>(y);
+            m_Pending.push_back(event);
+        }
+    }
+    void Key(SDL_Keycode key)
+    {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            m_Pending.push_back(event);
+        }
+    }
+
+public:
+    // One pending event a frame, before the core reads its events.
+    bool OnRender() override
+    {
+        if (!m_Pending.empty())
+        {
+            SDL_PushEvent(&m_Pending.front());
+            m_Pending.erase(m_Pending.begin());
+        }
+        return CScreenshotCamera::OnRender();
+    }
+
+private:
+    std::vector<SDL_Event> m_Pending;
+    CEntity* m_pTop = nullptr;
+    float m_fOnTopSeconds = 0.0f;
+    int m_nStep = 0;
+};
+
+// The button of the game just left is drawn as before it was pressed: at rest and in full colour,
+// not in the lighter look of a press that the release never reached.
+TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsLeft)
+{
+    auto* game = new CGameLeftCamera();
+    std::vector<std::uint32_t> frame, before;
+    SBox tails{};
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_after_a_game.png", frame,
+                      [&]
+                      {
+                          before = game->m_Before;
+                          const CRect& r =
+                              game->m_pList->GetGameButtons().at(CGameLeftCamera::kTails)->m_Rect;
+                          tails = {static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2),
+                                   static_cast<int>(r.y2)};
+                      }));
+    ASSERT_EQ(before.size(), frame.size());
+    int changed = 0;
+    for (int y = tails.y1; y < tails.y2; ++y)
+    {
+        for (int x = tails.x1; x < tails.x2; ++x)
+        {
+            const auto at = static_cast<std::size_t>(y * kScreenWidth + x);
+            changed += frame[at] != before[at] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(changed, 0) << "pixels of the tails button";
 }
 
 // The message about the locked games stands over the list with its text inside its frame.
