@@ -58,6 +58,8 @@ public:
     bool RequestClose();
     void SetFrameDelta(float dt) { SetDeltaTime(dt); }
     void SetDesktopSize(int width, int height);
+    // Images are decoded when their texels are first read, not as they load; see CTextureStore.
+    void DecodeTexturesWhenRead() { m_Textures.DecodeWhenRead(); }
     CInputState& Input() { return m_Input; }
 
     bool IsInitiated() const { return m_bInitiated; }

@@ -121,7 +121,16 @@ HTEXTURE CTextureStore::Add(std::vector<char> file, std::string* error)
     texture.nHeight = NextPowerOfTwo(h);
     texture.pending = std::make_shared<SDecode>();
     texture.pending->file = std::move(file);
-    if (m_Decoders.empty())
+    if (!m_Decoders.empty())
+    {
+        m_Decoders[m_nNextDecoder++ % m_Decoders.size()]->Post(
+            [job = texture.pending]
+            {
+                if (job->Claim())
+                    job->Run();
+            });
+    }
+    else if (!m_bDecodeWhenRead)
     {
         texture.pending->Claim();
         texture.pending->Run();
@@ -132,15 +141,6 @@ HTEXTURE CTextureStore::Add(std::vector<char> file, std::string* error)
                 *error = "a broken PNG image";
             return 0;
         }
-    }
-    else
-    {
-        m_Decoders[m_nNextDecoder++ % m_Decoders.size()]->Post(
-            [job = texture.pending]
-            {
-                if (job->Claim())
-                    job->Run();
-            });
     }
     const HTEXTURE id = m_nNextId++;
     m_Textures.emplace(id, std::move(texture));

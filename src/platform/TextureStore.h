@@ -86,6 +86,9 @@ public:
 
     // From now on images are decoded in the background (the caller's thread goes on at once).
     void DecodeInBackground();
+    // From now on an image is decoded only when its texels are first read, on the reader's thread;
+    // a broken one fails then instead of at Add.
+    void DecodeWhenRead() { m_bDecodeWhenRead = true; }
     // A PNG no larger than kMaxTextureSide either way; 0, with the reason in *error, for anything
     // else. An image whose data turns out broken in the background decode ends up failed and
     // without texels.
@@ -123,6 +126,7 @@ private:
     HTEXTURE m_nNextId = 1;
     std::vector<std::unique_ptr<CJobThread>> m_Decoders;
     std::size_t m_nNextDecoder = 0;
+    bool m_bDecodeWhenRead = false;
 };
 
 int NextPowerOfTwo(int n);

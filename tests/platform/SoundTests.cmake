@@ -5,4 +5,4 @@ add_executable(platform_sound_tests
   ${CMAKE_CURRENT_LIST_DIR}/SampleSourceTest.cpp
 )
 target_link_libraries(platform_sound_tests PRIVATE platform_sound test_support PkgConfig::SNDFILE GTest::gtest_main)
-gtest_discover_tests(platform_sound_tests)
+velmorin_suite_tests(platform_sound_tests)

@@ -171,4 +171,25 @@ TEST(TextureStoreTest, AnImageBrokenPastItsHeaderFailsInTheBackgroundAndReadsTra
     EXPECT_TRUE(store.Decoded().empty());
 }
 
+TEST(TextureStoreTest, AnImageDecodedWhenReadKeepsItsFileUntilALockAndABrokenOneFailsThen)
+{
+    QLMTest::CTempFolder folder;
+    CTextureStore store;
+    store.DecodeWhenRead();
+    const std::vector<char> plain = Image(folder, 0x80336699);
+    const HTEXTURE good = store.Add(plain);
+    const HTEXTURE broken = store.Add(BrokenPng(folder));
+    ASSERT_NE(good, 0u);
+    ASSERT_NE(broken, 0u);
+    EXPECT_EQ(store.Find(good)->nImageWidth, 16);
+    EXPECT_FALSE(store.Find(good)->texels);
+    EXPECT_TRUE(store.Decoded().empty());
+    EXPECT_EQ(store.MemoryBytes(), plain.size() + BrokenPng(folder).size());
+
+    EXPECT_EQ(store.Lock(good).Texel(15, 7), 0x80336699u);
+    EXPECT_EQ(store.Lock(broken).Texel(0, 0), 0u);
+    EXPECT_TRUE(store.Find(broken)->bFailed);
+    EXPECT_EQ(store.Decoded(), std::vector<HTEXTURE>{good});
+}
+
 } // namespace

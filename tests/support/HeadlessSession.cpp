@@ -91,6 +91,10 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
         m_pCore = new QLMPlatform::CHeadlessCore();
         m_pCore->SetFrameDelta(m_fDt);
         m_pCore->SetReportSubject([this] { return ActiveScreen(); });
+        // Most sessions never read a texel, and decoding the whole game's art at every boot was
+        // most of their time; a broken image still fails wherever its texels are read, and the art
+        // tests load every image on a core that decodes at once.
+        m_pCore->DecodeTexturesWhenRead();
         return m_pCore;
     };
     if (m_pEngine->m_sSaveFolder.empty())
