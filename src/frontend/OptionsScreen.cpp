@@ -207,9 +207,8 @@ void COptionsScreen::Render()
         return;
     const float wx = m_pWindow->GetWorldX();
     const float wy = m_pWindow->GetWorldY();
-    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
-    PrintText(*title, wx, wy + kTitleY, TEXT_CENTER, 1.1f, white, GetWindowText("OPTIONS"));
     const std::uint32_t ink = ColorWithAlpha(GetWorldAlpha(), kLabelInk);
+    PrintText(*title, wx, wy + kTitleY, TEXT_CENTER, 1.1f, ink, GetWindowText("OPTIONS"));
     for (const SLabel& label : kLabels)
         PrintText(*labels, wx + kLabelX, wy + label.y, TEXT_RIGHT, 1.3f, ink, GetWindowText(label.pKey));
 }

@@ -370,7 +370,7 @@ void CPNameScreen::Render()
     CFont* font = GetWindowFont("Zombi_0");
     if (font)
     {
-        PrintText(*font, wx + kTitleX, wy + kTitleY, TEXT_CENTER, kTitleScale, white,
+        PrintText(*font, wx + kTitleX, wy + kTitleY, TEXT_CENTER, kTitleScale, ColorWithAlpha(alpha, kInk),
                   GetWindowText("CREATE_PROFILE"));
         PrintText(*font, wx, wy + kAboutY, TEXT_CENTER, kAboutScale, ColorWithAlpha(alpha, kAboutColor),
                   GetWindowText("TEXT_ABOUT_SELECT_PROFILE"));

@@ -183,7 +183,7 @@ public:
             m_pWindow = nullptr;
         }
         else if (!m_pWindow && m_bStaged && CNewTaskScreen::GetOpenCount() == 0)
-            m_bStaged = OpenWindowOf(static_cast<int>(m_Frames.size()));
+            m_bStaged = OpenWindowOf(static_cast<int>(m_Pictures.size()));
         return CTaskWindowCamera::OnFrame(dt);
     }
 
@@ -192,14 +192,18 @@ public:
         ++m_nPictures;
         if (m_bStaged && IsWindowIn() && ++m_nShown == kShownPictures)
         {
-            m_Frames.push_back(QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore),
-                                                   QLMTest::kScreenWidth, QLMTest::kScreenHeight));
+            SWindowPicture& picture = m_Pictures.emplace_back();
+            ReadPicture(picture.shown, picture.behind);
+            picture.texts = m_Texts;
             m_Types.push_back(m_sTaskType);
             m_nShown = 0;
-            m_bNext = static_cast<int>(m_Frames.size()) < m_nTasks;
+            m_bNext = static_cast<int>(m_Pictures.size()) < m_nTasks;
             // The last is kept as the camera's own picture.
             if (!m_bNext)
-                m_Frame = m_Frames.back();
+            {
+                m_Frame = picture.shown;
+                m_Behind = picture.behind;
+            }
         }
         // A window that cannot open, or one that never comes fully in, ends the run.
         if (!m_bStaged || !m_Frame.empty() || m_nPictures >= kMostPicturesAWindow * m_nTasks)
@@ -207,7 +211,13 @@ public:
         return false;
     }
 
-    std::vector<std::vector<std::uint32_t>> m_Frames;
+    // What each window showed, what lay behind its texts, and the texts.
+    struct SWindowPicture
+    {
+        std::vector<std::uint32_t> shown, behind;
+        std::vector<STextDrawn> texts;
+    };
+    std::vector<SWindowPicture> m_Pictures;
     std::vector<std::string> m_Types;
 
 private:
@@ -247,7 +257,7 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_GT(tasks, 0u);
     auto* game = new CEveryTaskWindowCamera(static_cast<int>(tasks));
     std::vector<std::uint32_t> last;
-    std::vector<std::vector<std::uint32_t>> frames;
+    std::vector<CEveryTaskWindowCamera::SWindowPicture> pictures;
     std::vector<std::string> types;
     const auto fileOf = [](std::size_t task)
     {
@@ -257,15 +267,16 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_TRUE(Shoot(game, fileOf(tasks - 1), last,
                       [&]
                       {
-                          frames = game->m_Frames;
+                          pictures = game->m_Pictures;
                           types = game->m_Types;
                       }));
-    ASSERT_EQ(frames.size(), tasks);
+    ASSERT_EQ(pictures.size(), tasks);
     EXPECT_EQ(types.front(), "build") << "the first task builds the shaman's hut";
     for (std::size_t task = 0; task < tasks; ++task)
     {
         SCOPED_TRACE(task);
-        const std::vector<std::uint32_t>& frame = frames[task];
+        const std::vector<std::uint32_t>& frame = pictures[task].shown;
+        EXPECT_TRUE(QLMTest::TextsReadAndFit(pictures[task].texts, frame, pictures[task].behind));
         if (task + 1 < tasks)
         {
             ASSERT_TRUE(

@@ -68,20 +68,25 @@ bool CScreenshotCamera::OnRender()
     ++m_nPictures;
     if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
     {
-        auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
-        m_Frame = ReadScreen(core, kScreenWidth, kScreenHeight);
-        // The same scene once more without its texts, for what lies behind them.
-        QLMFramework::WatchTexts(nullptr);
-        QLMFramework::HideTexts(true);
-        m_pCore->Gfx_Clear(m_nClearColor);
-        m_pEntityManager->Render();
-        m_Behind = ReadScreen(core, kScreenWidth, kScreenHeight);
-        QLMFramework::HideTexts(false);
+        ReadPicture(m_Frame, m_Behind);
         m_bQuit = true;
     }
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
         m_bQuit = true;
     return false;
+}
+
+void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind)
+{
+    auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+    shown = ReadScreen(core, kScreenWidth, kScreenHeight);
+    // The same scene once more without its texts, for what lies behind them.
+    QLMFramework::WatchTexts(nullptr);
+    QLMFramework::HideTexts(true);
+    m_pCore->Gfx_Clear(m_nClearColor);
+    m_pEntityManager->Render();
+    behind = ReadScreen(core, kScreenWidth, kScreenHeight);
+    QLMFramework::HideTexts(false);
 }
 
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()
@@ -153,31 +158,54 @@ double Luminance(std::uint32_t color)
            0.0722 * Linear(Channel(color, 0));
 }
 
-// The mean colour of the picture over the box, clipped to the screen; false when nothing is left.
-bool MeanColor(const std::vector<std::uint32_t>& picture, const QLMFramework::STextDrawn& text,
-               std::uint32_t* mean)
+// The pixels of the text's cell, clipped to the screen.
+struct SCell
 {
-    const int left = std::max(static_cast<int>(std::floor(text.x1)), 0);
-    const int top = std::max(static_cast<int>(std::floor(text.y1)), 0);
-    const int right = std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth);
-    const int bottom = std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight);
-    if (left >= right || top >= bottom)
-        return false;
+    int left, top, right, bottom;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+SCell CellOf(const QLMFramework::STextDrawn& text)
+{
+    return {std::max(static_cast<int>(std::floor(text.x1)), 0),
+            std::max(static_cast<int>(std::floor(text.y1)), 0),
+            std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth),
+            std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
+}
+
+// The share of the text's cell where the text shows: where the picture differs from the one drawn
+// without texts.
+double ShownShare(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                  const SCell& cell)
+{
+    int count = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x)
+        {
+            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+            count += shown[i] != behind[i] ? 1 : 0;
+        }
+    return count / (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
+}
+
+// The mean colour of the picture over the cell.
+std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& cell)
+{
     double sum[3] = {};
-    for (int y = top; y < bottom; ++y)
+    for (int y = cell.top; y < cell.bottom; ++y)
     {
-        for (int x = left; x < right; ++x)
+        for (int x = cell.left; x < cell.right; ++x)
         {
             const std::uint32_t color = picture[static_cast<std::size_t>(y * kScreenWidth + x)];
             for (int c = 0; c < 3; ++c)
                 sum[c] += Channel(color, 16 - 8 * c);
         }
     }
-    const double count = static_cast<double>(right - left) * (bottom - top);
-    *mean = 0xFF000000u;
+    const double count = static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top);
+    std::uint32_t mean = 0xFF000000u;
     for (int c = 0; c < 3; ++c)
-        *mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
-    return true;
+        mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
+    return mean;
 }
 
 } // namespace
@@ -189,29 +217,34 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 }
 
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind)
 {
     // A glyph's cell holds its outline too, a few pixels past the ink.
     constexpr float kOutline = 3.0f;
     // A camera that keeps only its picture leaves nothing to judge the texts against.
-    if (behind.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
+    const auto pixels = static_cast<std::size_t>(kScreenWidth * kScreenHeight);
+    if (behind.size() != pixels || shown.size() != pixels)
         return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
     std::ostringstream faults;
     for (const QLMFramework::STextDrawn& text : texts)
     {
-        if ((text.color >> 24) != 0xFF)
+        const SCell cell = CellOf(text);
+        if ((text.color >> 24) != 0xFF || cell.IsEmpty())
             continue;
-        std::uint32_t mean = 0;
-        if (!MeanColor(behind, text, &mean))
+        const double share = ShownShare(shown, behind, cell);
+        if (share == 0.0)
             continue;
+        const std::uint32_t mean = MeanColor(behind, cell);
         const double ratio = ContrastRatio(text.color, mean);
         const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
         if (ratio < needed)
             faults << "\n  \"" << text.text << "\" in " << std::hex << (text.color & 0xFFFFFFu) << " on "
                    << (mean & 0xFFFFFFu) << std::dec << " reads " << std::lround(ratio * 10) / 10.0
-                   << ":1, not " << needed << ":1";
+                   << ":1, not " << needed << ":1 (" << share << " of its cell shows it)";
         if (text.bBoxed && (text.x1 < text.boxX1 - kOutline || text.x2 > text.boxX2 + kOutline ||
-                            text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))
+                            (text.boxY2 > text.boxY1 &&
+                             (text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))))
             faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
                    << "," << text.y2 << ", past its box " << text.boxX1 << "," << text.boxY1 << " to "
                    << text.boxX2 << "," << text.boxY2;
@@ -253,20 +286,15 @@ void CScreenshotTest::SetUp()
         return ::testing::AssertionFailure() << "no picture after " << pictures << " pictures";
     if (!WriteScreenshot(file, kScreenWidth, kScreenHeight, frame))
         return ::testing::AssertionFailure() << "cannot write " << file;
-    // Every picture's texts are judged; what does not read or fit is written beside the picture
-    // until the game's colours all pass, and a test asserts it with LastTextsReadAndFit.
     m_LastTexts = texts;
+    m_LastShown = frame;
     m_LastBehind = behind;
     const std::string verdict = file + ".texts.txt";
     std::filesystem::remove(verdict);
-    if (const ::testing::AssertionResult legible = TextsReadAndFit(texts, behind); !legible)
+    // Written beside the picture until every text of the game reads and fits; then Shoot fails on it.
+    if (const ::testing::AssertionResult legible = TextsReadAndFit(texts, frame, behind); !legible)
         std::ofstream(verdict) << legible.message() << "\n";
     return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult CScreenshotTest::LastTextsReadAndFit() const
-{
-    return TextsReadAndFit(m_LastTexts, m_LastBehind);
 }
 
 void CScreenshotTest::TearDown()

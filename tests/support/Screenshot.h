@@ -87,10 +87,13 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
 // Every text of the picture reads and fits: the colour of its glyphs against the mean colour of the
 // picture behind them (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
-// kTitleLineHeight pixels or more); a text laid out in a box stays inside it. Texts still fading
-// are not judged. The failure names each text that does not.
+// kTitleLineHeight pixels or more); a text laid out in a box stays inside it (a box of no height
+// only wraps, so only its sides bound the text). Texts still fading, and texts wholly covered by
+// what is drawn after them (the picture shown is the picture behind over their whole cell), are
+// not judged. The failure names each text that does not.
 constexpr float kTitleLineHeight = 30.0f;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind);
 // The screen on top of the stack when it is of that type and fully faded in; null otherwise.
 template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
@@ -125,6 +128,10 @@ protected:
     // Whether the picture just drawn is the one to keep: by default the third with the scene laid,
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
+    // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
+    // behind them. The texts of the picture are in m_Texts; they are watched again from the next frame
+    // for as long as no picture was kept.
+    void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind);
     // The player's game on the starting island, fully faded in, with both random generators seeded
     // alike on every run; null when it cannot be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
@@ -146,18 +153,16 @@ protected:
 
     // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
     // deletes the game and writes the picture to the file. Fails when the game did not start, the
-    // scene could not be laid out or no whole picture was kept.
+    // scene could not be laid out or no whole picture was kept. The texts that do not read or fit
+    // (see TextsReadAndFit) are written beside the picture, as <picture>.texts.txt.
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
 
-    // The texts of the last picture Shoot kept read and fit (see TextsReadAndFit). Shoot writes
-    // the same verdict beside each picture whose texts do not, as <picture>.texts.txt.
-    ::testing::AssertionResult LastTextsReadAndFit() const;
-
     // Made first, so the game's per-user folder lies inside it.
     CTempFolder m_Home;
     std::vector<QLMFramework::STextDrawn> m_LastTexts;
+    std::vector<std::uint32_t> m_LastShown;
     std::vector<std::uint32_t> m_LastBehind;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
