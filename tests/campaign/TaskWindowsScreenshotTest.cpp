@@ -303,17 +303,16 @@ TEST_F(TaskWindowsScreenshotTest, TheFirstTasksVictoryBandShowsItsTextsOnTheBand
     auto* game = new CTaskWindowCamera(0, true);
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/victory_band.png", frame));
-    // The win text's white letters along the top of the band, the hint's pink ones below them and
+    // The win text's ink along the top of the band, the hint's plum letters below them and
     // still on the band.
-    EXPECT_GT(CountWhiteIn(frame, {200, 12, 600, 42}), 300);
+    EXPECT_GT(QLMTest::CountInk(frame, 200, 12, 600, 42), 300);
     int pink = 0, pinkOffBand = 0;
     for (int y = 0; y < QLMTest::kScreenHeight; ++y)
     {
         for (int x = 0; x < QLMTest::kScreenWidth; ++x)
         {
             const std::uint32_t color = frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
-            if (QLMTest::Channel(color, 16) > 225 && QLMTest::Channel(color, 8) < 180 &&
-                QLMTest::Channel(color, 0) > 225)
+            if (QLMTest::IsNear(color, QLMFramework::kParchmentAccentInk))
                 ++(y >= 40 && y < 130 ? pink : pinkOffBand);
         }
     }

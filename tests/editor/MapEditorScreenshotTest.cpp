@@ -210,12 +210,12 @@ TEST_F(MapEditorScreenshotTest, AfterOpeningAMessageOverTheIslandTellsHowItWent)
         {
             int whiteInRow = 0;
             for (int x = -kHalfWidth + kRim + 2; x < kHalfWidth - kRim - 2; ++x)
-                whiteInRow += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
+                whiteInRow += QLMTest::IsInk(at(x, y)) ? 1 : 0;
             white += whiteInRow;
             lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
             for (int x = 1; x < kRim - 2; ++x)
-                whiteOnRim += (QLMTest::IsWhite(at(-kHalfWidth + x, y)) ? 1 : 0) +
-                              (QLMTest::IsWhite(at(kHalfWidth - x, y)) ? 1 : 0);
+                whiteOnRim += (QLMTest::IsInk(at(-kHalfWidth + x, y)) ? 1 : 0) +
+                              (QLMTest::IsInk(at(kHalfWidth - x, y)) ? 1 : 0);
         }
         EXPECT_GT(white, 300) << "the letters";
         EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";

@@ -143,7 +143,8 @@ TEST_F(PaletteScreenshotTest, TheFullestPageShowsFourteenButtonsWithTheirCaption
         // The pebble's left end, clear of the caption, shows the palette's yellow.
         EXPECT_TRUE(HasHueOf(at(button.x - 57, button.y), 0xFFFFE40E));
         // The white of the caption, far less than a missing look would show.
-        const int white = CountWhite(frame, button.x - 60, button.y - 25, button.x + 60, button.y + 25);
+        const int white =
+            QLMTest::CountInk(frame, button.x - 60, button.y - 25, button.x + 60, button.y + 25);
         EXPECT_GT(white, 20);
         EXPECT_LT(white, 120 * 50 / 4);
     }

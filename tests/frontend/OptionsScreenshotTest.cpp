@@ -24,6 +24,7 @@ namespace
 using namespace QLMFramework;
 using QLMTest::Channel;
 using QLMTest::HasHueOf;
+using QLMTest::IsInk;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
 
@@ -56,13 +57,6 @@ std::ostream& operator<<(std::ostream& out, const SBox& box)
 bool IsLetter(std::uint32_t color)
 {
     return Channel(color, 16) >= 248 && Channel(color, 8) >= 248 && Channel(color, 0) >= 248;
-}
-
-// The labels' dark brown ink, far darker than the parchment and browner than the twigs' green.
-bool IsInk(std::uint32_t color)
-{
-    const int red = Channel(color, 16), green = Channel(color, 8), blue = Channel(color, 0);
-    return red < 120 && green < 90 && blue < 60 && red > green && green >= blue;
 }
 
 // The options as the main menu opens them, over an empty screen, with the system cursor chosen so

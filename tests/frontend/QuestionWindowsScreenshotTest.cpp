@@ -205,12 +205,12 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
         {
             int whiteInRow = 0;
             for (int x = -halfWidth + rim + 2; x < halfWidth - rim - 2; ++x)
-                whiteInRow += IsWhite(at(x, y)) ? 1 : 0;
+                whiteInRow += QLMTest::IsInk(at(x, y)) ? 1 : 0;
             white += whiteInRow;
             lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
             for (int x = 1; x < rim - 2; ++x)
-                whiteOnRim +=
-                    (IsWhite(at(-halfWidth + x, y)) ? 1 : 0) + (IsWhite(at(halfWidth - x, y)) ? 1 : 0);
+                whiteOnRim += (QLMTest::IsInk(at(-halfWidth + x, y)) ? 1 : 0) +
+                              (QLMTest::IsInk(at(halfWidth - x, y)) ? 1 : 0);
         }
         EXPECT_GT(white, 300) << "the text's letters";
         EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";

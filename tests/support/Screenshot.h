@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,17 +50,49 @@ inline bool IsWhite(std::uint32_t color)
     return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
 }
 
-// The white pixels of the box, clipped to the screen: a picture missing from the art shows as a
-// white square.
-inline int CountWhite(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+// Within a few steps of the RGB colour on each channel: a text's colour where its glyph is solid;
+// the glyph's edges blend into what lies behind.
+inline bool IsNear(std::uint32_t color, std::uint32_t rgb)
+{
+    for (const int shift : {16, 8, 0})
+    {
+        if (std::abs(Channel(color, shift) - Channel(rgb, shift)) > 24)
+            return false;
+    }
+    return true;
+}
+
+// The dark brown ink of the texts on the parchment and the light buttons, far darker than the
+// parchment and browner than the twigs' green.
+inline bool IsInk(std::uint32_t color)
+{
+    const int red = Channel(color, 16), green = Channel(color, 8), blue = Channel(color, 0);
+    return red < 120 && green < 90 && blue < 60 && red > green && green >= blue;
+}
+
+// The pixels of the box, clipped to the screen, that are of the kind.
+inline int CountWhere(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom,
+                      bool (*kind)(std::uint32_t))
 {
     int count = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y)
     {
         for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x)
-            count += IsWhite(frame[static_cast<std::size_t>(y * kScreenWidth + x)]) ? 1 : 0;
+            count += kind(frame[static_cast<std::size_t>(y * kScreenWidth + x)]) ? 1 : 0;
     }
     return count;
+}
+
+// The white pixels of the box: a picture missing from the art shows as a white square.
+inline int CountWhite(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    return CountWhere(frame, left, top, right, bottom, IsWhite);
+}
+
+// The pixels of the box written in the dark ink.
+inline int CountInk(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    return CountWhere(frame, left, top, right, bottom, IsInk);
 }
 
 // A point of the screen, in pixels.

@@ -168,12 +168,8 @@ TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButto
         EXPECT_TRUE(HasHueOf(at(p.x, p.y), p.tint));
         if (p.captionX == 0)
             continue;
-        int light = 0;
-        for (int y = p.y - 8; y <= p.y + 8; ++y)
-            for (int x = p.captionX - 30; x <= p.captionX + 30; ++x)
-                light +=
-                    Channel(at(x, y), 16) > 200 && Channel(at(x, y), 8) > 200 && Channel(at(x, y), 0) > 200;
-        EXPECT_GT(light, 20) << "the white caption";
+        EXPECT_GT(QLMTest::CountInk(frame, p.captionX - 30, p.y - 8, p.captionX + 31, p.y + 9), 20)
+            << "the caption in ink";
     }
 }
 
