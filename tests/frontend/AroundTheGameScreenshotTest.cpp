@@ -91,12 +91,15 @@ TEST_F(AroundTheGameScreenshotTest, TheInGameMenuShowsItsFourButtonsOverTheIslan
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/in_game_menu.png", frame));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     const std::uint32_t tints[] = {0xFFFF7200, 0xFF8D70BF, 0xFFB0DE18, 0xFFBF4899};
+    // Ink on the light tints, white on the dark ones.
+    bool (*const captions[])(std::uint32_t) = {QLMTest::IsInk, QLMTest::IsWhite, QLMTest::IsInk,
+                                               QLMTest::IsWhite};
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE(i);
         const int y = 145 + 70 * i;
         EXPECT_TRUE(HasHueOf(at(352, y), tints[i]));
-        EXPECT_GT(QLMTest::CountInk(frame, 340, y - 25, 460, y + 25), 40) << "the caption";
+        EXPECT_GT(QLMTest::CountWhere(frame, 340, y - 25, 460, y + 25, captions[i]), 40) << "the caption";
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(PNameScreenshotTest, TheProfileCreationKeepsItsTextsOnItsParchment)
     EXPECT_GT(count({300, 195, 500, 235}, IsInk), 30) << "Your name:";
     EXPECT_GT(count({295, 262, 390, 298}, IsInk), 30) << "the typed letters";
     EXPECT_GT(count({285, 480, 395, 520}, IsInk), 24) << "OK's caption";
-    EXPECT_GT(count({405, 480, 515, 520}, IsInk), 40) << "CANCEL's caption";
+    EXPECT_GT(count({405, 480, 515, 520}, IsPureWhite), 40) << "CANCEL's caption";
     EXPECT_GT(count({140, 490, 220, 520}, IsInk), 6) << "STOP's caption";
     EXPECT_TRUE(QLMTest::HasHueOf(at(298, 500), 0xFFB0DE18)) << "OK";
     EXPECT_TRUE(QLMTest::HasHueOf(at(410, 500), 0xFF8D70BF)) << "CANCEL";

@@ -150,16 +150,17 @@ TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButto
     struct SProbe
     {
         const char* what;
-        int x, y;           // a point of the look clear of any caption
-        std::uint32_t tint; // whose hue it shows
-        int captionX;       // the centre of the caption; 0 for none
+        int x, y;                       // a point of the look clear of any caption
+        std::uint32_t tint;             // whose hue it shows
+        int captionX;                   // the centre of the caption; 0 for none
+        bool (*caption)(std::uint32_t); // its letters' colour: ink on the light tints, white on the dark
     };
     const SProbe probes[] = {
-        {"the panel's middle", 400, 500, 0xFF8B5A2B, 0},
-        {"Menu", 40, 586, 0xFFFF7200, 75},
-        {"Map", 147, 586, 0xFF8D70BF, 182},
-        {"Build", 596, 586, 0xFFB0DE18, 631},
-        {"Tools", 702, 586, 0xFFBF4899, 737},
+        {"the panel's middle", 400, 500, 0xFF8B5A2B, 0, nullptr},
+        {"Menu", 40, 586, 0xFFFF7200, 75, QLMTest::IsInk},
+        {"Map", 147, 586, 0xFF8D70BF, 182, QLMTest::IsWhite},
+        {"Build", 596, 586, 0xFFB0DE18, 631, QLMTest::IsInk},
+        {"Tools", 702, 586, 0xFFBF4899, 737, QLMTest::IsWhite},
     };
     const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kWidth + x)]; };
     for (const SProbe& p : probes)
@@ -168,8 +169,9 @@ TEST_F(IslandScreenshotTest, TheIslandScreenShowsWaterLandThePanelAndTheBarButto
         EXPECT_TRUE(HasHueOf(at(p.x, p.y), p.tint));
         if (p.captionX == 0)
             continue;
-        EXPECT_GT(QLMTest::CountInk(frame, p.captionX - 30, p.y - 8, p.captionX + 31, p.y + 9), 20)
-            << "the caption in ink";
+        EXPECT_GT(QLMTest::CountWhere(frame, p.captionX - 30, p.y - 8, p.captionX + 31, p.y + 9, p.caption),
+                  20)
+            << "the caption";
     }
 }
 
