@@ -32,6 +32,8 @@ namespace
 // Only this window draws the art of its group, so it loads the group while it is open.
 constexpr int kResourceGroup = 109;
 constexpr float kPanelDepth = 0.5f;
+// The twigs frame the screen over the backdrop but under the panel, whose texts they would hide.
+constexpr float kTwigDepthScale = 0.1f;
 
 // The flowered corners of the screen, relative to the window at its place in the screen's middle.
 struct SCorner
@@ -127,7 +129,7 @@ CNewTaskScreen::CNewTaskScreen()
         panel->SetDepth(kPanelDepth);
         manager->AddEntity(panel);
 
-        m_Twigs = AddFramingTwigs(*this, *manager, 1.0f);
+        m_Twigs = AddFramingTwigs(*this, *manager, kTwigDepthScale);
 
         ResourceManager* resources = ResourcesOf(*this);
         for (const SCorner& place : kCorners)

@@ -29,7 +29,7 @@ public:
     // Fades; once fully shown, offers the tutorial's two lessons on this window above it.
     void Update(float dt) override;
     // The backdrop at the window's position and the strips beside and below it; the task panel,
-    // the twigs, the corners and the button draw themselves over it.
+    // the twigs, the corners and the button draw themselves over it, the twigs under the panel.
     void Render() override;
     // Nothing once the window is closing.
     void OnActivate() override;

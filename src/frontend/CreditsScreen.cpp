@@ -10,6 +10,7 @@
 #include "framework/util/StringManager.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
+#include "kit/Geometry.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "platform/Core.h"
@@ -37,6 +38,10 @@ constexpr std::uint32_t kRoleColor = kParchmentAccentInk;
 constexpr float kScrollStart = 520.0f;
 constexpr float kScrollEnd = -1600.0f;
 constexpr float kScrollSpeed = 30.0f;
+
+// The frame stands tall in the screen's middle, its pegs inside the screen.
+const CVector kWindowAt(400.0f, 300.0f);
+constexpr float kBackdropScaleX = 0.8f, kBackdropScaleY = 1.15f;
 
 // From the window's middle: the title above the frame's inside, and the inside the content is cut
 // to.
@@ -92,7 +97,7 @@ CCreditsScreen::CCreditsScreen(const std::string& name) : CScreenEntity(name), m
     {
         m_pWindow = new CWindowEntity();
         m_pWindow->SetParent(this);
-        m_pWindow->SetPosition(400.0f, 290.0f);
+        m_pWindow->SetPosition(kWindowAt.x, kWindowAt.y);
         m_pWindow->SetDepth(-1.0f);
         manager->AddEntity(m_pWindow);
 
@@ -100,8 +105,8 @@ CCreditsScreen::CCreditsScreen(const std::string& name) : CScreenEntity(name), m
         m_pBackdrop->SetParent(m_pWindow);
         m_pBackdrop->SetSpriteFromTexture("WindowOptimal");
         m_pBackdrop->SetDepth(-0.1f);
-        m_pBackdrop->SetScaleX(0.8f);
-        m_pBackdrop->SetScaleY(1.2f);
+        m_pBackdrop->SetScaleX(kBackdropScaleX);
+        m_pBackdrop->SetScaleY(kBackdropScaleY);
         manager->AddEntity(m_pBackdrop);
 
         m_pOk = new CMyButtonEntity(kOk, this);

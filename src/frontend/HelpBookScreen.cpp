@@ -30,7 +30,7 @@ const char* const kBack = "back";
 constexpr float kPageDepth = -50.0f;
 constexpr float kPageStartAlpha = 0.4f;
 // The twigs lie under the buttons, over the page.
-constexpr float kTwigDepthSign = -1.0f;
+constexpr float kTwigDepthScale = -1.0f;
 constexpr std::uint32_t kCounterInk = 0x00FFFF9Bu;
 
 const SWindowButton kCloseLook{kClose, 0.0f,       270.0f, 5.0f,  "ButtonWhite",
@@ -80,7 +80,7 @@ CHelpBookScreen::CHelpBookScreen()
         m_pClose = AddWindowButton(kCloseLook, this, *this);
         m_pNext = AddWindowButton(kNextLook, this, *this);
         m_pBack = AddWindowButton(kBackLook, this, *this);
-        m_Twigs = AddFramingTwigs(*this, *manager, kTwigDepthSign);
+        m_Twigs = AddFramingTwigs(*this, *manager, kTwigDepthScale);
         UpdateButtons();
         ShowPage();
         manager->PushScreen(this);

@@ -15,6 +15,7 @@
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/HumanCommand.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/Animation.h"
@@ -306,6 +307,7 @@ bool CCampaignBot::PlayCampaign()
             continue;
         if (IsOnIsland())
         {
+            WatchBuilders();
             PlayIsland();
             // A player's hand is never still, and the first lesson waits for it to move.
             m_bWiggle = !m_bWiggle;
@@ -711,6 +713,41 @@ bool CCampaignBot::ClickCell(const CVector& cell)
 }
 
 // The island ---------------------------------------------------------------------------------------
+
+void CCampaignBot::WatchBuilders()
+{
+    // Longer than a builder takes to stand up and go, shorter than the bot takes to send it away.
+    constexpr float kStaleSeconds = 3.0f;
+    for (CHumanEntity* person : World()->m_Humans)
+    {
+        const auto& commands = person->GetCommands();
+        const bool buildingStatus = !commands.empty() && commands.front()->humanState == BUILD_STATE;
+        const bool buildingPose = person->GetBodyAction() == BUILD_STATE;
+        CObject* site = nullptr;
+        if (buildingStatus)
+        {
+            const CVector at = commands.front()->pos;
+            site = World()->GetObjectAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        }
+        if ((!buildingStatus && !buildingPose) || (site && site->IsUnderConstruction()))
+        {
+            m_BuildingSince.erase(person->GetId());
+            continue;
+        }
+        const float since = m_BuildingSince.try_emplace(person->GetId(), m_Hands.GameSeconds()).first->second;
+        if (m_Hands.GameSeconds() - since < kStaleSeconds || since < 0.0f)
+            continue;
+        m_IdleBuilders.push_back(
+            person->GetName() + (buildingStatus ? " in the status" : "") +
+            (buildingPose ? " in the pose" : "") + " of building at " +
+            std::to_string(static_cast<int>(m_Hands.GameSeconds())) + " s in task " +
+            std::to_string(m_nTask) + ", beside " +
+            (site ? GetGameDataManager().GetObjectKindName(site->GetKind()) : "nothing"));
+        m_Hands.Note(m_IdleBuilders.back());
+        // Told once for each time it happens.
+        m_BuildingSince[person->GetId()] = -1.0f;
+    }
+}
 
 bool CCampaignBot::IsIdle(CHumanEntity& person)
 {

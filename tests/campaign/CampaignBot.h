@@ -53,6 +53,8 @@ public:
     const std::vector<STaskTime>& Times() const { return m_Times; }
     // The task, the game time, what the bot was waiting for and its journal.
     std::string Failure() const { return m_sFailure; }
+    // Each person seen still building, in status or pose, for a while after the site was finished.
+    const std::vector<std::string>& IdleBuilders() const { return m_IdleBuilders; }
 
 private:
     enum class EJob
@@ -154,6 +156,8 @@ private:
     bool NobodyUnderMouse();
     // The object is still on the island: frames stepped since it was seen may have removed it.
     bool Exists(const QLMFramework::CObject* object);
+    // Notes the people building, in status or pose, where no site is under construction any more.
+    void WatchBuilders();
 
     CPlayerBot& m_Hands;
     SOptions m_Options;
@@ -172,6 +176,9 @@ private:
     float m_fLessonAgain = 0.0f;
     bool m_bWiggle = false;
     std::vector<SJob> m_LastPlan;
+    // Person id -> the game time since which the person builds where nothing is being built.
+    std::map<std::int32_t, float> m_BuildingSince;
+    std::vector<std::string> m_IdleBuilders;
 };
 
 } // namespace QLMTest

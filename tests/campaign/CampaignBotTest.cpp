@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -62,6 +63,8 @@ protected:
         }
         std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
         ASSERT_TRUE(won) << bot.Failure();
+        // Every builder went on once its site was finished.
+        EXPECT_EQ(bot.IdleBuilders(), std::vector<std::string>{});
         // Every picture of the run was whole: no texture freed or missing, no name that gave nothing.
         std::string faults;
         for (const std::string& fault : m_Session.TakeResourceFaults())

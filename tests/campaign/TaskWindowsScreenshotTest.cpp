@@ -62,6 +62,14 @@ bool IsInk(std::uint32_t color)
            QLMTest::Channel(color, 0) < 80;
 }
 
+// The green of the twigs that frame the window: far greener than the parchment, the wood, the
+// materials and their counts.
+bool IsTwigGreen(std::uint32_t color)
+{
+    const int r = QLMTest::Channel(color, 16), g = QLMTest::Channel(color, 8), b = QLMTest::Channel(color, 0);
+    return g > r + 40 && g > b + 40;
+}
+
 std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
 {
     return frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
@@ -295,6 +303,9 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
         EXPECT_TRUE(IsParchment(PixelAt(frame, 620, 150)));
         for (const SArea& piece : pieces)
             EXPECT_LT(CountWhiteIn(frame, piece), 60) << piece.left << ", " << piece.top;
+        // The twigs sway under the panel: none covers the materials and their counts, skins last.
+        EXPECT_EQ(FindLetters(frame, {330, 480, 660, 520}, IsTwigGreen).count, 0)
+            << "a twig over the materials";
     }
 }
 

@@ -199,6 +199,8 @@ TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackWithItsBackdropPanelTwigsCor
     for (const CTwigEntity* twig : window->GetTwigs())
     {
         EXPECT_EQ(twig->m_pParent, window);
+        EXPECT_GT(twig->m_fDepth, 0.0f) << "over the backdrop";
+        EXPECT_LT(twig->m_fDepth, 0.5f) << "under the panel and its texts";
         EXPECT_GE(twig->m_fSwing, 0.1f);
         EXPECT_LE(twig->m_fSwing, 0.3f);
         EXPECT_GE(twig->m_fPeriod, 8.0f);

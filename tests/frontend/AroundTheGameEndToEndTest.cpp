@@ -15,6 +15,7 @@
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
 #include "minigames/bricks/StartBrickScreen.h"
 #include "minigames/frame/OneLevelScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
@@ -25,6 +26,7 @@
 #include "minigames/sprout/StartSproutScreen.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
+#include "platform/Quad.h"
 #include "support/MenuGame.h"
 #include "world/TerrainScreen.h"
 
@@ -421,6 +423,67 @@ TEST_F(AroundTheGameEndToEndTest, AGameMarkedReachedByHandOpensFromTheListAndCom
     }
     m_Session.Tap(KEY_ENTER);
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
+}
+
+// A game button's press goes down on the list and comes up over the game it opened, where the
+// paused list never hears it: back on the list, every picture must be drawn at rest, not in the
+// lighter, smaller look of a press, in full colour.
+TEST_F(AroundTheGameEndToEndTest,
+       TheGamesListIconsAreNotLeftPressedAndPaleAfterAGameMarkedReachedByHandIsLeft)
+{
+    for (std::int32_t game :
+         {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE,
+          MAGIC_PLACE_GOMOKU, MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK})
+        Profile().GetLevelProgress(game)->open = true;
+    Profile().SetTask(20);
+    CMiniGameScreen* list = OpenTheGamesList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(Top(), list);
+    // Tails and compare, left by EXIT's key, Esc, and bricks by its level map's Back: the games stand
+    // over the list as its children. Only a click after the game would let go of the press.
+    for (const std::size_t index : {std::size_t{1}, std::size_t{4}, std::size_t{7}})
+    {
+        SCOPED_TRACE(index);
+        ClickGameButton(*list, index);
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
+        m_Session.Click(400.0f, 440.0f);
+        ASSERT_TRUE(StepUntil(
+            [this]
+            {
+                return (TopIs<COneLevelScreen>() != nullptr || TopIs<CStartBrickScreen>() != nullptr) &&
+                       Top()->GetWorldAlpha() == 1.0f;
+            },
+            3.0f));
+        if (TopIs<COneLevelScreen>())
+            m_Session.Tap(KEY_ESCAPE);
+        else
+            m_Session.Click(270.0f, 45.0f);
+        ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
+        m_Session.Advance(1.0f);
+        // Away from every picture, so none is lit by the mouse.
+        m_Session.MoveMouse(780.0f, 580.0f);
+        m_Session.Step();
+
+        const std::vector<SQuad> quads = m_Session.Core().GetQuads();
+        for (const CButtonMiniGameEntity* button : list->GetGameButtons())
+        {
+            SCOPED_TRACE(button->GetName());
+            EXPECT_FALSE(button->IsPressed());
+            const CSprite* sprite = m_Session.Engine().m_pResourceManager->GetSprite(button->GetName());
+            ASSERT_NE(sprite, nullptr);
+            int drawn = 0;
+            for (const SQuad& quad : quads)
+            {
+                if (quad.tex != sprite->GetTexture())
+                    continue;
+                ++drawn;
+                EXPECT_EQ(quad.v[0].ty, 0.0f) << "the look at rest, from the texture's top";
+                for (const SVertex& corner : quad.v)
+                    EXPECT_EQ(corner.col, 0xFFFFFFFFu) << "full colour";
+            }
+            EXPECT_EQ(drawn, 1);
+        }
+    }
 }
 
 // A game's entry as the registry test registers it: it stands on the screen stack, as a game's

@@ -3,21 +3,27 @@
 #include "frontend/MiniGameScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/SceneryEntities.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "world/TerrainScreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,6 +33,7 @@ using namespace QLMFramework;
 using QLMTest::Channel;
 using QLMTest::CountWhite;
 using QLMTest::HasHueOf;
+using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
 
 struct SBox
@@ -144,6 +151,128 @@ TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
     EXPECT_LT(CountWhite(frame, 40, 545, 160, 595), 40) << "no BACK on the first page";
 }
 
+// The help book turned to its second page by NEXT. Once it has faded in, the picture is drawn
+// once without the twigs, then with them through a whole sway: each twig's swing is stepped a
+// second at a time for longer than the slowest period, and the page's texts are compared with
+// the picture without twigs at every step.
+class CHelpPageCamera : public CHelpBookCamera
+{
+public:
+    struct SArea
+    {
+        int x, y, w, h;
+    };
+    explicit CHelpPageCamera(std::vector<SArea> texts) : m_Texts(std::move(texts)) {}
+
+    // Per text, the pixels a twig changed at any step of its sway.
+    std::vector<int> m_Covered;
+    int m_nSwaySteps = 0;
+
+protected:
+    bool Stage() override
+    {
+        CHelpBookCamera::Stage();
+        m_pBook->OnButtonPress("next");
+        m_Covered.assign(m_Texts.size(), 0);
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        if (!m_bSettled)
+            m_bSettled = CHelpBookCamera::IsReadyToKeep();
+        if (!m_bSettled)
+            return false;
+        auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+        const std::vector<std::uint32_t> shown = QLMTest::ReadScreen(core, kScreenWidth, kScreenHeight);
+        if (m_Bare.empty())
+        {
+            ShowTwigs(false);
+            m_pCore->Gfx_Clear(m_nClearColor);
+            m_pEntityManager->Render();
+            m_Bare = QLMTest::ReadScreen(core, kScreenWidth, kScreenHeight);
+            ShowTwigs(true);
+            m_pCore->Gfx_Clear(m_nClearColor);
+            m_pEntityManager->Render();
+        }
+        for (std::size_t t = 0; t < m_Texts.size(); ++t)
+            m_Covered[t] += Differing(shown, m_Texts[t]);
+        if (++m_nSwaySteps > kSwaySeconds)
+            return true;
+        for (CTwigEntity* twig : m_pBook->GetTwigs())
+            twig->m_pSwayEffector->Update(1.0f);
+        return false;
+    }
+
+private:
+    static constexpr int kSwaySeconds = 13;
+
+    void ShowTwigs(bool shown)
+    {
+        for (CTwigEntity* twig : m_pBook->GetTwigs())
+            twig->m_bHidden = !shown;
+    }
+    int Differing(const std::vector<std::uint32_t>& shown, const SArea& area) const
+    {
+        int count = 0;
+        for (int y = area.y; y < area.y + area.h; ++y)
+        {
+            for (int x = area.x; x < area.x + area.w; ++x)
+            {
+                const auto at = static_cast<std::size_t>(y * kScreenWidth + x);
+                count += shown[at] != m_Bare[at] ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    std::vector<SArea> m_Texts;
+    std::vector<std::uint32_t> m_Bare;
+    bool m_bSettled = false;
+};
+
+// Every text of the page on needs stays clear of the twigs that frame the book, whichever way they
+// sway: "Work stops!" no longer lies under the twig at the bottom right.
+TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPageOnNeeds)
+{
+    // Where the letters of "Eat", "Sleep", "Drink", "Very hungry?" and "Work stops!" lie.
+    const std::vector<CHelpPageCamera::SArea> texts = {
+        {110, 324, 60, 30}, {620, 324, 80, 30}, {230, 440, 80, 30}, {545, 390, 170, 30}, {550, 422, 150, 30},
+    };
+    auto* game = new CHelpPageCamera(texts);
+    std::vector<std::uint32_t> frame;
+    std::vector<int> covered;
+    int page = -1, steps = 0;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/help_book_page_2.png", frame,
+                      [&]
+                      {
+                          covered = game->m_Covered;
+                          page = game->m_pBook->GetPage();
+                          steps = game->m_nSwaySteps;
+                      }));
+    ASSERT_EQ(page, 1);
+    EXPECT_GT(steps, 12) << "a whole sway of the slowest twig";
+    ASSERT_EQ(covered.size(), texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        EXPECT_EQ(covered[t], 0) << "the text at " << texts[t].x << ", " << texts[t].y;
+}
+
+// The main menu with its list of games over it, for a player who has reached the games; null when
+// no player could be made.
+CMiniGameScreen* OpenGamesList(QLMTest::CScreenshotCamera& game, std::initializer_list<std::int32_t> reached)
+{
+    if (!QLMTest::SkipToPlayer(game))
+        return nullptr;
+    for (std::int32_t reachedGame : reached)
+        GetGameDataManager().GetActiveProfile()->GetLevelProgress(reachedGame)->open = true;
+    auto* menu = new CMenuScreen("MenuScreen");
+    menu->SetLayer(1.2f);
+    game.m_pEntityManager->AddEntity(menu);
+    auto* list = new CMiniGameScreen("PlayersScreen");
+    list->SetLayer(10.0f);
+    game.m_pEntityManager->AddEntity(list);
+    return list;
+}
+
 // The main menu's list of games over the main menu for a player who has reached three games: the
 // other five locked. The message about them is taken away with its OK, as the player does, and
 // the list is kept once it is alone on top again.
@@ -172,17 +301,8 @@ public:
 protected:
     bool Stage() override
     {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        for (std::int32_t game : {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_GOMOKU})
-            GetGameDataManager().GetActiveProfile()->GetLevelProgress(game)->open = true;
-        auto* menu = new CMenuScreen("MenuScreen");
-        menu->SetLayer(1.2f);
-        m_pEntityManager->AddEntity(menu);
-        m_pList = new CMiniGameScreen("PlayersScreen");
-        m_pList->SetLayer(10.0f);
-        m_pEntityManager->AddEntity(m_pList);
-        return true;
+        m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_GOMOKU});
+        return m_pList != nullptr;
     }
     bool IsReadyToKeep() override
     {
@@ -227,6 +347,144 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListShowsEightPicturesWithLocksOnThe
         EXPECT_LT(b.x2, 510 + 190);
     }
     EXPECT_TRUE(HasHueOf(at(510 - 55, 460 + 15), 0xFFB0DE18)) << "OK";
+}
+
+// The games list with every game reached, played as a player does through the real core's own
+// events: tails is clicked, its rules clicked away, the game left with Esc, and the list kept once
+// it has stood alone again for a while. The tails button's pixels are kept before the game too.
+class CGameLeftCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    static constexpr int kTails = 1;
+
+    CMiniGameScreen* m_pList = nullptr;
+    std::vector<std::uint32_t> m_Before;
+    bool m_bLeft = false;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (!m_pList)
+            return quit;
+        const auto& stack = m_pEntityManager->GetScreenStack();
+        CEntity* top = stack.empty() ? nullptr : stack.back();
+        m_fOnTopSeconds = top == m_pTop ? m_fOnTopSeconds + dt : 0.0f;
+        m_pTop = top;
+        if (m_fOnTopSeconds < kSettleSeconds)
+            return quit;
+        if (top == m_pList && !m_Before.empty() && m_nStep == 0)
+        {
+            CButtonMiniGameEntity* tails = m_pList->GetGameButtons().at(kTails);
+            Click(tails->GetWorldX(), tails->GetWorldY());
+            m_nStep = 1;
+        }
+        else if (m_nStep == 1 && dynamic_cast<CStartHintMiniGameScreen*>(top))
+        {
+            Click(400.0f, 440.0f);
+            m_nStep = 2;
+        }
+        else if (m_nStep == 2 && top != m_pList && !dynamic_cast<CStartHintMiniGameScreen*>(top))
+        {
+            Key(SDLK_ESCAPE);
+            m_nStep = 3;
+        }
+        else if (m_nStep == 3 && top == m_pList)
+            m_bLeft = true;
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE,
+                                        MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
+                                        MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK});
+        return m_pList != nullptr;
+    }
+    bool IsReadyToKeep() override
+    {
+        const bool settled = m_pTop == m_pList && m_fOnTopSeconds >= kSettleSeconds;
+        if (settled && m_Before.empty())
+            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
+                                           kScreenHeight);
+        return settled && m_bLeft && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    static constexpr float kSettleSeconds = 0.6f;
+
+    // A press and its release at the point, a frame apart, as the window's events bring them.
+    void Click(float x, float y)
+    {
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<int>(x);
+            event.button.y = static_cast<int>(y);
+            m_Pending.push_back(event);
+        }
+    }
+    void Key(SDL_Keycode key)
+    {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            m_Pending.push_back(event);
+        }
+    }
+
+public:
+    // One pending event a frame, before the core reads its events.
+    bool OnRender() override
+    {
+        if (!m_Pending.empty())
+        {
+            SDL_PushEvent(&m_Pending.front());
+            m_Pending.erase(m_Pending.begin());
+        }
+        return CScreenshotCamera::OnRender();
+    }
+
+private:
+    std::vector<SDL_Event> m_Pending;
+    CEntity* m_pTop = nullptr;
+    float m_fOnTopSeconds = 0.0f;
+    int m_nStep = 0;
+};
+
+// The button of the game just left is drawn as before it was pressed: at rest and in full colour,
+// not in the lighter look of a press that the release never reached.
+TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsLeft)
+{
+    auto* game = new CGameLeftCamera();
+    std::vector<std::uint32_t> frame, before;
+    SBox tails{};
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_after_a_game.png", frame,
+                      [&]
+                      {
+                          before = game->m_Before;
+                          const CRect& r =
+                              game->m_pList->GetGameButtons().at(CGameLeftCamera::kTails)->m_Rect;
+                          tails = {static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2),
+                                   static_cast<int>(r.y2)};
+                      }));
+    ASSERT_EQ(before.size(), frame.size());
+    int changed = 0;
+    for (int y = tails.y1; y < tails.y2; ++y)
+    {
+        for (int x = tails.x1; x < tails.x2; ++x)
+        {
+            const auto at = static_cast<std::size_t>(y * kScreenWidth + x);
+            changed += frame[at] != before[at] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(changed, 0) << "pixels of the tails button";
 }
 
 // The message about the locked games stands over the list with its text inside its frame.

@@ -179,7 +179,7 @@ TEST_F(CreditsScreenTest, TheScrollRisesAtThirtyPixelsASecondAndStartsOverFromBe
             logoY.push_back((BoxOf(quad).y1 + BoxOf(quad).y2) / 2.0f);
     }
     ASSERT_EQ(logoY.size(), 1u);
-    EXPECT_NEAR(logoY[0], 290.0f - 300.0f + credits->GetScroll(), 0.5f);
+    EXPECT_NEAR(logoY[0], 300.0f - 300.0f + credits->GetScroll(), 0.5f);
 }
 
 // The logos and texts are drawn only while the clip holds them inside the window's 400 x 350
@@ -200,7 +200,7 @@ TEST_F(CreditsScreenTest, NothingScrollsOutsideTheClipWhileTheTitleStaysAboveIt)
                                          TextureOf("QLMLogoMini"), TextureOf("TKVLogo")};
     ASSERT_EQ(std::count(drawn.begin(), drawn.end(), 0u), 0);
     const SBox screen{0.0f, 0.0f, 800.0f, 600.0f};
-    const SBox clip{200.0f, 110.0f, 600.0f, 460.0f};
+    const SBox clip{200.0f, 120.0f, 600.0f, 470.0f};
 
     std::vector<SBox> firstTitle;
     int cutFrames = 0;

@@ -66,7 +66,7 @@ TEST_F(CreditsScreenshotTest, TheCreditsScrollInsideTheirWindowUnderTheirTitle)
                           scroll = game->m_pCredits->GetScroll();
                       }));
     ASSERT_EQ(windowX, 400.0f);
-    ASSERT_EQ(windowY, 290.0f);
+    ASSERT_EQ(windowY, 300.0f);
     ASSERT_GT(scroll, -20.0f);
     ASSERT_LT(scroll, -4.0f);
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
@@ -82,6 +82,14 @@ TEST_F(CreditsScreenshotTest, TheCreditsScrollInsideTheirWindowUnderTheirTitle)
         }
     }
     EXPECT_EQ(drawnBeside, 0);
+    // The frame fits the screen: its pegs stop short of the top and bottom rows.
+    int drawnAtTheEdges = 0;
+    for (int x = 0; x < kScreenWidth; ++x)
+    {
+        for (int y : {0, 1, 2, kScreenHeight - 3, kScreenHeight - 2, kScreenHeight - 1})
+            drawnAtTheEdges += (at(x, y) & 0x00FFFFFFu) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(drawnAtTheEdges, 0);
 
     // The title's ink above the clipped rectangle.
     EXPECT_GT(QLMTest::CountInk(frame, 340, 36, 460, 100), 60) << "the title";
@@ -99,7 +107,7 @@ TEST_F(CreditsScreenshotTest, TheCreditsScrollInsideTheirWindowUnderTheirTitle)
         {
             if (!IsRolePink(at(x, y)))
                 continue;
-            const bool inside = x >= 200 && x < 600 && y >= 110 && y < 460;
+            const bool inside = x >= 200 && x < 600 && y >= 120 && y < 470;
             (inside ? pinkInside : pinkOutside) += 1;
         }
     }

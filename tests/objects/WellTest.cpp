@@ -101,10 +101,14 @@ protected:
         }
         return ripples;
     }
-    static bool InAir(const CDrippingEntity& building, const CDropletEntity* droplet)
+    // A landed droplet's replacement is added behind those still falling and may be given the
+    // landed one's memory, so only the first droplets, before the replacements, are still the
+    // ones that were falling before.
+    static bool InAir(const CDrippingEntity& building, const CDropletEntity* droplet, std::size_t landings)
     {
         const std::vector<CDropletEntity*>& droplets = building.GetDroplets();
-        return std::find(droplets.begin(), droplets.end(), droplet) != droplets.end();
+        const auto falling = droplets.begin() + static_cast<std::ptrdiff_t>(droplets.size() - landings);
+        return std::find(droplets.begin(), falling, droplet) != falling;
     }
 
     CTerrainEntity* m_pWorld = nullptr;
@@ -158,8 +162,8 @@ TEST_F(WellTest, TheFirstDropletsLandAfterSevenTenthsAndOneSecondEachLeavingARip
             StepSeconds(checkpoint.seconds - elapsed);
             elapsed = checkpoint.seconds;
             EXPECT_EQ(dripping->GetDroplets().size(), 2u);
-            EXPECT_EQ(InAir(*dripping, slow), checkpoint.slowInAir);
-            EXPECT_EQ(InAir(*dripping, quick), checkpoint.quickInAir);
+            EXPECT_EQ(InAir(*dripping, slow, checkpoint.ripples), checkpoint.slowInAir);
+            EXPECT_EQ(InAir(*dripping, quick, checkpoint.ripples), checkpoint.quickInAir);
             if (checkpoint.slowY)
             {
                 EXPECT_FLOAT_EQ(slowSprite->m_fY, building.*checkpoint.slowY);
@@ -234,13 +238,13 @@ TEST_F(WellTest, TwoDropletsLandingInOneFrameAreReplacedInTwoFrames)
         m_Session.SetDt(1.5f);
         m_Session.Step();
         m_Session.SetDt(kDt);
-        EXPECT_FALSE(InAir(*dripping, slow)) << "the first of the list goes first";
-        EXPECT_TRUE(InAir(*dripping, quick));
+        EXPECT_FALSE(InAir(*dripping, slow, 1)) << "the first of the list goes first";
+        EXPECT_TRUE(InAir(*dripping, quick, 1));
         EXPECT_TRUE(quick->IsFinished());
         EXPECT_EQ(Ripples(*dripping).size(), 1u);
 
         m_Session.Step();
-        EXPECT_FALSE(InAir(*dripping, quick));
+        EXPECT_FALSE(InAir(*dripping, quick, 2));
         EXPECT_EQ(dripping->GetDroplets().size(), 2u);
         EXPECT_EQ(Ripples(*dripping).size(), 2u);
     }

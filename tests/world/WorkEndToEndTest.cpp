@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,6 +162,18 @@ TEST_F(WorkOrderedByHandOnAPreparedIslandTest, BuildersFinishTheShamansHutAndASt
         EXPECT_EQ(person->m_fVivacity, 0.0f) << person->GetName();
         EXPECT_FALSE(person->IsSelected()) << person->GetName();
     }
+    // Every builder stands up and goes on: none keeps the status or the pose of building.
+    const auto building = [](const CHumanEntity& person)
+    { return person.HasCommand(BUILD_STATE) || person.GetBodyAction() == BUILD_STATE; };
+    EXPECT_GE(WorkSecondsUntil(
+                  [this, &building]
+                  {
+                      return std::none_of(m_pWorld->m_Humans.begin(), m_pWorld->m_Humans.end(),
+                                          [&building](const CHumanEntity* person)
+                                          { return building(*person); });
+                  },
+                  3.0f),
+              0.0f);
     KeepRested();
 
     // The first stone of the first totem, revealed in front of the carrier.

@@ -84,9 +84,18 @@ CMyButtonEntity::~CMyButtonEntity() = default;
 void CMyButtonEntity::Update(float dt)
 {
     CGUIEntity::Update(dt);
-    if (m_pEngine && m_pEngine->m_pCore)
+    const QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
+    if (core)
     {
-        const QLMPlatform::CCore* core = m_pEngine->m_pCore;
+        // A release that came in an earlier frame, while the button slept under the window its
+        // press opened (paused through an ancestor, so its own Resume never runs), is let go of
+        // as it wakes.
+        if (m_bLeftDown && !core->Input_GetKeyState(QLMPlatform::KEY_LBUTTON) &&
+            !core->Input_KeyUp(QLMPlatform::KEY_LBUTTON))
+        {
+            m_bLeftDown = false;
+            OnLeftButton(false);
+        }
         // By index: a listener may change the list from inside the press.
         for (std::size_t i = 0; i < m_Hotkeys.size(); ++i)
         {

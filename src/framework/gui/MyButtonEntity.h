@@ -26,7 +26,8 @@ public:
     CMyButtonEntity(const std::string& name, CButtonListener* listener);
     ~CMyButtonEntity() override;
 
-    // Mouse dispatch, then hotkeys, then the end of a finished fade.
+    // Mouse dispatch, with a release missed while asleep, then hotkeys, then the end of a finished
+    // fade.
     void Update(float dt) override;
     // Draws nothing, caption included, unless all three looks exist.
     void Render() override;

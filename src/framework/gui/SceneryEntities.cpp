@@ -168,7 +168,7 @@ void AddDriftingClouds(CEntity& parent, EntityManager& manager, const std::strin
     }
 }
 
-std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthSign)
+std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthScale)
 {
     std::vector<CTwigEntity*> twigs;
     for (const SFramingTwig& place : kFramingTwigs)
@@ -178,7 +178,7 @@ std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manage
         twig->SetParent(&parent);
         twig->SetScaleX(place.scaleX);
         twig->SetScaleY(place.scaleY);
-        twig->SetDepth(place.depth * depthSign);
+        twig->SetDepth(place.depth * depthScale);
         twig->SetPosition(place.x, place.y);
         manager.AddEntity(twig);
         twigs.push_back(twig);

@@ -67,8 +67,8 @@ void AddDriftingClouds(CEntity& parent, EntityManager& manager, const std::strin
 
 // The eleven twigs that frame a full-screen window, placed relative to a parent at the screen's
 // centre, each swaying by a random swing of 0.1 to 0.3 radians over 8 to 12 seconds. Their depths
-// run from 1.03 to 1.13 times depthSign, so a window puts them above or below its own pictures.
+// run from 1.03 to 1.13 times depthScale, so a window puts them between its own pictures.
 // Handed to the entity manager; they die with the parent.
-std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthSign);
+std::vector<CTwigEntity*> AddFramingTwigs(CEntity& parent, EntityManager& manager, float depthScale);
 
 } // namespace QLMFramework

@@ -871,20 +871,21 @@ TEST_F(Match3RulesTest, ATrailSetsOffFiveSecondsAfterTheBoardIsMadeThenEveryTwen
     float clock = 0.0f;
     int trails = 0;
     std::vector<float> startedAt;
-    const CPathTrail* last = nullptr;
+    // A trail is gone long before the next sets off; a new one may take the old one's address.
+    bool wasAlive = false;
     field->OpenCells();
     while (clock < 46.0f)
     {
         m_Session.Step();
         clock += kDt;
         const std::vector<CPathTrail*> alive = ChildrenOf<CPathTrail>(*field);
-        if (!alive.empty() && alive.back() != last)
+        if (!alive.empty() && !wasAlive)
         {
-            last = alive.back();
             ++trails;
             startedAt.push_back(clock);
-            EXPECT_EQ(last->GetColumn(), 0);
+            EXPECT_EQ(alive.back()->GetColumn(), 0);
         }
+        wasAlive = !alive.empty();
     }
     ASSERT_EQ(trails, 3);
     EXPECT_NEAR(startedAt[0], 5.0f, 0.05f);
