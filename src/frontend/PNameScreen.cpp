@@ -96,7 +96,7 @@ constexpr float kAboutScale = 0.8f;
 // The about line, the name's heading and the typed letters are written in ink and amber: white and
 // pale yellow do not read on the parchment.
 constexpr std::uint32_t kAboutColor = 0xA85A00;
-constexpr std::uint32_t kInk = 0x4A2A0E;
+constexpr std::uint32_t kInk = kParchmentInk;
 constexpr float kNamePlateY = -50.0f;
 constexpr float kNamePlateScale = 0.3f;
 constexpr float kEnterNameX = -8.0f, kEnterNameY = -100.0f;

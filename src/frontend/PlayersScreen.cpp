@@ -39,7 +39,7 @@ constexpr float kTitleY = -210.0f;
 constexpr float kTitleScale = 1.4f;
 // On the pale parchment the names are in ink and the clickable line in a deep amber, which the
 // yellow of bright windows would not be.
-constexpr std::uint32_t kInk = 0xFF4A2A0Eu;
+constexpr std::uint32_t kInk = 0xFF000000u | kParchmentInk;
 constexpr std::uint32_t kNewPlayerColor = 0xFF8A4A00u;
 
 struct SPlayersButton
