@@ -200,9 +200,7 @@ public:
         ++m_nPictures;
         if (m_bStaged && IsWindowIn() && ++m_nShown == kShownPictures)
         {
-            SWindowPicture& picture = m_Pictures.emplace_back();
-            ReadPicture(picture.shown, picture.behind);
-            picture.texts = m_Texts;
+            const QLMTest::SShot& picture = m_Pictures.emplace_back(ReadShot());
             m_Types.push_back(m_sTaskType);
             m_nShown = 0;
             m_bNext = static_cast<int>(m_Pictures.size()) < m_nTasks;
@@ -220,12 +218,7 @@ public:
     }
 
     // What each window showed, what lay behind its texts, and the texts.
-    struct SWindowPicture
-    {
-        std::vector<std::uint32_t> shown, behind;
-        std::vector<STextDrawn> texts;
-    };
-    std::vector<SWindowPicture> m_Pictures;
+    std::vector<QLMTest::SShot> m_Pictures;
     std::vector<std::string> m_Types;
 
 private:
@@ -265,7 +258,7 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_GT(tasks, 0u);
     auto* game = new CEveryTaskWindowCamera(static_cast<int>(tasks));
     std::vector<std::uint32_t> last;
-    std::vector<CEveryTaskWindowCamera::SWindowPicture> pictures;
+    std::vector<QLMTest::SShot> pictures;
     std::vector<std::string> types;
     const auto fileOf = [](std::size_t task)
     {
@@ -284,11 +277,9 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     {
         SCOPED_TRACE(task);
         const std::vector<std::uint32_t>& frame = pictures[task].shown;
-        EXPECT_TRUE(QLMTest::TextsReadAndFit(pictures[task].texts, frame, pictures[task].behind));
         if (task + 1 < tasks)
         {
-            ASSERT_TRUE(
-                QLMTest::WriteScreenshot(fileOf(task), QLMTest::kScreenWidth, QLMTest::kScreenHeight, frame));
+            EXPECT_TRUE(QLMTest::KeepScreenshot(fileOf(task), pictures[task]));
         }
         for (const SText& text : texts)
         {
@@ -315,20 +306,22 @@ TEST_F(TaskWindowsScreenshotTest, TheFirstTasksVictoryBandShowsItsTextsOnTheBand
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/victory_band.png", frame));
     // The win text's ink along the top of the band, the hint's plum letters below them and
-    // still on the band.
+    // still on the band. A letter is told from the buttons' own plum by the picture drawn without
+    // texts.
     EXPECT_GT(QLMTest::CountInk(frame, 200, 12, 600, 42), 300);
-    int pink = 0, pinkOffBand = 0;
-    for (int y = 0; y < QLMTest::kScreenHeight; ++y)
+    int plum = 0;
+    for (std::size_t i = 40 * QLMTest::kScreenWidth; i < 130 * QLMTest::kScreenWidth; ++i)
+        plum += frame[i] != m_LastBehind[i] && QLMTest::IsNear(frame[i], QLMFramework::kParchmentAccentInk)
+                    ? 1
+                    : 0;
+    EXPECT_GT(plum, 200);
+    for (const STextDrawn& text : m_LastTexts)
     {
-        for (int x = 0; x < QLMTest::kScreenWidth; ++x)
+        if ((text.color & 0xFFFFFFu) == QLMFramework::kParchmentAccentInk)
         {
-            const std::uint32_t color = frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
-            if (QLMTest::IsNear(color, QLMFramework::kParchmentAccentInk))
-                ++(y >= 40 && y < 130 ? pink : pinkOffBand);
+            EXPECT_TRUE(text.y1 >= 40.0f && text.y2 <= 130.0f) << text.text << " off the band";
         }
     }
-    EXPECT_GT(pink, 200);
-    EXPECT_LT(pinkOffBand, 20);
     // The smileys beside the win text.
     for (const SArea& smiley : {SArea{140, 10, 200, 45}, SArea{600, 10, 660, 45}})
         EXPECT_LT(CountWhiteIn(frame, smiley), 60) << smiley.left;

@@ -76,6 +76,14 @@ bool CScreenshotCamera::OnRender()
     return false;
 }
 
+SShot CScreenshotCamera::ReadShot()
+{
+    SShot shot;
+    ReadPicture(shot.shown, shot.behind);
+    shot.texts = m_Texts;
+    return shot;
+}
+
 void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind)
 {
     auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
@@ -117,18 +125,6 @@ bool CScreenshotCamera::IsReadyToKeep()
     return ++m_nShownPictures == kShownPictures;
 }
 
-bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame)
-{
-    if (frame.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return false;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(frame.size() * 4);
-    for (const std::uint32_t color : frame)
-        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
 {
     const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
@@ -145,6 +141,19 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 
 namespace
 {
+
+// The picture, rows top first, as an opaque PNG; the folders on the way are made.
+bool WriteScreenshot(const std::string& path, const std::vector<std::uint32_t>& frame)
+{
+    if (frame.size() != static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(kScreenHeight))
+        return false;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 4, rgba.data(), kScreenWidth * 4) != 0;
+}
 
 double Linear(std::uint8_t channel)
 {
@@ -173,19 +182,28 @@ SCell CellOf(const QLMFramework::STextDrawn& text)
             std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
 }
 
-// The share of the text's cell where the text shows: where the picture differs from the one drawn
-// without texts.
-double ShownShare(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
-                  const SCell& cell)
+// The part of the cell where the text shows: the box round the pixels that differ from the picture
+// drawn without texts, leaving out the cells of the texts drawn after it, whose letters those may
+// be; empty when none does.
+SCell ShownPart(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                const SCell& cell, const std::vector<SCell>& later)
 {
-    int count = 0;
+    const auto isLater = [&later](int x, int y)
+    {
+        return std::any_of(later.begin(), later.end(),
+                           [x, y](const SCell& c)
+                           { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; });
+    };
+    SCell part{cell.right, cell.bottom, cell.left, cell.top};
     for (int y = cell.top; y < cell.bottom; ++y)
         for (int x = cell.left; x < cell.right; ++x)
         {
             const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            count += shown[i] != behind[i] ? 1 : 0;
+            if (shown[i] != behind[i] && !isLater(x, y))
+                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1),
+                        std::max(part.bottom, y + 1)};
         }
-    return count / (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
+    return part;
 }
 
 // The mean colour of the picture over the cell.
@@ -210,6 +228,27 @@ std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& 
 
 } // namespace
 
+int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                    int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x)
+        {
+            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+            count += shown[i] != behind[i] ? 1 : 0;
+        }
+    return count;
+}
+
+int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                   int middleX, int halfWidth, int rim, int top, int bottom)
+{
+    return CountTextPixels(shown, behind, middleX - halfWidth + 1, top, middleX - halfWidth + rim - 2,
+                           bottom) +
+           CountTextPixels(shown, behind, middleX + halfWidth - rim + 3, top, middleX + halfWidth, bottom);
+}
+
 double ContrastRatio(std::uint32_t a, std::uint32_t b)
 {
     const double la = Luminance(a), lb = Luminance(b);
@@ -226,16 +265,26 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     const auto pixels = static_cast<std::size_t>(kScreenWidth * kScreenHeight);
     if (behind.size() != pixels || shown.size() != pixels)
         return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
+    std::vector<SCell> later;
+    for (const QLMFramework::STextDrawn& text : texts)
+        later.push_back(CellOf(text));
     std::ostringstream faults;
     for (const QLMFramework::STextDrawn& text : texts)
     {
+        later.erase(later.begin());
         const SCell cell = CellOf(text);
         if ((text.color >> 24) != 0xFF || cell.IsEmpty())
             continue;
-        const double share = ShownShare(shown, behind, cell);
-        if (share == 0.0)
+        // What shows of the text is judged against what lies behind that part. A text that shows over
+        // less than half its cell's width or height lies under a window drawn after it, and no
+        // player reads it there.
+        const SCell part = ShownPart(shown, behind, cell, later);
+        if (part.IsEmpty() || 2 * (part.right - part.left) < cell.right - cell.left ||
+            2 * (part.bottom - part.top) < cell.bottom - cell.top)
             continue;
-        const std::uint32_t mean = MeanColor(behind, cell);
+        const double share = CountTextPixels(shown, behind, cell.left, cell.top, cell.right, cell.bottom) /
+                             (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
+        const std::uint32_t mean = MeanColor(behind, part);
         const double ratio = ContrastRatio(text.color, mean);
         const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
         if (ratio < needed)
@@ -252,6 +301,18 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     if (faults.str().empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "texts that do not read or fit:" << faults.str();
+}
+
+::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot)
+{
+    if (!WriteScreenshot(file, shot.shown))
+        return ::testing::AssertionFailure() << "cannot write " << file;
+    const std::string verdict = file + ".texts.txt";
+    std::filesystem::remove(verdict);
+    ::testing::AssertionResult legible = TextsReadAndFit(shot.texts, shot.shown, shot.behind);
+    if (!legible)
+        std::ofstream(verdict) << legible.message() << "\n";
+    return legible << " (" << file << ")";
 }
 
 void CScreenshotTest::SetUp()
@@ -284,17 +345,10 @@ void CScreenshotTest::SetUp()
         return ::testing::AssertionFailure() << "the scene could not be laid out";
     if (frame.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
         return ::testing::AssertionFailure() << "no picture after " << pictures << " pictures";
-    if (!WriteScreenshot(file, kScreenWidth, kScreenHeight, frame))
-        return ::testing::AssertionFailure() << "cannot write " << file;
     m_LastTexts = texts;
     m_LastShown = frame;
     m_LastBehind = behind;
-    const std::string verdict = file + ".texts.txt";
-    std::filesystem::remove(verdict);
-    // Written beside the picture until every text of the game reads and fits; then Shoot fails on it.
-    if (const ::testing::AssertionResult legible = TextsReadAndFit(texts, frame, behind); !legible)
-        std::ofstream(verdict) << legible.message() << "\n";
-    return ::testing::AssertionSuccess();
+    return KeepScreenshot(file, {frame, behind, texts});
 }
 
 void CScreenshotTest::TearDown()

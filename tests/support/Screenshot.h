@@ -108,9 +108,6 @@ SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity);
 // What the core's window shows, rows top first.
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);
 
-// The picture, rows top first, as an opaque PNG; the folders on the way are made.
-bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);
-
 // The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
@@ -119,15 +116,35 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // lighter one above, from 1 (alike) to 21 (black on white).
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
 // Every text of the picture reads and fits: the colour of its glyphs against the mean colour of the
-// picture behind them (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
-// kTitleLineHeight pixels or more); a text laid out in a box stays inside it (a box of no height
-// only wraps, so only its sides bound the text). Texts still fading, and texts wholly covered by
-// what is drawn after them (the picture shown is the picture behind over their whole cell), are
-// not judged. The failure names each text that does not.
+// picture behind the part of them that shows (drawn again without the texts) reaches 4.5:1, or 3:1
+// for a title (a line of kTitleLineHeight pixels or more); a text laid out in a box stays inside it
+// (a box of no height only wraps, so only its sides bound the text). Texts still fading, and texts
+// covered by what is drawn after them (they show over less than half their cell's width or height,
+// the letters of later texts left out), are not judged. The failure names each text that does not.
 constexpr float kTitleLineHeight = 30.0f;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind);
+// The pixels of the box where a text shows: where the picture differs from the same picture drawn
+// without its texts. Found so by place, a letter cannot be taken for art of its colour.
+int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                    int left, int top, int right, int bottom);
+// The text pixels on the wooden rim of a frame centred on the column, between the rows: the rim's
+// columns on both sides, the outermost pixel and the inner two left out for the art's blending.
+int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                   int middleX, int halfWidth, int rim, int top, int bottom);
+
+// One picture a camera kept: what it showed, the same drawn without its texts, and the texts.
+struct SShot
+{
+    std::vector<std::uint32_t> shown, behind;
+    std::vector<QLMFramework::STextDrawn> texts;
+};
+// Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
+// way are made), and judged by TextsReadAndFit. Fails when it cannot be written or a text does not
+// read or fit; the texts that do not are also written beside it, as <file>.texts.txt.
+::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot);
+
 // The screen on top of the stack when it is of that type and fully faded in; null otherwise.
 template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
 {
@@ -165,6 +182,9 @@ protected:
     // behind them. The texts of the picture are in m_Texts; they are watched again from the next frame
     // for as long as no picture was kept.
     void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind);
+    // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
+    // than one.
+    SShot ReadShot();
     // The player's game on the starting island, fully faded in, with both random generators seeded
     // alike on every run; null when it cannot be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
@@ -185,9 +205,9 @@ protected:
     void TearDown() override;
 
     // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
-    // deletes the game and writes the picture to the file. Fails when the game did not start, the
-    // scene could not be laid out or no whole picture was kept. The texts that do not read or fit
-    // (see TextsReadAndFit) are written beside the picture, as <picture>.texts.txt.
+    // deletes the game and keeps the picture in the file (see KeepScreenshot). Fails when the game did
+    // not start, the scene could not be laid out, no whole picture was kept or one of its texts does
+    // not read or fit.
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);

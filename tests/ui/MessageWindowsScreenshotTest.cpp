@@ -95,8 +95,8 @@ struct SPicture
     }
 };
 
-// The question over the island as a new game asks it: the parchment in the middle, the white
-// question on it clear of the wooden rim, and the green help button and the orange no button
+// The question over the island as a new game asks it: the parchment in the middle, the question in
+// ink on it clear of the wooden rim, and the green help button and the orange no button
 // below the text.
 TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAboveItsButtons)
 {
@@ -114,8 +114,8 @@ TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAb
     // The frame's middle is at (410, 290).
     EXPECT_TRUE(HasHueOf(picture.At(410 - 195 + 13, 290), 0xFF8B5A2B)) << "the wooden rim";
     EXPECT_GT(picture.CountInk(410 - 168, 180, 410 + 168, 330), 300) << "the question's letters";
-    EXPECT_EQ(picture.CountInk(410 - 195 + 1, 180, 410 - 195 + 24, 330), 0) << "no letter on the rim";
-    EXPECT_EQ(picture.CountInk(410 + 195 - 24, 180, 410 + 195 - 1, 330), 0) << "no letter on the rim";
+    EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, 410, 195, 26, 180, 330), 0)
+        << "no letter on the rim";
     EXPECT_TRUE(HasHueOf(picture.At(410 - 140, 290 + 75), 0xFFB0DE18)) << "the help button";
     EXPECT_TRUE(HasHueOf(picture.At(410 + 40, 290 + 75), 0xFFFF7200)) << "the no button";
 }
@@ -193,8 +193,10 @@ TEST_F(MessageWindowsScreenshotTest, TheNewToolWindowKeepsItsHeaderAndMessageOnT
     // The frame stands at x 232 to 586; its wooden rim is 24 pixels wide.
     EXPECT_GT(picture.CountInk(300, 110, 520, 150), 100) << "the header's letters";
     EXPECT_GT(letters(260, 290, 560, 345), 200) << "the message's letters";
-    EXPECT_EQ(letters(232, 80, 256, 480), 0) << "no letter on the left rim";
-    EXPECT_EQ(letters(562, 80, 586, 480), 0) << "no letter on the right rim";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 232, 80, 256, 480), 0)
+        << "no letter on the left rim";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 562, 80, 586, 480), 0)
+        << "no letter on the right rim";
 }
 
 } // namespace
