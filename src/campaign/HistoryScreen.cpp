@@ -228,7 +228,7 @@ void CSlideHistoryScreen::Render()
     if (!font || !strings)
         return;
     // The registry's font is shared: its scale goes back to 1 after use.
-    font->SetColor(white);
+    font->SetColor((white & 0xFF000000u) | kParchmentInk);
     font->SetScale(kTextScale);
     font->RenderInBox(kTextBox.x, kTextBox.y, kTextBoxWidth, kTextBoxHeight, TEXT_CENTER | TEXT_TOP,
                       strings->GetText(m_sTextKey));

@@ -26,7 +26,6 @@ constexpr std::int32_t kWinExperience = 50;
 constexpr float kTextTop = 15.0f;
 constexpr float kTextScale = 0.7f;
 constexpr float kSmileDrop = 25.0f;
-constexpr std::uint32_t kHintColor = 0x00FF9BFFu;
 constexpr float kHintScale = 0.58f;
 // Relative to the window, which stands at the band's top edge in the middle of the screen.
 constexpr float kHintBoxX = -350.0f, kHintBoxY = -50.0f;
@@ -85,7 +84,8 @@ void CVictoryTaskScreen::Render()
     if (!task->GetText(true).empty())
     {
         const std::string text = GetWindowText(task->GetText(true));
-        PrintText(*font, x, y + kTextTop, TEXT_CENTER, kTextScale, white, text);
+        PrintText(*font, x, y + kTextTop, TEXT_CENTER, kTextScale, ColorWithAlpha(alpha, kParchmentInk),
+                  text);
         // Measured at full size, so the smileys stand off the ends of the smaller text.
         const float width = font->GetStringWidth(text);
         if (CSprite* smile = GetWindowSprite("SmileIntercourse"))
@@ -97,7 +97,7 @@ void CVictoryTaskScreen::Render()
     }
     if (!task->GetHintText(true).empty())
     {
-        font->SetColor(ColorWithAlpha(alpha, kHintColor));
+        font->SetColor(ColorWithAlpha(alpha, kParchmentAccentInk));
         font->SetScale(kHintScale);
         font->RenderInBox(x + kHintBoxX, y + kHintBoxY, kHintBoxWidth, kHintBoxHeight,
                           TEXT_CENTER | TEXT_MIDDLE, GetWindowText(task->GetHintText(true)));

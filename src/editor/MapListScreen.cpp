@@ -22,10 +22,10 @@ namespace
 
 const char* const kOk = "OK";
 constexpr float kWindowSize = 480.0f;
-// The command word stands on the window's wooden top, where white reads well.
-constexpr float kTitleAbove = 235.0f;
+// The command word heads the parchment, between the frame's top rim and the list.
+constexpr float kTitleAbove = 185.0f;
 // White words would vanish on the pale parchment.
-constexpr std::uint32_t kInk = 0xFF4A2A0Eu;
+constexpr std::uint32_t kInk = 0xFF000000u | kParchmentInk;
 
 } // namespace
 
@@ -98,7 +98,7 @@ void CMapListScreen::Render()
     CScriptFont* font = resources && m_pWindow ? resources->GetFont("Main") : nullptr;
     if (!font)
         return;
-    font->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kInk));
     font->Render(m_pWindow->GetWorldX(), m_pWindow->GetWorldY() - kTitleAbove, TEXT_CENTER, GetName());
 }
 

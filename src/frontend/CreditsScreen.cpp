@@ -15,6 +15,7 @@
 #include "kit/Sprite.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
+#include "ui/WindowSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +31,7 @@ namespace
 constexpr int kResourceGroup = 201;
 const char* const kOk = "1";
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kRoleColor = 0xFF9B9B;
+constexpr std::uint32_t kRoleColor = kParchmentAccentInk;
 
 // The content starts just below the window and, once its last line has gone past the top, over
 // again: 2120 pixels of travel.
@@ -151,10 +152,11 @@ void CCreditsScreen::Render()
     const float wy = m_pWindow->GetWorldY();
     const float alpha = GetWorldAlpha();
     const std::uint32_t white = ColorAt(kWhite, alpha);
+    const std::uint32_t ink = ColorAt(kParchmentInk, alpha);
 
     // The registry's font is shared: its scale goes back to 1 after use.
     font->SetScale(1.0f);
-    font->SetColor(white);
+    font->SetColor(ink);
     font->Render(wx, wy + kTitleY, TEXT_CENTER, strings->GetText("CREDITS"));
 
     core->Gfx_SetClipping(static_cast<int>(wx + kClipLeft), static_cast<int>(wy + kClipTop),
@@ -173,7 +175,7 @@ void CCreditsScreen::Render()
         font->SetColor(roleColor);
         font->Render(wx, y, TEXT_CENTER, strings->GetText(role.pKey));
         y += 30.0f;
-        font->SetColor(white);
+        font->SetColor(ink);
         for (std::size_t i = 0; i < role.Names.size(); ++i)
         {
             if (i > 0)

@@ -41,7 +41,7 @@ constexpr float kWindowX = 400.0f, kWindowY = 250.0f;
 constexpr float kBackdropScaleX = 1.1f;
 constexpr float kControlDepth = 1.0f;
 // The labels are written in ink: white letters do not read on the pale parchment.
-constexpr std::uint32_t kLabelInk = 0x004A2A0Eu;
+constexpr std::uint32_t kLabelInk = kParchmentInk;
 
 // The three buttons share one look along the window's bottom edge.
 SWindowButton Button(const char* name, float x, const char* caption, std::uint32_t tint,
@@ -207,9 +207,8 @@ void COptionsScreen::Render()
         return;
     const float wx = m_pWindow->GetWorldX();
     const float wy = m_pWindow->GetWorldY();
-    const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
-    PrintText(*title, wx, wy + kTitleY, TEXT_CENTER, 1.1f, white, GetWindowText("OPTIONS"));
     const std::uint32_t ink = ColorWithAlpha(GetWorldAlpha(), kLabelInk);
+    PrintText(*title, wx, wy + kTitleY, TEXT_CENTER, 1.1f, ink, GetWindowText("OPTIONS"));
     for (const SLabel& label : kLabels)
         PrintText(*labels, wx + kLabelX, wy + label.y, TEXT_RIGHT, 1.3f, ink, GetWindowText(label.pKey));
 }

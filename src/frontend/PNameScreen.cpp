@@ -96,7 +96,7 @@ constexpr float kAboutScale = 0.8f;
 // The about line, the name's heading and the typed letters are written in ink and amber: white and
 // pale yellow do not read on the parchment.
 constexpr std::uint32_t kAboutColor = 0xA85A00;
-constexpr std::uint32_t kInk = 0x4A2A0E;
+constexpr std::uint32_t kInk = kParchmentInk;
 constexpr float kNamePlateY = -50.0f;
 constexpr float kNamePlateScale = 0.3f;
 constexpr float kEnterNameX = -8.0f, kEnterNameY = -100.0f;
@@ -370,7 +370,7 @@ void CPNameScreen::Render()
     CFont* font = GetWindowFont("Zombi_0");
     if (font)
     {
-        PrintText(*font, wx + kTitleX, wy + kTitleY, TEXT_CENTER, kTitleScale, white,
+        PrintText(*font, wx + kTitleX, wy + kTitleY, TEXT_CENTER, kTitleScale, ColorWithAlpha(alpha, kInk),
                   GetWindowText("CREATE_PROFILE"));
         PrintText(*font, wx, wy + kAboutY, TEXT_CENTER, kAboutScale, ColorWithAlpha(alpha, kAboutColor),
                   GetWindowText("TEXT_ABOUT_SELECT_PROFILE"));

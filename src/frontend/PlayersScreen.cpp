@@ -39,8 +39,8 @@ constexpr float kTitleY = -210.0f;
 constexpr float kTitleScale = 1.4f;
 // On the pale parchment the names are in ink and the clickable line in a deep amber, which the
 // yellow of bright windows would not be.
-constexpr std::uint32_t kInk = 0xFF4A2A0Eu;
-constexpr std::uint32_t kNewPlayerColor = 0xFFC26A00u;
+constexpr std::uint32_t kInk = 0xFF000000u | kParchmentInk;
+constexpr std::uint32_t kNewPlayerColor = 0xFF8A4A00u;
 
 struct SPlayersButton
 {
@@ -157,7 +157,7 @@ void CPlayersScreen::Render()
         return;
     const auto alpha = static_cast<std::uint32_t>(std::clamp(GetWorldAlpha(), 0.0f, 1.0f) * 255.0f);
     // The registry's font is shared: its scale goes back to 1 after use.
-    font->SetColor(alpha << 24 | 0x00FFFFFFu);
+    font->SetColor(alpha << 24 | kParchmentInk);
     font->SetScale(kTitleScale);
     font->Render(m_pWindow->GetWorldX(), m_pWindow->GetWorldY() + kTitleY, TEXT_CENTER,
                  strings->GetText("PLAYERS"));

@@ -96,7 +96,7 @@ void DrawQuestionText(CEntity& window, CWindowEntity* anchor, CFont* font, const
         return;
     const auto alpha = static_cast<std::uint32_t>(std::clamp(window.GetWorldAlpha(), 0.0f, 1.0f) * 255.0f);
     // The registry's font is shared: its scale goes back to 1 after use.
-    font->SetColor(alpha << 24 | 0x00FFFFFFu);
+    font->SetColor(alpha << 24 | kParchmentInk);
     font->SetScale(kTextScale);
     font->RenderInBox(anchor->GetWorldX() + kTextLeft, anchor->GetWorldY() + top, kQuestionTextWidth,
                       kTextHeight, TEXT_CENTER, strings->GetText(key));

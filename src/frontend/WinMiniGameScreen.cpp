@@ -97,6 +97,7 @@ void CWinMiniGameScreen::SetText(const std::string& text, float x, float y)
     m_pText->SetPosition(x, y);
     m_pText->SetScale(kTextScale);
     m_pText->m_pFont = GetFontRegistry().GetFont("Zombi_0");
+    m_pText->m_nColor = kParchmentInk;
     m_pText->SetBox(m_fTextWidth, 0.0f);
     manager->AddEntity(m_pText);
 }

@@ -27,6 +27,10 @@ enum : int
     TEXT_VERTMASK = 12,
 };
 
+// Texts on the cream parchment and on the light buttons: white would not read on them. Dark enough
+// to read on the orange buttons too.
+constexpr std::uint32_t kParchmentInk = 0x002A1606u;
+
 // A bitmap font: a texture of glyph images and a "[HGEFONT]" file naming each glyph's rectangle,
 // drawn glyph by glyph as sprites. Texts are bytes, so there are 256 glyph slots. The two font
 // classes below share all of this and differ only in how a line is placed and rounded.

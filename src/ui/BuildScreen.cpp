@@ -139,7 +139,7 @@ void CBuildScreen::Render()
         plate->RenderEx(x, y - kTitlePlateRise, 0.0f, kTitlePlateScaleX, kTitlePlateScaleY);
     }
     if (CFont* font = GetWindowFont("Zombi_0"))
-        PrintText(*font, x, y - kTitleRise, TEXT_CENTER, kTitleScale, ColorWithAlpha(alpha),
+        PrintText(*font, x, y - kTitleRise, TEXT_CENTER, kTitleScale, ColorWithAlpha(alpha, kParchmentInk),
                   GetWindowText("TEXT_BUILDING_SCREEN"));
 }
 

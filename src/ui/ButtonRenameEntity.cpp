@@ -42,7 +42,7 @@ void CButtonRenameEntity::Render()
         scale *= kHoveredScale;
     m_pFont->SetRotation(GetWorldAngle());
     PrintText(*m_pFont, GetWorldX() + m_fTextX, GetWorldY() - m_pFont->GetHeight() / 2 + m_fTextY,
-              TEXT_CENTER, scale, ColorWithAlpha(GetWorldAlpha()), m_sText);
+              TEXT_CENTER, scale, ColorWithAlpha(GetWorldAlpha(), kParchmentInk), m_sText);
     m_pFont->SetRotation(0.0f);
 }
 

@@ -27,7 +27,8 @@ void CDeadHumanScreen::Render()
     const float x = GetWorldX(), y = GetWorldY();
     const std::uint32_t color = ColorWithAlpha(GetWorldAlpha());
     const std::string text = GetWindowText("DEATH_HUMAN_SCREEN");
-    PrintText(*font, x, y + kTextDrop, TEXT_CENTER, kTextScale, color, text);
+    PrintText(*font, x, y + kTextDrop, TEXT_CENTER, kTextScale,
+              ColorWithAlpha(GetWorldAlpha(), kParchmentInk), text);
     // Measured at full size while drawn smaller, so the smileys stand a little apart from the text.
     const float halfWidth = font->GetStringWidth(text) / 2;
     if (CSprite* smiley = GetWindowSprite("SmileIll"))

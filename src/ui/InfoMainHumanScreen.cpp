@@ -467,7 +467,8 @@ void CInfoMainHumanScreen::RenderHeader(const CHumanEntity& person, float x, flo
         const std::uint32_t white = ColorWithAlpha(alpha);
         PrintText(*font, x + kTitle.x, y + kTitle.y, TEXT_CENTER, kTitleScale, white,
                   GetWindowText("TEXT_PROFILE"));
-        PrintText(*font, x + kAge.x, y + kAge.y, TEXT_CENTER, kAgeScale, white, GetAgeText(person.GetAge()));
+        PrintText(*font, x + kAge.x, y + kAge.y, TEXT_CENTER, kAgeScale, ColorWithAlpha(alpha, kParchmentInk),
+                  GetAgeText(person.GetAge()));
     }
     DrawHumanMarks(person, CVector(x, y) + kMark, CVector(x, y) + kSecondMark, alpha);
 }
@@ -478,7 +479,7 @@ void CInfoMainHumanScreen::RenderNeeds(const CHumanEntity& person, float x, floa
     {
         for (const SNeedRow& row : kNeeds)
             PrintText(*small, x + row.label.x, y + row.label.y, TEXT_CENTER, kNeedLabelScale,
-                      ColorWithAlpha(alpha), GetWindowText(row.pLabelKey));
+                      ColorWithAlpha(alpha, kParchmentInk), GetWindowText(row.pLabelKey));
     }
     for (const SNeedRow& row : kNeeds)
         DrawNeedBar(CVector(x, y) + row.bar, person.*row.pValue, StructNeeds::kFull, alpha);
@@ -488,11 +489,11 @@ void CInfoMainHumanScreen::RenderProfessions(const CHumanEntity& person, float x
 {
     if (CFont* small = GetWindowFont("Small"))
     {
-        const std::uint32_t white = ColorWithAlpha(alpha);
+        const std::uint32_t ink = ColorWithAlpha(alpha, kParchmentInk);
         PrintText(*small, x + kProfessionTitle.x, y + kProfessionTitle.y, TEXT_CENTER, kProfessionTitleScale,
-                  white, GetWindowText("TEXT_PROFESSION"));
+                  ink, GetWindowText("TEXT_PROFESSION"));
         for (const SProfessionRow& row : kProfessions)
-            PrintText(*small, x + row.label.x, y + row.label.y, TEXT_CENTER, kProfessionLabelScale, white,
+            PrintText(*small, x + row.label.x, y + row.label.y, TEXT_CENTER, kProfessionLabelScale, ink,
                       GetWindowText(row.pLabelKey));
     }
     for (const SProfessionRow& row : kProfessions)

@@ -22,7 +22,6 @@ const char* const kOk = "OK";
 constexpr float kLayer = 39.0f;
 constexpr float kStartAlpha = 0.2f;
 constexpr float kBackgroundScaleY = 0.6f;
-constexpr std::uint32_t kTextColor = 0x00FF9BFFu;
 constexpr float kTextScale = 0.95f;
 // The box the message wraps in, from the frame.
 constexpr float kTextLeft = -180.0f;
@@ -77,7 +76,7 @@ void CNewPairHumanScreen::Render()
     CFont* font = GetWindowFont("Zombi_0");
     if (!font || !IsLiveDescendant(*this, m_pFrame))
         return;
-    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kTextColor));
+    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentAccentInk));
     font->SetScale(kTextScale);
     font->RenderInBox(m_pFrame->GetWorldX() + kTextLeft, m_pFrame->GetWorldY() + kTextTop, kTextWidth,
                       kTextHeight, TEXT_CENTER, GetWindowText("MESSAGE_NEW_PEOPLE"));

@@ -70,7 +70,7 @@ void CQuestionHintScreen::Render()
     CFont* font = GetWindowFont("Zombi_0");
     if (!font || !IsLiveDescendant(*this, m_pFrame))
         return;
-    font->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentInk));
     font->SetScale(kTextScale);
     font->RenderInBox(m_pFrame->GetWorldX() + kTextLeft, m_pFrame->GetWorldY() + kTextTop, kTextWidth,
                       kTextHeight, TEXT_CENTER, GetWindowText(m_sTextKey));

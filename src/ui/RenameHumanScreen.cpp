@@ -143,8 +143,8 @@ void CRenameHumanScreen::Render()
         plate->RenderEx(x, y - kNamePlateRise, 0.0f, kNamePlateScaleX, kNamePlateScaleY);
     }
     if (CFont* title = GetWindowFont("Zombi_1"))
-        PrintText(*title, x, y - kTitleRise, TEXT_CENTER, kTitleScale, white,
-                  GetWindowText("ENTER_NEW_NAME"));
+        PrintText(*title, x, y - kTitleRise, TEXT_CENTER, kTitleScale,
+                  ColorWithAlpha(GetWorldAlpha(), kParchmentInk), GetWindowText("ENTER_NEW_NAME"));
     if (CSprite* cell = GetWindowSprite("LoadPart"))
     {
         cell->SetColor(white);
@@ -156,7 +156,8 @@ void CRenameHumanScreen::Render()
     {
         for (std::size_t i = 0; i < m_sName.size(); ++i)
             PrintText(*font, x + kFirstCellX + kCellStep * static_cast<float>(i), y + kLetterY, TEXT_CENTER,
-                      kLetterScale, white, std::string(1, m_sName[i]));
+                      kLetterScale, ColorWithAlpha(GetWorldAlpha(), kParchmentInk),
+                      std::string(1, m_sName[i]));
     }
 }
 

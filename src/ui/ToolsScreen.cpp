@@ -65,7 +65,6 @@ const CVector kToolPicture{0.0f, -70.0f};
 constexpr float kToolPictureDepth = 2.0f;
 constexpr float kHeaderRise = 180.0f;
 constexpr float kHeaderScale = 1.1f;
-constexpr std::uint32_t kMessageColor = 0x00FF9BFFu;
 constexpr float kMessageScale = 0.8f;
 // As wide as the parchment inside the frame's rim, so no word runs onto the wood.
 constexpr float kMessageWidth = 280.0f, kMessageHeight = 340.0f;
@@ -227,11 +226,11 @@ void CTakeToolsScreen::Render()
     if (!font || !IsLiveDescendant(*this, m_pFrame))
         return;
     const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY(), alpha = GetWorldAlpha();
-    PrintText(*font, x, y - kHeaderRise, TEXT_CENTER, kHeaderScale, ColorWithAlpha(alpha),
+    PrintText(*font, x, y - kHeaderRise, TEXT_CENTER, kHeaderScale, ColorWithAlpha(alpha, kParchmentInk),
               GetWindowText("TOOLS_TAKE_WINDOW_HEADER"));
     if (m_sMessage.empty())
         return;
-    font->SetColor(ColorWithAlpha(alpha, kMessageColor));
+    font->SetColor(ColorWithAlpha(alpha, kParchmentAccentInk));
     font->SetScale(kMessageScale);
     font->RenderInBox(x - kMessageWidth / 2, y, kMessageWidth, kMessageHeight, TEXT_CENTER, m_sMessage);
     font->SetScale(1.0f);

@@ -25,8 +25,9 @@ class CWindowEntity;
 
 // The alpha byte is trunc(alpha x factor), kept within the byte.
 std::uint32_t ColorWithAlpha(float alpha, std::uint32_t rgb = 0x00FFFFFFu, float factor = 255.0f);
-// Texts written on the cream parchment: white would not read on it.
-constexpr std::uint32_t kParchmentInk = 0x004A2A0Eu;
+
+// The messages' pink, darkened to plum so that it reads on the cream parchment and the victory band.
+constexpr std::uint32_t kParchmentAccentInk = 0x007A1F6Eu;
 
 // Cut toward zero; amounts read from files may be anything, so the result stays within an int
 // (and is 0 for a value that is not a number).

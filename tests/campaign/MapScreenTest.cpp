@@ -5,6 +5,7 @@
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
+#include "kit/Font.h"
 #include "objects/GameIsland.h"
 #include "platform/HeadlessCore.h"
 #include "platform/InputState.h"
@@ -186,16 +187,16 @@ TEST_F(MapScreenTest, MapFadesInThenShrinksTheLiveIslandIntoItsFrameBelowIt)
             firstTileAt = i;
     }
     EXPECT_LT(frameAt, firstTileAt) << "the island is drawn over the frame";
-    // "map" at 1.1 centred on x 400 at the top, and "ok" on the button below the map area.
+    // "map" at 1.1 centred on x 400 at the top in white, and "ok" in ink on the light button below
+    // the map area.
     int heading = 0, caption = 0;
     for (const SQuad& glyph : GlyphsIn(0xFFFFFFFF))
     {
         const QLMTest::SBox box = BoxOf(glyph);
-        if (box.y1 == 0.0f && box.x1 >= 386.0f && box.x2 <= 414.0f)
-            ++heading;
-        else if (box.y1 > 540.0f)
-            ++caption;
+        heading += box.y1 == 0.0f && box.x1 >= 386.0f && box.x2 <= 414.0f ? 1 : 0;
     }
+    for (const SQuad& glyph : GlyphsIn(0xFF000000u | QLMFramework::kParchmentInk))
+        caption += BoxOf(glyph).y1 > 540.0f ? 1 : 0;
     EXPECT_EQ(heading, 3);
     EXPECT_EQ(caption, 2);
 }

@@ -50,7 +50,7 @@ TEST_F(StoryScreenshotTest, TheFirstSlideShowsItsPictureAndItsParagraph)
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/story_slide.png", frame));
     const int picture = QLMTest::CountWhite(frame, 180, 60, 620, 340);
     EXPECT_LT(picture, 440 * 280 / 10) << "a painted picture, no white square";
-    EXPECT_GT(QLMTest::CountWhite(frame, 190, 362, 610, 472), 200) << "the paragraph";
+    EXPECT_GT(QLMTest::CountInk(frame, 190, 362, 610, 472), 200) << "the paragraph";
     EXPECT_EQ(QLMTest::CountWhite(frame, 100, 362, 185, 472) + QLMTest::CountWhite(frame, 615, 362, 700, 472),
               0)
         << "no letter beyond the strip's parchment";

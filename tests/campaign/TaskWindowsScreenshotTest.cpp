@@ -191,7 +191,7 @@ public:
             m_pWindow = nullptr;
         }
         else if (!m_pWindow && m_bStaged && CNewTaskScreen::GetOpenCount() == 0)
-            m_bStaged = OpenWindowOf(static_cast<int>(m_Frames.size()));
+            m_bStaged = OpenWindowOf(static_cast<int>(m_Pictures.size()));
         return CTaskWindowCamera::OnFrame(dt);
     }
 
@@ -200,14 +200,16 @@ public:
         ++m_nPictures;
         if (m_bStaged && IsWindowIn() && ++m_nShown == kShownPictures)
         {
-            m_Frames.push_back(QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore),
-                                                   QLMTest::kScreenWidth, QLMTest::kScreenHeight));
+            const QLMTest::SShot& picture = m_Pictures.emplace_back(ReadShot());
             m_Types.push_back(m_sTaskType);
             m_nShown = 0;
-            m_bNext = static_cast<int>(m_Frames.size()) < m_nTasks;
+            m_bNext = static_cast<int>(m_Pictures.size()) < m_nTasks;
             // The last is kept as the camera's own picture.
             if (!m_bNext)
-                m_Frame = m_Frames.back();
+            {
+                m_Frame = picture.shown;
+                m_Behind = picture.behind;
+            }
         }
         // A window that cannot open, or one that never comes fully in, ends the run.
         if (!m_bStaged || !m_Frame.empty() || m_nPictures >= kMostPicturesAWindow * m_nTasks)
@@ -215,7 +217,8 @@ public:
         return false;
     }
 
-    std::vector<std::vector<std::uint32_t>> m_Frames;
+    // What each window showed, what lay behind its texts, and the texts.
+    std::vector<QLMTest::SShot> m_Pictures;
     std::vector<std::string> m_Types;
 
 private:
@@ -255,7 +258,7 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_GT(tasks, 0u);
     auto* game = new CEveryTaskWindowCamera(static_cast<int>(tasks));
     std::vector<std::uint32_t> last;
-    std::vector<std::vector<std::uint32_t>> frames;
+    std::vector<QLMTest::SShot> pictures;
     std::vector<std::string> types;
     const auto fileOf = [](std::size_t task)
     {
@@ -265,19 +268,18 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
     ASSERT_TRUE(Shoot(game, fileOf(tasks - 1), last,
                       [&]
                       {
-                          frames = game->m_Frames;
+                          pictures = game->m_Pictures;
                           types = game->m_Types;
                       }));
-    ASSERT_EQ(frames.size(), tasks);
+    ASSERT_EQ(pictures.size(), tasks);
     EXPECT_EQ(types.front(), "build") << "the first task builds the shaman's hut";
     for (std::size_t task = 0; task < tasks; ++task)
     {
         SCOPED_TRACE(task);
-        const std::vector<std::uint32_t>& frame = frames[task];
+        const std::vector<std::uint32_t>& frame = pictures[task].shown;
         if (task + 1 < tasks)
         {
-            ASSERT_TRUE(
-                QLMTest::WriteScreenshot(fileOf(task), QLMTest::kScreenWidth, QLMTest::kScreenHeight, frame));
+            EXPECT_TRUE(QLMTest::KeepScreenshot(fileOf(task), pictures[task]));
         }
         for (const SText& text : texts)
         {
@@ -303,22 +305,23 @@ TEST_F(TaskWindowsScreenshotTest, TheFirstTasksVictoryBandShowsItsTextsOnTheBand
     auto* game = new CTaskWindowCamera(0, true);
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/victory_band.png", frame));
-    // The win text's white letters along the top of the band, the hint's pink ones below them and
-    // still on the band.
-    EXPECT_GT(CountWhiteIn(frame, {200, 12, 600, 42}), 300);
-    int pink = 0, pinkOffBand = 0;
-    for (int y = 0; y < QLMTest::kScreenHeight; ++y)
+    // The win text's ink along the top of the band, the hint's plum letters below them and
+    // still on the band. A letter is told from the buttons' own plum by the picture drawn without
+    // texts.
+    EXPECT_GT(QLMTest::CountInk(frame, 200, 12, 600, 42), 300);
+    int plum = 0;
+    for (std::size_t i = 40 * QLMTest::kScreenWidth; i < 130 * QLMTest::kScreenWidth; ++i)
+        plum += frame[i] != m_LastBehind[i] && QLMTest::IsNear(frame[i], QLMFramework::kParchmentAccentInk)
+                    ? 1
+                    : 0;
+    EXPECT_GT(plum, 200);
+    for (const STextDrawn& text : m_LastTexts)
     {
-        for (int x = 0; x < QLMTest::kScreenWidth; ++x)
+        if ((text.color & 0xFFFFFFu) == QLMFramework::kParchmentAccentInk)
         {
-            const std::uint32_t color = frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
-            if (QLMTest::Channel(color, 16) > 225 && QLMTest::Channel(color, 8) < 180 &&
-                QLMTest::Channel(color, 0) > 225)
-                ++(y >= 40 && y < 130 ? pink : pinkOffBand);
+            EXPECT_TRUE(text.y1 >= 40.0f && text.y2 <= 130.0f) << text.text << " off the band";
         }
     }
-    EXPECT_GT(pink, 200);
-    EXPECT_LT(pinkOffBand, 20);
     // The smileys beside the win text.
     for (const SArea& smiley : {SArea{140, 10, 200, 45}, SArea{600, 10, 660, 45}})
         EXPECT_LT(CountWhiteIn(frame, smiley), 60) << smiley.left;

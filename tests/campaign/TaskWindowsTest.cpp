@@ -11,9 +11,11 @@
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
+#include "kit/Font.h"
 #include "objects/GameIsland.h"
 #include "platform/InputState.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,9 @@ using QLMTest::CIslandStandIn;
 using QLMTest::SBox;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// The game's dark ink of the light buttons and the victory band, and the band's plum.
+constexpr std::uint32_t kDarkInk = 0xFF000000u | QLMFramework::kParchmentInk;
+constexpr std::uint32_t kPlum = 0xFF000000u | QLMFramework::kParchmentAccentInk;
 
 // A task's texts as its file gives them, and what the window then shows of its text and hint.
 struct STextCase
@@ -244,7 +249,7 @@ TEST_F(TaskWindowsTest, NewTaskWindowOpensOnTheStackWithItsBackdropPanelTwigsCor
     EXPECT_NEAR(BoxOf(heading.back()).x2, 335.4f, 1.0f);
     EXPECT_FLOAT_EQ(BoxOf(heading.front()).y1, 210.0f);
     EXPECT_EQ(TextIn(kWhite, {0, 0, 800, 500}), "") << "no stand-in text";
-    EXPECT_EQ(TextIn(kWhite, {0, 500, 800, 600}), "??") << "ok on the button";
+    EXPECT_EQ(TextIn(kDarkInk, {0, 500, 800, 600}), "??") << "ok on the button";
     const std::vector<SQuad> looks = QuadsOf("ButtonWhite");
     ASSERT_EQ(looks.size(), 1u);
     ExpectBox(looks[0], {332, 520, 468, 580});
@@ -578,20 +583,20 @@ TEST_F(TaskWindowsTest, VictoryBandShowsTheWinTextBetweenSmileysAndTheWinHintAsT
         m_Session.Advance(kSettled);
 
         // "won" at 0.7 centred on x 400 from y 15, the smileys at the ends of its full width.
-        EXPECT_EQ(TextIn(kWhite, {0, 15, 800, 16}), c.text);
+        EXPECT_EQ(TextIn(kDarkInk, {0, 15, 800, 16}), c.text);
         const std::vector<SQuad> smileys = QuadsOf("SmileIntercourse");
         ASSERT_EQ(smileys.size(), *c.text ? 2u : 0u);
         if (*c.text)
         {
-            EXPECT_NEAR(BoxOf(GlyphsIn(kWhite).front()).x1, 400.0f - 8.4f, 1.0f);
+            EXPECT_NEAR(BoxOf(GlyphsIn(kDarkInk).front()).x1, 400.0f - 8.4f, 1.0f);
             ExpectBox(smileys[0], {383, 20, 393, 30});
             ExpectBox(smileys[1], {407, 20, 417, 30});
         }
         // "50%" at 0.58 in the middle of the box (50, -50) 700 x 200.
-        EXPECT_EQ(TextIn(0xFFFF9BFF, {50, -50, 750, 150}), c.hint);
+        EXPECT_EQ(TextIn(kPlum, {50, -50, 750, 150}), c.hint);
         if (*c.hint)
         {
-            const std::vector<SQuad> hint = GlyphsIn(0xFFFF9BFF);
+            const std::vector<SQuad> hint = GlyphsIn(kPlum);
             EXPECT_NEAR(BoxOf(hint.front()).y1, 50.0f - 2.9f, 1.0f);
             EXPECT_NEAR(BoxOf(hint.front()).x1, 400.0f - 7.0f, 1.0f);
         }

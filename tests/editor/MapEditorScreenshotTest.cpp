@@ -174,7 +174,7 @@ private:
     std::string m_sFile;
 };
 
-// Opened, and not to be found: the frame in the middle, the file's name and the text white on the
+// Opened, and not to be found: the frame in the middle, the file's name and the text in ink on the
 // parchment clear of the wooden rim, above the OK button.
 TEST_F(MapEditorScreenshotTest, AfterOpeningAMessageOverTheIslandTellsHowItWent)
 {
@@ -205,20 +205,20 @@ TEST_F(MapEditorScreenshotTest, AfterOpeningAMessageOverTheIslandTellsHowItWent)
         const auto at = [&frame](int x, int y)
         { return frame[static_cast<std::size_t>((kMiddleY + y) * kScreenWidth + kMiddleX + x)]; };
         EXPECT_TRUE(HasHueOf(at(-kHalfWidth + kRim / 2, 0), 0xFF8B5A2B)) << "the wooden rim";
-        int white = 0, whiteOnRim = 0, lowestLetterRow = kTextTop;
+        int ink = 0, lowestLetterRow = kTextTop;
         for (int y = kTextTop; y < kOkTop; ++y)
         {
-            int whiteInRow = 0;
+            int inkInRow = 0;
             for (int x = -kHalfWidth + kRim + 2; x < kHalfWidth - kRim - 2; ++x)
-                whiteInRow += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
-            white += whiteInRow;
-            lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
-            for (int x = 1; x < kRim - 2; ++x)
-                whiteOnRim += (QLMTest::IsWhite(at(-kHalfWidth + x, y)) ? 1 : 0) +
-                              (QLMTest::IsWhite(at(kHalfWidth - x, y)) ? 1 : 0);
+                inkInRow += QLMTest::IsInk(at(x, y)) ? 1 : 0;
+            ink += inkInRow;
+            lowestLetterRow = inkInRow > 2 ? y : lowestLetterRow;
         }
-        EXPECT_GT(white, 300) << "the letters";
-        EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";
+        EXPECT_GT(ink, 300) << "the letters";
+        EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, kMiddleX, kHalfWidth, kRim,
+                                          kMiddleY + kTextTop, kMiddleY + kOkTop),
+                  0)
+            << "no letter reaches the rim";
         EXPECT_LT(lowestLetterRow, kOkTop - 4) << "the text ends above OK";
         EXPECT_TRUE(HasHueOf(at(-50, 77), 0xFFFFE40E)) << "the OK button";
     }

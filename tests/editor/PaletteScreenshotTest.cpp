@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -142,7 +143,8 @@ TEST_F(PaletteScreenshotTest, TheFullestPageShowsFourteenButtonsWithTheirCaption
         // The pebble's left end, clear of the caption, shows the palette's yellow.
         EXPECT_TRUE(HasHueOf(at(button.x - 57, button.y), 0xFFFFE40E));
         // The white of the caption, far less than a missing look would show.
-        const int white = CountWhite(frame, button.x - 60, button.y - 25, button.x + 60, button.y + 25);
+        const int white =
+            QLMTest::CountInk(frame, button.x - 60, button.y - 25, button.x + 60, button.y + 25);
         EXPECT_GT(white, 20);
         EXPECT_LT(white, 120 * 50 / 4);
     }
@@ -178,6 +180,24 @@ TEST_F(PaletteScreenshotTest, AChoiceListShowsItsWordsWithTheFirstSelected)
     EXPECT_TRUE(HasHueOf(bar, 0xFF823C14));
     EXPECT_LT(brightness(bar) + 100, brightness(parchment));
     EXPECT_TRUE(HasHueOf(at(400 - 57, 450), 0xFFFFE40E)) << "OK";
+}
+
+// The list's title sat on the frame's wooden top rim: it now heads the parchment, below the rim
+// (the 480-pixel window's top at y 40, its rim 30 pixels deep) and above the list.
+TEST_F(PaletteScreenshotTest, AChoiceListsTitleLiesOnItsParchmentNotOnTheFrame)
+{
+    auto* game = new CHutListCamera();
+    std::vector<std::uint32_t> frame;
+    int listTop = 0;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/editor_choice_list.png", frame,
+                      [&] { listTop = static_cast<int>(game->m_pList->GetList()->m_Rect.y1); }));
+    const auto title = std::find_if(m_LastTexts.begin(), m_LastTexts.end(),
+                                    [](const STextDrawn& text) { return text.text == "hut_1"; });
+    ASSERT_NE(title, m_LastTexts.end());
+    EXPECT_GT(title->y1, 40.0f + 30.0f);
+    EXPECT_LT(title->y2, static_cast<float>(listTop));
+    EXPECT_GT(title->x1, 170.0f);
+    EXPECT_LT(title->x2, 630.0f);
 }
 
 } // namespace

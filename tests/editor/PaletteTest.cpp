@@ -423,7 +423,8 @@ TEST_F(ChoiceListTest, TheListOpensOnItsFirstRowAndOkHandsTheSelectedWordToTheEd
     }
 }
 
-// The command word stands centred 235 pixels above the window's centre, above the rows.
+// The command word stands centred 185 pixels above the window's centre, on the parchment above the
+// rows.
 TEST_F(ChoiceListTest, TheCommandWordIsWrittenAboveTheRows)
 {
     m_pEditor->ShowChoiceList({"island_1.xml"}, "save");
@@ -436,7 +437,7 @@ TEST_F(ChoiceListTest, TheCommandWordIsWrittenAboveTheRows)
             title.push_back(quad);
     ASSERT_EQ(title.size(), 4u) << "s, a, v, e";
     EXPECT_NEAR((title.front().v[0].x + title.back().v[2].x) / 2.0f, 400.0f, 1.0f);
-    EXPECT_NEAR(title.front().v[0].y, 45.0f, 20.0f);
+    EXPECT_NEAR(title.front().v[0].y, 95.0f, 5.0f);
 }
 
 // A list without rows has nothing to hand over: OK does nothing, and neither Esc nor a click

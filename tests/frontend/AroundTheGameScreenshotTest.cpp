@@ -98,12 +98,15 @@ TEST_F(AroundTheGameScreenshotTest, TheInGameMenuShowsItsFourButtonsOverTheIslan
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/in_game_menu.png", frame));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     const std::uint32_t tints[] = {0xFFFF7200, 0xFF8D70BF, 0xFFB0DE18, 0xFFBF4899};
+    // Ink on the light tints, white on the dark ones.
+    bool (*const captions[])(std::uint32_t) = {QLMTest::IsInk, QLMTest::IsWhite, QLMTest::IsInk,
+                                               QLMTest::IsWhite};
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE(i);
         const int y = 145 + 70 * i;
         EXPECT_TRUE(HasHueOf(at(352, y), tints[i]));
-        EXPECT_GT(CountWhite(frame, 340, y - 25, 460, y + 25), 40) << "the caption";
+        EXPECT_GT(QLMTest::CountWhere(frame, 340, y - 25, 460, y + 25, captions[i]), 40) << "the caption";
     }
 }
 
@@ -143,8 +146,8 @@ TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
     EXPECT_GT(Count(frame, {700, 0, 785, 44}, IsPaleYellow), 60) << "1/6";
     EXPECT_TRUE(HasHueOf(at(400 - 55, 570 + 20), 0xFFFF7200)) << "SKIP";
     EXPECT_TRUE(HasHueOf(at(700 - 55, 570 + 20), 0xFFB0DE18)) << "NEXT";
-    EXPECT_GT(CountWhite(frame, 340, 545, 460, 595), 40) << "SKIP's caption";
-    EXPECT_GT(CountWhite(frame, 640, 545, 760, 595), 80) << "NEXT's caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 340, 545, 460, 595), 40) << "SKIP's caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 640, 545, 760, 595), 80) << "NEXT's caption";
     EXPECT_LT(CountWhite(frame, 40, 545, 160, 595), 40) << "no BACK on the first page";
 }
 
@@ -491,7 +494,7 @@ TEST_F(AroundTheGameScreenshotTest, TheLockedGamesMessageStandsOverTheList)
     game->m_bKeepMessage = true;
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_message.png", frame));
-    EXPECT_GT(CountWhite(frame, 350, 170, 650, 330), 400) << "the message's text";
+    EXPECT_GT(QLMTest::CountInk(frame, 350, 170, 650, 330), 400) << "the message's text";
 }
 
 } // namespace

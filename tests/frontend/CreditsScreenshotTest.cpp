@@ -4,6 +4,7 @@
 #include "framework/scene/EntityManager.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
+#include "ui/WindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,10 @@ protected:
 
 using CreditsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The roles' pink, as antialiasing leaves it only inside the letters.
+// The roles' plum, as antialiasing leaves it only inside the letters.
 bool IsRolePink(std::uint32_t color)
 {
-    const int r = Channel(color, 16), g = Channel(color, 8), b = Channel(color, 0);
-    return r > 200 && g < r - 60 && std::abs(g - b) < 12;
+    return QLMTest::IsNear(color, QLMFramework::kParchmentAccentInk);
 }
 
 TEST_F(CreditsScreenshotTest, TheCreditsScrollInsideTheirWindowUnderTheirTitle)
@@ -91,8 +91,8 @@ TEST_F(CreditsScreenshotTest, TheCreditsScrollInsideTheirWindowUnderTheirTitle)
     }
     EXPECT_EQ(drawnAtTheEdges, 0);
 
-    // The title's white letters above the clipped rectangle.
-    EXPECT_GT(CountWhite(frame, 340, 36, 460, 100), 60) << "the title";
+    // The title's ink above the clipped rectangle.
+    EXPECT_GT(QLMTest::CountInk(frame, 340, 36, 460, 100), 60) << "the title";
 
     // The game's logo, 180 below the content's top, is painted: no parchment-white square.
     const int logoY = static_cast<int>(windowY - 300.0f + scroll + 180.0f);

@@ -24,6 +24,7 @@ namespace
 using namespace QLMFramework;
 using QLMTest::Channel;
 using QLMTest::HasHueOf;
+using QLMTest::IsInk;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
 
@@ -51,18 +52,11 @@ std::ostream& operator<<(std::ostream& out, const SBox& box)
     return out << "(" << box.x1 << "," << box.y1 << ")-(" << box.x2 << "," << box.y2 << ")";
 }
 
-// The letters' own white: the parchment, the check boxes' patches and the glints all keep some
-// yellow, so only the texts are this white.
-bool IsLetter(std::uint32_t color)
+// The white of a missing picture: the parchment, the check boxes' patches and the glints all keep
+// some yellow, so nothing painted is this white.
+bool IsBlankWhite(std::uint32_t color)
 {
     return Channel(color, 16) >= 248 && Channel(color, 8) >= 248 && Channel(color, 0) >= 248;
-}
-
-// The labels' dark brown ink, far darker than the parchment and browner than the twigs' green.
-bool IsInk(std::uint32_t color)
-{
-    const int red = Channel(color, 16), green = Channel(color, 8), blue = Channel(color, 0);
-    return red < 120 && green < 90 && blue < 60 && red > green && green >= blue;
 }
 
 // The options as the main menu opens them, over an empty screen, with the system cursor chosen so
@@ -90,7 +84,7 @@ protected:
 
 using OptionsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The window on its parchment: the white title and the four labels in ink on the parchment, each
+// The window on its parchment: the title and the four labels in ink on the parchment, each
 // label left of its control with a gap; the sliders and the boxes painted (no white square), the
 // buttons in their tints with their captions on them, and nothing beside the frame.
 TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
@@ -124,17 +118,22 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
     const SBox panel{118, 34, 681, 545};
     const SBox parchment{158, 70, 642, 509};
 
-    // Rows with letters above the buttons, in runs: the white title, then the four labels in ink
-    // left of the controls.
+    // Rows with letters above the buttons, in runs: the title, then the four labels left of the
+    // controls, all in ink. A letter is ink where the picture drawn without texts differs, so the
+    // controls' dark wood is never taken for one.
     std::vector<SBox> texts;
-    const int labelsEnd = static_cast<int>(wx) - 38;
+    const auto isText = [&](int x, int y)
+    {
+        const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+        return m_LastShown[i] != m_LastBehind[i];
+    };
     // Below the parchment's shaded top rim.
     for (int y = parchment.y1 + 15; y < controls["OK"].y1; ++y)
     {
         SBox row;
         for (int x = parchment.x1; x <= parchment.x2; ++x)
         {
-            if (IsLetter(at(x, y)) || (x < labelsEnd && IsInk(at(x, y))))
+            if (isText(x, y) && IsInk(at(x, y)))
                 row.Add(x, y);
         }
         if (row.IsEmpty())
@@ -164,15 +163,15 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
 
     // The controls, painted: no white square, the boxes' "on" look apart from the "off" one, and
     // the rails' wood darker than any parchment; boxes and rails stand on the parchment.
-    // The letters inside a box: how many, and the box round them.
-    const auto letters = [&](const SBox& box)
+    // The pixels of the kind inside a box: how many, and the box round them.
+    const auto pixelsIn = [&](const SBox& box, const auto& isOfKind)
     {
         std::pair<int, SBox> found{0, SBox{}};
         for (int y = box.y1; y <= box.y2; ++y)
         {
             for (int x = box.x1; x <= box.x2; ++x)
             {
-                if (IsLetter(at(x, y)))
+                if (isOfKind(x, y))
                 {
                     ++found.first;
                     found.second.Add(x, y);
@@ -181,6 +180,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
         }
         return found;
     };
+    const auto isBlankWhite = [&](int x, int y) { return IsBlankWhite(at(x, y)); };
     const auto area = [](const SBox& box) { return (box.x2 - box.x1 + 1) * (box.y2 - box.y1 + 1); };
     const auto isWood = [](std::uint32_t c) { return Channel(c, 16) + Channel(c, 8) + Channel(c, 0) < 500; };
     for (const char* name : {"windowed", "sys_cursor"})
@@ -188,7 +188,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
         SCOPED_TRACE(name);
         const SBox& box = controls[name];
         EXPECT_TRUE(parchment.Holds(box));
-        EXPECT_LT(letters(box).first, area(box) / 20);
+        EXPECT_LT(pixelsIn(box, isBlankWhite).first, area(box) / 20);
         const int middleX = (box.x1 + box.x2) / 2, middleY = (box.y1 + box.y2) / 2;
         EXPECT_TRUE(isWood(at(box.x1 + 5, middleY)) && isWood(at(box.x2 - 5, middleY)) &&
                     isWood(at(middleX, box.y1 + 5)) && isWood(at(middleX, box.y2 - 5)))
@@ -214,7 +214,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
         SCOPED_TRACE(name);
         const SBox& slider = controls[name];
         EXPECT_TRUE(parchment.Holds(slider));
-        EXPECT_LT(letters(slider).first, area(slider) / 20);
+        EXPECT_LT(pixelsIn(slider, isBlankWhite).first, area(slider) / 20);
         const int middle = (slider.y1 + slider.y2) / 2;
         int wood = 0;
         for (int x = slider.x1 + 5; x < slider.x1 + 105; ++x)
@@ -222,7 +222,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
         EXPECT_GT(wood, 90) << "the rail";
     }
 
-    // Each button in its tint with its caption in white letters on it, and on the parchment.
+    // Each button in its tint with its caption on it, and on the parchment.
     const struct
     {
         const char* name;
@@ -232,7 +232,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
     {
         SCOPED_TRACE(button.name);
         const SBox& look = controls[button.name];
-        const auto [count, caption] = letters(look);
+        const auto [count, caption] = pixelsIn(look, isText);
         EXPECT_GT(count, 60) << "the caption's letters";
         EXPECT_TRUE((SBox{look.x1 + 8, look.y1 + 8, look.x2 - 8, look.y2 - 8}.Holds(caption)))
             << "the caption at " << caption << " on its button";
@@ -253,7 +253,7 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
             if (!inPanel)
                 drawnBeside += (at(x, y) & 0x00FFFFFFu) != 0 ? 1 : 0;
             else if (!parchment.Holds({x, y, x, y}))
-                lettersOnFrame += IsLetter(at(x, y)) ? 1 : 0;
+                lettersOnFrame += isText(x, y) ? 1 : 0;
         }
     }
     EXPECT_EQ(lettersOnFrame, 0);

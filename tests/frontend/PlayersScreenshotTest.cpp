@@ -20,6 +20,7 @@ namespace
 using namespace QLMFramework;
 using QLMTest::Channel;
 using QLMTest::CountWhite;
+using QLMTest::IsInk;
 using QLMTest::kScreenHeight;
 using QLMTest::kScreenWidth;
 
@@ -73,15 +74,7 @@ bool IsParchmentEdge(std::uint32_t color)
 
 bool IsNewPlayerAmber(std::uint32_t color)
 {
-    return Channel(color, 16) > 170 && Channel(color, 8) > 70 && Channel(color, 8) < 150 &&
-           Channel(color, 0) < 60;
-}
-
-// The names' dark brown ink.
-bool IsInk(std::uint32_t color)
-{
-    const int red = Channel(color, 16), green = Channel(color, 8), blue = Channel(color, 0);
-    return red < 120 && green < 90 && blue < 60 && red > green && green >= blue;
+    return QLMTest::IsNear(color, 0x8A4A00u);
 }
 
 int CountInk(const std::vector<std::uint32_t>& frame, int x1, int y1, int x2, int y2)
@@ -140,14 +133,14 @@ TEST_F(PlayersScreenshotTest, TheListStandsOnTheParchmentUnderItsTitle)
     const SBox bright{windowX - 30, windowY - 30, windowX + 30, windowY + 30};
     for (const SBox& box : {title, rows, okCaption, deleteCaption})
         EXPECT_TRUE(parchment.Holds(box)) << box.x1 << "," << box.y1 << " " << box.x2 << "," << box.y2;
-    EXPECT_GT(CountWhite(frame, title.x1, title.y1, title.x2, title.y2), 150) << "the title";
+    EXPECT_GT(CountInk(frame, title.x1, title.y1, title.x2, title.y2), 150) << "the title";
     for (int row = 0; row < 3; ++row)
     {
         const int top = listTop + row * rowHeight;
         EXPECT_GT(CountInk(frame, rows.x1, top, rows.x2, top + rowHeight), 40) << "row " << row;
     }
-    EXPECT_GT(CountWhite(frame, okCaption.x1, okCaption.y1, okCaption.x2, okCaption.y2), 80) << "Okay";
-    EXPECT_GT(CountWhite(frame, deleteCaption.x1, deleteCaption.y1, deleteCaption.x2, deleteCaption.y2), 30)
+    EXPECT_GT(CountInk(frame, okCaption.x1, okCaption.y1, okCaption.x2, okCaption.y2), 80) << "Okay";
+    EXPECT_GT(CountInk(frame, deleteCaption.x1, deleteCaption.y1, deleteCaption.x2, deleteCaption.y2), 30)
         << "Delete";
     const SBox newPlayer{windowX - 80, listTop - 40, windowX + 80, listTop - 1};
     EXPECT_TRUE(parchment.Holds(newPlayer));

@@ -6,7 +6,6 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/util/StringManager.h"
 #include "gamedata/GameDataManager.h"
-#include "platform/SdlCore.h"
 #include "support/HeadlessSession.h"
 #include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
@@ -24,13 +23,10 @@ namespace
 {
 
 using QLMTest::HasHueOf;
-using QLMTest::IsWhite;
-using QLMTest::WriteScreenshot;
 
 using namespace QLMFramework;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = QLMTest::kScreenWidth;
 // Pictures drawn at full opacity before the one kept, and the most pictures a run may take.
 constexpr int kShownPictures = 3;
 constexpr int kMaxPictures = 1000;
@@ -40,25 +36,19 @@ constexpr int kMiddleY = 290;
 
 using FOpenWindow = std::function<CScreenEntity*(CGameApp&)>;
 
-// The game on the real core. On its first frame it ends the boot screen and opens the starting
-// island as the game does; then it opens the windows over it one at a time, reads back the picture
-// drawn once each has faded in and takes it away again, and quits after the last.
-class CWindowCamera : public CGameApp
+// The game on the real core over the starting island: it opens the windows over it one at a time,
+// keeps the picture drawn once each has faded in and takes it away again, and quits after the last.
+class CWindowCamera : public QLMTest::CScreenshotCamera
 {
 public:
     explicit CWindowCamera(std::vector<FOpenWindow> windows) : m_Windows(std::move(windows)) {}
 
     bool OnFrame(float dt) override
     {
-        CGameApp::OnFrame(dt);
-        if (!m_bIslandOpened)
+        CScreenshotCamera::OnFrame(dt);
+        if (m_bStaged && !m_pWindow && m_Shots.size() < m_Windows.size())
         {
-            m_bIslandOpened = true;
-            OpenIsland();
-        }
-        if (!m_pWindow && m_Frames.size() < m_Windows.size())
-        {
-            m_pWindow = m_Windows[m_Frames.size()](*this);
+            m_pWindow = m_Windows[m_Shots.size()](*this);
             m_nShownPictures = 0;
         }
         return false;
@@ -69,34 +59,32 @@ public:
         ++m_nPictures;
         if (m_pWindow && m_pWindow->GetWorldAlpha() == 1.0f && ++m_nShownPictures == kShownPictures)
         {
-            m_Frames.push_back(
-                QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kWidth, kHeight));
+            const QLMTest::SShot& shot = m_Shots.emplace_back(ReadShot());
             m_pEntityManager->RemoveScreen(m_pWindow);
             m_pWindow->Kill();
             m_pWindow = nullptr;
-            m_bQuit = m_Frames.size() == m_Windows.size();
+            // The last is kept as the camera's own picture.
+            if (m_Shots.size() == m_Windows.size())
+            {
+                m_Frame = shot.shown;
+                m_Behind = shot.behind;
+                m_bQuit = true;
+            }
         }
-        if (m_nPictures >= kMaxPictures)
+        if (m_nPictures >= kMaxPictures || !m_bStaged)
             m_bQuit = true;
         return false;
     }
 
-    // One picture a window, in order: 0xFFRRGGBB, row by row from the top.
-    std::vector<std::vector<std::uint32_t>> m_Frames;
-    int m_nPictures = 0;
+    // One picture a window, in order.
+    std::vector<QLMTest::SShot> m_Shots;
+
+protected:
+    bool Stage() override { return OpenStartingIsland() != nullptr; }
 
 private:
-    void OpenIsland()
-    {
-        if (!QLMTest::SkipToPlayer(*this))
-            return;
-        auto* screen = QLMTest::OpenIslandScreen(*this);
-        screen->m_pWorld->LoadFromFile("data\\Map\\island_1.xml");
-    }
-
     std::vector<FOpenWindow> m_Windows;
     CScreenEntity* m_pWindow = nullptr;
-    bool m_bIslandOpened = false;
     int m_nShownPictures = 0;
 };
 
@@ -177,22 +165,21 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
     for (const SWindowShot& shot : shots)
         windows.push_back(shot.open);
     auto* game = new CWindowCamera(windows);
-    const bool started = game->Init();
-    if (started)
-        game->Run();
-    const std::vector<std::vector<std::uint32_t>> frames = game->m_Frames;
-    const int pictures = game->m_nPictures;
-    delete game;
-    ASSERT_TRUE(started) << QLMTest::ReadFile(m_Home.Path() + "QLM Brundt/Tuskvale/app.log");
-    ASSERT_EQ(frames.size(), std::size(shots))
-        << "not every window had faded in after " << pictures << " pictures";
-    for (std::size_t i = 0; i < frames.size(); ++i)
+    std::vector<QLMTest::SShot> pictures;
+    std::vector<std::uint32_t> last;
+    const auto fileOf = [](const SWindowShot& shot)
+    { return std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.file; };
+    ASSERT_TRUE(Shoot(game, fileOf(shots[std::size(shots) - 1]), last, [&] { pictures = game->m_Shots; }));
+    ASSERT_EQ(pictures.size(), std::size(shots)) << "not every window had faded in";
+    for (std::size_t i = 0; i < pictures.size(); ++i)
     {
         const SWindowShot& shot = shots[i];
-        const std::vector<std::uint32_t>& frame = frames[i];
+        const std::vector<std::uint32_t>& frame = pictures[i].shown;
         SCOPED_TRACE(shot.file);
-        EXPECT_TRUE(
-            WriteScreenshot(std::string(VELMORIN_SCREENSHOT_DIR) + "/" + shot.file, kWidth, kHeight, frame));
+        if (i + 1 < pictures.size())
+        {
+            EXPECT_TRUE(QLMTest::KeepScreenshot(fileOf(shot), pictures[i]));
+        }
 
         const auto at = [&frame](int x, int y)
         { return frame[static_cast<std::size_t>((kMiddleY + y) * kWidth + kMiddleX + x)]; };
@@ -200,20 +187,20 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
         const int rim = shot.rim;
         EXPECT_TRUE(HasHueOf(at(-halfWidth + rim / 2, 0), 0xFF8B5A2B)) << "the wooden rim";
 
-        int white = 0, whiteOnRim = 0, lowestLetterRow = shot.textTop;
+        int ink = 0, lowestLetterRow = shot.textTop;
         for (int y = shot.textTop; y < shot.buttonsTop; ++y)
         {
-            int whiteInRow = 0;
+            int inkInRow = 0;
             for (int x = -halfWidth + rim + 2; x < halfWidth - rim - 2; ++x)
-                whiteInRow += IsWhite(at(x, y)) ? 1 : 0;
-            white += whiteInRow;
-            lowestLetterRow = whiteInRow > 2 ? y : lowestLetterRow;
-            for (int x = 1; x < rim - 2; ++x)
-                whiteOnRim +=
-                    (IsWhite(at(-halfWidth + x, y)) ? 1 : 0) + (IsWhite(at(halfWidth - x, y)) ? 1 : 0);
+                inkInRow += QLMTest::IsInk(at(x, y)) ? 1 : 0;
+            ink += inkInRow;
+            lowestLetterRow = inkInRow > 2 ? y : lowestLetterRow;
         }
-        EXPECT_GT(white, 300) << "the text's letters";
-        EXPECT_EQ(whiteOnRim, 0) << "no letter reaches the rim";
+        EXPECT_GT(ink, 300) << "the text's letters";
+        EXPECT_EQ(QLMTest::CountTextOnRim(pictures[i].shown, pictures[i].behind, kMiddleX, halfWidth, rim,
+                                          kMiddleY + shot.textTop, kMiddleY + shot.buttonsTop),
+                  0)
+            << "no letter reaches the rim";
         EXPECT_LT(lowestLetterRow, shot.buttonsTop - 4) << "the text ends above the buttons";
         for (const SButtonProbe& button : shot.buttons)
             EXPECT_TRUE(HasHueOf(at(button.x, button.y), button.tint));

@@ -68,20 +68,33 @@ bool CScreenshotCamera::OnRender()
     ++m_nPictures;
     if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
     {
-        auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
-        m_Frame = ReadScreen(core, kScreenWidth, kScreenHeight);
-        // The same scene once more without its texts, for what lies behind them.
-        QLMFramework::WatchTexts(nullptr);
-        QLMFramework::HideTexts(true);
-        m_pCore->Gfx_Clear(m_nClearColor);
-        m_pEntityManager->Render();
-        m_Behind = ReadScreen(core, kScreenWidth, kScreenHeight);
-        QLMFramework::HideTexts(false);
+        ReadPicture(m_Frame, m_Behind);
         m_bQuit = true;
     }
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
         m_bQuit = true;
     return false;
+}
+
+SShot CScreenshotCamera::ReadShot()
+{
+    SShot shot;
+    ReadPicture(shot.shown, shot.behind);
+    shot.texts = m_Texts;
+    return shot;
+}
+
+void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind)
+{
+    auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
+    shown = ReadScreen(core, kScreenWidth, kScreenHeight);
+    // The same scene once more without its texts, for what lies behind them.
+    QLMFramework::WatchTexts(nullptr);
+    QLMFramework::HideTexts(true);
+    m_pCore->Gfx_Clear(m_nClearColor);
+    m_pEntityManager->Render();
+    behind = ReadScreen(core, kScreenWidth, kScreenHeight);
+    QLMFramework::HideTexts(false);
 }
 
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()
@@ -112,18 +125,6 @@ bool CScreenshotCamera::IsReadyToKeep()
     return ++m_nShownPictures == kShownPictures;
 }
 
-bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame)
-{
-    if (frame.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return false;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(frame.size() * 4);
-    for (const std::uint32_t color : frame)
-        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint)
 {
     const int c[3] = {Channel(color, 16), Channel(color, 8), Channel(color, 0)};
@@ -141,6 +142,19 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 namespace
 {
 
+// The picture, rows top first, as an opaque PNG; the folders on the way are made.
+bool WriteScreenshot(const std::string& path, const std::vector<std::uint32_t>& frame)
+{
+    if (frame.size() != static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(kScreenHeight))
+        return false;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(frame.size() * 4);
+    for (const std::uint32_t color : frame)
+        rgba.insert(rgba.end(), {Channel(color, 16), Channel(color, 8), Channel(color, 0), 0xFF});
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return stbi_write_png(path.c_str(), kScreenWidth, kScreenHeight, 4, rgba.data(), kScreenWidth * 4) != 0;
+}
+
 double Linear(std::uint8_t channel)
 {
     const double c = channel / 255.0;
@@ -153,34 +167,87 @@ double Luminance(std::uint32_t color)
            0.0722 * Linear(Channel(color, 0));
 }
 
-// The mean colour of the picture over the box, clipped to the screen; false when nothing is left.
-bool MeanColor(const std::vector<std::uint32_t>& picture, const QLMFramework::STextDrawn& text,
-               std::uint32_t* mean)
+// The pixels of the text's cell, clipped to the screen.
+struct SCell
 {
-    const int left = std::max(static_cast<int>(std::floor(text.x1)), 0);
-    const int top = std::max(static_cast<int>(std::floor(text.y1)), 0);
-    const int right = std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth);
-    const int bottom = std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight);
-    if (left >= right || top >= bottom)
-        return false;
-    double sum[3] = {};
-    for (int y = top; y < bottom; ++y)
+    int left, top, right, bottom;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+SCell CellOf(const QLMFramework::STextDrawn& text)
+{
+    return {std::max(static_cast<int>(std::floor(text.x1)), 0),
+            std::max(static_cast<int>(std::floor(text.y1)), 0),
+            std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth),
+            std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
+}
+
+// The part of the cell where the text shows: the box round the pixels that differ from the picture
+// drawn without texts, leaving out the cells of the texts drawn after it, whose letters those may
+// be; empty when none does.
+SCell ShownPart(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                const SCell& cell, const std::vector<SCell>& later)
+{
+    const auto isLater = [&later](int x, int y)
     {
-        for (int x = left; x < right; ++x)
+        return std::any_of(later.begin(), later.end(),
+                           [x, y](const SCell& c)
+                           { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; });
+    };
+    SCell part{cell.right, cell.bottom, cell.left, cell.top};
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x)
+        {
+            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+            if (shown[i] != behind[i] && !isLater(x, y))
+                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1),
+                        std::max(part.bottom, y + 1)};
+        }
+    return part;
+}
+
+// The mean colour of the picture over the cell.
+std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& cell)
+{
+    double sum[3] = {};
+    for (int y = cell.top; y < cell.bottom; ++y)
+    {
+        for (int x = cell.left; x < cell.right; ++x)
         {
             const std::uint32_t color = picture[static_cast<std::size_t>(y * kScreenWidth + x)];
             for (int c = 0; c < 3; ++c)
                 sum[c] += Channel(color, 16 - 8 * c);
         }
     }
-    const double count = static_cast<double>(right - left) * (bottom - top);
-    *mean = 0xFF000000u;
+    const double count = static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top);
+    std::uint32_t mean = 0xFF000000u;
     for (int c = 0; c < 3; ++c)
-        *mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
-    return true;
+        mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
+    return mean;
 }
 
 } // namespace
+
+int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                    int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x)
+        {
+            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+            count += shown[i] != behind[i] ? 1 : 0;
+        }
+    return count;
+}
+
+int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                   int middleX, int halfWidth, int rim, int top, int bottom)
+{
+    return CountTextPixels(shown, behind, middleX - halfWidth + 1, top, middleX - halfWidth + rim - 2,
+                           bottom) +
+           CountTextPixels(shown, behind, middleX + halfWidth - rim + 3, top, middleX + halfWidth, bottom);
+}
 
 double ContrastRatio(std::uint32_t a, std::uint32_t b)
 {
@@ -189,29 +256,44 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 }
 
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind)
 {
     // A glyph's cell holds its outline too, a few pixels past the ink.
     constexpr float kOutline = 3.0f;
     // A camera that keeps only its picture leaves nothing to judge the texts against.
-    if (behind.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
+    const auto pixels = static_cast<std::size_t>(kScreenWidth * kScreenHeight);
+    if (behind.size() != pixels || shown.size() != pixels)
         return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
+    std::vector<SCell> later;
+    for (const QLMFramework::STextDrawn& text : texts)
+        later.push_back(CellOf(text));
     std::ostringstream faults;
     for (const QLMFramework::STextDrawn& text : texts)
     {
-        if ((text.color >> 24) != 0xFF)
+        later.erase(later.begin());
+        const SCell cell = CellOf(text);
+        if ((text.color >> 24) != 0xFF || cell.IsEmpty())
             continue;
-        std::uint32_t mean = 0;
-        if (!MeanColor(behind, text, &mean))
+        // What shows of the text is judged against what lies behind that part. A text that shows over
+        // less than half its cell's width or height lies under a window drawn after it, and no
+        // player reads it there.
+        const SCell part = ShownPart(shown, behind, cell, later);
+        if (part.IsEmpty() || 2 * (part.right - part.left) < cell.right - cell.left ||
+            2 * (part.bottom - part.top) < cell.bottom - cell.top)
             continue;
+        const double share = CountTextPixels(shown, behind, cell.left, cell.top, cell.right, cell.bottom) /
+                             (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
+        const std::uint32_t mean = MeanColor(behind, part);
         const double ratio = ContrastRatio(text.color, mean);
         const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
         if (ratio < needed)
             faults << "\n  \"" << text.text << "\" in " << std::hex << (text.color & 0xFFFFFFu) << " on "
                    << (mean & 0xFFFFFFu) << std::dec << " reads " << std::lround(ratio * 10) / 10.0
-                   << ":1, not " << needed << ":1";
+                   << ":1, not " << needed << ":1 (" << share << " of its cell shows it)";
         if (text.bBoxed && (text.x1 < text.boxX1 - kOutline || text.x2 > text.boxX2 + kOutline ||
-                            text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))
+                            (text.boxY2 > text.boxY1 &&
+                             (text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))))
             faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
                    << "," << text.y2 << ", past its box " << text.boxX1 << "," << text.boxY1 << " to "
                    << text.boxX2 << "," << text.boxY2;
@@ -219,6 +301,18 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     if (faults.str().empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "texts that do not read or fit:" << faults.str();
+}
+
+::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot)
+{
+    if (!WriteScreenshot(file, shot.shown))
+        return ::testing::AssertionFailure() << "cannot write " << file;
+    const std::string verdict = file + ".texts.txt";
+    std::filesystem::remove(verdict);
+    ::testing::AssertionResult legible = TextsReadAndFit(shot.texts, shot.shown, shot.behind);
+    if (!legible)
+        std::ofstream(verdict) << legible.message() << "\n";
+    return legible << " (" << file << ")";
 }
 
 void CScreenshotTest::SetUp()
@@ -251,22 +345,10 @@ void CScreenshotTest::SetUp()
         return ::testing::AssertionFailure() << "the scene could not be laid out";
     if (frame.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight))
         return ::testing::AssertionFailure() << "no picture after " << pictures << " pictures";
-    if (!WriteScreenshot(file, kScreenWidth, kScreenHeight, frame))
-        return ::testing::AssertionFailure() << "cannot write " << file;
-    // Every picture's texts are judged; what does not read or fit is written beside the picture
-    // until the game's colours all pass, and a test asserts it with LastTextsReadAndFit.
     m_LastTexts = texts;
+    m_LastShown = frame;
     m_LastBehind = behind;
-    const std::string verdict = file + ".texts.txt";
-    std::filesystem::remove(verdict);
-    if (const ::testing::AssertionResult legible = TextsReadAndFit(texts, behind); !legible)
-        std::ofstream(verdict) << legible.message() << "\n";
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult CScreenshotTest::LastTextsReadAndFit() const
-{
-    return TextsReadAndFit(m_LastTexts, m_LastBehind);
+    return KeepScreenshot(file, {frame, behind, texts});
 }
 
 void CScreenshotTest::TearDown()

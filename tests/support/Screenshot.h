@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,17 +50,49 @@ inline bool IsWhite(std::uint32_t color)
     return Channel(color, 16) > 225 && Channel(color, 8) > 225 && Channel(color, 0) > 225;
 }
 
-// The white pixels of the box, clipped to the screen: a picture missing from the art shows as a
-// white square.
-inline int CountWhite(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+// Within a few steps of the RGB colour on each channel: a text's colour where its glyph is solid;
+// the glyph's edges blend into what lies behind.
+inline bool IsNear(std::uint32_t color, std::uint32_t rgb)
+{
+    for (const int shift : {16, 8, 0})
+    {
+        if (std::abs(Channel(color, shift) - Channel(rgb, shift)) > 24)
+            return false;
+    }
+    return true;
+}
+
+// The dark brown ink of the texts on the parchment and the light buttons, far darker than the
+// parchment and browner than the twigs' green.
+inline bool IsInk(std::uint32_t color)
+{
+    const int red = Channel(color, 16), green = Channel(color, 8), blue = Channel(color, 0);
+    return red < 120 && green < 90 && blue < 60 && red > green && green >= blue;
+}
+
+// The pixels of the box, clipped to the screen, that are of the kind.
+inline int CountWhere(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom,
+                      bool (*kind)(std::uint32_t))
 {
     int count = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y)
     {
         for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x)
-            count += IsWhite(frame[static_cast<std::size_t>(y * kScreenWidth + x)]) ? 1 : 0;
+            count += kind(frame[static_cast<std::size_t>(y * kScreenWidth + x)]) ? 1 : 0;
     }
     return count;
+}
+
+// The white pixels of the box: a picture missing from the art shows as a white square.
+inline int CountWhite(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    return CountWhere(frame, left, top, right, bottom, IsWhite);
+}
+
+// The pixels of the box written in the dark ink.
+inline int CountInk(const std::vector<std::uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    return CountWhere(frame, left, top, right, bottom, IsInk);
 }
 
 // A point of the screen, in pixels.
@@ -75,9 +108,6 @@ SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity);
 // What the core's window shows, rows top first.
 std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, int height);
 
-// The picture, rows top first, as an opaque PNG; the folders on the way are made.
-bool WriteScreenshot(const std::string& path, int width, int height, const std::vector<std::uint32_t>& frame);
-
 // The colour is clearly coloured and its red, green and blue rank as the tint's do: the tint shows
 // through whatever shading the art adds.
 ::testing::AssertionResult HasHueOf(std::uint32_t color, std::uint32_t tint);
@@ -86,12 +116,35 @@ bool WriteScreenshot(const std::string& path, int width, int height, const std::
 // lighter one above, from 1 (alike) to 21 (black on white).
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
 // Every text of the picture reads and fits: the colour of its glyphs against the mean colour of the
-// picture behind them (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
-// kTitleLineHeight pixels or more); a text laid out in a box stays inside it. Texts still fading
-// are not judged. The failure names each text that does not.
+// picture behind the part of them that shows (drawn again without the texts) reaches 4.5:1, or 3:1
+// for a title (a line of kTitleLineHeight pixels or more); a text laid out in a box stays inside it
+// (a box of no height only wraps, so only its sides bound the text). Texts still fading, and texts
+// covered by what is drawn after them (they show over less than half their cell's width or height,
+// the letters of later texts left out), are not judged. The failure names each text that does not.
 constexpr float kTitleLineHeight = 30.0f;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
+                                           const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind);
+// The pixels of the box where a text shows: where the picture differs from the same picture drawn
+// without its texts. Found so by place, a letter cannot be taken for art of its colour.
+int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                    int left, int top, int right, int bottom);
+// The text pixels on the wooden rim of a frame centred on the column, between the rows: the rim's
+// columns on both sides, the outermost pixel and the inner two left out for the art's blending.
+int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
+                   int middleX, int halfWidth, int rim, int top, int bottom);
+
+// One picture a camera kept: what it showed, the same drawn without its texts, and the texts.
+struct SShot
+{
+    std::vector<std::uint32_t> shown, behind;
+    std::vector<QLMFramework::STextDrawn> texts;
+};
+// Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
+// way are made), and judged by TextsReadAndFit. Fails when it cannot be written or a text does not
+// read or fit; the texts that do not are also written beside it, as <file>.texts.txt.
+::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot);
+
 // The screen on top of the stack when it is of that type and fully faded in; null otherwise.
 template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
 {
@@ -125,6 +178,13 @@ protected:
     // Whether the picture just drawn is the one to keep: by default the third with the scene laid,
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
+    // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
+    // behind them. The texts of the picture are in m_Texts; they are watched again from the next frame
+    // for as long as no picture was kept.
+    void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind);
+    // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
+    // than one.
+    SShot ReadShot();
     // The player's game on the starting island, fully faded in, with both random generators seeded
     // alike on every run; null when it cannot be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
@@ -145,19 +205,17 @@ protected:
     void TearDown() override;
 
     // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
-    // deletes the game and writes the picture to the file. Fails when the game did not start, the
-    // scene could not be laid out or no whole picture was kept.
+    // deletes the game and keeps the picture in the file (see KeepScreenshot). Fails when the game did
+    // not start, the scene could not be laid out, no whole picture was kept or one of its texts does
+    // not read or fit.
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
 
-    // The texts of the last picture Shoot kept read and fit (see TextsReadAndFit). Shoot writes
-    // the same verdict beside each picture whose texts do not, as <picture>.texts.txt.
-    ::testing::AssertionResult LastTextsReadAndFit() const;
-
     // Made first, so the game's per-user folder lies inside it.
     CTempFolder m_Home;
     std::vector<QLMFramework::STextDrawn> m_LastTexts;
+    std::vector<std::uint32_t> m_LastShown;
     std::vector<std::uint32_t> m_LastBehind;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;

@@ -76,17 +76,8 @@ struct SPicture
 {
     const std::vector<std::uint32_t>& frame;
     std::uint32_t At(int x, int y) const { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-    // White pixels in the rectangle.
-    int CountWhite(int x1, int y1, int x2, int y2) const
-    {
-        int white = 0;
-        for (int y = y1; y < y2; ++y)
-        {
-            for (int x = x1; x < x2; ++x)
-                white += IsWhite(At(x, y)) ? 1 : 0;
-        }
-        return white;
-    }
+    // Pixels of the dark ink in the rectangle.
+    int CountInk(int x1, int y1, int x2, int y2) const { return QLMTest::CountInk(frame, x1, y1, x2, y2); }
     // Pixels of a strong red, as no lawn, path or flower of the island shows.
     int CountRed(int x1, int y1, int x2, int y2) const
     {
@@ -104,8 +95,8 @@ struct SPicture
     }
 };
 
-// The question over the island as a new game asks it: the parchment in the middle, the white
-// question on it clear of the wooden rim, and the green help button and the orange no button
+// The question over the island as a new game asks it: the parchment in the middle, the question in
+// ink on it clear of the wooden rim, and the green help button and the orange no button
 // below the text.
 TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAboveItsButtons)
 {
@@ -122,9 +113,9 @@ TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAb
     const SPicture picture{frame};
     // The frame's middle is at (410, 290).
     EXPECT_TRUE(HasHueOf(picture.At(410 - 195 + 13, 290), 0xFF8B5A2B)) << "the wooden rim";
-    EXPECT_GT(picture.CountWhite(410 - 168, 180, 410 + 168, 330), 300) << "the question's letters";
-    EXPECT_EQ(picture.CountWhite(410 - 195 + 1, 180, 410 - 195 + 24, 330), 0) << "no letter on the rim";
-    EXPECT_EQ(picture.CountWhite(410 + 195 - 24, 180, 410 + 195 - 1, 330), 0) << "no letter on the rim";
+    EXPECT_GT(picture.CountInk(410 - 168, 180, 410 + 168, 330), 300) << "the question's letters";
+    EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, 410, 195, 26, 180, 330), 0)
+        << "no letter on the rim";
     EXPECT_TRUE(HasHueOf(picture.At(410 - 140, 290 + 75), 0xFFB0DE18)) << "the help button";
     EXPECT_TRUE(HasHueOf(picture.At(410 + 40, 290 + 75), 0xFFFF7200)) << "the no button";
 }
@@ -144,7 +135,7 @@ TEST_F(MessageWindowsScreenshotTest, TheDeathNoticeHangsFromTheTopEdgeWithItsTex
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/death_window.png", frame));
     const SPicture picture{frame};
-    EXPECT_GT(picture.CountWhite(300, 40, 500, 65), 100) << "the notice's letters";
+    EXPECT_GT(picture.CountInk(300, 40, 500, 65), 100) << "the notice's letters";
     // The text is about 220 pixels wide at its drawn size, so each smiley's red plus stands apart
     // from it.
     EXPECT_GT(picture.CountRed(180, 48, 285, 72), 40) << "the left smiley";
@@ -200,10 +191,12 @@ TEST_F(MessageWindowsScreenshotTest, TheNewToolWindowKeepsItsHeaderAndMessageOnT
         return count;
     };
     // The frame stands at x 232 to 586; its wooden rim is 24 pixels wide.
-    EXPECT_GT(picture.CountWhite(300, 110, 520, 150), 100) << "the header's letters";
+    EXPECT_GT(picture.CountInk(300, 110, 520, 150), 100) << "the header's letters";
     EXPECT_GT(letters(260, 290, 560, 345), 200) << "the message's letters";
-    EXPECT_EQ(letters(232, 80, 256, 480), 0) << "no letter on the left rim";
-    EXPECT_EQ(letters(562, 80, 586, 480), 0) << "no letter on the right rim";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 232, 80, 256, 480), 0)
+        << "no letter on the left rim";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 562, 80, 586, 480), 0)
+        << "no letter on the right rim";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "objects/Object.h"
 #include "objects/Palm.h"
 #include "ui/UiFixture.h"
+#include "ui/WindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -789,7 +790,7 @@ TEST_F(UiWindowsTest, TakeToolsWindowShowsTheToolsPictureAndMessage)
         ASSERT_NE(message, nullptr);
         EXPECT_FLOAT_EQ(message->y, 290.0f);
         EXPECT_FLOAT_EQ(message->height, 8.0f);
-        EXPECT_EQ(message->color & 0x00FFFFFFu, 0x00FF9BFFu);
+        EXPECT_EQ(message->color & 0x00FFFFFFu, kParchmentAccentInk);
         EXPECT_NEAR(CentreX(*message), 410.0f, 1.0f);
         window->Kill();
         m_Session.Step();

@@ -9,11 +9,11 @@ namespace QLMFramework
 namespace
 {
 
-// White with the alpha byte of a world alpha, truncated. Alpha is public and may be written past
+// The colour with the alpha byte of a world alpha, truncated. Alpha is public and may be written past
 // 0..1, so it is kept within the byte rather than spilling into the red channel.
-std::uint32_t WhiteAt(float alpha)
+std::uint32_t ColorAt(float alpha, std::uint32_t rgb)
 {
-    return (static_cast<std::uint32_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f)) << 24) | 0x00FFFFFFu;
+    return (static_cast<std::uint32_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f)) << 24) | (rgb & 0x00FFFFFFu);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void CBestTextEntity::Render()
     if (!font)
         return;
     const float x = GetWorldX(), y = GetWorldY();
-    font->SetColor(WhiteAt(GetWorldAlpha()));
+    font->SetColor(ColorAt(GetWorldAlpha(), m_nColor));
     font->SetScale(std::max(m_fScaleX, m_fScaleY));
     if (m_pFont && m_Box)
         font->RenderInBox(x - m_Box->fWidth / 2, y - m_Box->fHeight / 2, m_Box->fWidth, m_Box->fHeight,

@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "kit/Font.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,7 @@ public:
     CBestTextEntity();
     ~CBestTextEntity() override;
 
-    // White at the world alpha, at the larger of the entity's own scales (not the parent's), so a
+    // In its colour at the world alpha, at the larger of the entity's own scales (not the parent's), so a
     // zoomed window does not scale its texts twice. Shared fonts get their scale back afterwards.
     void Render() override;
 
@@ -40,7 +41,8 @@ public:
     CScriptFont* m_pScriptFont = nullptr; // the resource script's; not owned; used without m_pFont
     std::string m_sText;
     std::optional<SBoxSize> m_Box;
-    int m_nAlign = TEXT_CENTER; // alignment bits of the font
+    int m_nAlign = TEXT_CENTER;           // alignment bits of the font
+    std::uint32_t m_nColor = 0x00FFFFFFu; // RGB; white reads on the dark hint boards
 };
 
 } // namespace QLMFramework

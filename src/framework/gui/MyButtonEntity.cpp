@@ -13,6 +13,7 @@
 #include "kit/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QLMFramework
 {
@@ -34,6 +35,31 @@ std::uint32_t AlphaOf(float alpha)
 {
     return static_cast<std::uint32_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f)) << 24;
 }
+
+// The relative luminance of an RGB colour, from 0 (black) to 1 (white).
+double Luminance(std::uint32_t rgb)
+{
+    const auto linear = [rgb](int shift)
+    {
+        const double c = static_cast<double>((rgb >> shift) & 0xFFu) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+}
+
+// The pale button picture takes its colour from the tint, shaded to about two thirds of its light.
+// Its caption is white on a dark tint and the dark ink on a light one, whichever stands further.
+std::uint32_t CaptionColorOn(std::uint32_t tint)
+{
+    constexpr double kShading = 0.65;
+    const double look = kShading * Luminance(tint);
+    const double white = 1.05 / (look + 0.05);
+    const double ink = (look + 0.05) / (Luminance(kParchmentInk) + 0.05);
+    return white >= ink ? 0x00FFFFFFu : kParchmentInk;
+}
+
+// The one picture that is pale until tinted; the others are dark under a white caption.
+const char* const kPaleLook = "ButtonWhite";
 
 void Log(const std::string& text)
 {
@@ -127,7 +153,8 @@ void CMyButtonEntity::DrawCaption(float scale)
         return;
     m_pFont->SetScale(scale);
     m_pFont->SetRotation(GetWorldAngle());
-    m_pFont->SetColor(AlphaOf(GetWorldAlpha()) | 0x00FFFFFFu);
+    const std::uint32_t color = m_bPaleLook ? CaptionColorOn(m_nColor) : 0x00FFFFFFu;
+    m_pFont->SetColor(AlphaOf(GetWorldAlpha()) | (color & 0x00FFFFFFu));
     // Looked up every frame, so a change of language shows at once.
     const char* text = m_pEngine->m_pStringManager->GetText(m_sCaption);
     m_pFont->Render(GetWorldX() + m_fCaptionX, GetWorldY() - m_pFont->GetHeight() / 2 + m_fCaptionY,
@@ -169,6 +196,7 @@ void CMyButtonEntity::SetSprites(const std::string& spriteName)
     m_pNormal.reset();
     m_pHover.reset();
     m_pPressed.reset();
+    m_bPaleLook = spriteName == kPaleLook;
     ResourceManager* resources = ResourcesOf(*this);
     const CSprite* source = resources ? resources->GetSprite(spriteName) : nullptr;
     const float w = source ? source->GetWidth() : 0.0f, h = source ? source->GetHeight() : 0.0f;

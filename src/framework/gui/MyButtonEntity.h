@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "kit/Font.h"
 #include "kit/Geometry.h"
 
 #include <cstdint>
@@ -74,6 +75,9 @@ protected:
     // As last reported to the listener; the GUI entity's m_bHovered is the dispatch's own.
     bool m_bOver = false;
     bool m_bPressed = false;
+    // The caption is white, or on the pale "ButtonWhite" look white or dark ink, whichever reads
+    // better on the tint.
+    bool m_bPaleLook = false;
     CFont* m_pFont = nullptr; // the registry's, shared with every other user
     CEntity* m_pFadeEffector = nullptr;
 

@@ -1,5 +1,6 @@
 #include "minigames/bricks/BrickEntity.h"
 
+#include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
@@ -13,6 +14,8 @@
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "minigames/bricks/BricksField.h"
+#include "platform/Core.h"
+#include "platform/Quad.h"
 #include "ui/WindowSupport.h"
 
 #include <algorithm>
@@ -32,6 +35,10 @@ constexpr int kTrailGone = 102;
 constexpr std::uint32_t kHoverTint = 0xC8C8FF;
 constexpr float kBonusRise = 40.0f;
 constexpr float kBonusLayerAbove = 0.4f;
+// The bonus text rises over the pale bricks and the dark slate alike: a shade behind it keeps its
+// white readable on both.
+constexpr float kBonusShadeMargin = 4.0f;
+constexpr float kBonusShadeOpacity = 0.55f;
 
 const SBrickBonus kBonuses[] = {
     {"wood", "TEXT_MATCH3_WOOD_BONUS", [](SCargo& stock) { stock.AddWood(1); }},
@@ -301,9 +308,25 @@ void CBonusBrickEntity::Update(float)
 void CBonusBrickEntity::Render()
 {
     CFont* font = m_sText.empty() ? nullptr : GetWindowFont("Zombi_0");
-    if (font)
-        PrintText(*font, GetWorldX(), GetWorldY(), TEXT_CENTER, 1.0f, ColorWithAlpha(GetWorldAlpha()),
-                  m_sText);
+    if (!font)
+        return;
+    const float x = GetWorldX(), y = GetWorldY(), alpha = GetWorldAlpha();
+    font->SetScale(1.0f);
+    const float halfWidth = font->GetStringWidth(m_sText) / 2.0f + kBonusShadeMargin;
+    SQuad shade;
+    const float corners[4][2] = {{x - halfWidth, y - kBonusShadeMargin},
+                                 {x + halfWidth, y - kBonusShadeMargin},
+                                 {x + halfWidth, y + font->GetHeight() + kBonusShadeMargin},
+                                 {x - halfWidth, y + font->GetHeight() + kBonusShadeMargin}};
+    for (int i = 0; i < 4; ++i)
+    {
+        shade.v[i].x = corners[i][0];
+        shade.v[i].y = corners[i][1];
+        shade.v[i].col = ColorWithAlpha(alpha, 0x000000u, 255.0f * kBonusShadeOpacity);
+    }
+    if (m_pEngine && m_pEngine->m_pCore)
+        m_pEngine->m_pCore->Gfx_RenderQuad(&shade);
+    PrintText(*font, x, y, TEXT_CENTER, 1.0f, ColorWithAlpha(alpha), m_sText);
 }
 
 void CBonusBrickEntity::Start()

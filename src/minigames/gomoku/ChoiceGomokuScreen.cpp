@@ -175,7 +175,7 @@ void CChoiceGomokuScreen::Render()
     if (!font || !m_pWindow)
         return;
     // Drawn as it stands: a "%" in a translation is no format directive.
-    font->SetColor(ColorWithAlpha(GetWorldAlpha()));
+    font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentInk));
     font->SetScale(kTitleScale);
     font->RenderInBox(m_pWindow->GetWorldX() + kTitleLeft, m_pWindow->GetWorldY() + kTitleTop, kTitleWidth,
                       kTitleHeight, TEXT_CENTER, GetWindowText("GOMOKU_NAME"));

@@ -461,7 +461,8 @@ void CMiniGame_1_Screen::RenderPanel(float alpha)
     ResourceManager* resources = ResourcesOf(*this);
     if (CScriptFont* main = resources ? resources->GetFont("Main") : nullptr)
     {
-        main->SetColor(ColorWithAlpha(alpha, 0x00FF0000u));
+        // A lighter red than pure red, which does not read on the dark board.
+        main->SetColor(ColorWithAlpha(alpha, 0x00FF7060u));
         main->Render(100.0f, 235.0f, TEXT_CENTER, GetWindowText("TEXT_SCORE"));
     }
     CFont* font = GetWindowFont("Zombi_0");

@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// The caption's dark ink on the orange tint of the pale look.
+constexpr std::uint32_t kCaptionInk = 0xFF000000u | QLMFramework::kParchmentInk;
 constexpr std::uint32_t kClear = 0x00000000;
 constexpr std::uint32_t kLowerHalf = 0xFF4080C0;
 constexpr std::uint32_t kTint = 0xFFFFC000;
@@ -123,7 +125,7 @@ TEST_F(ButtonPixelTest, RestHoverAndPressShowTheirHalfTheirSizeAndTheCaption)
           {300, 280, upper, "left edge"},
           {299, 280, kBlack, "left of the look"},
           {350, 274, kBlack, "above the look"},
-          {400, 300, kWhite, "caption"},
+          {400, 300, kCaptionInk, "caption"},
           {386, 300, upper, "beside the caption"}}},
         {"hovered",
          true,
@@ -132,7 +134,7 @@ TEST_F(ButtonPixelTest, RestHoverAndPressShowTheirHalfTheirSizeAndTheCaption)
           {298, 280, lower, "widened left edge"},
           {297, 280, kBlack, "left of the look"},
           {350, 274, lower, "raised top"},
-          {400, 300, kWhite, "caption"}}},
+          {400, 300, kCaptionInk, "caption"}}},
         {"pressed",
          false,
          true,
@@ -140,7 +142,7 @@ TEST_F(ButtonPixelTest, RestHoverAndPressShowTheirHalfTheirSizeAndTheCaption)
           {302, 280, lower, "narrowed left edge"},
           {301, 280, kBlack, "left of the look"},
           {350, 275, kBlack, "lowered top"},
-          {400, 300, kWhite, "caption"}}},
+          {400, 300, kCaptionInk, "caption"}}},
     };
     for (const SCase& c : cases)
     {

@@ -264,11 +264,12 @@ TEST_F(MyButtonEntityTest, LooksTakeTheTintWithTheWorldAlphaAndTheSharedFontIsPu
         float parentAlpha, ownAlpha;
         std::uint32_t look, caption;
     };
+    // The caption is in the dark ink on the light green tint.
     const SCase cases[] = {
-        {1.0f, 1.0f, 0xFFB0DE18, 0xFFFFFFFF},
-        {0.5f, 1.0f, 0x7FB0DE18, 0x7FFFFFFF},
+        {1.0f, 1.0f, 0xFFB0DE18, 0xFF2A1606},
+        {0.5f, 1.0f, 0x7FB0DE18, 0x7F2A1606},
         // Alpha is public and may be written past 1: the byte stays full instead of overflowing.
-        {1.0f, 2.0f, 0xFFB0DE18, 0xFFFFFFFF},
+        {1.0f, 2.0f, 0xFFB0DE18, 0xFF2A1606},
     };
     CFont* font = GetFontRegistry().GetFont("Zombi_0");
     for (const SCase& c : cases)

@@ -84,7 +84,7 @@ TEST_F(FootprintsScreenshotTest, SixTilesStandInARowOverTheClearing)
         EXPECT_LT(saturation(at(x, y - 40)), 90);
     }
     EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
-    EXPECT_GT(CountWhite(frame, 20, 20, 120, 70), 20) << "its caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 } // namespace

@@ -219,7 +219,8 @@ TEST_F(SkipButtonTest, TheCaptionOverTheOverlayPrintsAStrayPercentAsItselfAndAnE
         CSkipButtonEntity* button = AddButton(c.caption);
         m_Session.Step();
         EXPECT_EQ(ButtonQuads().size(), 2u) << "the overlay is drawn in every case";
-        EXPECT_EQ(TextDrawnIn(0xFFFFFFFFu), c.text) << "the button's own caption";
+        EXPECT_EQ(TextDrawnIn(0xFF000000u | QLMFramework::kParchmentInk), c.text)
+            << "the button's own caption, in ink on its light tint";
         EXPECT_EQ(TextDrawnIn(kOverlayCaptionColor), c.text);
         button->Kill();
         m_Session.Step();

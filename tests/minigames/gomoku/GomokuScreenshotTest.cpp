@@ -164,7 +164,7 @@ TEST_F(GomokuScreenshotTest, AGameUnderWayShowsEggsAndAHatchedLine)
     EXPECT_GT(Difference(player, empty), 40);
     EXPECT_GT(Difference(computer, empty), 40);
     EXPECT_TRUE(HasHueOf(at(20, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
-    EXPECT_GT(CountWhite(frame, 20, 20, 120, 70), 20) << "its caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 // The side choice over the game, once it has faded in.
@@ -187,7 +187,8 @@ TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/gomoku_choice.png", frame));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
-    EXPECT_GT(CountWhite(frame, 220, 170, 580, 215), 200) << "the title, inside the window above the icons";
+    EXPECT_GT(QLMTest::CountInk(frame, 220, 170, 580, 215), 200)
+        << "the title, inside the window above the icons";
     const int dagger = CountWhite(frame, 305, 275, 375, 325);
     const int zero = CountWhite(frame, 425, 275, 495, 325);
     EXPECT_LT(zero, 70 * 50 / 10) << "no white square at the zero";
@@ -219,7 +220,7 @@ TEST_F(GomokuScreenshotTest, TheResultTellsTheEggsWonInsideItsFrame)
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/gomoku_result.png", frame));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
-    EXPECT_GT(CountWhite(frame, 285, 190, 535, 300), 100) << "the text, inside the frame above OK";
+    EXPECT_GT(QLMTest::CountInk(frame, 285, 190, 535, 300), 100) << "the text, inside the frame above OK";
     EXPECT_TRUE(HasHueOf(at(380, 365), 0xFFFFE40E)) << "OK";
 }
 
@@ -266,7 +267,7 @@ TEST_F(GomokuScreenshotTest, TheRulesStayOnTheirParchmentInInkThatReads)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_GE(drawn[0].x1, 188.0f);
     EXPECT_LE(drawn[0].x2, 612.0f);
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastBehind));
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind));
 }
 
 } // namespace

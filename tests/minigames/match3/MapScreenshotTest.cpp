@@ -81,7 +81,7 @@ TEST_F(MapScreenshotTest, TheSpotsClimbTheMountainClearOfTheButtons)
     }
     EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFFB0DE18)) << "PLAY";
     EXPECT_TRUE(HasHueOf(at(270 - 50, 45), 0xFFFF7200)) << "EXIT";
-    EXPECT_GT(CountWhite(frame, 20, 20, 120, 70), 20) << "its caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 } // namespace

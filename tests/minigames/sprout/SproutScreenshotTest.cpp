@@ -188,14 +188,15 @@ TEST_F(SproutScreenshotTest, TheSproutGrowsHalfWayToItsFlower)
     EXPECT_TRUE(bonusWaits) << "a bonus still lies ahead";
     EXPECT_GE(score, 1.0f);
     EXPECT_GT(CountPixels(frame, 70, 230, 130, 260,
-                          [](int r, int g, int b) { return r > 180 && g < 80 && b < 80; }),
+                          [](int r, int g, int b)
+                          { return r > 230 && g > 80 && g < 150 && b > 60 && b < 130; }),
               20)
-        << "the red caption";
+        << "the light red caption";
     EXPECT_GT(CountPixels(frame, 80, 280, 120, 310,
                           [](int r, int g, int b) { return r > 200 && g > 200 && b < 90; }),
               20)
         << "the yellow score";
-    EXPECT_GT(CountWhite(frame, 40, 20, 100, 70), 10) << "Back's caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 40, 20, 100, 70), 10) << "Back's caption";
 }
 
 // The first shipped level as a player meets it, before the first click: the flower waits on its

@@ -118,7 +118,7 @@ TEST_F(TailsScreenshotTest, TheShuffledPiecesStandInTheAltarsRecess)
     }
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
-    EXPECT_GT(CountWhite(frame, 20, 20, 120, 70), 20) << "its caption";
+    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 // The finished picture lights up: its middle glows brighter than the pieces round it, and the
