@@ -17,6 +17,9 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build-release --target game_folder
 
+# clang warns where g++ does not; the fuzz targets are built with it.
+tools/check-fuzz-builds.sh
+
 # Tests make their own per-user folders; this only guards against one that forgets.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
