@@ -326,10 +326,14 @@ private:
                 }
                 if (At(p + 1) == '/')
                 {
+                    // White space (and in UTF-8 a byte order mark) may stand before the end tag's '>'.
                     const std::string_view closing = open.back();
-                    if (m_Text.substr(p + 2, closing.size()) != closing || At(p + 2 + closing.size()) != '>')
+                    if (m_Text.substr(p + 2, closing.size()) != closing)
                         return kFailed;
-                    p += closing.size() + 3;
+                    p = SkipSpace(p + 2 + closing.size());
+                    if (p == kFailed || At(p) != '>')
+                        return kFailed;
+                    ++p;
                     open.pop_back();
                     continue;
                 }

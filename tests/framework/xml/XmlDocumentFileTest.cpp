@@ -203,6 +203,36 @@ TEST_F(XmlDocumentFileTest, DocumentsNestedDeeperThanTheBoundAreMalformedWithout
     }
 }
 
+// TinyXML accepts white space (in UTF-8 also byte order marks) before an end tag's '>', where the
+// nesting walk once stopped counting: 40,000 such levels went past the bound into TinyXML's parse.
+TEST_F(XmlDocumentFileTest, EndTagsWithWhiteSpaceBeforeTheirCloseCannotSlipDeepNestingPastTheBound)
+{
+    struct SCase
+    {
+        const char* pLevel;
+        TiXmlEncoding encoding;
+    };
+    const SCase cases[] = {
+        {"<a><i></i\n>", TIXML_ENCODING_LEGACY},
+        {"<a><i></i \f\r\n>", TIXML_ENCODING_UNKNOWN},
+        {"<a><i></i\xEF\xBB\xBF>", TIXML_ENCODING_UTF8},
+        {"<a><i></i\xEF\xBF\xBE>", TIXML_ENCODING_UTF8},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string text;
+        for (int i = 0; i < 40000; ++i)
+            text += c.pLevel;
+        TiXmlDocument document;
+        std::string problem;
+        EXPECT_EQ(ReadXmlDocument(Write("deep.xml", text), document, c.encoding, 1 << 20, &problem),
+                  QLMFramework::XML_FILE_MALFORMED)
+            << c.pLevel;
+        EXPECT_EQ(problem, "elements nested deeper than 256");
+        EXPECT_EQ(document.FirstChild(), nullptr);
+    }
+}
+
 // The readers took files through TinyXML's own loading before; a file it read must read the same.
 TEST_F(XmlDocumentFileTest, WellFormedFilesReadAsTinyXmlsOwnFileLoadingReadsThem)
 {

@@ -71,6 +71,20 @@ TEST(XmlNestingTest, TheWalkNestsAsTinyXmlReads)
         {"a declaration without encoding reads UTF-8", "<?xml version='1.0'?>" + hidden,
          TIXML_ENCODING_UNKNOWN, 2},
         {"a UTF-8 sequence steps over a zero", "<a>\xE2\0<<b><c/></b></a>"s, TIXML_ENCODING_UTF8, 3},
+        {"a new line before an end tag's close", "<i></i\n><a><a", TIXML_ENCODING_LEGACY, 2},
+        {"a form feed before an end tag's close", "<a></a\f><a><a", TIXML_ENCODING_UNKNOWN, 2},
+        {"a carriage return before an end tag's close", "<a></a\r><a><a", TIXML_ENCODING_UNKNOWN, 2},
+        {"a byte order mark before an end tag's close", "<x>4</x\xEF\xBB\xBF><h><\xF0>", TIXML_ENCODING_UTF8,
+         2},
+        {"a non-character before an end tag's close", "<a></a\xEF\xBF\xBE><a><a", TIXML_ENCODING_UTF8, 2},
+        {"a byte order mark read as bytes ends the tag", "<a></a\xEF\xBB\xBF><a><a", TIXML_ENCODING_LEGACY,
+         1},
+        {"a longer name in the end tag stops", "<a><b></bc ><c><d/></c>", TIXML_ENCODING_LEGACY, 2},
+        {"an end tag left open stops", "<a><b></b <c><d/></c>", TIXML_ENCODING_LEGACY, 2},
+        {"a hundred levels, each closing a child so", Nested(100, "<a><i></i \f\r\t>", "</a>"),
+         TIXML_ENCODING_UNKNOWN, 101},
+        {"a hundred levels, each closing a child with marks",
+         Nested(100, "<a><i></i\xEF\xBB\xBF\xEF\xBF\xBF>", "</a>"), TIXML_ENCODING_UTF8, 101},
     };
     for (const SCase& c : cases)
     {
@@ -106,6 +120,7 @@ TEST(XmlNestingTest, RandomTextsNeverNestDeeperThanTheWalkCounts)
         "<![CDATA[", "]]>",          " ",         "=",    "<?xml?>",
         "\0"s,       "\xEF\xBB\xBF", "<",         ">",    "/",
         "&amp;",     "<!",           "y=",        "\r\n", "<?xml encoding='x'?>",
+        "</a",       "\xEF\xBF\xBE", "\f",
     };
     std::mt19937 random(68);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
