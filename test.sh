@@ -3,12 +3,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/ensure-packages.sh
+VELMORIN_PACKAGES+=(clang-14 lld)
 ensure_packages
 
 # Relative paths in the compiler cache let a fresh clone in another folder reuse earlier builds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORIN_SANITIZE=ON \
+# clang builds the tests, g++ the game below: each warns where the other does not, and the fuzz
+# targets, which fuzz/run.sh builds with clang, are among the tests. lld links the hundred test
+# programs in half the time.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVELMORIN_SANITIZE=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build-asan
 
@@ -16,9 +21,6 @@ cmake --build build-asan
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build-release --target game_folder
-
-# clang warns where g++ does not; the fuzz targets are built with it.
-tools/check-fuzz-builds.sh
 
 # Tests make their own per-user folders; this only guards against one that forgets.
 scratch=$(mktemp -d)

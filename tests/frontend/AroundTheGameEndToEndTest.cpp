@@ -55,9 +55,8 @@ constexpr float kOptionsY = 215.0f, kHelpY = 285.0f, kExitY = 355.0f;
 // The help book's buttons.
 constexpr float kBookButtonsY = 570.0f;
 constexpr float kBackX = 100.0f, kNextX = 700.0f;
-// The main menu's games button, and the list's window.
+// The main menu's games button.
 constexpr float kGamesX = 117.0f, kGamesY = 320.0f;
-constexpr float kListX = 510.0f, kListY = 320.0f;
 
 // Around a running game and the main menu: the in-game menu and what opens from it, losing the
 // window's focus, and the main menu's list of mini-games, on the game run from its game folder.

@@ -37,7 +37,7 @@ struct SAnswer
 
 // The owner of a window under test: every answer it hears, and whether the window was still on
 // the screen stack then.
-class COwner : public QLMFramework::CQuestionListener
+class COwner final : public QLMFramework::CQuestionListener
 {
 public:
     explicit COwner(const QLMFramework::EntityManager& manager) : m_Manager(manager) {}

@@ -266,7 +266,7 @@ void CheckBoard(const std::string& file, const SBoard& board, const StoneKinds& 
             const std::string& key = kind->second;
             for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}})
             {
-                const auto sameChain = [&](int i)
+                const auto sameChain = [&, dc = dc, dr = dr](int i)
                 {
                     const auto other = kinds.find(board.At(c + dc * i, r + dr * i));
                     return other != kinds.end() && other->second == key;

@@ -329,7 +329,7 @@ TEST_F(AnimationTest, TheLastOfTwoBillionFramesLiesRowsBelowWithoutOverflow)
     // One frame a row: the first row holds frame 0, so the last lies that many rows further down.
     const STexel origin = FrameOrigin(anim);
     EXPECT_EQ(origin.x, 0);
-    EXPECT_FLOAT_EQ(origin.y, 16.0f * (std::numeric_limits<int>::max() - 1));
+    EXPECT_FLOAT_EQ(origin.y, 16.0f * static_cast<float>(std::numeric_limits<int>::max() - 1));
     EXPECT_EQ(LogLines(), 0);
 }
 

@@ -291,7 +291,9 @@ TEST_F(DistortionMeshTest, CopiesOwnTheirNodes)
         CDistortionMesh copy(source);
         CDistortionMesh assigned(2, 2);
         assigned = source;
-        assigned = assigned;
+        // Through a reference, as self-assignment happens in real code.
+        const CDistortionMesh& same = assigned;
+        assigned = same;
         EXPECT_EQ(m_pCore->GetRefCount(), 4);
         for (CDistortionMesh* mesh : {&copy, &assigned})
         {

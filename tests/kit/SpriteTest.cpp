@@ -456,7 +456,9 @@ TEST_F(SpriteTest, EverySpriteHoldsOneCoreReference)
         EXPECT_EQ(m_pCore->GetRefCount(), 3);
         CSprite c(0, 0, 0, 1, 1);
         c = a;
-        c = c;
+        // Through a reference, as self-assignment happens in real code.
+        const CSprite& same = c;
+        c = same;
         EXPECT_EQ(m_pCore->GetRefCount(), 4);
         auto* d = new CSprite(c);
         EXPECT_EQ(m_pCore->GetRefCount(), 5);

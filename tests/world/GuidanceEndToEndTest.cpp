@@ -160,7 +160,7 @@ TEST_F(GuidanceOnAPreparedIslandTest, TheToolsWindowStaysUntilItsLessonHasBeenRe
     m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};
     ClickAt(kToolsButton);
     ASSERT_NE(TopScreen<CToolsScreen>(), nullptr);
-    ASSERT_TRUE(StepUntil([this] { return CHintGlobalScreen::GetOpenCount() == 1; }, 2.0f));
+    ASSERT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 1; }, 2.0f));
     ClickAt(kToolsDone);
     EXPECT_NE(TopScreen<CToolsScreen>(), nullptr) << "closed before the lesson was read";
 

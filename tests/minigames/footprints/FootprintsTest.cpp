@@ -168,7 +168,7 @@ TEST_F(FootprintsTest, AChosenTileSwapsOnlyWithANeighbour)
 TEST_F(FootprintsTest, SortedFromTheIslandTheGamePaysFiftyAndReturnsToTheIsland)
 {
     StartNewGame();
-    ASSERT_TRUE(StepUntil([this] { return Data().GetTerrainScreen() != nullptr; }, 5.0f));
+    ASSERT_TRUE(StepUntil([] { return Data().GetTerrainScreen() != nullptr; }, 5.0f));
     ASSERT_TRUE(Profile().GetLevelProgress(MAGIC_PLACE_ANIMALS)->hint);
     Data().m_pGameController->OpenMiniGame(MAGIC_PLACE_ANIMALS);
     ASSERT_TRUE(StepUntil([this] { return Game() && Game()->GetWorldAlpha() == 1.0f; }, 3.0f));
