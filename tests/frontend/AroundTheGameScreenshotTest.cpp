@@ -152,7 +152,7 @@ TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
 }
 
 // The help book turned to its second page by NEXT. Once it has faded in, the picture is drawn
-// once without the twigs, then with them through a whole sway: each twig's swing is stepped a
+// once without the twigs, then with them through a whole sway: each twig's swing is stepped half a
 // second at a time for longer than the slowest period, and the page's texts are compared with
 // the picture without twigs at every step.
 class CHelpPageCamera : public CHelpBookCamera
@@ -163,6 +163,8 @@ public:
         int x, y, w, h;
     };
     explicit CHelpPageCamera(std::vector<SArea> texts) : m_Texts(std::move(texts)) {}
+
+    static constexpr float kSwayStep = 0.5f;
 
     // Per text, the pixels a twig changed at any step of its sway.
     std::vector<int> m_Covered;
@@ -196,15 +198,15 @@ protected:
         }
         for (std::size_t t = 0; t < m_Texts.size(); ++t)
             m_Covered[t] += Differing(shown, m_Texts[t]);
-        if (++m_nSwaySteps > kSwaySeconds)
+        if (++m_nSwaySteps > kSwaySteps)
             return true;
         for (CTwigEntity* twig : m_pBook->GetTwigs())
-            twig->m_pSwayEffector->Update(1.0f);
+            twig->m_pSwayEffector->Update(kSwayStep);
         return false;
     }
 
 private:
-    static constexpr int kSwaySeconds = 13;
+    static constexpr int kSwaySteps = 26;
 
     void ShowTwigs(bool shown)
     {
@@ -236,7 +238,7 @@ TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPag
 {
     // Where the letters of "Eat", "Sleep", "Drink", "Very hungry?" and "Work stops!" lie.
     const std::vector<CHelpPageCamera::SArea> texts = {
-        {110, 324, 60, 30}, {620, 324, 80, 30}, {230, 440, 80, 30}, {545, 390, 170, 30}, {550, 422, 150, 30},
+        {110, 324, 60, 30}, {620, 324, 80, 30}, {230, 440, 80, 30}, {533, 386, 170, 30}, {538, 418, 150, 30},
     };
     auto* game = new CHelpPageCamera(texts);
     std::vector<std::uint32_t> frame;
@@ -250,7 +252,7 @@ TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPag
                           steps = game->m_nSwaySteps;
                       }));
     ASSERT_EQ(page, 1);
-    EXPECT_GT(steps, 12) << "a whole sway of the slowest twig";
+    EXPECT_GT(steps * CHelpPageCamera::kSwayStep, 12.0f) << "a whole sway of the slowest twig";
     ASSERT_EQ(covered.size(), texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t)
         EXPECT_EQ(covered[t], 0) << "the text at " << texts[t].x << ", " << texts[t].y;
