@@ -149,9 +149,12 @@ std::string CCore::Ini_GetString(const std::string& section, const std::string& 
 
 void CCore::Random_Seed(int seed)
 {
-    if (seed == 0)
-        seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count());
-    m_nRandomSeed = static_cast<std::uint32_t>(seed);
+    m_nRandomSeed = seed == 0 ? ClockSeed() : static_cast<std::uint32_t>(seed);
+}
+
+std::uint32_t CCore::ClockSeed() const
+{
+    return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 int CCore::Random_Int(int min, int max)

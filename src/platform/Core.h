@@ -163,6 +163,8 @@ protected:
     // Asks the exit callback whether closing the window may close it.
     bool AllowExit();
     void SetDeltaTime(float dt) { m_fDeltaTime = dt; }
+    // The clock that seed 0 is taken from.
+    virtual std::uint32_t ClockSeed() const;
     void OpenLogFile();
     void CloseLogFile();
 

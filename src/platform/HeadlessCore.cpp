@@ -141,7 +141,13 @@ void CHeadlessCore::Gfx_SetClipping(int x, int y, int width, int height)
 
 bool CHeadlessCore::StepFrame()
 {
+    m_dElapsed += Timer_GetDelta();
     return RunFrame();
+}
+
+std::uint32_t CHeadlessCore::ClockSeed() const
+{
+    return static_cast<std::uint32_t>(m_dElapsed * 1000.0);
 }
 
 bool CHeadlessCore::RequestClose()

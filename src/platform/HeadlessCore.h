@@ -84,6 +84,9 @@ public:
 
 protected:
     void OnTextureLoaded(HTEXTURE tex, const std::string& filename) override;
+    // The time of the frames stepped, in milliseconds: a session replays its random draws however
+    // fast the machine runs it.
+    std::uint32_t ClockSeed() const override;
 
 private:
     struct SFault
@@ -104,6 +107,7 @@ private:
     std::unordered_map<HTEXTURE, std::string> m_TextureFiles;
     std::map<std::string, SFault> m_Faults;
     int m_nPicture = 0;
+    double m_dElapsed = 0.0; // seconds of the frames stepped
 };
 
 } // namespace QLMPlatform

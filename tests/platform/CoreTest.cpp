@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,29 @@ TEST(CoreRandomTest, TheSameSeedRepeatsTheSequence)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(core->Random_Int(0, 1000), first[i]);
     core->Release();
+}
+
+// A match-three board reseeds from the clock; a headless session that played one could go its own way
+// on any run while seed 0 read the wall clock.
+TEST(CoreRandomTest, SeedZeroOfAHeadlessCoreIsTheTimeOfItsFramesNotTheWallClock)
+{
+    const auto drawsAfter = [](int frames)
+    {
+        auto* core = new CHeadlessCore();
+        core->SetFrameDelta(0.2f);
+        core->System_Initiate();
+        for (int i = 0; i < frames; ++i)
+            core->StepFrame();
+        core->Random_Seed(0);
+        std::vector<int> draws;
+        for (int i = 0; i < 8; ++i)
+            draws.push_back(core->Random_Int(0, 1 << 30));
+        core->Release();
+        return draws;
+    };
+    const std::vector<int> first = drawsAfter(50);
+    EXPECT_EQ(drawsAfter(50), first);
+    EXPECT_NE(drawsAfter(51), first) << "a later frame is a later time";
 }
 
 TEST(CoreReferenceTest, TheLastReleaseDeletesTheCore)
