@@ -81,6 +81,18 @@ protected:
         return path;
     }
 
+    // A document nested past the bound is refused as damaged before TinyXML parses any of it.
+    void ExpectRefusedAsTooDeep(const std::string& text, TiXmlEncoding encoding)
+    {
+        TiXmlDocument document;
+        std::string problem;
+        EXPECT_EQ(ReadXmlDocument(Write("deep.xml", text), document, encoding, 1 << 20, &problem),
+                  QLMFramework::XML_FILE_MALFORMED)
+            << text.substr(0, 40);
+        EXPECT_EQ(problem, "elements nested deeper than 256");
+        EXPECT_EQ(document.FirstChild(), nullptr);
+    }
+
     QLMTest::CTempFolder m_Folder;
 };
 
@@ -188,18 +200,16 @@ TEST_F(XmlDocumentFileTest, DocumentsNestedDeeperThanTheBoundAreMalformedWithout
     };
     for (const SCase& c : cases)
     {
-        TiXmlDocument document;
-        std::string problem;
-        const QLMFramework::EXmlFileRead read =
-            ReadXmlDocument(Write("deep.xml", c.text), document, c.encoding, 1 << 20, &problem);
-        if (c.parsed)
+        if (!c.parsed)
         {
-            EXPECT_EQ(read, QLMFramework::XML_FILE_PARSED) << problem;
+            ExpectRefusedAsTooDeep(c.text, c.encoding);
             continue;
         }
-        EXPECT_EQ(read, QLMFramework::XML_FILE_MALFORMED) << c.text.size();
-        EXPECT_EQ(problem, "elements nested deeper than 256");
-        EXPECT_EQ(document.FirstChild(), nullptr);
+        TiXmlDocument document;
+        std::string problem;
+        EXPECT_EQ(ReadXmlDocument(Write("deep.xml", c.text), document, c.encoding, 1 << 20, &problem),
+                  QLMFramework::XML_FILE_PARSED)
+            << problem;
     }
 }
 
@@ -223,13 +233,7 @@ TEST_F(XmlDocumentFileTest, EndTagsWithWhiteSpaceBeforeTheirCloseCannotSlipDeepN
         std::string text;
         for (int i = 0; i < 40000; ++i)
             text += c.pLevel;
-        TiXmlDocument document;
-        std::string problem;
-        EXPECT_EQ(ReadXmlDocument(Write("deep.xml", text), document, c.encoding, 1 << 20, &problem),
-                  QLMFramework::XML_FILE_MALFORMED)
-            << c.pLevel;
-        EXPECT_EQ(problem, "elements nested deeper than 256");
-        EXPECT_EQ(document.FirstChild(), nullptr);
+        ExpectRefusedAsTooDeep(text, c.encoding);
     }
 }
 
