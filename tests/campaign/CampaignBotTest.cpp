@@ -26,16 +26,19 @@ constexpr std::int32_t kEveryGame[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE, 
                                        MAGIC_PLACE_COMPARE, MAGIC_PLACE_BRICK};
 // The longest any task may take, in game seconds; the slowest of the bot's runs takes about 1,800.
 constexpr float kTaskBound = 3000.0f;
-// The frame time of a slow machine: the largest the core hands the game.
-constexpr float kFrameSeconds = 0.2f;
+// The frame time of a slow machine, the largest the core hands the game, and of a player's machine at
+// vertical sync.
+constexpr float kSlowFrameSeconds = 0.2f;
+constexpr float kVsyncFrameSeconds = 1.0f / 60.0f;
 
 // The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
 // the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
-// its seed and continues the saved game from there. BOTSEED picks another seed.
+// its seed and continues the saved game from there. BOTSEED picks another seed. The runs at 60 frames a
+// second take half an hour each under the sanitizers: the optimised build runs them (see CMakeLists.txt).
 class CampaignBotTest : public QLMTest::CMenuGameTest
 {
 protected:
-    void Play(bool tutorial, unsigned defaultSeed)
+    void Play(bool tutorial, unsigned defaultSeed, float frameSeconds)
     {
         const char* chosen = std::getenv("BOTSEED");
         const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : defaultSeed;
@@ -43,12 +46,12 @@ protected:
         options.bTutorial = tutorial;
         options.fTaskLimit = kTaskBound;
         options.fSaveAt = 300.0f + static_cast<float>(seed % 7000u);
-        std::printf("seed %u: leaves and continues the saved game at %.0f game seconds\n", seed,
-                    static_cast<double>(options.fSaveAt));
+        std::printf("seed %u, frames of %.4f s: leaves and continues the saved game at %.0f game seconds\n",
+                    seed, static_cast<double>(frameSeconds), static_cast<double>(options.fSaveAt));
         // The game's random draws repeat from run to run.
         m_Session.Core().Random_Seed(static_cast<int>(seed));
         std::srand(seed);
-        m_Session.SetDt(kFrameSeconds);
+        m_Session.SetDt(frameSeconds);
 
         QLMTest::CPlayerBot hands(m_Session);
         CCampaignBot bot(hands, options);
@@ -88,13 +91,23 @@ protected:
 
 TEST_F(CampaignBotTest, APlayerWinsTheCampaignWithHintsDeclined)
 {
-    Play(false, 20261216u);
+    Play(false, 20261216u, kSlowFrameSeconds);
+}
+
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignWithHintsDeclinedAt60Fps)
+{
+    Play(false, 20261216u, kVsyncFrameSeconds);
 }
 
 // Every lesson of the tutorial is done as its window asks, so none of them can hold a player.
 TEST_F(CampaignBotTest, APlayerWinsTheCampaignTakingTheTutorial)
 {
-    Play(true, 1217u);
+    Play(true, 1217u, kSlowFrameSeconds);
+}
+
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignTakingTheTutorialAt60Fps)
+{
+    Play(true, 1217u, kVsyncFrameSeconds);
 }
 
 } // namespace
