@@ -289,6 +289,9 @@ private:
     // Carrying a load to its receiving building.
     void ExecuteCarry(SHumanCommand& command);
     void ExecuteBuild(SHumanCommand& command);
+    // A building command whose site was finished or pulled down while the builder waited out a
+    // retry or walked there: the wait ends at once, the walk at the next cell. False otherwise.
+    bool LeavesFinishedSite(SHumanCommand& command);
     void ExecuteFishing(SHumanCommand& command);
     void ExecuteMaize(SHumanCommand& command);
     // Meal from the mill to the oven, bread from the oven to a food depot.
