@@ -360,6 +360,8 @@ private:
     float m_fIllTime = 0.0f;
     CAnimationEffector* m_pDeathFade = nullptr;
     std::string m_sIdleText;
+    // A builder who gave up for want of a material says so in place of its next idle remark.
+    std::string m_sGaveUpText;
     // Children of the person, looked up among its children before use.
     CTimer* m_pYawnTimer = nullptr;
     CTimer* m_pIdleWalkTimer = nullptr;

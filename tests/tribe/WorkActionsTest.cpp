@@ -323,6 +323,44 @@ TEST_F(WorkActionsTest, ABuilderWaitingOutItsRetryNoLongerKeepsBuildingASiteAnot
     }
 }
 
+// The last try is set by hand.
+TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesSomethingElseOnAPreparedIsland)
+{
+    struct SCase
+    {
+        const char* idea;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"IdeasNoWood", "BUILD_NO_WOOD"},
+        {"IdeasNoStones", "BUILD_NO_STONES"},
+        {"IdeasNoSkines", "BUILD_NO_SKINES"},
+        {"IdeasNoJewel", "BUILD_NO_JEWEL"},
+    };
+    CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.idea);
+        site->m_sMissing = c.idea;
+        CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
+        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop).counter = 3;
+
+        ASSERT_NE(StepUntil([&] { return !builder->HasCommand(BUILD_STATE); }, 40), -1);
+        EXPECT_TRUE(builder->GetCommands().empty());
+        EXPECT_EQ(builder->GetIdea(), c.idea);
+        EXPECT_EQ(builder->GetIdleText(), c.text);
+        m_Session.Advance(5.0f);
+        EXPECT_EQ(builder->GetIdleText(), c.text);
+
+        ASSERT_TRUE(
+            builder->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 7.0f))));
+        ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 200), -1);
+        EXPECT_EQ(builder->GetIdleText().rfind("NOTNING_STATE_", 0), 0u) << builder->GetIdleText();
+        m_pWorld->RemoveHuman(builder->GetId());
+        m_Session.Step();
+    }
+}
+
 // Eating the healing fern ------------------------------------------------------------------------
 
 TEST_F(WorkActionsTest, TheHealingFernCuresOnlyWithGrassInStockButEndsEitherWay)
