@@ -289,6 +289,9 @@ private:
     // Carrying a load to its receiving building.
     void ExecuteCarry(SHumanCommand& command);
     void ExecuteBuild(SHumanCommand& command);
+    // A building command whose site was finished or pulled down while the builder waited out a
+    // retry or walked there: the wait ends at once, the walk at the next cell. False otherwise.
+    bool LeavesFinishedSite(SHumanCommand& command);
     void ExecuteFishing(SHumanCommand& command);
     void ExecuteMaize(SHumanCommand& command);
     // Meal from the mill to the oven, bread from the oven to a food depot.
@@ -357,6 +360,8 @@ private:
     float m_fIllTime = 0.0f;
     CAnimationEffector* m_pDeathFade = nullptr;
     std::string m_sIdleText;
+    // A builder who gave up for want of a material says so in place of its next idle remark.
+    std::string m_sGaveUpText;
     // Children of the person, looked up among its children before use.
     CTimer* m_pYawnTimer = nullptr;
     CTimer* m_pIdleWalkTimer = nullptr;

@@ -85,12 +85,14 @@ void CHumanEntity::ExecuteCommand(float dt)
     if (m_Commands.empty())
         return;
     SHumanCommand& command = *m_Commands.front();
-    if (command.started || command.running)
+    if (LeavesFinishedSite(command) || command.started || command.running)
         return;
+    // The wait's last frame takes the command up again, so a long frame adds no wait of its own.
     if (command.timer != 0.0f)
     {
         command.TickTimer(dt);
-        return;
+        if (command.timer != 0.0f)
+            return;
     }
     // Every case returns as soon as it may have changed the queue: the command can be gone.
     switch (command.humanState)

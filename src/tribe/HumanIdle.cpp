@@ -162,7 +162,9 @@ bool CHumanEntity::IsInKindergarten() const
 void CHumanEntity::PickIdleText()
 {
     if (m_Commands.empty())
-        m_sIdleText = "NOTNING_STATE_" + std::to_string(DrawRandomInt(1, kIdleTexts));
+        m_sIdleText = m_sGaveUpText.empty() ? "NOTNING_STATE_" + std::to_string(DrawRandomInt(1, kIdleTexts))
+                                            : m_sGaveUpText;
+    m_sGaveUpText.clear();
 }
 
 void CHumanEntity::OnTimer(int timerId, int eventId)

@@ -140,14 +140,23 @@ void CHumanEntity::ExecuteCarry(SHumanCommand& command)
     ++command.counter;
 }
 
+bool CHumanEntity::LeavesFinishedSite(SHumanCommand& command)
+{
+    const CObject* site = ObjectAtTarget(command);
+    // At the site the building itself sees the end and stands the builder up.
+    if (command.humanState != BUILD_STATE || (site && site->IsUnderConstruction()) ||
+        (command.started && !command.running))
+        return false;
+    // The step under way ends on its cell; the command is dropped there, when the walk is over.
+    if (command.running)
+        m_Route.Clear();
+    else
+        DropCurrentCommand();
+    return true;
+}
+
 void CHumanEntity::ExecuteBuild(SHumanCommand& command)
 {
-    const CObject* building = ObjectAtTarget(command);
-    if (building && !building->IsUnderConstruction())
-    {
-        DropCurrentCommand();
-        return;
-    }
     if (m_Cell == command.cell)
     {
         command.SetStarted(true);

@@ -45,6 +45,25 @@ constexpr float kBuildRate = 0.015f;
 constexpr std::int32_t kBuildRetries = 3;
 constexpr float kBuildRetryWait = 15.0f;
 
+// What the status line says of a builder who gave up, by the idea of what was missing.
+std::string GaveUpText(const std::string& idea)
+{
+    struct SMissing
+    {
+        const char* idea;
+        const char* text;
+    };
+    static const SMissing kMissing[] = {
+        {"IdeasNoWood", "BUILD_NO_WOOD"},
+        {"IdeasNoStones", "BUILD_NO_STONES"},
+        {"IdeasNoSkines", "BUILD_NO_SKINES"},
+        {"IdeasNoJewel", "BUILD_NO_JEWEL"},
+    };
+    const auto* found = std::find_if(std::begin(kMissing), std::end(kMissing),
+                                     [&idea](const SMissing& missing) { return idea == missing.idea; });
+    return found == std::end(kMissing) ? std::string() : found->text;
+}
+
 // What a pick-up puts in the basket.
 constexpr float kStoneLoad = 1.0f;
 constexpr float kFernLoad = 1.0f;
@@ -272,6 +291,8 @@ void CHumanEntity::UpdateBuilding(SHumanCommand& command, float dt)
         command.SetStarted(false);
         command.SetTimer(kBuildRetryWait);
     }
+    else
+        m_sGaveUpText = GaveUpText(idea);
 }
 
 void CHumanEntity::UpdatePickUp(SHumanCommand& /*command*/)

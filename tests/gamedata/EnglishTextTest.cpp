@@ -217,6 +217,11 @@ const char* const kKeysInUse[] = {
     "NOTNING_STATE_3",
     "NOTNING_STATE_4",
     "NOTNING_STATE_5",
+    // What a builder who gave up says of the missing material.
+    "BUILD_NO_WOOD",
+    "BUILD_NO_STONES",
+    "BUILD_NO_SKINES",
+    "BUILD_NO_JEWEL",
     "WALK_STATE",
     "WALK_KINDERGARTEN_STATE",
     "EAT_STATE",

@@ -391,6 +391,46 @@ TEST_F(HumanWorkExecutorTest, ABuildOrderAtAFinishedBuildingIsDropped)
     EXPECT_TRUE(person->GetCommands().empty());
 }
 
+// The site is finished by hand, as the last step of building it does: the finished building takes
+// its place.
+TEST_F(HumanWorkExecutorTest, ABuilderNoLongerWalksOnToASiteFinishedMeanwhileOnAPreparedIsland)
+{
+    struct SCase
+    {
+        const char* name;
+        float dt;
+    };
+    const SCase cases[] = {
+        {"a player's frames", 1.55f / 60.0f},
+        {"a slow machine's frames", 0.2f * 1.55f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Session.SetDt(c.dt);
+        Island(OpenIsland(20, 8));
+        AddPrototype(HUT_1_BASIS_2, kBuildingField);
+        const CVector cell(2.0f, 3.0f);
+        ASSERT_NE(Place(HUT_1_BASIS_1, cell, kBuildingField, true), nullptr);
+        CHumanEntity* person = AddPerson(CVector(18.0f, 4.0f));
+        ASSERT_TRUE(person->AddCommand(Command(kOrder, BUILD_STATE, cell)));
+        ASSERT_NE(m_Session.StepUntil([&] { return person->GetCell().x <= 13.0f; }, 400), -1);
+        ASSERT_TRUE(Head(*person).running);
+
+        ASSERT_TRUE(m_pWorld->RemoveObjectAt(cell));
+        ASSERT_NE(Place(HUT_1, cell, kBuildingField), nullptr);
+        const CVector finishedAt = person->GetCell();
+        ASSERT_NE(m_Session.StepUntil([&] { return !person->HasCommand(BUILD_STATE); }, 400), -1);
+        // At most the step it had begun.
+        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), 1.0f);
+        EXPECT_TRUE(person->GetCommands().empty());
+        EXPECT_EQ(person->GetRoute().GetCount(), 0);
+        EXPECT_EQ(person->GetBodyAction(), NONE_STATE);
+        m_Session.Advance(2.0f);
+        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), 1.0f);
+    }
+}
+
 // Fishing -----------------------------------------------------------------------------------------
 
 // A shore cell between two waters fishes in the right-hand one.

@@ -56,11 +56,15 @@ public:
         m_Work.push_back(work);
         if (!m_sMissing.empty())
             idea = m_sMissing;
+        else if (m_bLastStep && work > 0.0f)
+            m_pBuildProgress.reset();
         return nullptr;
     }
 
     std::vector<float> m_Work;
     std::string m_sMissing;
+    // The next step with all its materials finishes the building.
+    bool m_bLastStep = false;
 };
 
 // A running game on an open island of 30 x 16 cells with its island screen, a loopback sound device
@@ -275,6 +279,86 @@ TEST_F(WorkActionsTest, ABuilderShortOfMaterialStandsUpAlarmedAndComesBackAfterF
     ASSERT_NE(StepUntil([&] { return !builder->HasCommand(BUILD_STATE); }, 20), -1);
     m_Session.Advance(16.0f);
     EXPECT_EQ(site->m_Work.size(), 4u);
+}
+
+TEST_F(WorkActionsTest, ABuilderWaitingOutItsRetryNoLongerKeepsBuildingASiteAnotherFinishedOnAPreparedIsland)
+{
+    struct SCase
+    {
+        const char* name;
+        float dt;
+        CVector site;
+    };
+    const SCase cases[] = {
+        {"a player's frames", 1.55f / 60.0f, {6.0f, 5.0f}},
+        {"a slow machine's frames", 0.2f * 1.55f, {20.0f, 5.0f}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Session.SetDt(c.dt);
+        CRecordingSite* site = AddSite(c.site);
+        site->m_sMissing = "IdeasNoWood";
+        CHumanEntity* waiting = AddPerson(c.site + CVector(0.0f, 2.0f));
+        Begin(*waiting, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop);
+        m_Session.Step();
+        ASSERT_FALSE(waiting->GetCommands().front()->started);
+        ASSERT_GT(waiting->GetCommands().front()->timer, 0.0f);
+
+        // The wood came meanwhile; a second builder lays the last of it.
+        site->m_sMissing.clear();
+        site->m_bLastStep = true;
+        CHumanEntity* finisher = AddPerson(c.site + CVector(2.0f, 2.0f));
+        Begin(*finisher, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop);
+        ASSERT_NE(StepUntil([&] { return !site->IsUnderConstruction(); }, 5), -1);
+        const int frames = StepUntil([&] { return !waiting->HasCommand(BUILD_STATE); }, 100);
+        EXPECT_GE(frames, 0);
+        EXPECT_LE(frames, 1);
+        EXPECT_TRUE(waiting->GetCommands().empty());
+        EXPECT_EQ(waiting->GetBodyAction(), NONE_STATE);
+        EXPECT_EQ(waiting->GetIdleText().rfind("NOTNING_STATE_", 0), 0u) << waiting->GetIdleText();
+        m_pWorld->RemoveHuman(waiting->GetId());
+        m_pWorld->RemoveHuman(finisher->GetId());
+        m_Session.Step();
+    }
+}
+
+// The last try is set by hand.
+TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesSomethingElseOnAPreparedIsland)
+{
+    struct SCase
+    {
+        const char* idea;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"IdeasNoWood", "BUILD_NO_WOOD"},
+        {"IdeasNoStones", "BUILD_NO_STONES"},
+        {"IdeasNoSkines", "BUILD_NO_SKINES"},
+        {"IdeasNoJewel", "BUILD_NO_JEWEL"},
+    };
+    CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.idea);
+        site->m_sMissing = c.idea;
+        CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
+        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop).counter = 3;
+
+        ASSERT_NE(StepUntil([&] { return !builder->HasCommand(BUILD_STATE); }, 40), -1);
+        EXPECT_TRUE(builder->GetCommands().empty());
+        EXPECT_EQ(builder->GetIdea(), c.idea);
+        EXPECT_EQ(builder->GetIdleText(), c.text);
+        m_Session.Advance(5.0f);
+        EXPECT_EQ(builder->GetIdleText(), c.text);
+
+        ASSERT_TRUE(
+            builder->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 7.0f))));
+        ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 200), -1);
+        EXPECT_EQ(builder->GetIdleText().rfind("NOTNING_STATE_", 0), 0u) << builder->GetIdleText();
+        m_pWorld->RemoveHuman(builder->GetId());
+        m_Session.Step();
+    }
 }
 
 // Eating the healing fern ------------------------------------------------------------------------
