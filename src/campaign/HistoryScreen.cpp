@@ -151,8 +151,10 @@ void CHistoryScreen::Render()
         return;
     frame->SetColor(WhiteAt(GetWorldAlpha()));
     frame->RenderEx(400.0f, 300.0f, 0.0f, 1.0f, 1.2f);
-    // Our frame has no margin round its parchment: the text's strip is wider and taller than the
-    // original numbers, so the paragraph fits inside it.
+    // The paragraph's strip: WindowOptimal is 512 texels square with its parchment from texel 34
+    // to 474 each way, inside 30 texels of wood. At full width and 0.26 of its height round
+    // (400, 415) the parchment spans about x 178 to 618 and y 357 to 472, which holds the
+    // paragraph's box (kTextBox, 420 x 110 from (190, 362)).
     frame->RenderEx(400.0f, 415.0f, 0.0f, kTextStripScaleX, kTextStripScaleY);
     frame->RenderEx(400.0f, 200.0f, 0.0f, 0.9f, 0.58f);
 }

@@ -275,6 +275,8 @@ bool CCampaignBot::PlayCampaign()
     m_fTaskStart = m_Hands.GameSeconds();
     while (true)
     {
+        if (m_bStuck)
+            return false;
         if (m_Hands.TopIs<CCreditsScreen>())
         {
             m_Hands.Wait(2.0f);
@@ -476,7 +478,8 @@ bool CCampaignBot::SendNearest(const SJob& job)
 }
 
 // A mini-game opened by the campaign is left as a player leaves it: a level map's Back, or the
-// game's Skip once it has filled and a yes to giving up.
+// game's Skip once it has filled and a yes to giving up. Gomoku's side choice is passed with its
+// PLAY first.
 bool CCampaignBot::LeaveMiniGame()
 {
     m_Hands.Note("a mini-game opened: " + m_Hands.Top()->GetName());
@@ -485,14 +488,11 @@ bool CCampaignBot::LeaveMiniGame()
     if (m_Hands.TopIs<CStartMiniGameScreen>() || m_Hands.TopIs<CStartSproutScreen>() ||
         m_Hands.TopIs<CStartBrickScreen>())
     {
-        m_Hands.Click(270.0f, 45.0f);
-        return m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the island after a level map");
+        return ClickOnTop("Back", "the level map's Back") &&
+               m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the island after a level map");
     }
     if (m_Hands.TopIs<CChoiceGomokuScreen>())
-    {
-        m_Hands.Click(400.0f, 400.0f);
-        return true;
-    }
+        return ClickOnTop("PLAY", "the side choice's PLAY");
     CSkipButtonEntity* skip = nullptr;
     if (auto* gomoku = m_Hands.TopIs<CGomokuScreen>())
         skip = gomoku->GetSkipButton();
@@ -511,6 +511,24 @@ bool CCampaignBot::LeaveMiniGame()
     m_Hands.Wait(0.6f);
     m_Hands.ClickButton("YES");
     return m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the island after a game");
+}
+
+bool CCampaignBot::ClickOnTop(const std::string& name, const std::string& what)
+{
+    m_Hands.WaitUntil([this, &name] { return m_Hands.FindButtonOnTop(name) != nullptr; }, 3.0f, what);
+    CGUIEntity* button = m_Hands.FindButtonOnTop(name);
+    const std::string top = m_Hands.Top() ? m_Hands.Top()->GetName() : "no screen";
+    if (!button)
+    {
+        m_bStuck = true;
+        return Fail(what + ": no button \"" + name + "\" a player could click on the screen on top, " + top);
+    }
+    if (!m_Hands.ClickButton(*button))
+    {
+        m_bStuck = true;
+        return Fail(what + ": the button \"" + name + "\" on " + top + " is covered");
+    }
+    return true;
 }
 
 bool CCampaignBot::SaveAndContinue()

@@ -121,6 +121,10 @@ private:
     // Sends the nearest grown-up who is not at it yet to the job.
     bool SendNearest(const SJob& job);
     bool LeaveMiniGame();
+    // Clicks the button of that name on the screen on top, waiting a few seconds for it to be
+    // clickable; when it does not come or is covered, the bot is stuck, failing with what it
+    // wanted to click.
+    bool ClickOnTop(const std::string& name, const std::string& what);
     bool SaveAndContinue();
 
     // The island.
@@ -166,6 +170,8 @@ private:
     int m_nTask = -1;
     float m_fTaskStart = 0.0f;
     bool m_bSaved = false;
+    // A failure that ends the campaign at once: what the bot needed is not there.
+    bool m_bStuck = false;
     // Person id -> what the bot last sent the person to do.
     std::map<std::int32_t, SAssignment> m_Assignments;
     // A person and a target it refused, with the game time of the refusal.

@@ -356,8 +356,10 @@ TEST_F(AroundTheGameEndToEndTest, GamesListLocksWhatAProgressSetByHandHasNotReac
 }
 
 // Every game reached in the campaign opens from the list, without a controller, and its way out
-// returns to the list with its buttons working.
-TEST_F(AroundTheGameEndToEndTest, AGameMarkedReachedByHandOpensFromTheListAndComesBackToIt)
+// returns to the list with its buttons working. The profile is prepared by hand: every game reached
+// and the task set to the campaign's last.
+TEST_F(AroundTheGameEndToEndTest,
+       FromAProfilePreparedAtTheLastTaskEveryReachedGameOpensFromTheListAndComesBack)
 {
     const std::vector<std::int32_t> games = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS,   MAGIC_PLACE_PUZZLE,
                                              MAGIC_PLACE_SPROUT,  MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
@@ -426,9 +428,10 @@ TEST_F(AroundTheGameEndToEndTest, AGameMarkedReachedByHandOpensFromTheListAndCom
 
 // A game button's press goes down on the list and comes up over the game it opened, where the
 // paused list never hears it: back on the list, every picture must be drawn at rest, not in the
-// lighter, smaller look of a press, in full colour.
+// lighter, smaller look of a press, in full colour. The profile is prepared by hand: every game
+// reached and the task set to the campaign's last.
 TEST_F(AroundTheGameEndToEndTest,
-       TheGamesListIconsAreNotLeftPressedAndPaleAfterAGameMarkedReachedByHandIsLeft)
+       FromAProfilePreparedAtTheLastTaskTheGamesListIconsAreNotLeftPressedAndPaleAfterAGameIsLeft)
 {
     for (std::int32_t game :
          {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE,

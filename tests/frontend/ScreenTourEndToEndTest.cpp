@@ -227,9 +227,10 @@ TEST_F(ScreenTourEndToEndTest, TheMenusTheIslandsWindowsAndTheirWayBackDrawOnlyW
     ExpectWhole("the menus and the island again");
 }
 
-// Only the campaign reaches the games: the test opens them in the player's profile by hand. Each is
-// opened from the list and left, twice round, so every game starts after others freed their groups.
-TEST_F(ScreenTourEndToEndTest, EveryGamesScreensDrawOnlyWholePicturesWithTheGamesOpenedByHand)
+// Only the campaign reaches the games: the test prepares the player's profile by hand, every game
+// open and the task set to the campaign's last. Each game is opened from the list and left, twice
+// round, so every game starts after others freed their groups.
+TEST_F(ScreenTourEndToEndTest, FromAProfilePreparedAtTheLastTaskEveryGamesScreensDrawOnlyWholePictures)
 {
     const std::int32_t games[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS,   MAGIC_PLACE_PUZZLE,
                                   MAGIC_PLACE_SPROUT,  MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,

@@ -95,6 +95,8 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
         // most of their time; a broken image still fails wherever its texels are read, and the art
         // tests load every image on a core that decodes at once.
         m_pCore->DecodeTexturesWhenRead();
+        if (m_nSeed != 0)
+            SeedRandom(m_nSeed);
         return m_pCore;
     };
     if (m_pEngine->m_sSaveFolder.empty())
@@ -202,6 +204,14 @@ void CHeadlessSession::Click(float x, float y)
 {
     MoveMouse(x, y);
     Tap(QLMPlatform::KEY_LBUTTON);
+}
+
+void CHeadlessSession::SeedRandom(unsigned seed)
+{
+    m_nSeed = seed;
+    std::srand(seed);
+    if (m_pCore)
+        m_pCore->Random_Seed(static_cast<int>(seed));
 }
 
 void CHeadlessSession::Shutdown()

@@ -69,6 +69,10 @@ public:
     int StepUntil(const std::function<bool()>& done, int limit);
     void SetDt(float dt);
     float GetDt() const { return m_fDt; }
+    // Seeds the core's random numbers and the C library's (std::rand) with the seed, not 0 (which
+    // the core takes from the clock): at once, and again as Boot makes the core, after an
+    // application's constructor has seeded the C library from the clock.
+    void SeedRandom(unsigned seed);
 
     void MoveMouse(float x, float y);
     void Press(int key, int chr = 0);
@@ -117,6 +121,8 @@ private:
     QLMFramework::CEngine* m_pEngine = nullptr;
     QLMPlatform::CHeadlessCore* m_pCore = nullptr;
     float m_fDt = 0.01f;
+    // 0 while nothing is seeded.
+    unsigned m_nSeed = 0;
 };
 
 // Reads a whole file as text; empty when missing.

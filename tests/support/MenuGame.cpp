@@ -2,6 +2,7 @@
 
 #include "campaign/HistoryScreen.h"
 #include "framework/app/GameApp.h"
+#include "framework/gui/GUIEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/MenuBGScreen.h"
 #include "frontend/MenuScreen.h"
@@ -11,6 +12,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
+#include "support/PlayerBot.h"
 #include "ui/QuestionHintScreen.h"
 
 #include <cctype>
@@ -91,14 +93,26 @@ QLMFramework::CTerrainEntity* CMenuGameTest::World()
     return QLMFramework::GetGameDataManager().GetTerrain();
 }
 
+void CMenuGameTest::ClickButtonOnTop(const std::string& name, float seconds)
+{
+    CPlayerBot hands(m_Session);
+    hands.WaitUntil([&hands, &name] { return hands.FindButtonOnTop(name) != nullptr; }, seconds,
+                    "the button " + name);
+    QLMFramework::CGUIEntity* button = hands.FindButtonOnTop(name);
+    const std::string top = Top() ? Top()->GetName() : "no screen";
+    ASSERT_NE(button, nullptr) << "no button \"" << name << "\" a player could click on the screen on top, "
+                               << top;
+    ASSERT_TRUE(hands.ClickButton(*button)) << "the button \"" << name << "\" on " << top << " is covered";
+}
+
 void CMenuGameTest::ClickPlay()
 {
-    m_Session.Click(84.0f, 234.0f);
+    ClickButtonOnTop("Play");
 }
 
 void CMenuGameTest::StartNewGame()
 {
-    ClickPlay();
+    ASSERT_NO_FATAL_FAILURE(ClickPlay());
     ReadTheStory();
     ASSERT_TRUE(StepUntil([this] { return TopIs<QLMFramework::CQuestionHintScreen>() != nullptr; }, 5.0f));
     m_Session.Tap(QLMPlatform::KEY_ESCAPE);
@@ -120,10 +134,10 @@ void CMenuGameTest::ReadTheStory()
 
 void CMenuGameTest::ContinueGame()
 {
-    ClickPlay();
+    ASSERT_NO_FATAL_FAILURE(ClickPlay());
     ASSERT_NE(TopIs<QLMFramework::CQuestionContScreen>(), nullptr);
     m_Session.Advance(0.6f);
-    m_Session.Click(310.0f, 380.0f);
+    ClickButtonOnTop("YES");
 }
 
 } // namespace QLMTest

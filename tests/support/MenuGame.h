@@ -51,6 +51,10 @@ protected:
     // The running game's island world, or null.
     QLMFramework::CTerrainEntity* World();
 
+    // Clicks the centre of the button of that name on the screen on top, found by its entity as
+    // the player bot finds it (alive, shown, faded in, on the screen), once it is there, waiting
+    // at most the seconds; a fatal failure names the button and the screen when it never is.
+    void ClickButtonOnTop(const std::string& name, float seconds = 3.0f);
     // The menu's Play button.
     void ClickPlay();
     // A new game from the menu: its opening story read to the end and its hints question answered

@@ -28,9 +28,25 @@ void CMiniGameBot::ReadTheRules()
     ClickButton("OK");
 }
 
+void CMiniGameBotTest::SetUp()
+{
+    if (const char* chosen = std::getenv("BOTSEED"))
+        m_nSeed = static_cast<unsigned>(std::strtoul(chosen, nullptr, 10));
+    if (m_nSeed == 0)
+    {
+        ADD_FAILURE() << "BOTSEED 0 would seed the core from the clock; the default seed is used";
+        m_nSeed = kDefaultSeed;
+    }
+    m_Session.SeedRandom(m_nSeed);
+    CMenuGameTest::SetUp();
+}
+
 void CMiniGameBotTest::TearDown()
 {
-    if (HasFailure())
+    std::printf("seed %u: the bot played %.2f game seconds\n", m_nSeed,
+                static_cast<double>(m_Bot.GameSeconds()));
+    // BOTJOURNAL prints the journal of a passing run too, to hold two runs side by side.
+    if (HasFailure() || std::getenv("BOTJOURNAL"))
         std::printf("The bot's last steps:\n%s", m_Bot.Journal().c_str());
     CMenuGameTest::TearDown();
 }

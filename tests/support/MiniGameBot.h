@@ -33,11 +33,16 @@ public:
     void ReadTheRules();
 };
 
-// A new game started from the main menu as a player starts it, with a bot at the controls; a
-// failing test prints the bot's journal.
+// A new game started from the main menu as a player starts it, with a bot at the controls. The
+// core's and the C library's random numbers are seeded before the game boots (BOTSEED picks
+// another seed than the default), so a run repeats; each test prints its seed and the game time it
+// took, and a failing one (or any, with BOTJOURNAL set) the bot's journal.
 class CMiniGameBotTest : public CMenuGameTest
 {
 protected:
+    static constexpr unsigned kDefaultSeed = 20260101u;
+
+    void SetUp() override;
     void TearDown() override;
 
     // A new game's island, its first task announced and put away, nothing over it.
@@ -64,6 +69,7 @@ protected:
     bool TakeTheResultBackToTheIsland(float seconds);
 
     CMiniGameBot m_Bot{m_Session};
+    unsigned m_nSeed = kDefaultSeed;
 };
 
 } // namespace QLMTest

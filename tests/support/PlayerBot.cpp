@@ -160,6 +160,12 @@ QLMFramework::CGUIEntity* CPlayerBot::FindButton(const std::string& name)
     return found;
 }
 
+QLMFramework::CGUIEntity* CPlayerBot::FindButtonOnTop(const std::string& name)
+{
+    QLMFramework::CGUIEntity* button = FindButton(name);
+    return button && IsUnderTop(*button) ? button : nullptr;
+}
+
 bool CPlayerBot::ClickButton(const std::string& name)
 {
     QLMFramework::CGUIEntity* button = FindButton(name);

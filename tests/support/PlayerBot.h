@@ -62,6 +62,8 @@ public:
     // The GUI entity of that name a player could click now: alive, shown, not paused, mostly faded
     // in, its rectangle on the screen; one under the top screen first. Null when there is none.
     QLMFramework::CGUIEntity* FindButton(const std::string& name);
+    // FindButton's button when it lies under the screen on top; null otherwise.
+    QLMFramework::CGUIEntity* FindButtonOnTop(const std::string& name);
     // Hovers over the button's centre and, once the button itself is what lies under the mouse,
     // presses and releases there. False, with a note, when no such button can be clicked.
     bool ClickButton(const std::string& name);

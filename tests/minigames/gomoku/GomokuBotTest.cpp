@@ -8,10 +8,12 @@
 #include "minigames/gomoku/Field.h"
 #include "minigames/gomoku/WinGomokuScreen.h"
 #include "support/MiniGameBot.h"
+#include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 
 namespace
 {
@@ -19,23 +21,52 @@ namespace
 using namespace QLMFramework;
 
 // Five in a row played by a bot against the computer: on each of its turns it lays its egg in the
-// free nest that makes its own longest line, or blocks the computer's longer one.
+// free nest that counts most over every row of five nests through it, in the four directions: a row
+// holding only its own eggs counts the more the more it holds (four make five), one holding only
+// the computer's counts a little less (four must be blocked), a mixed row nothing.
 class GomokuBotTest : public QLMTest::CMiniGameBotTest
 {
 protected:
+    static constexpr int kRow = 5;
+    static long long Value(const CField& rules, int i, int j)
+    {
+        static constexpr long long kOwn[kRow] = {1, 10, 100, 1000, 1000000};
+        static constexpr long long kTheirs[kRow] = {1, 8, 80, 800, 100000};
+        static constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+        long long value = 0;
+        for (const auto& d : kDirections)
+        {
+            // Every row of five nests in this direction that holds (i, j).
+            for (int start = -(kRow - 1); start <= 0; ++start)
+            {
+                int own = 0, theirs = 0;
+                bool onBoard = true;
+                for (int k = start; k < start + kRow && onBoard; ++k)
+                {
+                    const int ci = i + k * d[0], cj = j + k * d[1];
+                    onBoard = rules.InBounds(ci, cj);
+                    if (onBoard && rules.At(ci, cj) == CField::kPlayer)
+                        ++own;
+                    else if (onBoard && rules.At(ci, cj) == CField::kComputer)
+                        ++theirs;
+                }
+                if (!onBoard || (own > 0 && theirs > 0))
+                    continue;
+                value += theirs > 0 ? kTheirs[theirs] : kOwn[own];
+            }
+        }
+        return value;
+    }
     static CGomokuEntity* ChooseNest(const CGomokuField& board)
     {
         CGomokuEntity* best = nullptr;
-        unsigned bestValue = 0;
+        long long bestValue = -1;
         for (CGomokuEntity* cell : board.GetCells())
         {
             if (cell->GetOwner() != CField::kEmpty)
                 continue;
-            const unsigned own = board.GetRules()->GetLineLength(cell->GetI(), cell->GetJ(), CField::kPlayer);
-            const unsigned theirs =
-                board.GetRules()->GetLineLength(cell->GetI(), cell->GetJ(), CField::kComputer);
-            const unsigned value = own >= 5 ? 100 : (theirs >= 4 ? 50 : 2 * own + theirs);
-            if (!best || value > bestValue)
+            const long long value = Value(*board.GetRules(), cell->GetI(), cell->GetJ());
+            if (value > bestValue)
             {
                 best = cell;
                 bestValue = value;
@@ -43,11 +74,18 @@ protected:
         }
         return best;
     }
-    // Until the board is full: whenever it is the bot's turn, a click on the chosen nest.
-    bool PlayToTheEnd(CGomokuField& board)
+    // Until the board is full: whenever it is the bot's turn, a click on the chosen nest. Each
+    // turn lays an egg, so a game ends within as many clicks as the board has nests; the bound
+    // allows each click one miss. A turn with no free nest to choose fails at once.
+    ::testing::AssertionResult PlayToTheEnd(CGomokuField& board)
     {
-        while (board.GetState() != CGomokuField::kGameOver)
+        const std::size_t mostClicks = 2 * board.GetCells().size();
+        for (std::size_t clicks = 0; board.GetState() != CGomokuField::kGameOver; ++clicks)
         {
+            if (clicks == mostClicks)
+                return ::testing::AssertionFailure()
+                       << "the game was not over after " << clicks << " clicks on free nests of a board of "
+                       << board.GetCells().size() << " nests";
             if (!m_Bot.WaitUntil(
                     [&board]
                     {
@@ -55,14 +93,17 @@ protected:
                                (board.GetState() == CGomokuField::kPlayerTurn && !board.IsBusy());
                     },
                     5.0f, "the bot's turn"))
-                return false;
+                return ::testing::AssertionFailure() << "the bot's turn did not come within 5 s";
+            if (board.GetState() == CGomokuField::kGameOver)
+                break;
             CGomokuEntity* nest = ChooseNest(board);
-            if (!nest || board.GetState() != CGomokuField::kPlayerTurn)
-                continue;
+            if (!nest)
+                return ::testing::AssertionFailure()
+                       << "no free nest to lay an egg in on the bot's turn, with the game not over";
             m_Bot.Note("lays an egg at " + std::to_string(nest->GetI()) + "," + std::to_string(nest->GetJ()));
             m_Bot.Click(nest->GetWorldX(), nest->GetWorldY());
         }
-        return true;
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -78,8 +119,6 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     CGomokuScreen* game = TopIs<CGomokuScreen>();
     m_Bot.ReadTheRules();
     ASSERT_NE(m_Bot.AwaitTop<CChoiceGomokuScreen>(3.0f, "the side choice"), nullptr);
-    // The computer's pick among equally good nests repeats from run to run.
-    std::srand(65u);
     ASSERT_TRUE(m_Bot.ClickButton("PLAY"));
     ASSERT_TRUE(m_Bot.WaitUntil([&] { return Top() == game && game->GetBoard(); }, 3.0f, "the board"));
     CGomokuField* board = game->GetBoard();
@@ -92,7 +131,10 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs + static_cast<float>(collected));
     ASSERT_TRUE(m_Bot.ClickButton("OK"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
-    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs + static_cast<float>(collected)) << "paid once";
+    // The island's stores keep no more eggs than they have room for.
+    const float room = World()->m_StorageCapacity.GetEggs();
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), std::min(eggs + static_cast<float>(collected), room))
+        << "paid once, " << room << " eggs the stores' room";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,8 +88,9 @@ SPoint CornerOf(CPuzzleEntity& piece)
 
 // The jigsaw played by a bot with the mouse: it turns every turned piece upright with the right
 // button, lays the first piece where the picture fits the view, and drags each other piece to its
-// place beside it; a piece hidden under the growing picture is uncovered by pushing the picture
-// aside.
+// place beside it, a piece that joins the picture there first; a piece hidden under the growing
+// picture is uncovered by pushing the picture aside, and when its place is then off the screen, the
+// piece is laid at its place in the picture where it was and the picture brought back to it.
 class PuzzleBotTest : public QLMTest::CMiniGameBotTest
 {
 protected:
@@ -106,6 +108,15 @@ protected:
                 m_Bot.RightClick(at->first, at->second);
             }
         }
+    }
+    // Whether a lone piece can be let go with its corner at the point: the game keeps a dragged
+    // piece's middle inside the view, 30 pixels from its edges.
+    static bool Reaches(CPuzzleEntity& piece, SPoint corner)
+    {
+        const SPoint from = CornerOf(piece);
+        const float x = piece.GetWorldX() + corner.first - from.first;
+        const float y = piece.GetWorldY() + corner.second - from.second;
+        return x >= 30.0f && x <= 770.0f && y >= 30.0f && y <= 570.0f;
     }
     // Takes the piece where it shows and lets it go with its corner at the point.
     void DragCornerTo(CPuzzleField& field, CPuzzleEntity& piece, SPoint corner)
@@ -149,23 +160,57 @@ protected:
             TurnUpright(field);
             const std::vector<CPuzzleEntity*> picture = GroupOf(*first);
             const SPoint corner = CornerOf(*first);
+            const auto placeFor = [first](CPuzzleEntity& piece, SPoint from) -> SPoint
+            {
+                return {from.first + piece.GetHomeX() - first->GetHomeX(),
+                        from.second + piece.GetHomeY() - first->GetHomeY()};
+            };
+            const auto touchesPicture = [&picture](CPuzzleEntity& piece)
+            {
+                return std::any_of(picture.begin(), picture.end(),
+                                   [&piece](CPuzzleEntity* laid) {
+                                       return std::abs(laid->GetKx() - piece.GetKx()) +
+                                                  std::abs(laid->GetKy() - piece.GetKy()) ==
+                                              1;
+                                   });
+            };
+            // A piece that joins the picture at its place first; else one that waits elsewhere, so
+            // it is laid at its place and out of the way of others.
             CPuzzleEntity* next = nullptr;
             CPuzzleEntity* hidden = nullptr;
             for (CPuzzleEntity* piece : field.GetPieces())
             {
                 if (std::find(picture.begin(), picture.end(), piece) != picture.end())
                     continue;
-                if (piece->GetWorldAngle() == 0.0f && VisiblePoint(field, *piece))
+                if (piece->GetWorldAngle() != 0.0f || !VisiblePoint(field, *piece))
+                {
+                    hidden = hidden ? hidden : piece;
+                    continue;
+                }
+                const SPoint at = CornerOf(*piece), place = placeFor(*piece, corner);
+                const bool laid =
+                    std::fabs(at.first - place.first) + std::fabs(at.second - place.second) < 2.0f;
+                if (touchesPicture(*piece))
                 {
                     next = piece;
                     break;
                 }
-                hidden = hidden ? hidden : piece;
+                if (!next && !laid)
+                    next = piece;
             }
-            if (next)
-                DragCornerTo(field, *next,
-                             {corner.first + next->GetHomeX() - first->GetHomeX(),
-                              corner.second + next->GetHomeY() - first->GetHomeY()});
+            const auto placeFrom = [&](SPoint from) { return placeFor(*next, from); };
+            if (next && Reaches(*next, placeFrom(corner)))
+                DragCornerTo(field, *next, placeFrom(corner));
+            else if (next)
+            {
+                // The picture was pushed so far aside that the piece's place beside it is off the
+                // screen: the piece waits at its place in the picture laid where the bot lays it,
+                // and the picture goes back there to join it.
+                m_Bot.Note("the place of piece " + Name(*next) + " is off the screen");
+                DragCornerTo(field, *next, placeFrom(kPictureCorner));
+                m_Bot.Frames(2);
+                DragCornerTo(field, *first, kPictureCorner);
+            }
             else if (hidden)
                 Uncover(field, *first, *hidden);
             m_Bot.Frames(2);
