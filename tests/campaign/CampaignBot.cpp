@@ -81,6 +81,8 @@ constexpr float kShamanOld = 40.0f;
 constexpr float kBusyDetour = 30.0f;
 // Grown-ups work; youths only gather and fish.
 constexpr float kWorkingAge = 16.0f;
+// Food units in the stores per grown-up below which spare hands gather rather than chop.
+constexpr float kMealsAHead = 12.0f;
 
 float Distance(const CVector& a, const CVector& b)
 {
@@ -121,6 +123,15 @@ std::string CCampaignBot::DescribeIsland()
          << "\ntools:";
     for (std::int32_t tool = TOOLS_AX; tool <= TOOLS_LASSO; ++tool)
         text << " " << tool << (Profile().HasTool(tool) ? "+" : "-");
+    int ripe[2] = {0, 0}, regrowing[2] = {0, 0};
+    for (CObject* object : world->m_Objects)
+    {
+        if (auto* palm = dynamic_cast<CPalmEntity*>(object);
+            palm && palm->GetYield() >= 0 && palm->GetYield() < 2)
+            ++(palm->IsRegrowing() ? regrowing : ripe)[palm->GetYield()];
+    }
+    text << "\npalms: bananas " << ripe[0] << " bearing, " << regrowing[0] << " regrowing; coconuts "
+         << ripe[1] << " bearing, " << regrowing[1] << " regrowing";
     text << "\njobs:";
     for (const SJob& job : m_LastPlan)
         text << " " << job.sWhat << "x" << job.nWorkers;
@@ -1055,14 +1066,33 @@ std::vector<CCampaignBot::SJob> CCampaignBot::PlanJobs()
     const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0);
     std::vector<SJob> meals;
     AddFoodJobs(meals, {"banan", "coco", "fish"}, 1);
-    if (meals.size() > static_cast<std::size_t>(gatherers))
-        meals.resize(static_cast<std::size_t>(gatherers));
-    jobs.insert(jobs.end(), meals.begin(), meals.end());
+    // Each kind of food in turn: a person who craves one that is missing eats twice as much of another.
+    std::vector<SJob> mixed;
+    for (std::size_t round = 0; mixed.size() < meals.size(); ++round)
+    {
+        for (const EJob kind : {EJob::Bananas, EJob::Coconuts, EJob::Fish})
+        {
+            std::size_t seen = 0;
+            for (const SJob& meal : meals)
+            {
+                if (meal.kind == kind && seen++ == round)
+                    mixed.push_back(meal);
+            }
+        }
+    }
+    const auto first = mixed.begin() + std::min(mixed.size(), static_cast<std::size_t>(gatherers));
+    jobs.insert(jobs.end(), mixed.begin(), first);
     jobs.insert(jobs.end(), sites.begin(), sites.end());
     AddMaterialJobs(jobs, wood, stones, skins, 1);
     jobs.insert(jobs.end(), blocked.begin(), blocked.end());
-    // Idle hands chop wood once there is a store for it.
-    AddMaterialJobs(jobs, 1000.0f, 0.0f, 0.0f, 1);
+    // Idle hands gather food while the stores hold less than a few meals a head, else fill the
+    // wood store while it has room.
+    const bool hungry = food < kMealsAHead * static_cast<float>(adults);
+    if (hungry)
+        jobs.insert(jobs.end(), first, mixed.end());
+    AddMaterialJobs(jobs, static_cast<float>(world->m_StorageCapacity.GetWood()), 0.0f, 0.0f, 1);
+    if (!hungry)
+        jobs.insert(jobs.end(), first, mixed.end());
     return jobs;
 }
 
