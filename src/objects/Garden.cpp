@@ -178,8 +178,13 @@ void CGardenEntity::Render()
 void CGardenEntity::OnTimer(int timerId, int eventId)
 {
     CObject::OnTimer(timerId, eventId);
-    if (timerId == kGrowthTimerId && eventId == kObjectTimerEvent)
-        SetState(m_nState + 1);
+    if (timerId != kGrowthTimerId || eventId != kObjectTimerEvent || !m_pGrowthTimer)
+        return;
+    // The next stage's clock starts when the last one ran out, not at the frame that saw it.
+    const float overshoot = m_pGrowthTimer->m_fTime - kGrowthSeconds;
+    SetState(m_nState + 1);
+    if (m_pGrowthTimer)
+        m_pGrowthTimer->SetTime(overshoot);
 }
 
 bool CGardenEntity::SaveToXml(TiXmlElement& element)
@@ -231,8 +236,8 @@ void COvenEntity::Update(float dt)
         KillChild(m_pFire);
         SetMealCount(m_nMeal - 1);
         SetBreadCount(m_nBread + 1);
-        return;
     }
+    // The next meal goes in as the bread comes out, not a frame later.
     if (m_nMeal >= 1)
         StartBaking();
 }
@@ -345,9 +350,13 @@ void CMillEntity::OnTimer(int timerId, int eventId)
     CObject::OnTimer(timerId, eventId);
     if (timerId != kWorkTimerId || eventId != kObjectTimerEvent)
         return;
+    // The next sack's grinding starts when this one's ended, not at the frame that saw it.
+    const float overshoot = m_pWorkTimer ? m_pWorkTimer->m_fTime - kWorkSeconds : 0.0f;
     KillChild(m_pWorkTimer);
     SetWheatCount(m_nWheat - 1);
     SetMealCount(m_nMeal + 1);
+    if (m_pWorkTimer)
+        m_pWorkTimer->SetTime(overshoot);
 }
 
 bool CMillEntity::SaveToXml(TiXmlElement& element)
