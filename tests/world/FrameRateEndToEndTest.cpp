@@ -91,7 +91,15 @@ public:
             measures[name] = m_fNow;
     }
 
-    // The grown-ups who are not the shaman.
+    // The grown-ups who are not the shaman, with new ones beside the first person until there are
+    // that many.
+    std::vector<CHumanEntity*> Workers(std::size_t count)
+    {
+        for (std::size_t i = Workers().size(); i < count && !m_pWorld->m_Humans.empty(); ++i)
+            AddPersonNear(m_pWorld->m_Humans.front()->GetCell(), 20.0f, i % 2 == 0);
+        return Workers();
+    }
+
     std::vector<CHumanEntity*> Workers() const
     {
         std::vector<CHumanEntity*> found;
@@ -118,6 +126,13 @@ private:
     float m_fNow = 0.0f;
     bool m_bOpen = false;
 };
+
+// The island could not be prepared as the stretch needs it.
+SMeasures Unprepared(const char* why)
+{
+    ADD_FAILURE() << why;
+    return {};
+}
 
 // A stretch of play from a freshly prepared island: what it measured, or empty when the island
 // could not be prepared.
@@ -178,13 +193,13 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasAndCoconutsComeInAtTheSame
         {
             CTerrainEntity& world = island.World();
             SCargo& stock = island.Stock();
-            const std::vector<CHumanEntity*> workers = island.Workers();
+            const std::vector<CHumanEntity*> workers = island.Workers(4);
             CObject* stone = world.FindObjectOfKind(STONE);
             CPalmEntity* bare = QLMTest::FindPalm(world, CPalmEntity::YIELD_WOOD);
             CPalmEntity* bananas = QLMTest::FindPalm(world, CPalmEntity::YIELD_BANANAS);
             CPalmEntity* coconuts = QLMTest::FindPalm(world, CPalmEntity::YIELD_COCONUTS);
             if (workers.size() < 4 || !stone || !bare || !bananas || !coconuts)
-                return {};
+                return Unprepared("four workers, a stone and three kinds of palm");
             const SGathering gatherings[] = {{"wood", CHOP_STATE, 4.0f},
                                              {"stones", QUARRY_STONE, 4.0f},
                                              {"bananas", GATHER_FRUITS_BANANAS, 4.0f},
@@ -198,7 +213,7 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasAndCoconutsComeInAtTheSame
             for (std::size_t i = 0; i < 4; ++i)
             {
                 if (!island.Order(*workers[i], gatherings[i].state, targets[i]->m_Cell))
-                    return {};
+                    return Unprepared(gatherings[i].name);
                 start[i] = stores[i]();
             }
             SMeasures measures;
@@ -229,16 +244,16 @@ TEST(FrameRateOnAPreparedIslandTest, AWalkAcrossTheIslandAndAHutBuiltTakeTheSame
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
-            const std::vector<CHumanEntity*> workers = island.Workers();
+            const std::vector<CHumanEntity*> workers = island.Workers(4);
             CObject* site = world.FindObjectOfKind(HUT_SHAMAN_BASIS_2);
             if (workers.size() < 4 || !site)
-                return {};
+                return Unprepared("four workers and the shaman's hut's site");
             CHumanEntity* walker = workers[0];
             CVector goal;
             if (!world.m_pNet->FindNearestFreeCell(
                     CVector(walker->GetCell().x + 35.0f, walker->GetCell().y + 10.0f), goal) ||
                 !island.Order(*walker, WALK_STATE, goal))
-                return {};
+                return Unprepared("a walk");
             for (std::size_t i = 1; i < 4; ++i)
                 island.Order(*workers[i], BUILD_STATE, site->m_Cell);
             SMeasures measures;
@@ -264,7 +279,7 @@ TEST(FrameRateOnAPreparedIslandTest, AHungryThirstyPersonEatsAndDrinksAlikeAtEve
             SCargo& stock = island.Stock();
             const std::vector<CHumanEntity*> workers = island.Workers();
             if (workers.empty())
-                return {};
+                return Unprepared("a worker");
             CHumanEntity* eater = workers[0];
             eater->SetHunger(1.0f);
             eater->SetThirst(1.5f);
@@ -304,7 +319,7 @@ TEST(FrameRateOnAPreparedIslandTest, PalmsGardenMillAndOvenProduceAlikeAtEveryFr
             auto* mill = dynamic_cast<CMillEntity*>(QLMTest::BuildNearMiddle(world, MILL));
             auto* oven = dynamic_cast<COvenEntity*>(QLMTest::BuildNearMiddle(world, OVEN));
             if (!palm || !garden || !mill || !oven)
-                return {};
+                return Unprepared("a palm, a garden, a mill and an oven");
             palm->SetFruit(-1.0f);
             garden->SetState(0);
             mill->SetWheatCount(3);
@@ -334,7 +349,7 @@ TEST(FrameRateOnAPreparedIslandTest, ADinosaurIsLuredByTheDecoyAtTheSameTimeAtEv
             CTerrainEntity& world = island.World();
             auto* stable = dynamic_cast<CStableEntity*>(QLMTest::BuildNearMiddle(world, STABLE));
             if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
-                return {};
+                return Unprepared("a stable with its lasso, and dinosaurs");
             stable->GetLasso()->ShowDecoy();
             SMeasures measures;
             island.Play(60.0f,
