@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,13 +42,19 @@ constexpr float kTolerance = 0.05f;
 
 // What a stretch of play gave, by name: a time in game seconds, or an amount.
 using SMeasures = std::map<std::string, float>;
+// What the test builds on the new island, in this order.
+using SBuildings = std::vector<std::int32_t>;
+const SBuildings kDepots = {HUT_DEPOT_EAT, HUT_DEPOT_WOOD};
 
 // One game on the starting island with every tool owned, the draws seeded and hints off, stepped at
 // one frame time; the test prepares the island by hand and only watches the play.
 class CPreparedIsland : public QLMTest::CIslandGameTest
 {
 public:
-    explicit CPreparedIsland(float frameSeconds) : m_fFrame(frameSeconds) {}
+    CPreparedIsland(float frameSeconds, SBuildings buildings)
+        : m_fFrame(frameSeconds), m_Buildings(std::move(buildings))
+    {
+    }
     ~CPreparedIsland() override
     {
         if (m_bOpen)
@@ -63,9 +70,9 @@ public:
             return false;
         m_pProfile->use_hint = false;
         StartNewGameWithEveryTool(kSeed);
-        for (const std::int32_t depot : {HUT_DEPOT_EAT, HUT_DEPOT_WOOD})
+        for (const std::int32_t kind : m_Buildings)
         {
-            if (!QLMTest::BuildNearMiddle(*m_pWorld, depot))
+            if (!QLMTest::BuildNearMiddle(*m_pWorld, kind))
                 return false;
         }
         SetFrameSeconds(m_fFrame);
@@ -123,6 +130,7 @@ public:
 
 private:
     float m_fFrame;
+    SBuildings m_Buildings;
     float m_fNow = 0.0f;
     bool m_bOpen = false;
 };
@@ -139,13 +147,13 @@ SMeasures Unprepared(const char* why)
 using Stretch = std::function<SMeasures(CPreparedIsland&)>;
 
 // Plays the stretch at every frame time and holds each measure of every row to the 1/60 s row's.
-void ExpectSameAtEveryFrameTime(const Stretch& stretch)
+void ExpectSameAtEveryFrameTime(const Stretch& stretch, const SBuildings& buildings = kDepots)
 {
     std::vector<SMeasures> rows;
     std::vector<float> frames;
     for (const float frameSeconds : kFrameSeconds)
     {
-        CPreparedIsland island(frameSeconds);
+        CPreparedIsland island(frameSeconds, buildings);
         ASSERT_TRUE(island.Open()) << "frame " << frameSeconds;
         frames.push_back(island.Frame());
         rows.push_back(stretch(island));
@@ -341,29 +349,43 @@ TEST(FrameRateOnAPreparedIslandTest, PalmsGardenMillAndOvenProduceAlikeAtEveryFr
         });
 }
 
-TEST(FrameRateOnAPreparedIslandTest, ADinosaurIsLuredByTheDecoyAtTheSameTimeAtEveryFrameTime)
+// The stable takes the room the depots would leave it, so it is built first. One dinosaur is left
+// and kept grazing where it stands until the lasso calls it, so every frame time walks it the same
+// way.
+TEST(FrameRateOnAPreparedIslandTest,
+     ADinosaurHeldByHandUntilTheDecoyCallsIsCalledArrivesAndIsShutInAtTheSameTimeAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
-            auto* stable = dynamic_cast<CStableEntity*>(QLMTest::BuildNearMiddle(world, STABLE));
+            CStableEntity* stable = world.m_pStable;
             if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
                 return Unprepared("a stable with its lasso, and dinosaurs");
+            while (world.m_Dinos.size() > 1)
+                world.RemoveDinoAt(world.m_Dinos.back()->m_Cell);
+            CDinoEntity* dino = world.m_Dinos.front();
+            const CVector decoy = stable->GetLasso()->GetDecoyCell();
             stable->GetLasso()->ShowDecoy();
             SMeasures measures;
-            island.Play(60.0f,
-                        [&](float)
-                        {
-                            for (CHumanEntity* person : world.m_Humans)
-                                person->Fill();
-                            bool lured = false;
-                            for (const CDinoEntity* dino : world.m_Dinos)
-                                lured = lured || dino->HasCommand(GO_IN_DECOY_STATE);
-                            island.Note(measures, "t lured", lured);
-                        });
+            island.Play(
+                90.0f,
+                [&](float)
+                {
+                    for (CHumanEntity* person : world.m_Humans)
+                        person->Fill();
+                    const bool called = dino->HasCommand(GO_IN_DECOY_STATE);
+                    if (called && !measures.count("t called"))
+                        measures["cells from the decoy when called"] = (dino->m_Cell - decoy).GetLength();
+                    island.Note(measures, "t called", called);
+                    if (!measures.count("t called") && !dino->HasCommand(FEED_GROUND))
+                        dino->SetCommand(std::make_unique<SHumanCommand>(kOrder, FEED_GROUND, dino->m_Cell));
+                    island.Note(measures, "t inside", stable->IsEnclosureCell(dino->m_Cell));
+                    island.Note(measures, "t shut in", !stable->IsBarrierOpen());
+                });
             return measures;
-        });
+        },
+        {STABLE, HUT_DEPOT_EAT, HUT_DEPOT_WOOD});
 }
 
 } // namespace
