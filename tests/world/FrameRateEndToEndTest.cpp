@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -194,33 +195,50 @@ struct SGathering
     float rise;
 };
 
-TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasAndCoconutsComeInAtTheSamePaceAtEveryFrameTime)
+// The nearest place on the shore to the person's cell; none on an island without a shore.
+std::optional<CVector> NearestShore(const CTerrainEntity& world, const CVector& from)
+{
+    std::optional<CVector> nearest;
+    for (const CVector& shore : world.m_ShoreCells)
+    {
+        if (!nearest || (shore - from).GetLength() < (*nearest - from).GetLength())
+            nearest = shore;
+    }
+    return nearest;
+}
+
+TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasCoconutsAndFishComeInAtTheSamePaceAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
             SCargo& stock = island.Stock();
-            const std::vector<CHumanEntity*> workers = island.Workers(4);
+            const std::vector<CHumanEntity*> workers = island.Workers(5);
             CObject* stone = world.FindObjectOfKind(STONE);
             CPalmEntity* bare = QLMTest::FindPalm(world, CPalmEntity::YIELD_WOOD);
             CPalmEntity* bananas = QLMTest::FindPalm(world, CPalmEntity::YIELD_BANANAS);
             CPalmEntity* coconuts = QLMTest::FindPalm(world, CPalmEntity::YIELD_COCONUTS);
-            if (workers.size() < 4 || !stone || !bare || !bananas || !coconuts)
-                return Unprepared("four workers, a stone and three kinds of palm");
+            const std::optional<CVector> shore =
+                workers.size() < 5 ? std::nullopt : NearestShore(world, workers[4]->GetCell());
+            if (workers.size() < 5 || !stone || !bare || !bananas || !coconuts || !shore)
+                return Unprepared("five workers, a stone, three kinds of palm and a shore");
             const SGathering gatherings[] = {{"wood", CHOP_STATE, 4.0f},
                                              {"stones", QUARRY_STONE, 4.0f},
                                              {"bananas", GATHER_FRUITS_BANANAS, 4.0f},
-                                             {"coconuts", GATHER_FRUITS_COCO, 4.0f}};
-            const CObject* targets[] = {bare, stone, bananas, coconuts};
+                                             {"coconuts", GATHER_FRUITS_COCO, 4.0f},
+                                             {"fish", FISH_STATE, 4.0f}};
+            const CVector targets[] = {bare->m_Cell, stone->m_Cell, bananas->m_Cell, coconuts->m_Cell,
+                                       *shore};
             const std::function<float()> stores[] = {
                 [&stock] { return static_cast<float>(stock.GetWood()); },
                 [&stock] { return static_cast<float>(stock.GetStones()); },
-                [&stock] { return stock.GetBananas(); }, [&stock] { return stock.GetCoco(); }};
-            float start[4];
-            for (std::size_t i = 0; i < 4; ++i)
+                [&stock] { return stock.GetBananas(); }, [&stock] { return stock.GetCoco(); },
+                [&stock] { return stock.GetFish(); }};
+            float start[5];
+            for (std::size_t i = 0; i < 5; ++i)
             {
-                if (!island.Order(*workers[i], gatherings[i].state, targets[i]->m_Cell))
+                if (!island.Order(*workers[i], gatherings[i].state, targets[i]))
                     return Unprepared(gatherings[i].name);
                 start[i] = stores[i]();
             }
@@ -233,7 +251,7 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasAndCoconutsComeInAtTheSame
                         {
                             for (CHumanEntity* person : world.m_Humans)
                                 person->Fill();
-                            for (std::size_t i = 0; i < 4; ++i)
+                            for (std::size_t i = 0; i < 5; ++i)
                                 island.Note(measures, std::string("t ") + gatherings[i].name,
                                             stores[i]() >= start[i] + gatherings[i].rise);
                             if (measures.count("t wood"))
@@ -242,6 +260,7 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasAndCoconutsComeInAtTheSame
                                 bursts += chips.insert(chip).second ? 1.0f : 0.0f;
                         });
             measures["chips until the wood"] = bursts;
+            measures["fish in the end"] = stores[4]() - start[4];
             return measures;
         });
 }
