@@ -155,6 +155,12 @@ bool SFood::AddByKind(std::int32_t kind, float x)
     return true;
 }
 
+float SFood::GetByKind(std::int32_t kind) const
+{
+    const float* amount = FoodByKind(kind);
+    return amount ? *amount : 0.0f;
+}
+
 bool SFood::HasKind(std::int32_t kind) const
 {
     const float* amount = FoodByKind(kind);

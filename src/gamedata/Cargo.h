@@ -30,6 +30,8 @@ public:
     void Subtract(const SFood& other);
     // False, and nothing changes, for grass and any kind that is not a food.
     bool AddByKind(std::int32_t kind, float x);
+    // 0 for grass and any kind that is not a food.
+    float GetByKind(std::int32_t kind) const;
     bool HasKind(std::int32_t kind) const;
     // Grass does not count.
     bool HasAny() const;

@@ -60,8 +60,10 @@ constexpr int kExploreAttempts = 9;
 // the bite is heard.
 constexpr int kBarrierFrame = 7;
 constexpr int kEatFrame = 10;
-// A walking dinosaur roars when a draw from 0 to 999 lies above this.
+// A walking dinosaur roars when a draw from 0 to 999 lies above this, one draw every sixtieth of a
+// second it walks, however long the frames are.
 constexpr int kRoarAbove = 950;
+constexpr float kRoarDrawSeconds = 1.0f / 60.0f;
 
 // The actions the dinosaur has; a saved command of any other would never end.
 bool IsDinoCommand(std::int32_t state)
@@ -113,13 +115,13 @@ CDinoEntity::CDinoEntity(CNet* net, const CVector& cell, std::int32_t type)
     SetRenderable(false);
 }
 
-void CDinoEntity::Update(float /*dt*/)
+void CDinoEntity::Update(float dt)
 {
     WalkRoute();
     ExecuteCommand();
     ChooseIdleActivity();
     UpdateAction();
-    UpdateSounds();
+    UpdateSounds(dt);
 }
 
 CVector CDinoEntity::GetPixelPosition(const CVector& cell)
@@ -581,14 +583,23 @@ void CDinoEntity::LayEggs()
     world->AddAmbientSoundEmitter(FindTrack("HatshEgg"), nest);
 }
 
-void CDinoEntity::UpdateSounds()
+// The bite is heard once a bout, when the meal reaches its frame, also when a slow frame passes
+// over that one and however many updates show it.
+void CDinoEntity::UpdateSounds(float dt)
 {
-    if (m_nAction == FEED_GROUND)
+    const int feedFrame = m_nAction == FEED_GROUND ? GetPartFrame(FEED_GROUND) : -1;
+    if (feedFrame >= kEatFrame && m_nFeedFrameShown < kEatFrame)
+        PlaySound("DinoEat");
+    m_nFeedFrameShown = feedFrame;
+    if (m_nAction != WALK_STATE)
     {
-        if (GetPartFrame(FEED_GROUND) == kEatFrame)
-            PlaySound("DinoEat");
+        m_fRoarClock = 0.0f;
+        return;
     }
-    else if (m_nAction == WALK_STATE && DrawRandomInt(0, 999) > kRoarAbove)
+    bool roar = false;
+    for (m_fRoarClock += dt; m_fRoarClock >= kRoarDrawSeconds; m_fRoarClock -= kRoarDrawSeconds)
+        roar = DrawRandomInt(0, 999) > kRoarAbove || roar;
+    if (roar)
         PlaySound("DinoRoar");
 }
 

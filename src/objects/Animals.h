@@ -114,9 +114,12 @@ private:
     void UpdateAction();
     void EatDecoy();
     void LayEggs();
-    void UpdateSounds();
+    void UpdateSounds(float dt);
 
     std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
+    // Walking time not yet drawn for a roar, and the ground-feeding frame the last update showed.
+    float m_fRoarClock = 0.0f;
+    int m_nFeedFrameShown = -1;
 };
 
 // A gopher popping up between the gopher points: it seeks, gets up, eats and gets down again, and

@@ -33,6 +33,8 @@ constexpr float kGrowthSeconds = 120.0f;
 constexpr float kRipeDepth = 0.00001f;
 
 constexpr float kBakingSeconds = 50.0f;
+// A particle system's emission lifetime that runs until stopped.
+constexpr float kEndlessEmission = -1.0f;
 constexpr float kEmitterDepth = 0.0001f;
 
 constexpr int kWorkTimerId = 5;
@@ -103,12 +105,14 @@ struct SCountNames
 const SCountNames kOvenCounts{"oven", "Meal", "Patty"};
 const SCountNames kMillCounts{"mill", "Wheat", "Meal"};
 
-void AppendCounts(TiXmlElement& element, const SCountNames& names, std::int32_t first, std::int32_t second)
+// The child as written, for what else the building keeps there.
+TiXmlElement& AppendCounts(TiXmlElement& element, const SCountNames& names, std::int32_t first,
+                           std::int32_t second)
 {
     TiXmlElement counts(names.pElement);
     counts.SetAttribute(names.pFirst, IntToString(first));
     counts.SetAttribute(names.pSecond, IntToString(second));
-    element.InsertEndChild(counts);
+    return *element.InsertEndChild(counts)->ToElement();
 }
 
 // Without the child the counts stay as they are; false when the child is damaged.
@@ -178,8 +182,13 @@ void CGardenEntity::Render()
 void CGardenEntity::OnTimer(int timerId, int eventId)
 {
     CObject::OnTimer(timerId, eventId);
-    if (timerId == kGrowthTimerId && eventId == kObjectTimerEvent)
-        SetState(m_nState + 1);
+    if (timerId != kGrowthTimerId || eventId != kObjectTimerEvent || !m_pGrowthTimer)
+        return;
+    // The next stage's clock starts when the last one ran out, not at the frame that saw it.
+    const float overshoot = m_pGrowthTimer->m_fTime - kGrowthSeconds;
+    SetState(m_nState + 1);
+    if (m_pGrowthTimer)
+        m_pGrowthTimer->SetTime(overshoot);
 }
 
 bool CGardenEntity::SaveToXml(TiXmlElement& element)
@@ -222,26 +231,32 @@ COvenEntity::~COvenEntity() = default;
 void COvenEntity::Update(float dt)
 {
     CObject::Update(dt);
-    if (m_pSmoke)
+    if (m_nMeal >= 1)
     {
-        const CParticleSystem* smoke = m_pSmoke->GetSystem();
-        if (smoke && !smoke->IsStopped())
-            return;
+        m_fBakedSeconds += dt;
+        // The next meal goes in as the bread comes out, so the time beyond one baking is the next's.
+        while (m_nMeal >= 1 && m_fBakedSeconds >= kBakingSeconds)
+        {
+            m_fBakedSeconds -= kBakingSeconds;
+            SetMealCount(m_nMeal - 1);
+            SetBreadCount(m_nBread + 1);
+        }
+    }
+    if (m_nMeal < 1)
+    {
+        m_fBakedSeconds = 0.0f;
         KillChild(m_pSmoke);
         KillChild(m_pFire);
-        SetMealCount(m_nMeal - 1);
-        SetBreadCount(m_nBread + 1);
-        return;
     }
-    if (m_nMeal >= 1)
-        StartBaking();
+    else if (!m_pSmoke)
+        LightFire();
 }
 
-// The fire lasts as long as the smoke's emission, which the particle entity's own clock measures.
-void COvenEntity::StartBaking()
+// The smoke and fire only show the baking: they burn until the oven puts them out.
+void COvenEntity::LightFire()
 {
-    m_pSmoke = AddEmitter<CParticleEntityEx>(*this, kSmoke, kEmitterDepth, kBakingSeconds);
-    m_pFire = AddEmitter<CParticleEntityEx>(*this, kFire, kEmitterDepth, kBakingSeconds);
+    m_pSmoke = AddEmitter<CParticleEntityEx>(*this, kSmoke, kEmitterDepth, kEndlessEmission);
+    m_pFire = AddEmitter<CParticleEntityEx>(*this, kFire, kEmitterDepth, kEndlessEmission);
 }
 
 void COvenEntity::SetMealCount(std::int32_t meal)
@@ -260,18 +275,26 @@ bool COvenEntity::SaveToXml(TiXmlElement& element)
 {
     if (!CObject::SaveToXml(element))
         return false;
-    AppendCounts(element, kOvenCounts, m_nMeal, m_nBread);
+    TiXmlElement& counts = AppendCounts(element, kOvenCounts, m_nMeal, m_nBread);
+    if (m_nMeal >= 1)
+        counts.SetAttribute("time", FloatToString(m_fBakedSeconds));
     return true;
 }
 
+// Islands saved before the oven kept its clock have no "time": their meal bakes from the start.
 bool COvenEntity::LoadFromXml(const TiXmlElement& element)
 {
     std::int32_t meal = m_nMeal;
     std::int32_t bread = m_nBread;
     if (!CObject::LoadFromXml(element) || !ReadCounts(element, kOvenCounts, meal, bread))
         return false;
+    float baked = 0.0f;
+    const TiXmlElement* counts = element.FirstChildElement(kOvenCounts.pElement);
+    if (counts && counts->Attribute("time") && (!ReadDocumentFloat(*counts, "time", baked) || baked < 0.0f))
+        return false;
     SetMealCount(meal);
     SetBreadCount(bread);
+    m_fBakedSeconds = baked;
     return true;
 }
 
@@ -345,9 +368,13 @@ void CMillEntity::OnTimer(int timerId, int eventId)
     CObject::OnTimer(timerId, eventId);
     if (timerId != kWorkTimerId || eventId != kObjectTimerEvent)
         return;
+    // The next sack's grinding starts when this one's ended, not at the frame that saw it.
+    const float overshoot = m_pWorkTimer ? m_pWorkTimer->m_fTime - kWorkSeconds : 0.0f;
     KillChild(m_pWorkTimer);
     SetWheatCount(m_nWheat - 1);
     SetMealCount(m_nMeal + 1);
+    if (m_pWorkTimer)
+        m_pWorkTimer->SetTime(overshoot);
 }
 
 bool CMillEntity::SaveToXml(TiXmlElement& element)

@@ -57,20 +57,22 @@ private:
     CTimer* m_pGrowthTimer = nullptr;
 };
 
-// The oven bakes one meal into one bread per fire, which lasts as long as its smoke's 50-second
-// emission; the bread waits there until it is carried to a food depot.
+// The oven bakes its meals one after another into bread, 50 seconds of game time each, with smoke
+// and fire showing while it bakes; the bread waits there until it is carried to a food depot.
 class COvenEntity : public CObject
 {
 public:
     using CObject::CObject;
     ~COvenEntity() override;
 
-    // Ends a fire whose smoke has stopped, or lights one for a waiting meal. A fire never ends
-    // and starts in the same frame.
+    // Bakes the first meal for 50 seconds of game time, then the next one, with the fire burning
+    // while there is meal; the time beyond a baking goes to the next meal, so longer frames bake
+    // no slower.
     void Update(float dt) override;
-    // Writes an "oven" child with the meal and the bread; a fire under way is not kept.
+    // Writes an "oven" child with the meal and the bread, and with meal in the fire, its "time".
     bool SaveToXml(TiXmlElement& element) override;
-    // False when the "oven" child is damaged; without one the oven stays as it is.
+    // False when the "oven" child is damaged or its time negative; without one the oven stays as
+    // it is, and without a time the meal in the fire bakes from the start.
     bool LoadFromXml(const TiXmlElement& element) override;
 
     // Counts below 0 are 0. The meal hint counts the meal waiting behind the one in the fire.
@@ -85,10 +87,11 @@ public:
     CPanelSmileEntity* GetBreadHint() const { return m_pBreadHint; }
 
 private:
-    void StartBaking();
+    void LightFire();
 
     std::int32_t m_nMeal = 0;
     std::int32_t m_nBread = 0;
+    float m_fBakedSeconds = 0.0f; // game seconds the meal in the fire has baked
     CParticleEntityEx* m_pSmoke = nullptr;
     CParticleEntityEx* m_pFire = nullptr;
     CPanelSmileEntity* m_pMealHint = nullptr;

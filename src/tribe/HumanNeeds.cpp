@@ -18,6 +18,7 @@
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QLMFramework
 {
@@ -135,18 +136,17 @@ void CHumanEntity::Eat(float dt)
             PickWantEat();
         return;
     }
-    if (stock->HasKind(m_nWantEat))
-    {
-        stock->AddByKind(m_nWantEat, -dt * kFoodEatenRate);
-        SetHunger(m_fHunger + dt * kCravedFoodRate);
-    }
-    else
-    {
-        stock->AddByKind(stock->PickRandomAvailable(), -dt * kFoodEatenRate);
-        SetHunger(m_fHunger + dt * kOtherFoodRate);
-        if (!m_pIdeas)
-            ShowIdea(GetNoEatIdea(), kIdeaSeconds);
-    }
+    const bool craved = stock->HasKind(m_nWantEat);
+    const std::int32_t kind = craved ? m_nWantEat : stock->PickRandomAvailable();
+    const float rate = craved ? kCravedFoodRate : kOtherFoodRate;
+    if (!craved && !m_pIdeas)
+        ShowIdea(GetNoEatIdea(), kIdeaSeconds);
+    // A meal ends in the middle of a frame when the person is full or the food is gone: only that
+    // part of the frame is eaten.
+    const float untilFull = (kFull - m_fHunger) / rate;
+    const float seconds = std::min({dt, untilFull, stock->GetByKind(kind) / kFoodEatenRate});
+    stock->AddByKind(kind, -seconds * kFoodEatenRate);
+    SetHunger(seconds == untilFull ? kFull : m_fHunger + seconds * rate);
     if (m_fHunger == kFull)
     {
         m_nWantEat = WANT_EAT_NONE;
@@ -174,7 +174,8 @@ void CHumanEntity::QueueOwnNeeds()
 {
     if (m_fCheckTime > 0.0f || m_pLove || m_bHidden)
         return;
-    m_fCheckTime = kCheckPeriod;
+    // The checks keep their beat: the part of a frame past the due time counts towards the next.
+    m_fCheckTime = kCheckPeriod + std::fmod(m_fCheckTime, kCheckPeriod);
     if (m_fHunger < kCritical)
         QueueFood();
     if (FindNeedCommand() == NONE_STATE && m_fThirst < kCritical)

@@ -147,17 +147,22 @@ void CHumanEntity::UpdateWork(float dt)
         return;
     CObject* target = m_Commands.empty() ? nullptr : ObjectAtTarget(*m_Commands.front());
     bool emptied = false;
+    float worked = dt;
     if (m_nBodyAction == GATHER_FRUITS_BANANAS || m_nBodyAction == GATHER_FRUITS_COCO)
     {
         if (auto* palm = dynamic_cast<CPalmEntity*>(target))
         {
-            palm->SetFruit(palm->m_fFruit - dt * kFruitPerSecond);
+            // The palm empties in the middle of a frame: the load grows until then and the palm
+            // regrows from then on, also while the gatherer finishes the stroke.
+            worked = std::min(dt, palm->m_fFruit / kFruitPerSecond);
+            const bool bore = palm->m_fFruit > 0.0f;
+            palm->SetFruit(worked < dt ? 0.0f : palm->m_fFruit - dt * kFruitPerSecond);
             emptied = palm->m_fFruit == 0.0f;
-            if (emptied)
-                palm->StartRegrowthTimer(0.0f);
+            if (emptied && (bore || !palm->IsRegrowing()))
+                palm->StartRegrowthTimer(dt - worked);
         }
     }
-    m_fLoad += dt * kLoadPerSecond;
+    m_fLoad += worked * kLoadPerSecond;
     if ((m_fLoad < kFullLoad && !emptied) || !IsBetweenStrokes(*this))
         return;
     if (m_nBodyAction == PLANT_COLLECT_STATE)

@@ -50,7 +50,7 @@ std::string AnimationScript(const std::string& name)
 // A running game on an island of 40 x 30 cells with the prototypes of the garden, the oven and the
 // mill, each one cell and drawn as "Building". Sound plays on a loopback device, where "MillWork"
 // stays on. The smoke and fire files emit for 5 seconds, the sprays without end. Frames last half a
-// second, so timers end on whole frames; the particle clock still moves 0.03 s a frame.
+// second, so timers end on whole frames.
 class ProductionTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -284,47 +284,91 @@ TEST_F(OvenTest, OvenCountsNeverFallBelowNoneAndTheirHintsShowWhatWaits)
     EXPECT_FALSE(Drew("InterfaceBread"));
 }
 
-// 1640 frames are 49.2 seconds on the particle clock but 820 seconds of game time: the fire
-// burns by the particle clock, whatever the length of a frame.
-TEST_F(OvenTest, ThreeMealsAreBakedBackToBackFiftyParticleSecondsEach)
+// The bread once came when the smoke's emission ran out on the particle clock, which took 0.03 s a
+// frame, so longer frames baked slower. At 0.7 s the bakings do not end on whole frames: each
+// hands the time beyond it to the next meal.
+TEST_F(OvenTest, ThreeMealsAreBakedBackToBackInFiftyGameSecondsEachEvenAtLongFrames)
 {
+    constexpr float kFrame = 0.7f;
+    m_Session.SetDt(kFrame);
     COvenEntity* oven = PlaceOven();
     ASSERT_NE(oven, nullptr);
     oven->SetMealCount(3);
     EXPECT_EQ(HintText(oven->GetMealHint()), "2*Meal");
+    m_Session.Step();
+    CParticleEntityEx* smoke = oven->GetSmoke();
+    CParticleEntityEx* fire = oven->GetFire();
+    ASSERT_NE(smoke, nullptr);
+    ASSERT_NE(fire, nullptr);
     struct SBake
     {
+        float seconds; // since the meals went in
         std::int32_t mealLeft;
         const char* mealHint;
         const char* breadHint;
     };
-    const SBake bakes[] = {{2, "1*Meal", "1*Bread"}, {1, "", "2*Bread"}, {0, "", "3*Bread"}};
+    const SBake bakes[] = {
+        {50.0f, 2, "1*Meal", "1*Bread"}, {100.0f, 1, "", "2*Bread"}, {150.0f, 0, "", "3*Bread"}};
+    float elapsed = kFrame;
     std::int32_t bread = 0;
     for (const SBake& bake : bakes)
     {
-        SCOPED_TRACE(bake.mealLeft);
-        m_Session.Step(2);
-        CParticleEntityEx* smoke = oven->GetSmoke();
-        CParticleEntityEx* fire = oven->GetFire();
-        ASSERT_NE(smoke, nullptr);
-        ASSERT_NE(fire, nullptr);
-        EXPECT_FLOAT_EQ(smoke->GetSystem()->info.fLifetime, 50.0f);
-        EXPECT_FLOAT_EQ(fire->GetSystem()->info.fLifetime, 50.0f);
-        m_Session.Step(1640);
-        EXPECT_EQ(oven->GetBreadCount(), bread);
-        EXPECT_EQ(oven->GetSmoke(), smoke);
-        EXPECT_NE(m_Session.StepUntil([&] { return oven->GetBreadCount() == bread + 1; }, 40), -1);
+        SCOPED_TRACE(bake.seconds);
+        while (oven->GetBreadCount() == bread && elapsed < 200.0f)
+        {
+            EXPECT_EQ(oven->GetSmoke(), smoke) << "the fire burns on from one meal to the next";
+            EXPECT_FALSE(smoke->m_bDead);
+            m_Session.Step();
+            elapsed += kFrame;
+        }
+        EXPECT_GE(elapsed, bake.seconds);
+        EXPECT_LT(elapsed, bake.seconds + kFrame);
         ++bread;
+        EXPECT_EQ(oven->GetBreadCount(), bread);
         EXPECT_EQ(oven->GetMealCount(), bake.mealLeft);
         EXPECT_EQ(HintText(oven->GetMealHint()), bake.mealHint);
         EXPECT_EQ(HintText(oven->GetBreadHint()), bake.breadHint);
-        EXPECT_EQ(oven->GetSmoke(), nullptr);
-        EXPECT_TRUE(smoke->m_bDead);
-        EXPECT_TRUE(fire->m_bDead);
     }
-    m_Session.Step(2);
     EXPECT_EQ(oven->GetSmoke(), nullptr) << "no meal left to bake";
+    EXPECT_TRUE(smoke->m_bDead);
+    EXPECT_TRUE(fire->m_bDead);
+    m_Session.Step(2);
+    EXPECT_EQ(oven->GetSmoke(), nullptr);
     EXPECT_EQ(oven->GetBreadCount(), 3);
+}
+
+TEST_F(OvenTest, AnOvenSavedMidBakingFinishesTheMealInTheTimeLeftAndAnOldDocumentBakesItAfresh)
+{
+    COvenEntity* saved = PlaceOven();
+    ASSERT_NE(saved, nullptr);
+    saved->SetMealCount(2);
+    m_Session.Advance(30.0f);
+    TiXmlElement element("object");
+    ASSERT_TRUE(saved->SaveToXml(element));
+    EXPECT_EQ(QLMTest::SavedChild(*saved, "oven"), "Meal=2 Patty=0 time=30");
+
+    struct SCase
+    {
+        const char* name;
+        TiXmlElement document;
+        float secondsLeft;
+    };
+    const SCase cases[] = {{"saved 30 seconds into the baking", element, 20.0f},
+                           {"saved before the oven kept its clock",
+                            ObjectElement("oven", {{"Meal", "2"}, {"Patty", "0"}}), 50.0f}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COvenEntity* loaded = PlaceOven();
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->LoadFromXml(c.document));
+        m_Session.Advance(c.secondsLeft - kDt);
+        EXPECT_EQ(loaded->GetBreadCount(), 0);
+        EXPECT_NE(loaded->GetSmoke(), nullptr) << "the loaded oven's fire is lit again";
+        m_Session.Step();
+        EXPECT_EQ(loaded->GetBreadCount(), 1);
+        EXPECT_EQ(loaded->GetMealCount(), 1);
+    }
 }
 
 // Mill ---------------------------------------------------------------------------------------------
@@ -462,7 +506,7 @@ TEST_F(ProductionTest, EachBuildingReadsBackWhatItWrote)
              dynamic_cast<COvenEntity&>(o).SetMealCount(3);
              dynamic_cast<COvenEntity&>(o).SetBreadCount(2);
          },
-         "oven", "Meal=3 Patty=2"},
+         "oven", "Meal=3 Patty=2 time=0"},
         {"a mill", MILL,
          [](CObject& o)
          {
@@ -510,6 +554,12 @@ TEST_F(ProductionTest, ADamagedElementFailsTheLoadAndANegativeCountIsNone)
         {"no state", GARTEN, "garden", {{"time", "30"}}, false, "state=0 time=0"},
         {"no bread", OVEN, "oven", {{"Meal", "2"}}, false, "Meal=0 Patty=0"},
         {"negative oven counts", OVEN, "oven", {{"Meal", "-4"}, {"Patty", "-1"}}, true, "Meal=0 Patty=0"},
+        {"a negative baking time",
+         OVEN,
+         "oven",
+         {{"Meal", "1"}, {"Patty", "0"}, {"time", "-5"}},
+         false,
+         "Meal=0 Patty=0"},
         {"more wheat than an island holds",
          MILL,
          "mill",

@@ -106,3 +106,7 @@ target_compile_definitions(pterodactyl_screenshot_tests PRIVATE VELMORIN_SCREENS
 # The island's small animals on the starting island: the new game's stone taken from the
 # pterodactyls' nest for its points, and the gopher and the top left cell kept by a save.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/IslandAnimalsEndToEndTest.cpp)
+
+# The same stretches of play on a prepared island at the cap's, a screen's and slow machines' frame
+# times: work, walking, building, eating and drinking, what grows and is made, and the decoy.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrameRateEndToEndTest.cpp)

@@ -139,11 +139,9 @@ TEST_F(ProduceOnAPreparedIslandTest, AnOvenGivenThreeMealsByHandBakesThreeBreads
     auto* oven = dynamic_cast<COvenEntity*>(QLMTest::BuildNearMiddle(*m_pWorld, OVEN));
     ASSERT_NE(oven, nullptr);
     oven->SetMealCount(3);
-    // Each fire lasts the smoke's 50 seconds on the particles' clock, which never takes more than
-    // 0.03 seconds a frame.
+    // Each meal bakes for 50 seconds of game time.
     const float seconds = GameSecondsUntil([oven] { return oven->GetBreadCount() == 3; }, 200.0f);
-    EXPECT_GE(seconds, 150.0f);
-    EXPECT_LT(seconds, 160.0f);
+    EXPECT_NEAR(seconds, 150.0f, 0.1f);
     EXPECT_EQ(oven->GetMealCount(), 0);
     m_Session.Step();
     EXPECT_EQ(oven->GetSmoke(), nullptr) << "no meal left to bake";

@@ -8,6 +8,7 @@
 #include "kit/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QLMFramework
 {
@@ -197,8 +198,9 @@ void CParticleEntity::Update(float dt)
 {
     if (!m_pSystem)
         return;
-    dt = std::min(dt, MAX_PARTICLE_STEP);
-    m_pSystem->Update(dt);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(dt / MAX_PARTICLE_STEP)));
+    for (int piece = 0; piece < pieces; ++piece)
+        m_pSystem->Update(dt / static_cast<float>(pieces));
     if (m_fFireDelay == 0.0f)
         return;
     m_fDelayClock += dt;

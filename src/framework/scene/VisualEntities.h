@@ -85,8 +85,9 @@ public:
     CParticleEntity() = default;
     ~CParticleEntity() override;
 
-    // The particle step is capped at 0.03 s, so a long frame (loading, a window drag) does not
-    // emit a burst at once. A delayed Fire happens here.
+    // A long frame steps the system in equal pieces of at most 0.03 s: its emission and particles
+    // keep game time, and the births spread over the frame instead of coming as one burst. A
+    // delayed Fire happens here.
     void Update(float dt) override;
     void Render() override;
     // The emitter follows; the live particles too with m_bMoveParticles. Not passed to children.

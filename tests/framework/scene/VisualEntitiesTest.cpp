@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -261,16 +262,54 @@ TEST_F(VisualEntitiesTest, AnimEntityPlaysItsAnimationAndDrawsLikeASprite)
     EXPECT_TRUE(Picture().empty());
 }
 
-TEST_F(VisualEntitiesTest, LongFrameAdvancesTheParticleSystemByOnly003Seconds)
+// Long frames once moved the particles by only 0.03 s each, so a slow machine's smoke lasted ten
+// times as long and emitted a tenth as fast.
+TEST_F(VisualEntitiesTest, AnEmitterRunsOutAfterItsLifetimeOfGameTimeWhateverTheFrameLength)
+{
+    QLMFramework::SParticleSystemInfo info = StillParticles(m_pSprite.get(), 1.0f);
+    info.nEmission = 100;
+    for (const float dt : {0.0625f, 0.0775f, 0.31f, 0.5f})
+    {
+        SCOPED_TRACE(dt);
+        m_Session.SetDt(dt);
+        auto* entity = Add<CParticleEntity>();
+        entity->SetSystem(new CParticleSystem(info));
+        m_Session.Step();
+        entity->Fire();
+        float seconds = 0.0f;
+        while (!entity->GetSystem()->IsStopped() && seconds < 10.0f)
+        {
+            m_Session.Step();
+            seconds += dt;
+        }
+        EXPECT_GE(seconds, 1.0f);
+        EXPECT_LE(seconds, 1.0f + dt);
+        EXPECT_NEAR(entity->GetSystem()->GetParticlesAlive(), 100, 3);
+        entity->Kill();
+    }
+}
+
+TEST_F(VisualEntitiesTest, ParticlesBornInALongFrameAreSpreadOverItRatherThanBurstTogether)
 {
     m_Session.SetDt(0.5f);
+    QLMFramework::SParticleSystemInfo info = StillParticles(m_pSprite.get(), -1.0f);
+    info.nEmission = 100;
     auto* entity = Add<CParticleEntity>();
-    entity->SetSystem(new CParticleSystem(StillParticles(m_pSprite.get(), 10.0f)));
+    entity->SetSystem(new CParticleSystem(info));
     m_Session.Step();
     entity->Fire();
-    EXPECT_EQ(entity->GetSystem()->GetAge(), 0.0f);
     m_Session.Step();
-    EXPECT_EQ(entity->GetSystem()->GetAge(), 0.03f);
+    const CParticleSystem& system = *entity->GetSystem();
+    ASSERT_NEAR(system.GetParticlesAlive(), 50, 2);
+    float youngest = 1.0f;
+    float oldest = 0.0f;
+    for (int i = 0; i < system.GetParticlesAlive(); ++i)
+    {
+        youngest = std::min(youngest, system.GetParticle(i).fAge);
+        oldest = std::max(oldest, system.GetParticle(i).fAge);
+    }
+    EXPECT_LE(youngest, 0.03f);
+    EXPECT_GE(oldest, 0.45f);
 }
 
 TEST_F(VisualEntitiesTest, EmitterFollowsAMovingParentAndCarriesParticlesOnlyWhenAsked)
@@ -317,7 +356,7 @@ TEST_F(VisualEntitiesTest, ParticleSystemTakesTheLargerWorldScale)
 
 TEST_F(VisualEntitiesTest, DelayedFireHappensOnceTheDelayHasPassed)
 {
-    m_Session.SetDt(0.015625f); // below the cap of 0.03
+    m_Session.SetDt(0.015625f); // one particle step a frame
     auto* entity = Add<CParticleEntity>();
     entity->SetSystem(new CParticleSystem(StillParticles(m_pSprite.get(), 10.0f)));
     m_Session.Step();
