@@ -310,7 +310,8 @@ TEST_F(HumanWorkTest, APalmThatRunsOutSendsItsGathererOffWithALoadBelowOneAndTha
 
     EXPECT_EQ(palm->m_fFruit, 0.0f);
     EXPECT_TRUE(palm->IsRegrowing());
-    EXPECT_NEAR(person->m_fLoad, 0.1f, 1e-5f);
+    // The load grows only while the palm bears: half a second of the step.
+    EXPECT_NEAR(person->m_fLoad, 0.05f, 1e-5f);
     ExpectCarryTo(*person, depot);
 
     person->DeliverGathered();
