@@ -41,6 +41,7 @@
 #include "platform/FilePath.h"
 #include "platform/InputState.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "ui/BuildScreen.h"
 #include "ui/DeadHumanScreen.h"
@@ -54,6 +55,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include <tinyxml.h>
@@ -1063,11 +1065,21 @@ std::vector<CCampaignBot::SJob> CCampaignBot::PlanJobs()
     int adults = 0;
     for (CHumanEntity* person : world->m_Humans)
         adults += person->GetAge() >= kWorkingAge ? 1 : 0;
-    const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0);
+    // The bait at the lasso takes a pile of bananas, which the tribe eats as they come in: while the
+    // goal wants eggs and no bait lies out, bananas come first and two more hands gather them.
+    const CLassoEntity* lasso = world->m_pStable ? world->m_pStable->GetLasso() : nullptr;
+    const bool wantsEggs = std::find(goal.Words.begin(), goal.Words.end(), "eggs") != goal.Words.end() ||
+                           goal.Amounts.contains("eggs");
+    const bool baitShort =
+        wantsEggs && lasso && !lasso->HasDecoy() && stock.GetBananas() < HumanRules::kDecoyBananas + 2.0f;
+    const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0) + (baitShort ? 2 : 0);
     std::vector<SJob> meals;
     AddFoodJobs(meals, {"banan", "coco", "fish"}, 1);
     // Each kind of food in turn: a person who craves one that is missing eats twice as much of another.
     std::vector<SJob> mixed;
+    if (baitShort)
+        std::copy_if(meals.begin(), meals.end(), std::back_inserter(mixed),
+                     [](const SJob& meal) { return meal.kind == EJob::Bananas; });
     for (std::size_t round = 0; mixed.size() < meals.size(); ++round)
     {
         for (const EJob kind : {EJob::Bananas, EJob::Coconuts, EJob::Fish})
@@ -1075,7 +1087,7 @@ std::vector<CCampaignBot::SJob> CCampaignBot::PlanJobs()
             std::size_t seen = 0;
             for (const SJob& meal : meals)
             {
-                if (meal.kind == kind && seen++ == round)
+                if (meal.kind == kind && seen++ == round && !(baitShort && kind == EJob::Bananas))
                     mixed.push_back(meal);
             }
         }
