@@ -581,14 +581,18 @@ void CDinoEntity::LayEggs()
     world->AddAmbientSoundEmitter(FindTrack("HatshEgg"), nest);
 }
 
+// The bite is heard once a bite, when the grazing entered its frame since the last update, at every
+// frame rate.
 void CDinoEntity::UpdateSounds()
 {
-    if (m_nAction == FEED_GROUND)
-    {
-        if (GetPartFrame(FEED_GROUND) == kEatFrame)
-            PlaySound("DinoEat");
-    }
-    else if (m_nAction == WALK_STATE && DrawRandomInt(0, 999) > kRoarAbove)
+    const CAnimEntity* grazing =
+        m_nAction == FEED_GROUND && m_pBody ? m_pBody->GetPartAnimation(FEED_GROUND, m_nDirection) : nullptr;
+    const CAnimation* bite = grazing ? grazing->GetAnimation() : nullptr;
+    if (!bite)
+        m_EatWatch.Forget();
+    else if (m_EatWatch.Entered(*bite, kEatFrame))
+        PlaySound("DinoEat");
+    if (m_nAction == WALK_STATE && DrawRandomInt(0, 999) > kRoarAbove)
         PlaySound("DinoRoar");
 }
 

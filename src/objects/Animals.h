@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/Route.h"
+#include "kit/FrameWatch.h"
 #include "kit/Geometry.h"
 #include "objects/Object.h"
 
@@ -117,6 +118,8 @@ private:
     void UpdateSounds();
 
     std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
+    // The bite's frame of the grazing, as last seen.
+    CFrameWatch m_EatWatch;
 };
 
 // A gopher popping up between the gopher points: it seeks, gets up, eats and gets down again, and
