@@ -41,7 +41,7 @@ void CAnimation::LogFault(const char* what)
 
 void CAnimation::Play()
 {
-    fSinceLastFrame = -1.0f;
+    fSinceLastFrame = 0.0f;
     bPlaying = true;
     SetMode(Mode);
 }
@@ -133,10 +133,8 @@ void CAnimation::Update(float dt)
         LogFault("a frame rate of 0 or less cannot advance");
         return;
     }
-    if (fSinceLastFrame == -1.0f)
-        fSinceLastFrame = 0.0f;
-    else
-        fSinceLastFrame += dt;
+    // The first update after Play counts too: every frame lasts its time, however long the steps.
+    fSinceLastFrame += dt;
 
     while (fSinceLastFrame >= fSpeed)
     {
@@ -147,8 +145,37 @@ void CAnimation::Update(float dt)
         else if (next < 0)
             OnEndReached(false);
         if (bPlaying)
+        {
             SetFrame(nCurFrame + nDelta);
+            CountEntry();
+        }
     }
+}
+
+void CAnimation::CountEntry()
+{
+    if (nFrames <= 0 || nFrames > kMaxCountedFrames)
+        return;
+    if (m_Entries.empty())
+        m_Entries.assign(static_cast<std::size_t>(nFrames), 0u);
+    ++m_Entries[static_cast<std::size_t>(nCurFrame)];
+}
+
+std::uint32_t CAnimation::GetEntries(int frame) const
+{
+    if (frame < 0 || static_cast<std::size_t>(frame) >= m_Entries.size())
+        return 0;
+    return m_Entries[static_cast<std::size_t>(frame)];
+}
+
+bool CFrameWatch::Entered(const CAnimation& animation, int frame)
+{
+    const std::uint32_t entries = animation.GetEntries(frame);
+    const bool entered = m_pAnimation == &animation && m_nFrame == frame && entries != m_nSeen;
+    m_pAnimation = &animation;
+    m_nFrame = frame;
+    m_nSeen = entries;
+    return entered;
 }
 
 } // namespace QLMFramework

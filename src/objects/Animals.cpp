@@ -583,14 +583,17 @@ void CDinoEntity::LayEggs()
     world->AddAmbientSoundEmitter(FindTrack("HatshEgg"), nest);
 }
 
-// The bite is heard once a bout, when the meal reaches its frame, also when a slow frame passes
-// over that one and however many updates show it.
+// The bite is heard once a bite, when the grazing entered its frame since the last update; a walking
+// dinosaur draws for a roar once every sixtieth of a second it walks: both at every frame rate.
 void CDinoEntity::UpdateSounds(float dt)
 {
-    const int feedFrame = m_nAction == FEED_GROUND ? GetPartFrame(FEED_GROUND) : -1;
-    if (feedFrame >= kEatFrame && m_nFeedFrameShown < kEatFrame)
+    const CAnimEntity* grazing =
+        m_nAction == FEED_GROUND && m_pBody ? m_pBody->GetPartAnimation(FEED_GROUND, m_nDirection) : nullptr;
+    const CAnimation* bite = grazing ? grazing->GetAnimation() : nullptr;
+    if (!bite)
+        m_EatWatch.Forget();
+    else if (m_EatWatch.Entered(*bite, kEatFrame))
         PlaySound("DinoEat");
-    m_nFeedFrameShown = feedFrame;
     if (m_nAction != WALK_STATE)
     {
         m_fRoarClock = 0.0f;

@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/Route.h"
+#include "kit/FrameWatch.h"
 #include "kit/Geometry.h"
 #include "objects/Object.h"
 
@@ -117,9 +118,10 @@ private:
     void UpdateSounds(float dt);
 
     std::vector<std::unique_ptr<SHumanCommand>> m_Commands;
-    // Walking time not yet drawn for a roar, and the ground-feeding frame the last update showed.
+    // Walking time not yet drawn for a roar.
     float m_fRoarClock = 0.0f;
-    int m_nFeedFrameShown = -1;
+    // The bite's frame of the grazing, as last seen.
+    CFrameWatch m_EatWatch;
 };
 
 // A gopher popping up between the gopher points: it seeks, gets up, eats and gets down again, and

@@ -328,6 +328,9 @@ void CHumanEntity::KillLayers()
 void CHumanEntity::BuildBody()
 {
     KillLayers();
+    // The animations they looked at go with the old layers.
+    for (CFrameWatch* watch : {&m_StrokeWatch, &m_WorkSoundWatch, &m_StampWatch})
+        watch->Forget();
     const bool man = IsMale();
     const std::string& correction = m_Look.m_Hair.m_sCorrection;
     auto layer = [this, man](const char* name, std::int32_t variant, std::uint32_t colour) -> CPartBodyEntity*

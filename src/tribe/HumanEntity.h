@@ -6,6 +6,7 @@
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/Route.h"
+#include "kit/FrameWatch.h"
 #include "kit/Geometry.h"
 #include "tribe/HumanMusic.h"
 #include "tribe/StructNeeds.h"
@@ -268,6 +269,10 @@ private:
     void Ask();
     // The body's animation of its action has played out.
     bool HasActionEnded() const;
+    // A stroke of the work the body plays ended since the last look: its animation came round to
+    // its first frame. Without a playing animation there is no stroke to wait for. Looked at every
+    // update of the work, so that strokes played before the load was full do not count.
+    bool HasStrokeEnded();
     void StopStamping();
     void KillLove();
     bool IsParentOrChild(const CHumanEntity& other) const;
@@ -365,6 +370,11 @@ private:
     // Children of the person, looked up among its children before use.
     CTimer* m_pYawnTimer = nullptr;
     CTimer* m_pIdleWalkTimer = nullptr;
+    // What the person last saw of its body's animations: the end of a work stroke, the frame of a
+    // work's sound, and a child's start of a stamping cycle. A rebuilt body forgets them.
+    CFrameWatch m_StrokeWatch;
+    CFrameWatch m_WorkSoundWatch;
+    CFrameWatch m_StampWatch;
 };
 
 } // namespace QLMFramework

@@ -209,13 +209,19 @@ void CHumanEntity::QueueDivert()
         ShowIdea("IdeasDivert", kIdeaSeconds);
 }
 
+// Once a cycle, however the frames of the stamping fell: when it came round to its first frame since
+// the last update. Looked at while busy too, so that cycles played meanwhile do not count after.
 void CHumanEntity::UpdateChild(float /*dt*/)
 {
-    if (!m_Commands.empty() || !m_pBody)
-        return;
-    const CAnimEntity* stamp = m_pBody->GetPartAnimation(STAMP, m_nDirection);
+    const CAnimEntity* stamp = m_pBody ? m_pBody->GetPartAnimation(STAMP, m_nDirection) : nullptr;
     const CAnimation* animation = stamp ? stamp->GetAnimation() : nullptr;
-    if (!animation || animation->GetFrame() != 0)
+    if (!animation)
+    {
+        m_StampWatch.Forget();
+        return;
+    }
+    const bool cycleStarted = m_StampWatch.Entered(*animation, 0);
+    if (!m_Commands.empty() || !cycleStarted)
         return;
     const CTerrainEntity* world = GetWorld();
     const bool kindergarten = world && world->m_pKinderGarten;

@@ -60,16 +60,6 @@ const std::vector<std::int32_t>* ReceiversOf(std::int32_t action)
     }
 }
 
-// A person leaves its work between two strokes only: when the body's animation of it is back at its
-// first frame, or has no animation to wait for.
-bool IsBetweenStrokes(const CHumanEntity& person)
-{
-    const CPartBodyEntity* body = person.GetBody();
-    const CAnimEntity* shown =
-        body ? body->GetPartAnimation(person.GetBodyAction(), person.GetDirection()) : nullptr;
-    return !shown || !shown->GetAnimation() || shown->GetAnimation()->GetFrame() == 0;
-}
-
 // One store of the stock: wood, stones, skins and grass are counted, the foods measured.
 template <class T> struct SStore
 {
@@ -139,12 +129,28 @@ void LeaveFullStore(CHumanEntity& person, int box, const char* idea)
 
 } // namespace
 
+bool CHumanEntity::HasStrokeEnded()
+{
+    const CAnimEntity* shown = m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, m_nDirection) : nullptr;
+    const CAnimation* animation = shown ? shown->GetAnimation() : nullptr;
+    if (!animation || !animation->IsPlaying())
+    {
+        m_StrokeWatch.Forget();
+        return true;
+    }
+    return m_StrokeWatch.Entered(*animation, 0);
+}
+
 void CHumanEntity::UpdateWork(float dt)
 {
     AddExperience(m_nBodyAction, dt);
     const std::vector<std::int32_t>* receivers = ReceiversOf(m_nBodyAction);
     if (!receivers)
+    {
+        // Away from work the strokes are forgotten: back at it, they count from there.
+        m_StrokeWatch.Forget();
         return;
+    }
     CObject* target = m_Commands.empty() ? nullptr : ObjectAtTarget(*m_Commands.front());
     bool emptied = false;
     float worked = dt;
@@ -163,7 +169,9 @@ void CHumanEntity::UpdateWork(float dt)
         }
     }
     m_fLoad += worked * kLoadPerSecond;
-    if ((m_fLoad < kFullLoad && !emptied) || !IsBetweenStrokes(*this))
+    // A person leaves its work between two strokes only.
+    const bool strokeEnded = HasStrokeEnded();
+    if ((m_fLoad < kFullLoad && !emptied) || !strokeEnded)
         return;
     if (m_nBodyAction == PLANT_COLLECT_STATE)
     {

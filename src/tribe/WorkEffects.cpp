@@ -383,17 +383,20 @@ void CHumanEntity::UpdateDecoyBananas(SHumanCommand& /*command*/)
 
 // Work's sounds and chips --------------------------------------------------------------------------
 
-// Every update that shows the frame plays the sound and adds chips, not only the first one.
+// Once per stroke: when the body's animation entered the stroke's frame since the last update, at
+// every frame rate and however the frames fell.
 void CHumanEntity::UpdateWorkEffects()
 {
     const CAnimEntity* part = m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, m_nDirection) : nullptr;
     const CAnimation* animation = part ? part->GetAnimation() : nullptr;
-    if (!animation)
-        return;
     const auto* sound = std::find_if(std::begin(kWorkSounds), std::end(kWorkSounds),
                                      [this](const SWorkSound& work) { return work.state == m_nBodyAction; });
-    if (sound == std::end(kWorkSounds) ||
-        animation->GetFrame() != (IsMale() ? sound->manFrame : sound->womanFrame))
+    if (!animation || sound == std::end(kWorkSounds))
+    {
+        m_WorkSoundWatch.Forget();
+        return;
+    }
+    if (!m_WorkSoundWatch.Entered(*animation, IsMale() ? sound->manFrame : sound->womanFrame))
         return;
     const char* name = IsMale() ? sound->manSound : sound->womanSound;
     if (sound->otherSound && std::rand() % 2 != 0)

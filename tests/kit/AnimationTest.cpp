@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -81,17 +83,17 @@ TEST_F(AnimationTest, NewAnimationShowsTheFirstFrameAndWaits)
 
 TEST_F(AnimationTest, ModesRunThroughTheirFrames)
 {
-    // Frame after Play, then after each 0.1 s update at 10 fps (the first only starts the clock).
+    // Frame after Play, then after each 0.1 s update at 10 fps (the first one counts too).
     const struct
     {
         int mode, frames;
         std::vector<int> shown;
         bool playingAtEnd;
     } cases[] = {
-        {0, 4, {0, 0, 1, 2, 3, 3, 3}, false},      {4, 3, {0, 0, 1, 2, 0, 1, 2, 0}, true},
-        {6, 3, {0, 0, 1, 2, 1, 0, 1, 2, 1}, true}, {2, 3, {0, 0, 1, 2, 1, 0, 0, 0}, false},
-        {1, 3, {2, 2, 1, 0, 0, 0}, false},         {5, 4, {3, 3, 2, 1, 0, 3, 2}, true},
-        {7, 3, {2, 2, 1, 0, 1, 2, 1, 0}, true},    {3, 3, {2, 2, 1, 0, 1, 2, 2, 2}, false},
+        {0, 4, {0, 1, 2, 3, 3, 3}, false},      {4, 3, {0, 1, 2, 0, 1, 2, 0}, true},
+        {6, 3, {0, 1, 2, 1, 0, 1, 2, 1}, true}, {2, 3, {0, 1, 2, 1, 0, 0, 0}, false},
+        {1, 3, {2, 1, 0, 0, 0}, false},         {5, 4, {3, 2, 1, 0, 3, 2}, true},
+        {7, 3, {2, 1, 0, 1, 2, 1, 0}, true},    {3, 3, {2, 1, 0, 1, 2, 2, 2}, false},
     };
     const HTEXTURE sheet = LoadSheet();
     for (const auto& c : cases)
@@ -111,26 +113,141 @@ TEST_F(AnimationTest, ModesRunThroughTheirFrames)
     }
 }
 
-TEST_F(AnimationTest, FirstUpdateOnlyStartsTheClockAndLargeStepsSkipFrames)
+// At 8 frames a second, so that every time below is exact.
+TEST_F(AnimationTest, TheFirstUpdateCountsItsTimeAndLargeStepsSkipFrames)
 {
-    CAnimation anim(LoadSheet(), 8, 10, 0, 0, 16, 16);
+    CAnimation anim(LoadSheet(), 8, 8, 0, 0, 16, 16);
     anim.Play();
+    anim.Update(0.375f);
+    EXPECT_EQ(anim.GetFrame(), 3);
     anim.Update(5.0f);
-    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(anim.GetFrame(), 3) << "40 frames, five times round";
+    anim.Update(0.3125f);
+    EXPECT_EQ(anim.GetFrame(), 5);
+    // The half frame left over counts towards the next one.
+    anim.Update(0.0625f);
+    EXPECT_EQ(anim.GetFrame(), 6);
+}
+
+// The frame times of a player's machine, from the 300 fps cap to slow 0.2 s frames, and a 0.2 s
+// frame as the island scales it.
+constexpr float kFrameTimes[] = {1.0f / 300.0f, 1.0f / 60.0f, 1.0f / 20.0f, 0.2f, 0.31f};
+
+// 6.2 s at 8 frames a second are 49.6 frames: whole numbers of every frame time but the first,
+// far from a frame's boundary at all of them.
+TEST_F(AnimationTest, FramesCountedOverASpanAreTheSameAtEveryFrameTime)
+{
+    const HTEXTURE sheet = LoadSheet();
+    for (const float dt : kFrameTimes)
+    {
+        SCOPED_TRACE(testing::Message() << "frames of " << dt << " s");
+        CAnimation anim(sheet, 4, 8, 0, 0, 16, 16);
+        anim.Play();
+        const int updates = static_cast<int>(std::lround(6.2 / dt));
+        for (int update = 0; update < updates; ++update)
+            anim.Update(dt);
+        // Twelve times round and one frame on.
+        EXPECT_EQ(anim.GetFrame(), 1);
+        const std::vector<std::uint32_t> entries = {anim.GetEntries(0), anim.GetEntries(1),
+                                                    anim.GetEntries(2), anim.GetEntries(3)};
+        EXPECT_EQ(entries, (std::vector<std::uint32_t>{12, 13, 12, 12}));
+    }
+}
+
+TEST_F(AnimationTest, AFramePassedOverInOneUpdateCountsAsEnteredButOneSetByHandDoesNot)
+{
+    CAnimation anim(LoadSheet(), 4, 8, 0, 0, 16, 16);
+    anim.Play();
+    anim.SetFrame(2);
+    EXPECT_EQ(anim.GetEntries(2), 0u);
+    anim.Update(0.375f);
+    EXPECT_EQ(anim.GetFrame(), 1);
+    EXPECT_EQ(anim.GetEntries(3), 1u);
+    EXPECT_EQ(anim.GetEntries(0), 1u);
+    EXPECT_EQ(anim.GetEntries(1), 1u);
+    EXPECT_EQ(anim.GetEntries(2), 0u);
+    // Rewinding is no entry either.
+    anim.Play();
+    EXPECT_EQ(anim.GetEntries(0), 1u);
+    EXPECT_EQ(anim.GetEntries(-1), 0u);
+    EXPECT_EQ(anim.GetEntries(4), 0u);
+    // A stopped animation enters nothing, also not at its end.
+    anim.SetMode(0);
+    anim.Update(1.0f);
+    EXPECT_FALSE(anim.IsPlaying());
+    EXPECT_EQ(anim.GetFrame(), 3);
+    EXPECT_EQ(anim.GetEntries(3), 2u);
+    EXPECT_EQ(anim.GetEntries(0), 1u);
+}
+
+TEST_F(AnimationTest, AnAnimationOfMoreFramesThanItCountsCountsNoneAndStillPlays)
+{
+    CAnimation anim(LoadSheet(), CAnimation::kMaxCountedFrames + 1, 8, 0, 0, 1, 1);
+    anim.Play();
     anim.Update(0.25f);
     EXPECT_EQ(anim.GetFrame(), 2);
-    // The half frame left over counts towards the next one.
-    anim.Update(0.06f);
-    EXPECT_EQ(anim.GetFrame(), 3);
-    anim.Update(0.5f);
-    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(anim.GetEntries(1), 0u);
+}
+
+// A watcher that looks once a frame sees every entry once, whether it looks before or after the
+// animation's update in the frame and however large the frames are.
+TEST_F(AnimationTest, AFrameWatchSeesEachEntryOnceLookingBeforeOrAfterTheUpdate)
+{
+    const HTEXTURE sheet = LoadSheet();
+    for (const float dt : kFrameTimes)
+    {
+        SCOPED_TRACE(testing::Message() << "frames of " << dt << " s");
+        CAnimation anim(sheet, 6, 8, 0, 0, 16, 16);
+        anim.Play();
+        QLMFramework::CFrameWatch before, after;
+        int seenBefore = 0, seenAfter = 0;
+        const int updates = static_cast<int>(std::lround(6.2 / dt));
+        for (int update = 0; update < updates; ++update)
+        {
+            seenBefore += before.Entered(anim, 4) ? 1 : 0;
+            anim.Update(dt);
+            seenAfter += after.Entered(anim, 4) ? 1 : 0;
+        }
+        seenBefore += before.Entered(anim, 4) ? 1 : 0;
+        // 49 frames: eight times round and frame 1.
+        EXPECT_EQ(anim.GetEntries(4), 8u);
+        EXPECT_EQ(seenBefore, 8);
+        EXPECT_EQ(seenAfter, 8);
+    }
+}
+
+TEST_F(AnimationTest, AFrameWatchOnlyNotesAtItsFirstLookAndWhenShownAnotherAnimationOrFrame)
+{
+    const HTEXTURE sheet = LoadSheet();
+    CAnimation first(sheet, 4, 8, 0, 0, 16, 16);
+    CAnimation second(sheet, 4, 8, 0, 16, 16, 16);
+    for (CAnimation* anim : {&first, &second})
+    {
+        anim->Play();
+        anim->Update(0.5f);
+        ASSERT_EQ(anim->GetEntries(0), 1u);
+    }
+    QLMFramework::CFrameWatch watch;
+    EXPECT_FALSE(watch.Entered(first, 0)) << "the first look";
+    EXPECT_FALSE(watch.Entered(first, 0));
+    first.Update(0.5f);
+    EXPECT_TRUE(watch.Entered(first, 0));
+    EXPECT_FALSE(watch.Entered(first, 0)) << "one entry is seen once";
+    EXPECT_FALSE(watch.Entered(second, 0)) << "another animation";
+    second.Update(0.5f);
+    EXPECT_FALSE(watch.Entered(second, 1)) << "another frame";
+    EXPECT_FALSE(watch.Entered(first, 0)) << "back at the first, whose entry came meanwhile";
+    first.Update(0.5f);
+    watch.Forget();
+    EXPECT_FALSE(watch.Entered(first, 0)) << "forgotten";
+    first.Update(0.5f);
+    EXPECT_TRUE(watch.Entered(first, 0));
 }
 
 TEST_F(AnimationTest, StopHoldsTheFrameAndResumeGoesOnWithoutRewinding)
 {
     CAnimation anim(LoadSheet(), 5, 10, 0, 0, 16, 16);
     anim.Play();
-    anim.Update(0.1f);
     anim.Update(0.2f);
     ASSERT_EQ(anim.GetFrame(), 2);
     anim.Stop();
@@ -141,10 +258,12 @@ TEST_F(AnimationTest, StopHoldsTheFrameAndResumeGoesOnWithoutRewinding)
     anim.Update(0.1f);
     EXPECT_EQ(anim.GetFrame(), 3);
     // Play rewinds and restarts the clock.
+    anim.Update(0.05f);
     anim.Play();
     EXPECT_EQ(anim.GetFrame(), 0);
-    anim.Update(1.0f);
-    EXPECT_EQ(anim.GetFrame(), 0);
+    EXPECT_EQ(anim.GetTimeSinceFrame(), 0.0f);
+    anim.Update(0.1f);
+    EXPECT_EQ(anim.GetFrame(), 1);
 }
 
 TEST_F(AnimationTest, SetModeRewindsButKeepsThePlayState)
@@ -156,7 +275,6 @@ TEST_F(AnimationTest, SetModeRewindsButKeepsThePlayState)
     EXPECT_FALSE(anim.IsPlaying());
 
     anim.Play();
-    anim.Update(0.1f);
     anim.Update(0.1f);
     ASSERT_EQ(anim.GetFrame(), 3);
     anim.SetMode(CAnimation::ANIM_LOOP);
@@ -240,15 +358,18 @@ TEST_F(AnimationTest, CopyCarriesThePlayStateAndRunsOnItsOwn)
     anim.SetMode(CAnimation::ANIM_PINGPONG | CAnimation::ANIM_LOOP);
     anim.Play();
     anim.Update(0.1f);
-    anim.Update(0.1f);
+    anim.Update(0.05f);
     CAnimation copy(anim);
     EXPECT_TRUE(copy.IsPlaying());
     EXPECT_EQ(copy.GetFrame(), 1);
     EXPECT_EQ(copy.GetMode(), CAnimation::ANIM_PINGPONG | CAnimation::ANIM_LOOP);
-    // The copy is past its first update: the next one advances at once.
-    copy.Update(0.1f);
+    EXPECT_EQ(copy.GetEntries(1), 1u);
+    // The copy carries the half frame gathered.
+    copy.Update(0.05f);
     EXPECT_EQ(copy.GetFrame(), 2);
+    EXPECT_EQ(copy.GetEntries(2), 1u);
     EXPECT_EQ(anim.GetFrame(), 1);
+    EXPECT_EQ(anim.GetEntries(2), 0u);
     EXPECT_EQ(m_pCore->GetRefCount(), 3);
 }
 
@@ -257,7 +378,6 @@ TEST_F(AnimationTest, TheTimeSinceTheLastFrameLetsAnotherAnimationStepInTime)
     const HTEXTURE sheet = LoadSheet();
     CAnimation leader(sheet, 8, 10, 0, 0, 16, 16);
     leader.Play();
-    leader.Update(0.0f);
     leader.Update(0.17f);
     ASSERT_EQ(leader.GetFrame(), 1);
     CAnimation follower(sheet, 8, 10, 0, 16, 16, 16);

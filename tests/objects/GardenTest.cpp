@@ -446,23 +446,23 @@ TEST_F(MillTest, ASecondMillNeitherStopsNorHurriesTheFirstMillsWheel)
     };
     const std::vector<int> standing{0, 0, 0};
 
-    // Two frames a second: one a step, once the first step has started the clock. Shared
-    // animations would show the idle mill the working one's frames, and step twice as fast while
-    // both work.
+    // Two frames a second: one a step, from the first step on. Shared animations would show the
+    // idle mill the working one's frames, and step twice as fast while both work.
     first->SetWheatCount(1);
     m_Session.Step(3);
-    EXPECT_EQ(frames(*first), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(frames(*first), (std::vector<int>{3, 3, 3}));
     EXPECT_EQ(frames(*second), standing);
 
     second->SetWheatCount(1);
     m_Session.Step(2);
-    EXPECT_EQ(frames(*first), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(frames(*second), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(frames(*first), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(frames(*second), (std::vector<int>{2, 2, 2}));
 
+    // The stopped wheel holds its frame.
     first->SetWheatCount(0);
     m_Session.Step(1);
-    EXPECT_EQ(frames(*first), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(frames(*second), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(frames(*first), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(frames(*second), (std::vector<int>{3, 3, 3}));
     EXPECT_NE(first->GetWheel()->GetAnimation(), Resources().GetAnimation("Wheel"));
 }
 

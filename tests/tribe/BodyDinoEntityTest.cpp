@@ -263,7 +263,7 @@ TEST_F(BodyDinoEntityTest, FeedingStartsOverOnEveryActionAndTurnWhileWalkingAndL
         body->SetDirection(c.direction);
         ASSERT_TRUE(body->SetAction(c.state, kLoop));
         const CAnimation* shown = body->GetPartAnimation(c.state, c.direction)->GetAnimation();
-        // The first frame adds the body, the next starts the clock.
+        // The first frame adds the body; the next ones play it.
         m_Session.Step(5);
         const int before = shown->GetFrame();
         ASSERT_GT(before, 0);

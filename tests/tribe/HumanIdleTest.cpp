@@ -172,13 +172,20 @@ protected:
         return window;
     }
 
-    // Puts the stamping cycle of the body's current facing at that frame.
-    static void ShowStampFrame(CHumanEntity& person, int frame)
+    // The stamping of the child's facing comes round to its first frame, a new cycle, after the
+    // child saw it at its last frame; it was busy then, so it drew nothing. Leaves the queue empty.
+    static void EnterStampCycle(CHumanEntity& child)
     {
-        CAnimEntity* stamp = person.GetBody()->GetPartAnimation(STAMP, person.GetDirection());
+        CAnimEntity* stamp = child.GetBody()->GetPartAnimation(STAMP, child.GetDirection());
         ASSERT_NE(stamp, nullptr);
-        ASSERT_NE(stamp->GetAnimation(), nullptr);
-        stamp->GetAnimation()->SetFrame(frame);
+        CAnimation* cycle = stamp->GetAnimation();
+        ASSERT_NE(cycle, nullptr);
+        ASSERT_TRUE(child.AddCommand(std::make_unique<SHumanCommand>(kOrder, CHILD_THINK, child.GetCell())));
+        cycle->SetFrame(-1);
+        child.UpdateChild(0.01f);
+        child.ClearCommands();
+        cycle->Update(1.0f / cycle->GetSpeed());
+        ASSERT_EQ(cycle->GetFrame(), 0);
     }
 
     static const SHumanCommand* Head(const CHumanEntity& person)
@@ -474,8 +481,7 @@ TEST_F(HumanIdleTest, AChildWithoutKindergartenOrSwingPlaysByItsDrawAtTheStartOf
     for (const SCase& c : cases)
     {
         SCOPED_TRACE("draw " + std::to_string(c.draw));
-        child->ClearCommands();
-        ShowStampFrame(*child, 0);
+        EnterStampCycle(*child);
         const CIdeasEntity* oldBubble = child->GetIdeaBubble();
         const int seed = SeedDrawing(c.draw);
         const CVector walkTarget = SeedWalk(seed, true, nearHome);
@@ -503,13 +509,15 @@ TEST_F(HumanIdleTest, AChildWithoutKindergartenOrSwingPlaysByItsDrawAtTheStartOf
     }
 
     // Between the starts of two cycles, and while busy, the child does not draw at all.
-    child->ClearCommands();
-    ShowStampFrame(*child, 1);
+    EnterStampCycle(*child);
+    Core().Random_Seed(SeedDrawing(0));
+    child->UpdateChild(0.01f);
+    ASSERT_TRUE(child->GetCommands().empty());
     Core().Random_Seed(SeedDrawing(12));
     child->UpdateChild(0.01f);
-    EXPECT_TRUE(child->GetCommands().empty()) << "in the middle of a stamping cycle";
+    EXPECT_TRUE(child->GetCommands().empty()) << "again in the same stamping cycle";
 
-    ShowStampFrame(*child, 0);
+    EnterStampCycle(*child);
     ASSERT_TRUE(child->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 8.0f))));
     Core().Random_Seed(SeedDrawing(12));
     child->UpdateChild(0.01f);
@@ -550,8 +558,7 @@ TEST_F(HumanIdleTest, WithAKindergartenAndAFreeSwingAChildWalksThereSwingsAndPes
     {
         SCOPED_TRACE(c.name);
         CHumanEntity* child = c.inKindergarten ? inside : outside;
-        child->ClearCommands();
-        ShowStampFrame(*child, 0);
+        EnterStampCycle(*child);
         const CIdeasEntity* oldBubble = child->GetIdeaBubble();
         const int seed = SeedDrawing(c.draw);
         const CVector walkTarget = SeedWalk(seed, true, farFromHome);

@@ -267,7 +267,9 @@ TEST_F(HumanWorkTest, EachWorkIsCarriedToTheNearestBuildingOfItsKindAndOtherActi
     }
 }
 
-TEST_F(HumanWorkTest, TheCarryWaitsForTheFirstFrameOfTheWorkAnimation)
+// The stroke ends as the work's animation comes round to its first frame, also when one update
+// passes over it; a first frame shown by hand ends none.
+TEST_F(HumanWorkTest, TheCarryWaitsForTheEndOfTheStrokeOnAPreparedBody)
 {
     const CVector depot(30.0f, 20.0f);
     Place(HUT_DEPOT_WOOD, depot);
@@ -284,6 +286,12 @@ TEST_F(HumanWorkTest, TheCarryWaitsForTheFirstFrameOfTheWorkAnimation)
     EXPECT_EQ(person->GetCommands().front()->humanState, CHOP_STATE);
 
     swing->SetFrame(0);
+    person->UpdateWork(0.1f);
+    EXPECT_EQ(person->GetCommands().front()->humanState, CHOP_STATE) << "shown by hand";
+
+    // Two frames of a quarter second: one update plays the swing's end and the next one's start.
+    swing->Update(0.75f);
+    ASSERT_EQ(swing->GetFrame(), 1);
     person->UpdateWork(0.1f);
     ExpectCarryTo(*person, depot);
 

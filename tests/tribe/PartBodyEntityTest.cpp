@@ -349,7 +349,7 @@ TEST_F(PartBodyEntityTest, TurningRestartsARewindingActionButNotWalking)
         CPartBodyEntity* layer = Layer(true, 20.0f, "Body");
         ASSERT_TRUE(layer->SetAction(c.state, CAnimation::ANIM_LOOP));
         const CAnimation* left = layer->GetPartAnimation(c.state, 0)->GetAnimation();
-        // The first frame adds the layer, the next starts the clock.
+        // The first frame adds the layer; the next ones play it.
         m_Session.Step(5);
         const int before = left->GetFrame();
         ASSERT_GT(before, 0);
@@ -419,7 +419,8 @@ TEST_F(PartBodyEntityTest, EveryLayerPlaysItsOwnCopyOfTheAnimation)
     dress->GetPart(WALK_STATE)->SetFrame(5);
     m_Session.Step(4);
     EXPECT_GT(firstWalk->GetFrame(), 0);
-    EXPECT_EQ(dressWalk->GetFrame() - firstWalk->GetFrame(), 5);
+    const int frames = firstWalk->GetFrames();
+    EXPECT_EQ((dressWalk->GetFrame() - firstWalk->GetFrame() + frames) % frames, 5);
     EXPECT_EQ(secondWalk->GetFrame(), 0);
     EXPECT_FALSE(second->IsPlaying(WALK_STATE, 0));
     EXPECT_EQ(resource->GetFrame(), 0);

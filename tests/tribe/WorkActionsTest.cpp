@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -70,7 +71,9 @@ public:
 // A running game on an open island of 30 x 16 cells with its island screen, a loopback sound device
 // that keeps every sound playing, and a profile with an empty stock. The bending, eating, building
 // and carrying of both sexes play two frames at 16 frames a second; the work the sounds follow has
-// the frames its strokes need.
+// the frames its strokes need. A stroke of felling takes 16 frames at 12 a second, of quarrying 15
+// at 16 and of gathering 12 at 8, as in the game, so that no stroke ends at the ten seconds a load
+// takes.
 class WorkActionsTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -89,8 +92,9 @@ protected:
             for (const char* action : {"Walk", "Stamp", "Curtsey", "Eat", "Build", "Carry"})
                 script += Animations(std::string(sex) + action + "Body", 2);
             script += Animations(std::string(sex) + "FishBody", 30);
-            script += Animations(std::string(sex) + "ChopBody", 16);
+            script += Animations(std::string(sex) + "ChopBody", 16, kChopFps);
             script += Animations(std::string(sex) + "QuarryStoneBody", 15);
+            script += Animations(std::string(sex) + "GatherFruitBody", 12, 8);
         }
         QLMTest::WriteTextFile("data/Resource/main.res", script);
         ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
@@ -99,7 +103,7 @@ protected:
              "QuarryStone_1", "QuarryStone_2"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
-        for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT})
+        for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT, PALM_1_BANAN})
             QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"XG"});
         QLMTest::AddTestPrototype(kFirstPrototype + STABLE, STABLE, {"X"});
         ASSERT_NE(QLMTest::StartTestPlayer("Worker"), nullptr);
@@ -109,14 +113,14 @@ protected:
         m_Session.Step();
     }
 
-    // The named body animation in the five facings that are drawn, at 16 frames a second.
-    static std::string Animations(const std::string& name, int frames)
+    // The named body animation in the five facings that are drawn.
+    static std::string Animations(const std::string& name, int frames, int fps = 16)
     {
         std::string lines;
         for (const char* facing : {"Left", "Up", "Down", "LeftUp", "LeftDown"})
             lines += "Animation " + name + facing +
                      " { texture = BodyTex rect = 0, 0, 30, 90 hotspot = 15, 40 frames = " +
-                     std::to_string(frames) + " fps = 16 }\n";
+                     std::to_string(frames) + " fps = " + std::to_string(fps) + " }\n";
         return lines;
     }
 
@@ -183,12 +187,33 @@ protected:
     int StepUntil(const std::function<bool()>& done, int limit) { return m_Session.StepUntil(done, limit); }
     static float Seconds(int frames) { return static_cast<float>(frames) * kDt; }
 
-    // Shows that frame of the body's animation of its action.
-    static void ShowFrame(CHumanEntity& person, int frame)
+    // The body's animation of its action in the person's facing; null without one.
+    static CAnimation* Shown(const CHumanEntity& person)
     {
         CAnimEntity* part = person.GetBody()->GetPartAnimation(person.GetBodyAction(), person.GetDirection());
-        ASSERT_NE(part, nullptr);
-        part->GetAnimation()->SetFrame(frame);
+        return part ? part->GetAnimation() : nullptr;
+    }
+
+    // The body's animation steps onto that frame from the one before, as playing does, after the
+    // person's work effects have seen where it stood.
+    static void EnterFrame(CHumanEntity& person, int frame)
+    {
+        CAnimation* shown = Shown(person);
+        ASSERT_NE(shown, nullptr);
+        shown->SetFrame(frame - 1);
+        person.UpdateWorkEffects();
+        shown->Update(1.0f / shown->GetSpeed());
+        ASSERT_EQ(shown->GetFrame(), frame);
+    }
+
+    // Steps the session once; true when the person started a sound in that frame. The sound's
+    // emitter is taken away, so the next sound counts again.
+    bool StepAndHear(CHumanEntity& person)
+    {
+        m_Session.Step();
+        const bool heard = !Heard(person).empty();
+        m_pWorld->RemoveAmbientSoundEmitter(&person);
+        return heard;
     }
 
     // The effect entities of that kind hanging from the object.
@@ -204,6 +229,7 @@ protected:
     }
 
     static constexpr std::int32_t kFirstPrototype = 97000;
+    static constexpr int kChopFps = 12;
     const CVector kDecoyCell{12.0f, 14.0f};
     // Given back as found once the test is over.
     QLMTest::CGameDataScope m_GameData;
@@ -593,7 +619,8 @@ TEST_F(WorkActionsTest, DecoyBananasLeaveTheStockOnlyWithAnOrderToALassoThatStan
 
 // Sounds and chips of work -------------------------------------------------------------------------
 
-TEST_F(WorkActionsTest, AManFishesAudiblyAtFrameTwelveAndAWomanAtFrameTwentySix)
+// Heard as the animation steps onto the frame, once: the updates while the frame shows are silent.
+TEST_F(WorkActionsTest, AManFishesAudiblyOnEnteringFrameTwelveAndAWomanFrameTwentySixOnAPreparedBody)
 {
     std::srand(7);
     struct SCase
@@ -609,22 +636,25 @@ TEST_F(WorkActionsTest, AManFishesAudiblyAtFrameTwelveAndAWomanAtFrameTwentySix)
         CHumanEntity* fisher = AddPerson(CVector(6.0f, 6.0f), 25.0f, c.man);
         fisher->SetDirection(kFacingLeft);
         fisher->SetBodyAction(FISH_STATE, kPlayLoop);
-        ShowFrame(*fisher, c.frame);
-        std::set<std::string> heard;
+        EnterFrame(*fisher, c.frame);
+        int heard = 0;
         for (int update = 0; update < 20; ++update)
         {
             fisher->UpdateWorkEffects();
-            heard.insert(Heard(*fisher));
+            const std::string sound = Heard(*fisher);
+            if (sound.empty())
+                continue;
+            ++heard;
+            EXPECT_TRUE(sound == "Fishing_1" || sound == "Fishing_2") << sound;
+            m_pWorld->RemoveAmbientSoundEmitter(fisher);
         }
-        const std::set<std::string> expected =
-            c.heard ? std::set<std::string>{"Fishing_1", "Fishing_2"} : std::set<std::string>{""};
-        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(heard, c.heard ? 1 : 0);
         m_pWorld->RemoveHuman(fisher->GetId());
         m_Session.Step();
     }
 }
 
-TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrameForTwoSeconds)
+TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeOnceForTwoSecondsOnAPreparedBody)
 {
     CRecordingSite* tree = AddSite(CVector(10.0f, 5.0f));
     for (const std::int32_t facing : {kFacingLeft, kFacingRight})
@@ -633,16 +663,16 @@ TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrame
         CHumanEntity* lumberer = AddPerson(CVector(12.0f, 7.0f));
         Begin(*lumberer, CHOP_STATE, tree->m_Cell, CHOP_STATE, kPlayLoop);
         lumberer->SetDirection(facing);
-        ShowFrame(*lumberer, 14);
+        EnterFrame(*lumberer, 14);
         lumberer->UpdateWorkEffects();
         EXPECT_TRUE(EffectsOn<CParticalChopEntity>(*tree).empty());
 
-        ShowFrame(*lumberer, 15);
+        EnterFrame(*lumberer, 15);
         lumberer->UpdateWorkEffects();
         lumberer->UpdateWorkEffects();
         EXPECT_NE(Heard(*lumberer).rfind("Chop_", 0), std::string::npos);
         const std::vector<CParticalChopEntity*> chips = EffectsOn<CParticalChopEntity>(*tree);
-        ASSERT_EQ(chips.size(), 2u);
+        ASSERT_EQ(chips.size(), 1u);
         ASSERT_NE(chips[0]->GetParticles(), nullptr);
         EXPECT_FLOAT_EQ(chips[0]->GetParticles()->GetWorldX(),
                         lumberer->GetWorldX() + (facing == kFacingRight ? 80.0f : -80.0f));
@@ -650,7 +680,7 @@ TEST_F(WorkActionsTest, AnAxeStrokeThrowsChipsFromTheTreeInEveryUpdateOfItsFrame
 
         m_pWorld->RemoveHuman(lumberer->GetId());
         m_Session.Advance(1.9f);
-        EXPECT_EQ(EffectsOn<CParticalChopEntity>(*tree).size(), 2u);
+        EXPECT_EQ(EffectsOn<CParticalChopEntity>(*tree).size(), 1u);
         m_Session.Advance(0.2f);
         EXPECT_TRUE(EffectsOn<CParticalChopEntity>(*tree).empty());
     }
@@ -679,7 +709,8 @@ TEST_F(WorkActionsTest, APickStrokeBurstsOnTheStoneOnceMirroredForARightFacingMa
         CHumanEntity* quarrier = AddPerson(CVector(12.0f, 7.0f), 25.0f, c.man);
         Begin(*quarrier, QUARRY_STONE, stone->m_Cell, QUARRY_STONE, kPlayLoop);
         quarrier->SetDirection(c.facing);
-        ShowFrame(*quarrier, 14);
+        EnterFrame(*quarrier, 14);
+        quarrier->UpdateWorkEffects();
         quarrier->UpdateWorkEffects();
         EXPECT_NE(Heard(*quarrier).rfind("QuarryStone_", 0), std::string::npos);
         const std::vector<CParticalMineStoneEntity*> bursts = EffectsOn<CParticalMineStoneEntity>(*stone);
@@ -699,6 +730,121 @@ TEST_F(WorkActionsTest, APickStrokeBurstsOnTheStoneOnceMirroredForARightFacingMa
         // Three frames at 16 a second, played once.
         m_pWorld->RemoveHuman(quarrier->GetId());
         ASSERT_NE(StepUntil([&] { return EffectsOn<CParticalMineStoneEntity>(*stone).empty(); }, 10), -1);
+    }
+}
+
+// Frame rates ------------------------------------------------------------------------------------
+
+// The island's frame times: a machine at its 300 fps cap, at 60 fps, at 20, a slow one at 0.2 s, and
+// that 0.2 s as the island scales it.
+constexpr float kFrameTimes[] = {1.0f / 300.0f, 1.0f / 60.0f, 1.0f / 20.0f, 0.2f, 0.31f};
+
+// The work starts with an empty load; ten seconds fill it, and the worker sets off at the end of the
+// stroke that follows, carrying it to the depot. Felling strokes end every 4/3 s, so at 10.67 s;
+// quarrying strokes every 0.9375 s, at 10.31 s; gathering strokes every 1.5 s, at 10.5 s. The body's
+// animations update before the person or, once the body is rebuilt, after it: the time is the same.
+TEST_F(WorkActionsTest, AWorkersTripTakesTheSameGameTimeAtEveryFrameTimeOnAPreparedIsland)
+{
+    const CVector woodDepot(26.0f, 10.0f), foodDepot(20.0f, 13.0f);
+    Place(HUT_DEPOT_WOOD, woodDepot);
+    Place(HUT_DEPOT_EAT, foodDepot);
+    const CVector palmCell(6.0f, 4.0f);
+    auto* palm = dynamic_cast<CPalmEntity*>(Place(PALM_1_BANAN, palmCell));
+    ASSERT_NE(palm, nullptr);
+    struct SWork
+    {
+        const char* name;
+        std::int32_t state;
+        float tripSeconds;
+        CVector depot;
+    };
+    const SWork works[] = {
+        {"felling", CHOP_STATE, 32.0f / 3.0f, woodDepot},
+        {"quarrying", QUARRY_STONE, 10.3125f, woodDepot},
+        {"gathering", GATHER_FRUITS_BANANAS, 10.5f, foodDepot},
+    };
+    for (const SWork& work : works)
+    {
+        for (const bool rebuilt : {false, true})
+        {
+            for (const float dt : kFrameTimes)
+            {
+                SCOPED_TRACE(testing::Message() << work.name << (rebuilt ? ", body rebuilt" : "")
+                                                << ", frames of " << dt << " s");
+                m_Session.SetDt(dt);
+                palm->SetFruit(CPalmEntity::kFullCrop);
+                CHumanEntity* worker = AddPerson(CVector(4.0f, 4.0f));
+                if (rebuilt)
+                {
+                    worker->SetLook(SHumanLook(worker->GetLook()));
+                    m_Session.Step();
+                }
+                Begin(*worker, work.state, palmCell, work.state, kPlayLoop);
+                worker->SetDirection(kFacingLeft);
+                ASSERT_NE(Shown(*worker), nullptr);
+
+                const int frames = StepUntil([&] { return worker->HasCommand(TAKE_GATHER_STATE); },
+                                             static_cast<int>(20.0f / dt));
+                ASSERT_NE(frames, -1);
+                // A stroke's end is seen up to a frame late, so it may be one that ended just
+                // before the load was full.
+                const float seconds = static_cast<float>(frames) * dt;
+                EXPECT_NEAR(seconds, work.tripSeconds, dt + 0.05f * work.tripSeconds);
+                EXPECT_EQ(worker->GetCommands().front()->pos, work.depot);
+                EXPECT_GE(worker->m_fLoad, 1.0f);
+                m_pWorld->RemoveHuman(worker->GetId());
+                m_Session.Step();
+            }
+        }
+    }
+}
+
+// Over 9 s of work the sound's frame is entered six times in felling, at 1.25 s and every 4/3 s
+// after, and nine times in quarrying, at 0.875 s and every 0.9375 s after; each time one sound
+// starts, and in felling one burst of chips flies.
+TEST_F(WorkActionsTest, EveryStrokeIsHeardOnceAtEveryFrameTimeOnAPreparedIsland)
+{
+    CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+    struct SWork
+    {
+        const char* name;
+        std::int32_t state;
+        int soundFrame;
+        std::uint32_t strokes;
+    };
+    const SWork works[] = {{"felling", CHOP_STATE, 15, 6u}, {"quarrying", QUARRY_STONE, 14, 9u}};
+    for (const SWork& work : works)
+    {
+        for (const float dt : kFrameTimes)
+        {
+            SCOPED_TRACE(testing::Message() << work.name << ", frames of " << dt << " s");
+            m_Session.SetDt(dt);
+            CHumanEntity* worker = AddPerson(CVector(12.0f, 7.0f));
+            Begin(*worker, work.state, site->m_Cell, work.state, kPlayLoop);
+            worker->SetDirection(kFacingLeft);
+            const CAnimation* shown = Shown(*worker);
+            ASSERT_NE(shown, nullptr);
+            const std::uint32_t before = shown->GetEntries(work.soundFrame);
+
+            int heard = 0, chips = 0;
+            const int frames = static_cast<int>(std::lround(9.0 / dt));
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                heard += StepAndHear(*worker) ? 1 : 0;
+                for (CParticalChopEntity* burst : m_Session.Live<CParticalChopEntity>())
+                {
+                    ++chips;
+                    burst->Kill();
+                }
+            }
+            ASSERT_EQ(worker->GetCommands().front()->humanState, work.state) << "still at work";
+            const std::uint32_t strokes = shown->GetEntries(work.soundFrame) - before;
+            EXPECT_EQ(strokes, work.strokes);
+            EXPECT_EQ(heard, static_cast<int>(strokes));
+            EXPECT_EQ(chips, work.state == CHOP_STATE ? static_cast<int>(strokes) : 0);
+            m_pWorld->RemoveHuman(worker->GetId());
+            m_Session.Step();
+        }
     }
 }
 

@@ -250,8 +250,8 @@ TEST_F(VisualEntitiesTest, AnimEntityPlaysItsAnimationAndDrawsLikeASprite)
     EXPECT_EQ(quads[0].v[0].y, 95.0f);
     EXPECT_EQ(quads[0].v[0].col, 0x40FFFFFFu);
     EXPECT_EQ(entity->GetAnimation()->GetFrame(), 0);
-    m_Session.Step(3); // the first update starts the clock, then a frame each 1/16 s
-    EXPECT_EQ(entity->GetAnimation()->GetFrame(), 2);
+    m_Session.Step(3); // a frame each 1/16 s, from the first update on
+    EXPECT_EQ(entity->GetAnimation()->GetFrame(), 3);
     EXPECT_EQ(animation.GetFrame(), 0);
 
     entity->UseAnimation(&animation);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QLMFramework
+{
+
+class CAnimation;
+
+// Tells whether an animation stepped onto one of its frames since the last look, however many
+// updates of the animation came between two looks and whether they came before or after the
+// looker's own update in a frame. The first look at an animation, or at another one than last time
+// (the shown animation changed), only notes where it stands: it neither reports an entry nor
+// misses the next one.
+class CFrameWatch
+{
+public:
+    // True when the frame was entered since the last look at that frame of that animation.
+    bool Entered(const CAnimation& animation, int frame);
+    // For when the animation looked at may be gone: the next look only notes again.
+    void Forget() { m_pAnimation = nullptr; }
+
+private:
+    const CAnimation* m_pAnimation = nullptr;
+    int m_nFrame = 0;
+    std::uint32_t m_nSeen = 0;
+};
+
+} // namespace QLMFramework
