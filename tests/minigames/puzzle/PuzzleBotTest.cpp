@@ -27,6 +27,9 @@ using SPoint = std::pair<float, float>;
 // Where the bot lays the picture's top-left corner: the whole picture then lies in the view.
 constexpr SPoint kPictureCorner{50.0f, 51.0f};
 constexpr int kMostMoves = 120;
+// Where the mouse lays a piece out of the picture's way: as far right as a loose piece goes, so a
+// strip of it shows beyond the picture's right edge at 750.
+constexpr float kParkX = 770.0f;
 
 // The piece the mouse takes at the point: of the pieces under it the one lying highest, of equal
 // ones the first of the field's list.
@@ -86,9 +89,10 @@ SPoint CornerOf(CPuzzleEntity& piece)
 }
 
 // The jigsaw played by a bot with the mouse: it turns every turned piece upright with the right
-// button, lays the first piece where the picture fits the view, and drags each other piece to its
-// place beside it; a piece hidden under the growing picture is uncovered by pushing the picture
-// aside.
+// button, lays the first piece where the picture fits the view, and drags a piece that borders the
+// picture to its place beside it, one after another; when each such piece is hidden under the
+// growing picture, it pushes the picture aside, lays one of them out of the picture's way and
+// takes the picture back.
 class PuzzleBotTest : public QLMTest::CMiniGameBotTest
 {
 protected:
@@ -119,7 +123,9 @@ protected:
         m_Bot.Drag(at->first, at->second, at->first + corner.first - from.first,
                    at->second + corner.second - from.second);
     }
-    // Pushes the picture taken by the first piece away from the hidden piece, as far as it goes.
+    // Pushes the picture taken by the first piece away from the hidden piece, as far as it goes,
+    // lays the piece by the right edge of the view, beyond the picture's place, and takes the
+    // picture back there.
     void Uncover(CPuzzleField& field, CPuzzleEntity& first, CPuzzleEntity& hidden)
     {
         const std::optional<SPoint> at = VisiblePoint(field, first);
@@ -130,6 +136,12 @@ protected:
         const float toY = (box.y1 + box.y2) / 2 < 300.0f ? 599.0f : 1.0f;
         m_Bot.Note("pushes the picture aside to uncover piece " + Name(hidden));
         m_Bot.Drag(at->first, at->second, toX, toY, 12);
+        if (const std::optional<SPoint> grip = VisiblePoint(field, hidden))
+        {
+            m_Bot.Note("lays piece " + Name(hidden) + " by the right edge");
+            m_Bot.Drag(grip->first, grip->second, kParkX, grip->second);
+        }
+        DragCornerTo(field, first, kPictureCorner);
     }
     static std::string Name(const CPuzzleEntity& piece)
     {
@@ -151,9 +163,13 @@ protected:
             const SPoint corner = CornerOf(*first);
             CPuzzleEntity* next = nullptr;
             CPuzzleEntity* hidden = nullptr;
+            const auto inPicture = [&picture](const CPuzzleEntity* piece)
+            { return std::find(picture.begin(), picture.end(), piece) != picture.end(); };
             for (CPuzzleEntity* piece : field.GetPieces())
             {
-                if (std::find(picture.begin(), picture.end(), piece) != picture.end())
+                // Only a piece that borders the picture finds a piece to join there.
+                if (inPicture(piece) ||
+                    std::none_of(piece->GetNeighbours().begin(), piece->GetNeighbours().end(), inPicture))
                     continue;
                 if (piece->GetWorldAngle() == 0.0f && VisiblePoint(field, *piece))
                 {
