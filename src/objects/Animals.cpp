@@ -354,38 +354,43 @@ void CDinoEntity::GiveUpStable()
     CreateCommandExploreIsland(40, 40);
 }
 
+// The mover, made with the dinosaur, updates before it: a step started after an arrival in the same
+// frame goes on at once with the time the arrival left over, so a long frame takes the dinosaur
+// over as many cells as a row of short ones.
 void CDinoEntity::WalkRoute()
 {
-    if (!m_pMover || m_pMover->m_bActive)
-        return;
-    if (m_Route.GetCount() == 0)
+    while (m_pMover && !m_pMover->m_bActive)
     {
-        // At the goal: the command is taken up again and finds the dinosaur there.
-        if (!m_Commands.empty())
-            m_Commands.front()->EndWalk();
-        return;
+        if (m_Route.GetCount() == 0)
+        {
+            // At the goal: the command is taken up again and finds the dinosaur there.
+            if (!m_Commands.empty())
+                m_Commands.front()->EndWalk();
+            return;
+        }
+        const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
+        const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
+        if (!CanStepTo(to))
+        {
+            // Still running, so the next frame ends the walk and the command searches its way again.
+            if (!m_Commands.empty())
+                m_Commands.front()->SetStarted(false);
+            SetAction(NONE_STATE, kPlayLoop);
+            m_Route.Clear();
+            return;
+        }
+        const CVector from = m_Cell;
+        m_Route.DropLast();
+        MoveToCell(to);
+        const CVector target = GetPixelPosition(to);
+        m_pMover->m_fTargetX = target.x;
+        m_pMover->m_fTargetY = target.y;
+        m_pMover->m_fSpeed = m_nType == kSlowType ? kSlowSpeed : kSpeed;
+        m_pMover->m_bActive = true;
+        SetDirection(GetDirectionTo(from, to));
+        UpdateDepth();
+        m_pMover->SpendSpareTime();
     }
-    const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
-    const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
-    if (!CanStepTo(to))
-    {
-        // Still running, so the next frame ends the walk and the command searches its way again.
-        if (!m_Commands.empty())
-            m_Commands.front()->SetStarted(false);
-        SetAction(NONE_STATE, kPlayLoop);
-        m_Route.Clear();
-        return;
-    }
-    const CVector from = m_Cell;
-    m_Route.DropLast();
-    MoveToCell(to);
-    const CVector target = GetPixelPosition(to);
-    m_pMover->m_fTargetX = target.x;
-    m_pMover->m_fTargetY = target.y;
-    m_pMover->m_fSpeed = m_nType == kSlowType ? kSlowSpeed : kSpeed;
-    m_pMover->m_bActive = true;
-    SetDirection(GetDirectionTo(from, to));
-    UpdateDepth();
 }
 
 void CDinoEntity::ExecuteCommand()

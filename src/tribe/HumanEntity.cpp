@@ -180,38 +180,45 @@ void CHumanEntity::Update(float dt)
 
 // Walking -----------------------------------------------------------------------------------------
 
+// A step starts once the mover stands on the previous cell. The mover, made with the person, updates
+// before it: a step started after an arrival in the same frame goes on at once with the time the
+// arrival left over, and the next may follow, so a long frame takes the person over as many cells
+// as a row of short ones. (A mover that updated after the person would still carry the time over,
+// by its next update.)
 void CHumanEntity::FollowRoute(float /*dt*/)
 {
-    if (!m_pMover || m_pMover->m_bActive)
-        return;
-    if (m_Route.GetCount() == 0)
+    while (m_pMover && !m_pMover->m_bActive)
     {
-        if (!m_Commands.empty())
-            m_Commands.front()->EndWalk();
-        return;
+        if (m_Route.GetCount() == 0)
+        {
+            if (!m_Commands.empty())
+                m_Commands.front()->EndWalk();
+            return;
+        }
+        const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
+        const SRoutePoint goal = m_Route.GetPoint(0);
+        const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
+        if (!IsWalkable(to) || !IsWalkable(CVector(static_cast<float>(goal.x), static_cast<float>(goal.y))))
+        {
+            // Somebody or something took the way: the command plans again next frame.
+            if (!m_Commands.empty())
+                m_Commands.front()->SetStarted(false);
+            SetBodyAction(NONE_STATE, kPlayLoop);
+            m_Route.Clear();
+            return;
+        }
+        const CVector from = m_Cell;
+        m_Route.DropLast();
+        MoveToCell(to);
+        const CVector anchor = GetCellAnchor();
+        m_pMover->m_fTargetX = anchor.x;
+        m_pMover->m_fTargetY = anchor.y;
+        m_pMover->m_fSpeed = IsMale() ? kManSpeed : kWomanSpeed;
+        m_pMover->m_bActive = true;
+        SetDirection(DirectionTo(from, to));
+        UpdateDepth();
+        m_pMover->SpendSpareTime();
     }
-    const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
-    const SRoutePoint goal = m_Route.GetPoint(0);
-    const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
-    if (!IsWalkable(to) || !IsWalkable(CVector(static_cast<float>(goal.x), static_cast<float>(goal.y))))
-    {
-        // Somebody or something took the way: the command plans again next frame.
-        if (!m_Commands.empty())
-            m_Commands.front()->SetStarted(false);
-        SetBodyAction(NONE_STATE, kPlayLoop);
-        m_Route.Clear();
-        return;
-    }
-    const CVector from = m_Cell;
-    m_Route.DropLast();
-    MoveToCell(to);
-    const CVector anchor = GetCellAnchor();
-    m_pMover->m_fTargetX = anchor.x;
-    m_pMover->m_fTargetY = anchor.y;
-    m_pMover->m_fSpeed = IsMale() ? kManSpeed : kWomanSpeed;
-    m_pMover->m_bActive = true;
-    SetDirection(DirectionTo(from, to));
-    UpdateDepth();
 }
 
 void CHumanEntity::MoveToCell(const CVector& cell)

@@ -242,7 +242,8 @@ public:
     virtual CVector GetCellAnchor() const;
     // Leaves the old cell's mark and takes the new cell.
     void MoveToCell(const CVector& cell);
-    // One walking step at a time: a step starts only once the previous one has arrived.
+    // One walking step at a time: a step starts only once the previous one has arrived, and goes on
+    // with the time the arrival left of its frame, so a long frame can take several steps.
     void FollowRoute(float dt);
 
     // Writes the needs, profession, family, basket, illness and "Music" on the person's element.

@@ -273,7 +273,8 @@ TEST_F(CampTest, AnIllnessClockSavedAt850DrawsFiftySecondsAfterLoading)
     m_Session.Advance(0.5f);
     EXPECT_TRUE(person->IsIll()) << "the draw of 99 came at 900 seconds";
     m_Session.Step();
-    EXPECT_EQ(QLMTest::SavedChild(*loaded, "camp"), "fire=0 ill=0") << "the clock comes round";
+    EXPECT_EQ(QLMTest::SavedChild(*loaded, "camp"), "fire=0 ill=0.5")
+        << "the clock comes round, a frame into the next round";
 }
 
 // The document is untrusted: a clock beyond reason fails the load before the fire is lit.

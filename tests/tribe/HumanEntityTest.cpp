@@ -218,8 +218,9 @@ protected:
     CTerrainEntity* m_pWorld = nullptr;
 };
 
-// Each step takes its cell before the body moves there and starts only once the previous one has
-// arrived; the body faces the step, mirrored for the facings to the right.
+// Each step takes its cell before the body moves there and starts once the previous one has
+// arrived, going on at once with the rest of that frame; the body faces the step, mirrored for the
+// facings to the right.
 TEST_F(PersonTest, AGivenRouteIsWalkedCellByCellFacingEachStep)
 {
     QLMTest::BuildIsland(*m_pWorld, {".....", ".....", ".....", "....."});
@@ -254,9 +255,14 @@ TEST_F(PersonTest, AGivenRouteIsWalkedCellByCellFacingEachStep)
             ++frames;
         }
         EXPECT_EQ(person->GetCell(), step.cell) << step.animation;
-        // The step began only once the body stood on the previous cell, and took its cell before
-        // the body moved there.
-        EXPECT_EQ(CVector(person->m_fX, person->m_fY), arrived);
+        // The step began once the body reached the previous cell and took its cell before the body
+        // moved there: the body has gone on from the previous cell toward it with what was left of
+        // the frame's walk, at most 80 pixels a second times 0.01 s.
+        const CVector body(person->m_fX, person->m_fY);
+        const CVector anchor = person->GetCellAnchor();
+        EXPECT_LE((body - arrived).GetLength(), 0.8f + 1e-3f);
+        EXPECT_NEAR((body - arrived).GetLength() + (anchor - body).GetLength(),
+                    (anchor - arrived).GetLength(), 1e-3f);
         EXPECT_EQ(KindAt(step.cell), HUMAN);
         EXPECT_EQ(KindAt(previous), NONE);
         EXPECT_EQ(person->GetDirection(), step.facing);

@@ -1,5 +1,6 @@
 #include "tribe/HumanEntity.h"
 
+#include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
@@ -248,6 +249,51 @@ TEST_F(TribeLifeOnAPreparedIslandTest, AGameSavedDuringAWalkOrderedByHandLoadsAn
     EXPECT_EQ(loaded->GetCommands().front()->humanState, WALK_STATE);
     ASSERT_TRUE(StepUntil([loaded, goal] { return loaded->GetCell() == goal; }, kErrandSeconds));
     EXPECT_TRUE(StepUntil([loaded] { return loaded->GetCommands().empty(); }, 1.0f));
+}
+
+// The island plays 1.55 times the frame time: from a machine at its cap of 300 frames a second to a
+// slow one at 0.2 s frames (0.31 s of game time), a walk takes the same game time.
+TEST_F(TribeLifeOnAPreparedIslandTest,
+       AWalkOrderedByHandAcrossTheOpenGroundTakesTheSameGameTimeAtEveryFrameTime)
+{
+    CHumanEntity* person = AddVillager(4, 10);
+    ASSERT_NE(person, nullptr);
+    constexpr float kManSpeed = 75.0f; // pixels a second
+    float first = -1.0f;
+    int leg = 0;
+    for (const float frame : {1.0f / 300.0f, 1.0f / 60.0f, 1.0f / 20.0f, 0.2f})
+    {
+        SetFrameSeconds(frame);
+        const float gameFrame = m_Session.Engine().m_fTimeScale * frame;
+        SCOPED_TRACE("frame time " + std::to_string(frame));
+        const CVector start = person->GetCell();
+        const CVector goal = At(leg++ % 2 == 0 ? 16 : 4, 10);
+        ASSERT_TRUE(person->AddCommand(std::make_unique<SHumanCommand>(1, WALK_STATE, goal)));
+        // The walk begins in the frame the first step takes its cell; the body moves from the next.
+        ASSERT_GE(GameSecondsUntil([person, start] { return person->GetCell() != start; }, 2.0f), 0.0f);
+        float pixels = (person->GetCell() - start).GetLength() * 20.0f;
+        CVector from = person->GetCell();
+        SRoute& route = person->GetRoute();
+        for (int i = route.GetCount() - 1; i >= 0; --i)
+        {
+            const CVector to(static_cast<float>(route.GetPoint(i).x),
+                             static_cast<float>(route.GetPoint(i).y));
+            pixels += (to - from).GetLength() * 20.0f;
+            from = to;
+        }
+        ASSERT_EQ(from, goal);
+        EXPECT_NEAR(pixels, 12 * 20.0f, 1e-3f) << "straight along the row";
+        const float took = GameSecondsUntil(
+            [person, goal] { return person->GetCell() == goal && !person->GetMover()->m_bActive; }, 10.0f);
+        ASSERT_GT(took, 0.0f);
+        const float ideal = pixels / kManSpeed;
+        EXPECT_GE(took, ideal - 1e-3f);
+        EXPECT_LE(took, ideal + gameFrame + 1e-3f);
+        if (first < 0.0f)
+            first = took;
+        EXPECT_NEAR(took, first, gameFrame + 0.05f * first);
+        ASSERT_TRUE(StepUntil([person] { return person->GetCommands().empty(); }, 1.0f));
+    }
 }
 
 } // namespace

@@ -3,9 +3,16 @@
 #include "framework/scene/EntityManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QLMFramework
 {
+
+namespace
+{
+// Against a frame far longer than the animation.
+constexpr int kMostLapsPerUpdate = 1000;
+} // namespace
 
 CAnimationEffector::CAnimationEffector()
 {
@@ -65,42 +72,78 @@ void CAnimationEffector::ApplyEnds(bool last)
     }
 }
 
+// At an end the animation stops, starts again or turns around with the time that ran past the end
+// (a long frame may go round several times), so its pace does not hang on the frame time.
 void CAnimationEffector::Update(float dt)
 {
     if (!m_pParent)
         return;
-    if (m_nMode & MODE_REVERSE)
-        StepBackward(dt);
-    else
-        StepForward(dt);
-}
-
-// A cursor advances at most one key an update: a frame that passes several keys is caught up over
-// the following frames.
-void CAnimationEffector::StepForward(float dt)
-{
-    m_fTime += dt;
-    if (m_fTime > m_fDuration)
+    float left = dt;
+    for (int laps = 0; laps < kMostLapsPerUpdate; ++laps)
     {
-        if (m_nMode & MODE_PINGPONG)
+        if (!(m_nMode & MODE_REVERSE))
         {
-            m_nMode = MODE_PINGPONG | MODE_REVERSE;
-            RewindBackward();
-            Resume();
-        }
-        else if (m_nMode & MODE_LOOP)
-        {
-            RewindForward();
-            Resume();
+            const float end = m_fTime + left;
+            if (end <= m_fDuration)
+            {
+                m_fTime = end;
+                SeekForward();
+                return;
+            }
+            left = end - m_fDuration;
+            if (m_nMode & MODE_PINGPONG)
+            {
+                m_nMode = MODE_PINGPONG | MODE_REVERSE;
+                RewindBackward();
+            }
+            else if (m_nMode & MODE_LOOP)
+                RewindForward();
+            else
+            {
+                ApplyEnds(true);
+                m_fTime = m_fDuration;
+                Pause();
+                return;
+            }
         }
         else
         {
-            ApplyEnds(true);
-            m_fTime = m_fDuration;
-            Pause();
+            const float end = m_fTime - left;
+            if (end >= 0.0f)
+            {
+                m_fTime = end;
+                SeekBackward();
+                return;
+            }
+            left = -end;
+            if (m_nMode & MODE_PINGPONG)
+            {
+                m_nMode = MODE_PINGPONG;
+                RewindForward();
+            }
+            else if (m_nMode & MODE_LOOP)
+                RewindBackward();
+            else
+            {
+                ApplyEnds(false);
+                m_fTime = 0.0f;
+                Pause();
+                return;
+            }
         }
-        return;
+        Resume();
+        // A run of no length goes round once an update; whole rounds of a long frame are skipped.
+        if (m_fDuration <= 0.0f)
+            return;
+        const float round = (m_nMode & MODE_PINGPONG) ? 2.0f * m_fDuration : m_fDuration;
+        if (left > round)
+            left = std::fmod(left, round);
     }
+}
+
+// Every cursor catches up with the clock however many keys the frame passed.
+void CAnimationEffector::SeekForward()
+{
     for (int i = 0; i < TRACK_COUNT; ++i)
     {
         const Track& keys = m_Tracks[i];
@@ -108,46 +151,25 @@ void CAnimationEffector::StepForward(float dt)
             continue;
         const int count = static_cast<int>(keys.size());
         int& k = m_Cursors[i];
-        if (k == -1 && m_fTime >= keys.front()->m_fTime)
-            k = 0;
-        if (k < 0 || k >= count - 1)
-            continue;
-        const SEffectorKey& a = *keys[k];
-        const SEffectorKey& b = *keys[k + 1];
-        Apply(i + 1,
-              a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
-        if (b.m_fTime <= m_fTime)
-        {
+        const int before = k;
+        while (k + 1 < count && keys[static_cast<std::size_t>(k + 1)]->m_fTime <= m_fTime)
             ++k;
-            Apply(i + 1, b.m_fValue);
+        if (k < 0)
+            continue;
+        if (k < count - 1)
+        {
+            const SEffectorKey& a = *keys[static_cast<std::size_t>(k)];
+            const SEffectorKey& b = *keys[static_cast<std::size_t>(k + 1)];
+            Apply(i + 1,
+                  a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
         }
+        else if (k != before)
+            Apply(i + 1, keys.back()->m_fValue);
     }
 }
 
-void CAnimationEffector::StepBackward(float dt)
+void CAnimationEffector::SeekBackward()
 {
-    m_fTime -= dt;
-    if (m_fTime < 0.0f)
-    {
-        if (m_nMode & MODE_PINGPONG)
-        {
-            m_nMode = MODE_PINGPONG;
-            RewindForward();
-            Resume();
-        }
-        else if (m_nMode & MODE_LOOP)
-        {
-            RewindBackward();
-            Resume();
-        }
-        else
-        {
-            ApplyEnds(false);
-            m_fTime = 0.0f;
-            Pause();
-        }
-        return;
-    }
     for (int i = 0; i < TRACK_COUNT; ++i)
     {
         const Track& keys = m_Tracks[i];
@@ -155,19 +177,20 @@ void CAnimationEffector::StepBackward(float dt)
             continue;
         const int count = static_cast<int>(keys.size());
         int& k = m_Cursors[i];
-        if (k == count && m_fTime <= keys.back()->m_fTime)
-            k = count - 1;
-        if (k <= 0 || k >= count)
-            continue;
-        const SEffectorKey& a = *keys[k];
-        const SEffectorKey& b = *keys[k - 1];
-        Apply(i + 1,
-              a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
-        if (b.m_fTime >= m_fTime)
-        {
+        const int before = k;
+        while (k > 0 && keys[static_cast<std::size_t>(k - 1)]->m_fTime >= m_fTime)
             --k;
-            Apply(i + 1, b.m_fValue);
+        if (k >= count)
+            continue;
+        if (k > 0)
+        {
+            const SEffectorKey& a = *keys[static_cast<std::size_t>(k)];
+            const SEffectorKey& b = *keys[static_cast<std::size_t>(k - 1)];
+            Apply(i + 1,
+                  a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
         }
+        else if (k != before)
+            Apply(i + 1, keys.front()->m_fValue);
     }
 }
 

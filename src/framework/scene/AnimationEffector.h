@@ -50,7 +50,8 @@ public:
     // Seven empty tracks, mode once forward, paused.
     CAnimationEffector();
 
-    // Only with a parent. Leftover time past an end is dropped.
+    // Only with a parent. Every track follows the clock however many keys a frame passes; time
+    // that runs past an end goes on in the next round or the other way.
     void Update(float dt) override;
 
     // Tracks 1 to 7; other numbers are ignored. A key at exactly the time of an existing one of the
@@ -82,8 +83,9 @@ private:
     void Apply(int track, float value);
     // Every track that has keys shows its first (or last) key.
     void ApplyEnds(bool last);
-    void StepForward(float dt);
-    void StepBackward(float dt);
+    // Moves every cursor to the clock and applies the tracks' values there.
+    void SeekForward();
+    void SeekBackward();
 
     Track m_Tracks[TRACK_COUNT];
     // The key at or before the time going forward, at or after it going backward; -1 before the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -15,6 +16,8 @@ namespace
 constexpr float SCREEN_WIDTH = 800.0f;
 // A step that turns the remaining way by more than this went past the point.
 constexpr float OVERSHOOT_ANGLE = 0.1f;
+// A target move arrives this close to its target, against float dithering; pixels.
+constexpr float ARRIVAL_SNAP = 0.01f;
 
 QLMPlatform::CCore* CoreOf(const CEntity& entity)
 {
@@ -92,20 +95,42 @@ void CClouds::Update(float dt)
     m_pParent->OnPositionChanged();
 }
 
-// The snap distance of at least one pixel keeps a slow move from dithering around its target.
 void CTMovEffector::Update(float dt)
 {
+    const float spare = std::exchange(m_fSpare, 0.0f);
     if (!m_pParent || !m_bActive)
         return;
-    CVector p(m_pParent->m_fX, m_pParent->m_fY);
-    const float snap = std::max(100.0f * dt, 1.0f);
-    if (StepToward(p, CVector(m_fTargetX, m_fTargetY), snap, m_fSpeed, dt))
+    Step(dt + spare);
+}
+
+void CTMovEffector::SpendSpareTime()
+{
+    if (!m_pParent || !m_bActive || m_fSpare <= 0.0f)
+        return;
+    Step(std::exchange(m_fSpare, 0.0f));
+}
+
+// Without speed a move only arrives when it already stands on its target.
+void CTMovEffector::Step(float seconds)
+{
+    const float x = m_pParent->m_fX, y = m_pParent->m_fY;
+    const float dx = m_fTargetX - x, dy = m_fTargetY - y;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    const float reach = std::max(m_fSpeed, 0.0f) * std::max(seconds, 0.0f);
+    if (reach >= distance - ARRIVAL_SNAP)
     {
+        m_pParent->m_fX = m_fTargetX;
+        m_pParent->m_fY = m_fTargetY;
+        m_fSpare = m_fSpeed > 0.0f ? std::max(reach - distance, 0.0f) / m_fSpeed : 0.0f;
         m_bActive = false;
         m_fSpeed = 0.0f;
     }
-    m_pParent->m_fX = p.x;
-    m_pParent->m_fY = p.y;
+    else
+    {
+        const float part = reach / distance;
+        m_pParent->m_fX = x + dx * part;
+        m_pParent->m_fY = y + dy * part;
+    }
     m_pParent->OnPositionChanged();
 }
 

@@ -40,16 +40,32 @@ public:
 };
 
 // Takes its parent to a target point in the parent's local coordinates. A creator starts a move by
-// writing target, speed and active; on arrival (or overshoot) the parent lands exactly on the
-// target and active is cleared.
+// writing target, speed and active; the move arrives when a step reaches or passes the target (or
+// ends within a hundredth of a pixel of it): the parent lands exactly on the target, active and
+// the speed are cleared, and the part of the step left over is kept as spare time.
+//
+// The spare time lasts until the mover's next update: a move started again by then (a walker going
+// straight on to its next cell) takes its first step with the spare time on top of the frame, so a
+// walk of several legs takes the same time at any frame time. A parent that updates after its mover
+// and starts the next leg in the same frame calls SpendSpareTime, so that a long frame covers
+// several legs.
 class CTMovEffector : public CEffector
 {
 public:
     void Update(float dt) override;
+    // Steps a move started again since the last arrival by the spare time now. Nothing without
+    // spare time or a move.
+    void SpendSpareTime();
+    float GetSpareTime() const { return m_fSpare; }
 
     float m_fTargetX = 0.0f, m_fTargetY = 0.0f;
     float m_fSpeed = 0.0f; // pixels per second
     bool m_bActive = false;
+
+private:
+    void Step(float seconds);
+
+    float m_fSpare = 0.0f;
 };
 
 // Jitters its parent toward random points around a rest point, optionally dying down. The rest

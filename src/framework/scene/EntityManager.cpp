@@ -148,6 +148,7 @@ void EntityManager::RemoveDeadEntities()
 
 void EntityManager::Update(float dt)
 {
+    ++m_nUpdates;
     RemoveDeadEntities();
 
     const std::size_t n = m_Entities.size();

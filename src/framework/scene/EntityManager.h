@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     const std::vector<CEntity*>& GetRenderList() const { return m_RenderList; }
     const std::list<CEntity*>& GetScreenStack() const { return m_ScreenStack; }
     std::size_t GetPendingCount() const { return m_Pending.size(); }
+    // The updates begun so far: what happens during one update has the same count.
+    std::uint64_t GetUpdateCount() const { return m_nUpdates; }
     // The entity whose update or drawing runs now (what it creates or draws is its doing); null
     // between them.
     CEntity* GetActiveEntity() const { return m_pActive; }
@@ -64,6 +67,7 @@ private:
     // Most frames kill nothing, and the sweep visits every entity.
     bool m_bDeaths = false;
     CEntity* m_pActive = nullptr;
+    std::uint64_t m_nUpdates = 0;
 };
 
 // True when a is drawn before b: by layer key, then by depth key.

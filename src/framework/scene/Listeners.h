@@ -47,7 +47,8 @@ inline void ReportLeftButton(CButtonListener* listener, const std::string& name,
 class CTimerListener
 {
 public:
-    // The timer's clock passed the time of one of its events; at most one event a frame.
+    // The timer's clock passed the time of one of its events; a long frame tells of every event it
+    // passed, in order.
     virtual void OnTimer(int /*timerId*/, int /*eventId*/) {}
 
 protected:

@@ -96,7 +96,10 @@ void CPathTrail::Update(float /*dt*/)
     if (!m_pParent || !m_pParticles)
         return;
     bool stepped = false;
-    if (!m_bStopped && !m_pMover->m_bActive)
+    // The mover, made when the field adopted the trail, updates before it: a step started after an
+    // arrival in this frame goes on at once with the time left over, so a long frame passes as many
+    // cells as a row of short ones.
+    while (!m_bStopped && !m_pMover->m_bActive)
     {
         const CCellEntity* cell =
             m_pField && m_pParent == m_pField ? m_pField->GetCell(m_nColumn, m_nRow) : nullptr;
@@ -114,6 +117,7 @@ void CPathTrail::Update(float /*dt*/)
             m_pMover->m_fSpeed = kSpeed;
             m_pMover->m_bActive = true;
             stepped = true;
+            m_pMover->SpendSpareTime();
         }
     }
     const CParticleSystem* system = m_pParticles->GetSystem();

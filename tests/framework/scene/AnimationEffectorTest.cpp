@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -81,12 +82,12 @@ TEST_F(AnimationEffectorTest, EveryTrackPlaysInEveryMode)
         std::vector<float> values; // after each of ten updates of 0.125 s, in units
         bool pausedAtEnd;
     };
-    // Keys (0, 0) and (0.5, 8): 2 units an update.
+    // Keys (0, 0) and (0.5, 8): 2 units an update. A loop or a turn keeps the time past the end.
     const SMode modes[] = {
         {0, 0, {2, 4, 6, 8, 8, 8, 8, 8, 8, 8}, true},  {2, 0, {2, 4, 6, 8, 8, 8, 8, 8, 8, 8}, true},
-        {4, 0, {2, 4, 6, 8, 0, 2, 4, 6, 8, 0}, false}, {8, 0, {2, 4, 6, 8, 8, 6, 4, 2, 0, 0}, false},
-        {1, 8, {6, 4, 2, 0, 0, 0, 0, 0, 0, 0}, true},  {5, 8, {6, 4, 2, 0, 8, 6, 4, 2, 0, 8}, false},
-        {9, 8, {6, 4, 2, 0, 0, 2, 4, 6, 8, 8}, false},
+        {4, 0, {2, 4, 6, 8, 2, 4, 6, 8, 2, 4}, false}, {8, 0, {2, 4, 6, 8, 6, 4, 2, 0, 2, 4}, false},
+        {1, 8, {6, 4, 2, 0, 0, 0, 0, 0, 0, 0}, true},  {5, 8, {6, 4, 2, 0, 6, 4, 2, 0, 6, 4}, false},
+        {9, 8, {6, 4, 2, 0, 2, 4, 6, 8, 6, 4}, false},
     };
     for (const STrack& t : tracks)
     {
@@ -153,7 +154,7 @@ TEST_F(AnimationEffectorTest, ReversedAlphaFadeStartsOnItsLastKeyAndRisesBack)
     EXPECT_EQ(fade->m_fTime, 0.0f);
 }
 
-TEST_F(AnimationEffectorTest, LoopingScrollJumpsBackAfterItsDuration)
+TEST_F(AnimationEffectorTest, LoopingScrollJumpsBackAfterItsDurationKeepingTheOvershoot)
 {
     m_Session.SetDt(1.0f);
     CAnimationEffector* scroll = Make(4, CAnimationEffector::TRACK_X, {{0.0f, 0.0f}, {160.0f, 1600.0f}});
@@ -162,21 +163,53 @@ TEST_F(AnimationEffectorTest, LoopingScrollJumpsBackAfterItsDuration)
     m_Session.Step(80);
     EXPECT_EQ(m_pParent->m_fX, 1600.0f);
     m_Session.Step();
-    EXPECT_EQ(m_pParent->m_fX, 0.0f);
+    EXPECT_EQ(m_pParent->m_fX, 10.0f);
     EXPECT_FALSE(scroll->m_bPaused);
     m_Session.Step();
-    EXPECT_EQ(m_pParent->m_fX, 10.0f);
+    EXPECT_EQ(m_pParent->m_fX, 20.0f);
 }
 
-TEST_F(AnimationEffectorTest, PingPongModeReadsNineGoingBackAndEightAgainAtTheStart)
+TEST_F(AnimationEffectorTest, PingPongModeReadsNineGoingBackAndEightAgainKeepingTheOvershoot)
 {
     CAnimationEffector* pulse = Make(8, CAnimationEffector::TRACK_SCALE, {{0.0f, 1.0f}, {0.25f, 2.0f}});
     m_Session.Step(3);
     EXPECT_EQ(pulse->m_nMode, 9);
-    EXPECT_EQ(pulse->m_fTime, 0.25f);
-    m_Session.Step(3);
+    EXPECT_EQ(pulse->m_fTime, 0.125f);
+    EXPECT_EQ(ScaleOf(*m_pParent), 1.5f);
+    m_Session.Step(2);
     EXPECT_EQ(pulse->m_nMode, 8);
-    EXPECT_EQ(pulse->m_fTime, 0.0f);
+    EXPECT_EQ(pulse->m_fTime, 0.125f);
+    EXPECT_EQ(ScaleOf(*m_pParent), 1.5f);
+}
+
+TEST_F(AnimationEffectorTest, ALoopShowsTheSameValuesAtTheSameTimesWhateverTheFrameTime)
+{
+    // Three keys a round of 0.6 s, read every 1.2 s over a minute.
+    for (const float dt : {1.0f / 300.0f, 1.0f / 60.0f, 1.0f / 20.0f, 0.2f, 0.3f, 1.2f})
+    {
+        NewParent();
+        auto* effector = new CAnimationEffector();
+        effector->m_nMode = CAnimationEffector::MODE_LOOP;
+        effector->SetParent(m_pParent);
+        effector->AddKey(CAnimationEffector::TRACK_X, 0.0f, 0.0f);
+        effector->AddKey(CAnimationEffector::TRACK_X, 0.2f, 10.0f);
+        effector->AddKey(CAnimationEffector::TRACK_X, 0.6f, 30.0f);
+        effector->Start();
+        Manager().AddEntity(effector);
+        Manager().Update(0.0f);
+        const int perRead = static_cast<int>(std::lround(1.2 / dt));
+        for (int read = 1; read <= 50; ++read)
+        {
+            for (int i = 0; i < perRead; ++i)
+                Manager().Update(dt);
+            // 1.2 s is two whole rounds: the clock is back at the end of a round or the start of
+            // the next.
+            const float x = m_pParent->m_fX;
+            EXPECT_TRUE(std::fabs(x - 30.0f) < 0.1f || std::fabs(x) < 0.1f)
+                << "frame time " << dt << ", read " << read << ": " << x;
+        }
+        effector->Kill();
+    }
 }
 
 TEST_F(AnimationEffectorTest, KeysAddedOutOfOrderPlayInTimeOrder)
@@ -189,18 +222,18 @@ TEST_F(AnimationEffectorTest, KeysAddedOutOfOrderPlayInTimeOrder)
     EXPECT_EQ(m_pParent->m_fX, 10.0f);
 }
 
-TEST_F(AnimationEffectorTest, LongFrameMovesTheCursorOneKeyPerUpdate)
+TEST_F(AnimationEffectorTest, LongFrameTakesTheCursorPastEveryKeyItPasses)
 {
     m_Session.SetDt(0.625f);
     CAnimationEffector* effector =
         Make(0, CAnimationEffector::TRACK_X, {{0.0f, 0.0f}, {0.25f, 2.0f}, {0.5f, 4.0f}, {1.0f, 8.0f}});
     m_Session.Step();
-    EXPECT_EQ(effector->GetCursor(CAnimationEffector::TRACK_X), 1);
-    EXPECT_EQ(m_pParent->m_fX, 2.0f);
+    EXPECT_EQ(effector->GetCursor(CAnimationEffector::TRACK_X), 2);
+    EXPECT_EQ(m_pParent->m_fX, 5.0f);
     m_Session.SetDt(0.125f);
     m_Session.Step();
     EXPECT_EQ(effector->GetCursor(CAnimationEffector::TRACK_X), 2);
-    EXPECT_EQ(m_pParent->m_fX, 4.0f);
+    EXPECT_EQ(m_pParent->m_fX, 6.0f);
     m_Session.Step();
     EXPECT_EQ(effector->GetCursor(CAnimationEffector::TRACK_X), 2);
     EXPECT_EQ(m_pParent->m_fX, 7.0f);

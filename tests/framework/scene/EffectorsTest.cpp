@@ -2,15 +2,19 @@
 
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/NoticeCounter.h"
+#include "kit/Geometry.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -95,7 +99,7 @@ TEST_F(EffectorsTest, PausedDriftStopsTheEffect)
     EXPECT_EQ(m_pParent->m_fX, 0.0f);
 }
 
-TEST_F(EffectorsTest, TargetMoveArrivesExactlyAndEnds)
+TEST_F(EffectorsTest, TargetMoveArrivesWhenAStepReachesTheTargetAndLandsExactlyOnIt)
 {
     struct SCase
     {
@@ -106,11 +110,17 @@ TEST_F(EffectorsTest, TargetMoveArrivesExactlyAndEnds)
         float x;
         bool active;
     };
-    // dt 0.125: snap distance 12.5 pixels.
+    // dt 0.125.
     const SCase cases[] = {
-        {"half a pixel away", 99.5f, 0, 1, 100, false}, {"within the snap distance", 88, 1, 1, 100, false},
-        {"outside it, one step", 80, 8, 1, 81, true},   {"a step past the target", 50, 10000, 1, 100, false},
-        {"steady travel", 0, 80, 9, 90, true},          {"steady travel arrives", 0, 80, 10, 100, false},
+        {"on the target", 100, 0, 1, 100, false},
+        {"within a hundredth of a pixel", 99.995f, 0, 1, 100, false},
+        {"half a pixel away without speed", 99.5f, 0, 1, 99.5f, true},
+        {"a step short", 80, 8, 1, 81, true},
+        {"a step short by a tenth of a pixel", 98.9f, 8, 1, 99.9f, true},
+        {"a step reaching it exactly", 99, 8, 1, 100, false},
+        {"a step past the target", 50, 10000, 1, 100, false},
+        {"steady travel", 0, 80, 9, 90, true},
+        {"steady travel arrives", 0, 80, 10, 100, false},
     };
     for (const SCase& c : cases)
     {
@@ -121,9 +131,7 @@ TEST_F(EffectorsTest, TargetMoveArrivesExactlyAndEnds)
         mover->m_fSpeed = c.speed;
         mover->m_bActive = true;
         m_Session.Step(c.frames);
-        // Directions are normalised with the fast inverse square root: a step may fall short by
-        // a fraction of a percent.
-        EXPECT_NEAR(m_pParent->m_fX, c.x, 0.1f) << c.what;
+        EXPECT_NEAR(m_pParent->m_fX, c.x, 1e-4f) << c.what;
         EXPECT_EQ(m_pParent->m_fY, 40.0f) << c.what;
         EXPECT_EQ(mover->m_bActive, c.active) << c.what;
         if (!c.active)
@@ -135,19 +143,183 @@ TEST_F(EffectorsTest, TargetMoveArrivesExactlyAndEnds)
     }
 }
 
-TEST_F(EffectorsTest, SnapDistanceIsFivePixelsAtDt005)
+// What used to be a snap of 100 x dt pixels took a walker a whole cell early at long frames.
+TEST_F(EffectorsTest, AStepShortOfTheTargetStopsShortOfItAtAnyFrameTime)
 {
-    m_Session.SetDt(0.05f);
-    for (const float gap : {4.9f, 5.1f})
+    for (const float dt : {0.05f, 0.31f})
+    {
+        m_Session.SetDt(dt);
+        for (const float shortBy : {0.1f, 4.0f, 20.0f})
+        {
+            m_pParent->SetPosition(0, 0);
+            auto* mover = Attach(new CTMovEffector());
+            mover->m_fTargetX = 75.0f * dt + shortBy;
+            mover->m_fSpeed = 75;
+            mover->m_bActive = true;
+            m_Session.Step();
+            EXPECT_TRUE(mover->m_bActive) << dt << " " << shortBy;
+            EXPECT_NEAR(m_pParent->m_fX, 75.0f * dt, 1e-4f) << dt << " " << shortBy;
+            mover->Kill();
+        }
+    }
+}
+
+TEST_F(EffectorsTest, AnArrivalKeepsTheRestOfItsStepForAMoveStartedBeforeTheNextUpdate)
+{
+    struct SCase
+    {
+        const char* what;
+        bool startAgain;
+        bool spendNow;
+        float x; // after the frame of the arrival, and after the next
+        float nextX;
+    };
+    // dt 0.125 at 80 pixels a second: 10 pixels a frame, the target 6 pixels off.
+    const SCase cases[] = {
+        {"started again: the next step has the 4 pixels on top", true, false, 6, 20},
+        {"started again and spent at once", true, true, 10, 20},
+        {"not started again by the next update: the spare time is gone", false, false, 6, 6},
+    };
+    for (const SCase& c : cases)
     {
         m_pParent->SetPosition(0, 0);
         auto* mover = Attach(new CTMovEffector());
-        mover->m_fTargetX = gap;
-        mover->m_fSpeed = 1;
+        mover->m_fTargetX = 6;
+        mover->m_fSpeed = 80;
         mover->m_bActive = true;
         m_Session.Step();
-        EXPECT_EQ(mover->m_bActive, gap > 5) << gap;
+        EXPECT_FALSE(mover->m_bActive) << c.what;
+        EXPECT_FLOAT_EQ(mover->GetSpareTime(), 0.05f) << c.what;
+        if (c.startAgain)
+        {
+            mover->m_fTargetX = 100;
+            mover->m_fSpeed = 80;
+            mover->m_bActive = true;
+        }
+        if (c.spendNow)
+            mover->SpendSpareTime();
+        EXPECT_NEAR(m_pParent->m_fX, c.x, 1e-4f) << c.what;
+        m_Session.Step();
+        EXPECT_NEAR(m_pParent->m_fX, c.nextX, 1e-4f) << c.what;
+        EXPECT_EQ(mover->GetSpareTime(), 0.0f) << c.what;
+        if (!c.startAgain)
+        {
+            mover->m_fTargetX = 100;
+            mover->m_fSpeed = 80;
+            mover->m_bActive = true;
+            m_Session.Step();
+            EXPECT_NEAR(m_pParent->m_fX, 16, 1e-4f) << "a later move starts afresh";
+        }
         mover->Kill();
+    }
+}
+
+// Goes cell by cell along its legs the way the island's walkers do: the next leg starts once the
+// mover stands still, and goes on at once with the time the arrival left over.
+class CWalker : public CTarget
+{
+public:
+    void Update(float) override
+    {
+        while (pMover && !pMover->m_bActive && next < legs.size())
+        {
+            pMover->m_fTargetX = legs[next].x;
+            pMover->m_fTargetY = legs[next].y;
+            pMover->m_fSpeed = speed;
+            pMover->m_bActive = true;
+            ++next;
+            pMover->SpendSpareTime();
+        }
+    }
+    bool Arrived() const { return next == legs.size() && !pMover->m_bActive; }
+    // Pixels walked along the legs so far.
+    float Walked() const
+    {
+        float walked = 0.0f;
+        QLMFramework::CVector from(0.0f, 0.0f);
+        for (std::size_t i = 0; i + 1 < next; ++i)
+        {
+            walked += (legs[i] - from).GetLength();
+            from = legs[i];
+        }
+        return walked + (QLMFramework::CVector(m_fX, m_fY) - from).GetLength();
+    }
+
+    CTMovEffector* pMover = nullptr;
+    std::vector<QLMFramework::CVector> legs;
+    std::size_t next = 0;
+    float speed = 0.0f;
+};
+
+// Frame times of a machine at its 300 frames a second cap, at 60 and 20, a slow one at 0.2 s and
+// that slow one as the island plays it, 1.55 times faster.
+constexpr float kFrameTimes[] = {1.0f / 300.0f, 1.0f / 60.0f, 1.0f / 20.0f, 0.2f, 0.31f};
+
+TEST_F(EffectorsTest, AWalkerCellByCellTakesTheSameTimeAtEveryFrameTimeAtItsSetSpeed)
+{
+    struct SRoute
+    {
+        const char* what;
+        float dx, dy; // one cell
+    };
+    const SRoute routes[] = {{"straight", 20, 0}, {"diagonal", 20, 20}};
+    constexpr int kCells = 8;
+    constexpr float kSpeed = 75.0f;
+    for (const SRoute& route : routes)
+    {
+        const float length = kCells * std::hypot(route.dx, route.dy);
+        const float ideal = length / kSpeed;
+        for (const bool moverFirst : {true, false})
+        {
+            for (const float dt : kFrameTimes)
+            {
+                SCOPED_TRACE(std::string(route.what) + (moverFirst ? ", mover first" : ", walker first") +
+                             ", frame time " + std::to_string(dt));
+                auto* walker = new CWalker();
+                walker->SetPosition(0, 0);
+                walker->speed = kSpeed;
+                for (int i = 1; i <= kCells; ++i)
+                    walker->legs.emplace_back(route.dx * i, route.dy * i);
+                walker->pMover = new CTMovEffector();
+                walker->pMover->SetParent(walker);
+                if (moverFirst)
+                    Manager().AddEntity(walker->pMover);
+                Manager().AddEntity(walker);
+                if (!moverFirst)
+                    Manager().AddEntity(walker->pMover);
+                Manager().Update(0.0f);
+
+                // The walker starts its first leg in its first update: before the mover's, the
+                // leg runs that frame; after it, from the next. From then on it goes at the set
+                // speed: a walker that updates after its mover goes on in the frame of each
+                // arrival, one before it at the start of the next.
+                const float startAt = moverFirst ? dt : 0.0f;
+                const float lag = moverFirst ? 0.0f : dt;
+                const int half = static_cast<int>(ideal / 2 / dt);
+                for (int i = 0; i < half; ++i)
+                    Manager().Update(dt);
+                const float walking = static_cast<float>(half) * dt - startAt;
+                EXPECT_LE(walker->Walked(), kSpeed * walking + 0.05f);
+                EXPECT_GE(walker->Walked(), kSpeed * (walking - lag) - 0.05f);
+
+                int frames = half;
+                while (!walker->Arrived() && frames < 100000)
+                {
+                    Manager().Update(dt);
+                    ++frames;
+                }
+                // A walker before its mover finds a leg shorter than the frame done only in its
+                // next update.
+                const float took = static_cast<float>(frames) * dt - startAt;
+                EXPECT_GE(took, ideal - 1e-3f);
+                EXPECT_LE(took, ideal + dt + lag + 1e-3f);
+                EXPECT_NEAR(took, ideal, dt + 0.05f * ideal);
+                EXPECT_EQ(walker->m_fX, kCells * route.dx);
+                EXPECT_EQ(walker->m_fY, kCells * route.dy);
+                walker->Kill();
+                Manager().Update(0.0f);
+            }
+        }
     }
 }
 
