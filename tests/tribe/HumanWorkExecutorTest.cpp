@@ -399,10 +399,12 @@ TEST_F(HumanWorkExecutorTest, ABuilderNoLongerWalksOnToASiteFinishedMeanwhileOnA
     {
         const char* name;
         float dt;
+        // The steps one frame may begin: a slow frame walks further than a cell.
+        float cells;
     };
     const SCase cases[] = {
-        {"a player's frames", 1.55f / 60.0f},
-        {"a slow machine's frames", 0.2f * 1.55f},
+        {"a player's frames", 1.55f / 60.0f, 1.0f},
+        {"a slow machine's frames", 0.2f * 1.55f, 2.0f},
     };
     for (const SCase& c : cases)
     {
@@ -421,13 +423,13 @@ TEST_F(HumanWorkExecutorTest, ABuilderNoLongerWalksOnToASiteFinishedMeanwhileOnA
         ASSERT_NE(Place(HUT_1, cell, kBuildingField), nullptr);
         const CVector finishedAt = person->GetCell();
         ASSERT_NE(m_Session.StepUntil([&] { return !person->HasCommand(BUILD_STATE); }, 400), -1);
-        // At most the step it had begun.
-        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), 1.0f);
+        // At most the steps of the frame under way.
+        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), c.cells);
         EXPECT_TRUE(person->GetCommands().empty());
         EXPECT_EQ(person->GetRoute().GetCount(), 0);
         EXPECT_EQ(person->GetBodyAction(), NONE_STATE);
         m_Session.Advance(2.0f);
-        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), 1.0f);
+        EXPECT_LE(std::fabs(person->GetCell().x - finishedAt.x), c.cells);
     }
 }
 
