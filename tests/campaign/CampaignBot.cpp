@@ -55,7 +55,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <sstream>
 
 #include <tinyxml.h>
@@ -749,6 +748,10 @@ void CCampaignBot::WatchBuilders()
 {
     // Longer than a builder takes to stand up and go, shorter than the bot takes to send it away.
     constexpr float kStaleSeconds = 3.0f;
+    // A window over the island pauses it: whoever was standing up then is watched afresh after.
+    if (m_Hands.GameSeconds() - m_fLastWatch > 2.0f || World()->IsWorldPaused())
+        m_BuildingSince.clear();
+    m_fLastWatch = m_Hands.GameSeconds();
     for (CHumanEntity* person : World()->m_Humans)
     {
         const auto& commands = person->GetCommands();
@@ -773,7 +776,12 @@ void CCampaignBot::WatchBuilders()
             (buildingPose ? " in the pose" : "") + " of building at " +
             std::to_string(static_cast<int>(m_Hands.GameSeconds())) + " s in task " +
             std::to_string(m_nTask) + ", beside " +
-            (site ? GetGameDataManager().GetObjectKindName(site->GetKind()) : "nothing"));
+            (site ? GetGameDataManager().GetObjectKindName(site->GetKind()) : "nothing") + " (body " +
+            std::to_string(person->GetBodyAction()) +
+            (buildingStatus ? std::string(commands.front()->started ? ", started" : "") +
+                                  (commands.front()->running ? ", running" : "")
+                            : std::string()) +
+            ")");
         m_Hands.Note(m_IdleBuilders.back());
         // Told once for each time it happens.
         m_BuildingSince[person->GetId()] = -1.0f;
@@ -1066,21 +1074,32 @@ std::vector<CCampaignBot::SJob> CCampaignBot::PlanJobs()
     for (CHumanEntity* person : world->m_Humans)
         adults += person->GetAge() >= kWorkingAge ? 1 : 0;
     // The bait at the lasso takes a pile of bananas, which the tribe eats as they come in: while the
-    // goal wants eggs and no bait lies out, bananas come first and two more hands gather them.
+    // goal wants eggs and no bait lies out, every banana palm near home gets two gatherers first.
     const CLassoEntity* lasso = world->m_pStable ? world->m_pStable->GetLasso() : nullptr;
     const bool wantsEggs = std::find(goal.Words.begin(), goal.Words.end(), "eggs") != goal.Words.end() ||
                            goal.Amounts.contains("eggs");
     const bool baitShort =
         wantsEggs && lasso && !lasso->HasDecoy() && stock.GetBananas() < HumanRules::kDecoyBananas + 2.0f;
-    const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0) + (baitShort ? 2 : 0);
+    const int gatherers = (adults + 2) / 3 + (food < 10.0f ? 1 : 0);
     std::vector<SJob> meals;
     AddFoodJobs(meals, {"banan", "coco", "fish"}, 1);
     // Each kind of food in turn: a person who craves one that is missing eats twice as much of another.
     std::vector<SJob> mixed;
     if (baitShort)
-        std::copy_if(meals.begin(), meals.end(), std::back_inserter(mixed),
-                     [](const SJob& meal) { return meal.kind == EJob::Bananas; });
-    for (std::size_t round = 0; mixed.size() < meals.size(); ++round)
+    {
+        for (SJob meal : meals)
+        {
+            meal.nWorkers = 2;
+            if (meal.kind == EJob::Bananas)
+                jobs.push_back(meal);
+        }
+    }
+    const std::size_t bananas =
+        baitShort
+            ? static_cast<std::size_t>(std::count_if(
+                  meals.begin(), meals.end(), [](const SJob& meal) { return meal.kind == EJob::Bananas; }))
+            : 0;
+    for (std::size_t round = 0; mixed.size() + bananas < meals.size(); ++round)
     {
         for (const EJob kind : {EJob::Bananas, EJob::Coconuts, EJob::Fish})
         {

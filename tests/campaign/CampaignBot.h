@@ -184,6 +184,8 @@ private:
     std::vector<SJob> m_LastPlan;
     // Person id -> the game time since which the person builds where nothing is being built.
     std::map<std::int32_t, float> m_BuildingSince;
+    // The game time of the last look at the builders.
+    float m_fLastWatch = 0.0f;
     std::vector<std::string> m_IdleBuilders;
 };
 
