@@ -305,11 +305,8 @@ TEST_F(PersonTest, AWalkIsGivenUpWhenTheNextCellOrTheDestinationIsTaken)
         EXPECT_EQ(person->GetCell(), CVector(1.0f, 1.0f));
         EXPECT_EQ(person->GetBodyAction(), NONE_STATE);
         EXPECT_EQ(person->GetRoute().GetCount(), 0);
-        EXPECT_FALSE(person->GetCommands().front()->started);
-        EXPECT_TRUE(person->GetCommands().front()->running);
-        // The next frame's executor plans the walk again at once, so the walk's own part is seen
-        // alone: with no route left it lets go of the command.
-        person->FollowRoute(0.0f);
+        // With no route left the walk lets go of the command in the same frame, for the next frame's
+        // executor to plan the walk again.
         ASSERT_EQ(person->GetCommands().size(), 1u);
         EXPECT_FALSE(person->GetCommands().front()->started);
         EXPECT_FALSE(person->GetCommands().front()->running);

@@ -177,9 +177,12 @@ void ExpectSameAtEveryFrameTime(const Stretch& stretch, const SBuildings& buildi
             ASSERT_NE(found, rows[row].end())
                 << name << " never happened at frame " << kFrameSeconds[row] << " s\n"
                 << table.str();
-            // A time may come a frame late at either frame time.
+            // A time may come a frame late at either frame time; a count of events over a span may
+            // take in one more or one fewer at the span's end.
             const bool time = name.front() == 't';
-            const float slack = kTolerance * std::abs(expected) + (time ? frames[row] + frames[1] : 0.0f);
+            const bool events = name.front() == 'n';
+            const float slack = kTolerance * std::abs(expected) + (time ? frames[row] + frames[1] : 0.0f) +
+                                (events ? 1.0f : 0.0f);
             EXPECT_NEAR(found->second, expected, slack)
                 << name << " at frame " << kFrameSeconds[row] << " s\n"
                 << table.str();
@@ -243,23 +246,41 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasCoconutsAndFishComeInAtThe
                 start[i] = stores[i]();
             }
             SMeasures measures;
-            // Each burst of chips comes with a stroke's sound.
+            // Each burst of chips comes with a stroke's sound. Counted over the first minute, which
+            // every frame time ends with the woodcutter at the palm.
+            constexpr float kChipsSeconds = 60.0f;
             std::set<const CEntity*> chips;
             float bursts = 0.0f;
+            // Where the quarrier works at the rock depends on who happens to stand beside it, so its
+            // time at the rock is measured rather than its walks.
+            CHumanEntity& quarrier = *workers[1];
+            float quarrying = 0.0f;
+            const float frame = island.Frame();
             island.Play(130.0f,
-                        [&](float)
+                        [&](float now)
                         {
                             for (CHumanEntity* person : world.m_Humans)
                                 person->Fill();
                             for (std::size_t i = 0; i < 5; ++i)
                                 island.Note(measures, std::string("t ") + gatherings[i].name,
-                                            stores[i]() >= start[i] + gatherings[i].rise);
-                            if (measures.count("t wood"))
+                                            i != 1 && stores[i]() >= start[i] + gatherings[i].rise);
+                            if (stores[1]() < start[1] + gatherings[1].rise &&
+                                quarrier.GetBodyAction() == QUARRY_STONE)
+                                quarrying += frame;
+                            if (now >= kChipsSeconds)
                                 return;
+                            // Chips live two seconds; a burst is one not alive the frame before, as
+                            // a freed burst's address may come back for a later one.
+                            std::set<const CEntity*> live;
                             for (CParticalChopEntity* chip : island.Session().Live<CParticalChopEntity>())
-                                bursts += chips.insert(chip).second ? 1.0f : 0.0f;
+                            {
+                                bursts += chips.count(chip) == 0 ? 1.0f : 0.0f;
+                                live.insert(chip);
+                            }
+                            chips = std::move(live);
                         });
-            measures["chips until the wood"] = bursts;
+            measures["n chips in the first minute"] = bursts;
+            measures["t quarrying until the stones"] = quarrying;
             measures["fish in the end"] = stores[4]() - start[4];
             return measures;
         });
