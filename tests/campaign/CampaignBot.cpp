@@ -1218,11 +1218,15 @@ void CCampaignBot::AddFoodJobs(std::vector<SJob>& jobs, const std::vector<std::s
     }
     std::sort(palms.begin(), palms.end(),
               [&](CPalmEntity* a, CPalmEntity* b) { return byDistance(a->m_Cell, b->m_Cell); });
-    if (palms.size() > 6)
-        palms.resize(6);
+    // The nearest palms of each kind, so that a kind whose palms stand further off still comes in.
+    int taken[2] = {0, 0};
     for (CPalmEntity* palm : palms)
-        jobs.push_back(
-            {palm->GetYield() == 0 ? EJob::Bananas : EJob::Coconuts, palm, palm->m_Cell, workers, "fruit"});
+    {
+        const bool banana = palm->GetYield() == 0;
+        if (taken[banana ? 0 : 1]++ < 4)
+            jobs.push_back({banana ? EJob::Bananas : EJob::Coconuts, palm, palm->m_Cell, workers,
+                            banana ? "bananas" : "coconuts"});
+    }
     // Fish from the water beside the shore nearest home, once the well stands.
     if (wants("fish") && stock.GetFish() + 3.0f < room.GetFish() && profile.HasTool(TOOLS_LANCE) &&
         world->CountObjectsOfKind(WELL) > 0)
