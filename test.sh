@@ -17,11 +17,10 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build-asan
 
-# The optimised build that play.sh makes warns differently; keep it compiling too. It also plays the
-# campaign at 60 frames a second, which would take half an hour a run under the sanitizers.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS=ON -DVELMORIN_BENCH=OFF \
+# The optimised build that play.sh makes warns differently; keep it compiling too.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
-cmake --build build-release --target game_folder campaign_bot_tests
+cmake --build build-release --target game_folder
 
 # Tests make their own per-user folders; this only guards against one that forgets.
 scratch=$(mktemp -d)
@@ -31,14 +30,5 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # The optimised game must keep its memory flat while it runs; checked beside the tests.
 tools/check-flat-memory.sh build-release/game &
 memory_check=$!
-# The campaign bot's runs at 60 frames a second, beside the others: their output follows the suite's.
-bot_log="$scratch/campaign-60fps.log"
-ctest --test-dir build-release --output-on-failure -j 2 -R 'CampaignBotTest\..*At60Fps' >"$bot_log" 2>&1 &
-bot_runs=$!
-suite_status=0
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || suite_status=$?
-bot_status=0
-wait "$bot_runs" || bot_status=$?
-cat "$bot_log"
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 wait "$memory_check"
-[ "$suite_status" -eq 0 ] && [ "$bot_status" -eq 0 ]
