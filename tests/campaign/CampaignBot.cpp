@@ -557,7 +557,7 @@ bool CCampaignBot::SaveAndContinue()
         return false;
     m_Hands.ClickButton("Play");
     if (!m_Hands.WaitUntil([this]
-                           { return m_Hands.TopIs<CQuestionContScreen>() && m_Hands.FindButton("YES"); },
+                           { return m_Hands.TopIs<CQuestionContScreen>() && m_Hands.FindButtonOnTop("YES"); },
                            5.0f, "the continue question"))
         return false;
     m_Hands.ClickButton("YES");
