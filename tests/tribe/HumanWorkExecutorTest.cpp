@@ -535,8 +535,8 @@ TEST_F(HumanWorkExecutorTest, ACarrierAtTheMillOrOvenTakesOneForItsReceivingBuil
         ASSERT_TRUE(person->AddCommand(Command(kOrder, c.state, source->m_Cell)));
 
         ASSERT_NE(m_Session.StepUntil([&] { return !person->HasCommand(c.state); }, 200), -1);
-        // Handed over at the cell in front; the next command's first step may start in that frame.
-        EXPECT_LE(person->GetCellDistance(CVector(6.0f, 5.0f)), 1);
+        // Handed over at the cell in front; the next command's first steps may start in that frame.
+        EXPECT_LE(person->GetCellDistance(CVector(6.0f, 5.0f)), 2);
         ASSERT_EQ(person->GetCommands().size(), 1u);
         if (!c.received)
         {

@@ -520,8 +520,12 @@ TEST_F(TimerTest, ChainsOfTimersKeepPaceAtEveryFrameTime)
                     second->Resume();
                 else
                 {
+                    // The manager frees a killed timer: only a live one is kept.
                     if (c.chain == STARTS_A_NEW_ONE)
+                    {
                         second->Kill();
+                        second = nullptr;
+                    }
                     first->Resume();
                 }
             };
