@@ -382,14 +382,10 @@ void CDinoEntity::WalkRoute()
         const CVector from = m_Cell;
         m_Route.DropLast();
         MoveToCell(to);
-        const CVector target = GetPixelPosition(to);
-        m_pMover->m_fTargetX = target.x;
-        m_pMover->m_fTargetY = target.y;
-        m_pMover->m_fSpeed = m_nType == kSlowType ? kSlowSpeed : kSpeed;
-        m_pMover->m_bActive = true;
         SetDirection(GetDirectionTo(from, to));
         UpdateDepth();
-        m_pMover->SpendSpareTime();
+        const CVector target = GetPixelPosition(to);
+        m_pMover->StartLeg(target.x, target.y, m_nType == kSlowType ? kSlowSpeed : kSpeed);
     }
 }
 

@@ -216,14 +216,10 @@ void CHumanEntity::FollowRoute(float /*dt*/)
         const CVector from = m_Cell;
         m_Route.DropLast();
         MoveToCell(to);
-        const CVector anchor = GetCellAnchor();
-        m_pMover->m_fTargetX = anchor.x;
-        m_pMover->m_fTargetY = anchor.y;
-        m_pMover->m_fSpeed = IsMale() ? kManSpeed : kWomanSpeed;
-        m_pMover->m_bActive = true;
         SetDirection(DirectionTo(from, to));
         UpdateDepth();
-        m_pMover->SpendSpareTime();
+        const CVector anchor = GetCellAnchor();
+        m_pMover->StartLeg(anchor.x, anchor.y, IsMale() ? kManSpeed : kWomanSpeed);
     }
 }
 

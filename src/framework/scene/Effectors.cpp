@@ -103,6 +103,15 @@ void CTMovEffector::Update(float dt)
     Step(dt + spare);
 }
 
+void CTMovEffector::StartLeg(float x, float y, float speed)
+{
+    m_fTargetX = x;
+    m_fTargetY = y;
+    m_fSpeed = speed;
+    m_bActive = true;
+    SpendSpareTime();
+}
+
 void CTMovEffector::SpendSpareTime()
 {
     if (!m_pParent || !m_bActive || m_fSpare <= 0.0f)

@@ -56,6 +56,9 @@ public:
     // Steps a move started again since the last arrival by the spare time now. Nothing without
     // spare time or a move.
     void SpendSpareTime();
+    // Starts a move to (x, y) at speed pixels per second, taking the spare time of an arrival earlier
+    // in this frame at once: the one way a walker starts its next leg.
+    void StartLeg(float x, float y, float speed);
     float GetSpareTime() const { return m_fSpare; }
 
     float m_fTargetX = 0.0f, m_fTargetY = 0.0f;

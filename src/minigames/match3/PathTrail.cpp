@@ -112,12 +112,9 @@ void CPathTrail::Update(float /*dt*/)
             MarkVisited(column, row);
             m_nColumn = column;
             m_nRow = row;
-            m_pMover->m_fTargetX = static_cast<float>(column) * m_fPitch;
-            m_pMover->m_fTargetY = static_cast<float>(row) * m_fPitch;
-            m_pMover->m_fSpeed = kSpeed;
-            m_pMover->m_bActive = true;
             stepped = true;
-            m_pMover->SpendSpareTime();
+            m_pMover->StartLeg(static_cast<float>(column) * m_fPitch, static_cast<float>(row) * m_fPitch,
+                               kSpeed);
         }
     }
     const CParticleSystem* system = m_pParticles->GetSystem();
