@@ -90,10 +90,11 @@ constexpr std::int32_t kTutorialHints[] = {
 };
 
 // While one of these is the world's current hint the view stays free to drag: the player has to
-// move about to act on it.
+// move about to act on it. The panel's buttons need a selected person, who may be out of view once
+// the player has let go of the one the lesson opened on.
 constexpr std::int32_t kDragHints[] = {
-    HINT_FAST_BASKET,          HINT_FAST_FRUIT_TREE, HINT_FAST_COCONUT_TREE,
-    HINT_FAST_HOLD_LEFT_CLICK, HINT_FAST_TOTEM_1,    HINT_FAST_WATER_TOWER,
+    HINT_FAST_BASKET,  HINT_FAST_FRUIT_TREE,  HINT_FAST_COCONUT_TREE,    HINT_FAST_HOLD_LEFT_CLICK,
+    HINT_FAST_TOTEM_1, HINT_FAST_WATER_TOWER, HINT_FAST_NEXT_HUMAN_BTTN, HINT_FAST_INFORMATION_BUTTON,
 };
 
 // A tool a job needs, and the idea bubble of a person who finds it missing.

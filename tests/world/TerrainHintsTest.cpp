@@ -685,9 +685,12 @@ TEST_F(TerrainHintsTest, InputIsAllowedUnderTheHintsThatAskForADrag)
         bool allowed;
     };
     const SCase cases[] = {
-        {HINT_FAST_BASKET, true},          {HINT_FAST_FRUIT_TREE, true},  {HINT_FAST_COCONUT_TREE, true},
-        {HINT_FAST_HOLD_LEFT_CLICK, true}, {HINT_FAST_TOTEM_1, true},     {HINT_FAST_WATER_TOWER, true},
-        {HINT_FAST_LEFT_BUTTON, false},    {HINT_FAST_SHAMAN_HUT, false}, {HINT_FAST_EDGE_SCREEN, false},
+        {HINT_FAST_BASKET, true},          {HINT_FAST_FRUIT_TREE, true},
+        {HINT_FAST_COCONUT_TREE, true},    {HINT_FAST_HOLD_LEFT_CLICK, true},
+        {HINT_FAST_TOTEM_1, true},         {HINT_FAST_WATER_TOWER, true},
+        {HINT_FAST_NEXT_HUMAN_BTTN, true}, {HINT_FAST_INFORMATION_BUTTON, true},
+        {HINT_FAST_LEFT_BUTTON, false},    {HINT_FAST_SHAMAN_HUT, false},
+        {HINT_FAST_EDGE_SCREEN, false},
     };
     ResetIsland();
     EXPECT_TRUE(m_pWorld->IsInputAllowed()) << "no window";
