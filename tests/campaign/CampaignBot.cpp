@@ -810,6 +810,14 @@ bool CCampaignBot::HasOrder(CHumanEntity& person)
     return false;
 }
 
+bool CCampaignBot::IsDelivering(const CHumanEntity& person)
+{
+    const auto& commands = person.GetCommands();
+    return person.m_fLoad > 0.0f &&
+           std::any_of(commands.begin(), commands.end(),
+                       [](const auto& command) { return command->humanState == TAKE_GATHER_STATE; });
+}
+
 std::string CCampaignBot::TargetOf(const SJob& job)
 {
     std::ostringstream text;
@@ -922,7 +930,7 @@ void CCampaignBot::PlayIsland()
         for (const std::int32_t id : workers)
         {
             CHumanEntity* person = World()->FindHumanById(id);
-            if (!person || kept.contains(id))
+            if (!person || kept.contains(id) || IsDelivering(*person))
                 continue;
             const float distance =
                 jobs[i].kind == EJob::Fish || target.x < 0.0f ? 0.0f : Distance(person->GetCell(), target);
@@ -1211,7 +1219,8 @@ void CCampaignBot::AddFoodJobs(std::vector<SJob>& jobs, const std::vector<std::s
     for (CObject* object : world->m_Objects)
     {
         auto* palm = dynamic_cast<CPalmEntity*>(object);
-        if (!palm || palm->m_fFruit <= 1.0f || palm->IsRegrowing())
+        // A palm regrows only once it is picked bare, so a last handful is worth the trip.
+        if (!palm || palm->m_fFruit <= 0.0f || palm->IsRegrowing())
             continue;
         if ((palm->GetYield() == 0 && bananas) || (palm->GetYield() == 1 && coconuts))
             palms.push_back(palm);

@@ -144,6 +144,8 @@ private:
     bool Give(QLMFramework::CHumanEntity& person, const SJob& job);
     // The person has something to do besides wandering.
     bool HasOrder(QLMFramework::CHumanEntity& person);
+    // The person carries a load to a store: another order would drop it.
+    static bool IsDelivering(const QLMFramework::CHumanEntity& person);
     // The person was sent to that job and is still at it.
     bool IsOn(QLMFramework::CHumanEntity& person, const SJob& job);
     bool PlaceBuilding(std::int32_t kind);
