@@ -26,20 +26,22 @@ constexpr std::int32_t kEveryGame[] = {MAGIC_PLACE_REPLACE, MAGIC_PLACE_PUZZLE, 
                                        MAGIC_PLACE_COMPARE, MAGIC_PLACE_BRICK};
 // The longest any task may take, in game seconds; the slowest of the bot's runs takes about 1,800.
 constexpr float kTaskBound = 3000.0f;
-// The frame time of a slow machine: the largest the core hands the game.
-constexpr float kFrameSeconds = 0.2f;
+// The frame time of a slow machine, the largest the core hands the game, and of a player's machine
+// at vertical sync.
+constexpr float kSlowFrameSeconds = 0.2f;
+constexpr float kSyncedFrameSeconds = 1.0f / 60.0f;
 
 // The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
 // the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
 // its seed and continues the saved game from there. BOTSEED picks another seed and BOTFPS another
-// frame rate (60 for a player's machine at vertical sync).
+// frame rate.
 class CampaignBotTest : public QLMTest::CMenuGameTest
 {
 protected:
-    void Play(bool tutorial, unsigned defaultSeed)
+    void Play(bool tutorial, unsigned defaultSeed, float defaultFrameSeconds)
     {
         const char* fps = std::getenv("BOTFPS");
-        const float frameSeconds = fps ? 1.0f / std::strtof(fps, nullptr) : kFrameSeconds;
+        const float frameSeconds = fps ? 1.0f / std::strtof(fps, nullptr) : defaultFrameSeconds;
         const char* chosen = std::getenv("BOTSEED");
         const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : defaultSeed;
         CCampaignBot::SOptions options;
@@ -91,13 +93,24 @@ protected:
 
 TEST_F(CampaignBotTest, APlayerWinsTheCampaignWithHintsDeclined)
 {
-    Play(false, 20261216u);
+    Play(false, 20261216u, kSlowFrameSeconds);
 }
 
 // Every lesson of the tutorial is done as its window asks, so none of them can hold a player.
 TEST_F(CampaignBotTest, APlayerWinsTheCampaignTakingTheTutorial)
 {
-    Play(true, 1217u);
+    Play(true, 1217u, kSlowFrameSeconds);
+}
+
+// Twelve times the frames of the runs above: the sanitised build leaves these two to the optimised one.
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignWithHintsDeclinedAt60Fps)
+{
+    Play(false, 20261216u, kSyncedFrameSeconds);
+}
+
+TEST_F(CampaignBotTest, APlayerWinsTheCampaignTakingTheTutorialAt60Fps)
+{
+    Play(true, 1217u, kSyncedFrameSeconds);
 }
 
 } // namespace
