@@ -23,6 +23,7 @@ bool IsLineBreak(char c)
 
 std::function<void(const STextDrawn&)> g_TextWatcher;
 bool g_bTextsHidden = false;
+std::optional<std::uint32_t> g_ProbeFill;
 // The box the text being drawn was laid out in, while a boxed text is drawn.
 std::optional<CRect> g_LayoutBox;
 
@@ -36,6 +37,11 @@ void WatchTexts(std::function<void(const STextDrawn&)> watcher)
 void HideTexts(bool hidden)
 {
     g_bTextsHidden = hidden;
+}
+
+void ProbeTexts(std::optional<std::uint32_t> fill)
+{
+    g_ProbeFill = fill;
 }
 
 CFontBase::CFontBase(const std::string& filename) : m_pCore(QLMPlatform::CCore::Acquire())
@@ -224,6 +230,12 @@ void CFontBase::Render(float x, float y, int align, std::string_view text)
             continue;
         d += pre[code] * fScale * fProportion;
         CSprite& glyph = Glyph(code);
+        if (g_ProbeFill && !g_bTextsHidden)
+        {
+            // The glyph takes its own colour again at its next draw.
+            glyph.SetColor(*g_ProbeFill);
+            m_ColorDue.set(static_cast<std::size_t>(code));
+        }
         if (!g_bTextsHidden)
             DrawGlyph(glyph, x, y, d, cosRot, sinRot);
         if (g_TextWatcher)

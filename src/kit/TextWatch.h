@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace QLMFramework
@@ -26,5 +27,8 @@ void WatchTexts(std::function<void(const STextDrawn&)> watcher);
 // While hidden, fonts lay their texts out and tell the watcher but draw nothing, so a picture can be
 // drawn again without them: what lies behind the texts.
 void HideTexts(bool hidden);
+// While a fill is given, fonts draw every text's glyphs in it, fully opaque, whatever their own
+// colour: a picture drawn so shows where a text can be seen at all, however faint its own colour.
+void ProbeTexts(std::optional<std::uint32_t> fill);
 
 } // namespace QLMFramework

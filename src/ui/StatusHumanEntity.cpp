@@ -18,7 +18,8 @@ namespace
 constexpr float kPlateX = 4.0f;
 constexpr float kSlideDistance = 24.0f;
 constexpr float kSlideTime = 0.7f;
-constexpr float kTextAlpha = 155.0f;
+// A little of the board shows through the words, which still read at 4.5:1 on it.
+constexpr float kTextAlpha = 200.0f;
 constexpr float kTextScale = 0.62f;
 constexpr float kTextRise = 4.0f;
 

@@ -209,6 +209,7 @@ public:
             {
                 m_Frame = picture.shown;
                 m_Behind = picture.behind;
+                m_Probe = picture.probe;
             }
         }
         // A window that cannot open, or one that never comes fully in, ends the run.

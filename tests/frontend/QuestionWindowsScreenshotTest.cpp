@@ -68,6 +68,7 @@ public:
             {
                 m_Frame = shot.shown;
                 m_Behind = shot.behind;
+                m_Probe = shot.probe;
                 m_bQuit = true;
             }
         }

@@ -68,7 +68,7 @@ bool CScreenshotCamera::OnRender()
     ++m_nPictures;
     if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
     {
-        ReadPicture(m_Frame, m_Behind);
+        ReadPicture(m_Frame, m_Behind, m_Probe);
         m_bQuit = true;
     }
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
@@ -79,22 +79,29 @@ bool CScreenshotCamera::OnRender()
 SShot CScreenshotCamera::ReadShot()
 {
     SShot shot;
-    ReadPicture(shot.shown, shot.behind);
+    ReadPicture(shot.shown, shot.behind, shot.probe);
     shot.texts = m_Texts;
     return shot;
 }
 
-void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind)
+void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
+                                    std::vector<std::uint32_t>& probe)
 {
     auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
     shown = ReadScreen(core, kScreenWidth, kScreenHeight);
-    // The same scene once more without its texts, for what lies behind them.
+    // The same scene once more without its texts, for what lies behind them, and once with them in
+    // the probe's fill, for where they can be seen.
     QLMFramework::WatchTexts(nullptr);
     QLMFramework::HideTexts(true);
     m_pCore->Gfx_Clear(m_nClearColor);
     m_pEntityManager->Render();
     behind = ReadScreen(core, kScreenWidth, kScreenHeight);
     QLMFramework::HideTexts(false);
+    QLMFramework::ProbeTexts(kProbeFill);
+    m_pCore->Gfx_Clear(m_nClearColor);
+    m_pEntityManager->Render();
+    probe = ReadScreen(core, kScreenWidth, kScreenHeight);
+    QLMFramework::ProbeTexts(std::nullopt);
 }
 
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()
@@ -182,11 +189,10 @@ SCell CellOf(const QLMFramework::STextDrawn& text)
             std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
 }
 
-// The part of the cell where the text shows: the box round the pixels that differ from the picture
-// drawn without texts, leaving out the cells of the texts drawn after it, whose letters those may
-// be; empty when none does.
-SCell ShownPart(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
-                const SCell& cell, const std::vector<SCell>& later)
+// The part of the cell where the text can be seen: the box round the pixels of the probe in its fill,
+// leaving out the cells of the texts drawn after it, whose letters those may be; empty when none is.
+// What is drawn over a text after it, a window or a shade, takes the fill away there.
+SCell SeenPart(const std::vector<std::uint32_t>& probe, const SCell& cell, const std::vector<SCell>& later)
 {
     const auto isLater = [&later](int x, int y)
     {
@@ -199,11 +205,24 @@ SCell ShownPart(const std::vector<std::uint32_t>& shown, const std::vector<std::
         for (int x = cell.left; x < cell.right; ++x)
         {
             const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            if (shown[i] != behind[i] && !isLater(x, y))
+            if (IsNear(probe[i], kProbeFill) && !isLater(x, y))
                 part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1),
                         std::max(part.bottom, y + 1)};
         }
     return part;
+}
+
+// The colour a text of the alpha shows over the ground.
+std::uint32_t Blend(std::uint32_t color, std::uint32_t alpha, std::uint32_t ground)
+{
+    std::uint32_t blended = 0xFF000000u;
+    for (const int shift : {16, 8, 0})
+    {
+        const std::uint32_t mixed =
+            (Channel(color, shift) * alpha + Channel(ground, shift) * (255u - alpha) + 127u) / 255u;
+        blended |= mixed << shift;
+    }
+    return blended;
 }
 
 // The mean colour of the picture over the cell.
@@ -257,13 +276,14 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
-                                           const std::vector<std::uint32_t>& behind)
+                                           const std::vector<std::uint32_t>& behind,
+                                           const std::vector<std::uint32_t>& probe)
 {
     // A glyph's cell holds its outline too, a few pixels past the ink.
     constexpr float kOutline = 3.0f;
     // A camera that keeps only its picture leaves nothing to judge the texts against.
     const auto pixels = static_cast<std::size_t>(kScreenWidth * kScreenHeight);
-    if (behind.size() != pixels || shown.size() != pixels)
+    if (behind.size() != pixels || shown.size() != pixels || probe.size() != pixels)
         return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
     std::vector<SCell> later;
     for (const QLMFramework::STextDrawn& text : texts)
@@ -273,22 +293,24 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     {
         later.erase(later.begin());
         const SCell cell = CellOf(text);
-        if ((text.color >> 24) != 0xFF || cell.IsEmpty())
+        const std::uint32_t alpha = text.color >> 24;
+        if (alpha == 0 || cell.IsEmpty())
             continue;
-        // What shows of the text is judged against what lies behind that part. A text that shows over
+        // What can be seen of the text is judged against what lies behind that part. A text seen over
         // less than half its cell's width or height lies under a window drawn after it, and no
         // player reads it there.
-        const SCell part = ShownPart(shown, behind, cell, later);
+        const SCell part = SeenPart(probe, cell, later);
         if (part.IsEmpty() || 2 * (part.right - part.left) < cell.right - cell.left ||
             2 * (part.bottom - part.top) < cell.bottom - cell.top)
             continue;
         const double share = CountTextPixels(shown, behind, cell.left, cell.top, cell.right, cell.bottom) /
                              (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
         const std::uint32_t mean = MeanColor(behind, part);
-        const double ratio = ContrastRatio(text.color, mean);
+        const std::uint32_t seen = Blend(text.color, alpha, mean);
+        const double ratio = ContrastRatio(seen, mean);
         const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
         if (ratio < needed)
-            faults << "\n  \"" << text.text << "\" in " << std::hex << (text.color & 0xFFFFFFu) << " on "
+            faults << "\n  \"" << text.text << "\" in " << std::hex << (seen & 0xFFFFFFu) << " on "
                    << (mean & 0xFFFFFFu) << std::dec << " reads " << std::lround(ratio * 10) / 10.0
                    << ":1, not " << needed << ":1 (" << share << " of its cell shows it)";
         if (text.bBoxed && (text.x1 < text.boxX1 - kOutline || text.x2 > text.boxX2 + kOutline ||
@@ -309,7 +331,7 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
         return ::testing::AssertionFailure() << "cannot write " << file;
     const std::string verdict = file + ".texts.txt";
     std::filesystem::remove(verdict);
-    ::testing::AssertionResult legible = TextsReadAndFit(shot.texts, shot.shown, shot.behind);
+    ::testing::AssertionResult legible = TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe);
     if (!legible)
         std::ofstream(verdict) << legible.message() << "\n";
     return legible << " (" << file << ")";
@@ -335,6 +357,7 @@ void CScreenshotTest::SetUp()
     frame = game->m_Frame;
     const std::vector<QLMFramework::STextDrawn> texts = game->m_Texts;
     const std::vector<std::uint32_t> behind = game->m_Behind;
+    const std::vector<std::uint32_t> probe = game->m_Probe;
     if (keep)
         keep();
     delete game;
@@ -348,7 +371,8 @@ void CScreenshotTest::SetUp()
     m_LastTexts = texts;
     m_LastShown = frame;
     m_LastBehind = behind;
-    return KeepScreenshot(file, {frame, behind, texts});
+    m_LastProbe = probe;
+    return KeepScreenshot(file, {frame, behind, probe, texts});
 }
 
 void CScreenshotTest::TearDown()

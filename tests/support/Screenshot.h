@@ -115,16 +115,22 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
 // The contrast ratio of two colours by their relative luminance, (L1 + 0.05) / (L2 + 0.05) with the
 // lighter one above, from 1 (alike) to 21 (black on white).
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
-// Every text of the picture reads and fits: the colour of its glyphs against the mean colour of the
-// picture behind the part of them that shows (drawn again without the texts) reaches 4.5:1, or 3:1
-// for a title (a line of kTitleLineHeight pixels or more); a text laid out in a box stays inside it
-// (a box of no height only wraps, so only its sides bound the text). Texts still fading, and texts
-// covered by what is drawn after them (they show over less than half their cell's width or height,
-// the letters of later texts left out), are not judged. The failure names each text that does not.
+// Every text of the picture reads and fits: the colour its glyphs show (a partly transparent one
+// blended over what lies behind) against the mean colour of the picture behind the part of them that
+// can be seen (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
+// kTitleLineHeight pixels or more); a text laid out in a box stays inside it (a box of no height only
+// wraps, so only its sides bound the text). Where a text can be seen comes from the probe, the
+// picture drawn with every text's fill in one opaque colour, so a text of its ground's colour is
+// judged, not taken for covered. Texts of no alpha, and texts covered by what is drawn after them
+// (seen over less than half their cell's width or height, the letters of later texts left out), are
+// not judged. The failure names each text that does not read or fit.
 constexpr float kTitleLineHeight = 30.0f;
+// The fill of the probe: a colour no art of the game uses.
+constexpr std::uint32_t kProbeFill = 0xFFFF00FFu;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
-                                           const std::vector<std::uint32_t>& behind);
+                                           const std::vector<std::uint32_t>& behind,
+                                           const std::vector<std::uint32_t>& probe);
 // The pixels of the box where a text shows: where the picture differs from the same picture drawn
 // without its texts. Found so by place, a letter cannot be taken for art of its colour.
 int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
@@ -134,10 +140,11 @@ int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<s
 int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
                    int middleX, int halfWidth, int rim, int top, int bottom);
 
-// One picture a camera kept: what it showed, the same drawn without its texts, and the texts.
+// One picture a camera kept: what it showed, the same drawn without its texts and with its texts in
+// the probe's fill, and the texts.
 struct SShot
 {
-    std::vector<std::uint32_t> shown, behind;
+    std::vector<std::uint32_t> shown, behind, probe;
     std::vector<QLMFramework::STextDrawn> texts;
 };
 // Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
@@ -166,8 +173,9 @@ public:
 
     // 0xFFRRGGBB, row by row from the top; empty until it was read.
     std::vector<std::uint32_t> m_Frame;
-    // The same picture drawn again without its texts, and the texts it drew.
-    std::vector<std::uint32_t> m_Behind;
+    // The same picture drawn again without its texts and with them in the probe's fill, and the
+    // texts it drew.
+    std::vector<std::uint32_t> m_Behind, m_Probe;
     std::vector<QLMFramework::STextDrawn> m_Texts;
     int m_nPictures = 0;
     bool m_bStaged = false;
@@ -179,9 +187,10 @@ protected:
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
     // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
-    // behind them. The texts of the picture are in m_Texts; they are watched again from the next frame
-    // for as long as no picture was kept.
-    void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind);
+    // behind them, and once more with the texts in the probe's fill. The texts of the picture are in
+    // m_Texts; they are watched again from the next frame for as long as no picture was kept.
+    void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
+                     std::vector<std::uint32_t>& probe);
     // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
     // than one.
     SShot ReadShot();
@@ -217,6 +226,7 @@ protected:
     std::vector<QLMFramework::STextDrawn> m_LastTexts;
     std::vector<std::uint32_t> m_LastShown;
     std::vector<std::uint32_t> m_LastBehind;
+    std::vector<std::uint32_t> m_LastProbe;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
 };

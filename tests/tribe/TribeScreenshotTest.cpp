@@ -10,7 +10,9 @@
 #include "support/Screenshot.h"
 #include "tribe/ChooseHumanEntity.h"
 #include "tribe/IdeasEntity.h"
+#include "ui/InfoHumanScreen.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,21 @@ protected:
             }
         }
         return true;
+    }
+
+    // The panel of the selected person comes a frame after the selection: shown faded in as well.
+    bool OnFrame(float dt) override
+    {
+        const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+        ShowFadedIn(screen ? screen->GetHumanInfo() : nullptr);
+        return CScreenshotCamera::OnFrame(dt);
+    }
+
+    bool IsReadyToKeep() override
+    {
+        const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+        CEntity* needs = screen ? screen->GetHumanInfo() : nullptr;
+        return needs && needs->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
     }
 
 private:

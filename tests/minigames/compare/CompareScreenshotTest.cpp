@@ -179,7 +179,7 @@ TEST_F(CompareScreenshotTest, TheRulesNameTheSixThingsToFind)
             drawn.push_back(shown);
     }
     ASSERT_EQ(drawn.size(), 1u) << "the text in the window";
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind));
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe));
 }
 
 } // namespace

@@ -267,7 +267,7 @@ TEST_F(GomokuScreenshotTest, TheRulesStayOnTheirParchmentInInkThatReads)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_GE(drawn[0].x1, 188.0f);
     EXPECT_LE(drawn[0].x2, 612.0f);
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind));
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe));
 }
 
 } // namespace

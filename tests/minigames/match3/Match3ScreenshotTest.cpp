@@ -8,6 +8,7 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "kit/ResourceManager.h"
+#include "minigames/frame/HintMiniGameScreen.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/DemoBoard.h"
 #include "minigames/match3/ItemEntity.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -127,7 +129,15 @@ protected:
     bool IsReadyToKeep() override
     {
         CReplaceField* field = m_pScreen->GetField();
-        return field && field->IsPlaying() && field->IsSettled() && CScreenshotCamera::IsReadyToKeep();
+        // A lesson that comes over the board is kept once it has faded in, not half seen.
+        const auto& entities = m_pEntityManager->GetEntities();
+        const bool fading = std::any_of(entities.begin(), entities.end(),
+                                        [](CEntity* entity) {
+                                            return dynamic_cast<CHintMiniGameScreen*>(entity) &&
+                                                   entity->GetWorldAlpha() != 1.0f;
+                                        });
+        return field && field->IsPlaying() && field->IsSettled() && !fading &&
+               CScreenshotCamera::IsReadyToKeep();
     }
 };
 
