@@ -425,7 +425,8 @@ TEST_F(UiPanelTest, StatusLineSaysWhatThePersonDoes)
         EXPECT_EQ(texts[0].text, c.text);
         EXPECT_NEAR(texts[0].height, 6.2f, 1e-4f);
         EXPECT_FLOAT_EQ(texts[0].y, 466.0f - 4.0f);
-        EXPECT_EQ(texts[0].color, 0x9BFFFFFFu);
+        // White, a little of the board showing through.
+        EXPECT_EQ(texts[0].color, 0xC8FFFFFFu);
     }
 }
 
