@@ -1,6 +1,7 @@
 #include "BenchMain.h"
 #include "FreshHome.h"
 #include "HeadlessStart.h"
+#include "PictureTimer.h"
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/Effectors.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -40,7 +42,8 @@
 // as a new game shows it, a stress island with 40 people and 300 objects over its land, and the
 // stress island with its 40 people walking all the time; the starting island with its dinosaurs
 // walled in, searching for a way in vain. The frame figure comes from the headless core (game code
-// only); batches and texture memory from the real core in SDL's offscreen window.
+// only); batches, texture memory and the whole picture's CPU time from the real core in SDL's
+// offscreen window, drawing through the software renderer.
 namespace
 {
 
@@ -307,6 +310,23 @@ BENCHMARK(BM_IslandBatchesAndTextures)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The real core: CPU and wall time per picture of the shown island.
+void BM_IslandPicture(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CFreshHome home;
+        TimePictures(state, new TTimedPictures<CIslandGame>(state.range(0)));
+        ForgetGame();
+    }
+}
+BENCHMARK(BM_IslandPicture)
+    ->ArgName("island")
+    ->Arg(START)
+    ->Arg(STRESSED)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The finished building of the kind on the placeable cell nearest to the point; null for none.
 QLMFramework::CObject* BuildNear(CTerrainEntity& world, std::int32_t kind, const CVector& point)
 {
@@ -336,16 +356,18 @@ CVector VillageOf(const CTerrainEntity& world)
     return shaman ? shaman->GetCell() : CVector(world.GetColumns() / 2.0f, world.GetRows() / 2.0f);
 }
 
-// The tribe grown to 40 adults round the village, from a fixed seed.
-void GrowTribe(CTerrainEntity& world)
+// The tribe grown to that many adults round the village, from a fixed seed; a larger tribe spreads
+// wider.
+void GrowTribe(CTerrainEntity& world, int people = kStressPeople)
 {
     const CVector village = VillageOf(world);
+    const int reach = std::max(12, static_cast<int>(std::sqrt(static_cast<float>(people)) * 1.5f));
     std::mt19937 random(20261216u);
-    for (int tries = 0; world.m_Humans.size() < static_cast<std::size_t>(kStressPeople) && tries < 1000;
+    for (int tries = 0; world.m_Humans.size() < static_cast<std::size_t>(people) && tries < people * 25;
          ++tries)
     {
         CVector cell;
-        std::uniform_int_distribution<int> spread(-12, 12);
+        std::uniform_int_distribution<int> spread(-reach, reach);
         if (!world.m_pNet->FindNearestFreeCell(
                 CVector(village.x + spread(random), village.y + spread(random)), cell))
             continue;
@@ -441,6 +463,47 @@ void BM_TribeAtWork(benchmark::State& state)
 }
 BENCHMARK(BM_TribeAtWork)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// No hint window may hold the people back.
+void CloseHints(CTerrainEntity& world)
+{
+    GetGameDataManager().GetActiveProfile()->use_hint = false;
+    for (QLMFramework::CHintGlobalScreen* hint : std::vector(world.m_OpenHints))
+        world.CloseHint(hint->m_nHintId);
+}
+
+// Game code per frame on the starting island with its tribe grown to that many people, left to
+// their own idle lives: the cost of a person must not grow with the tribe.
+void BM_IslandFrameWithPeople(benchmark::State& state)
+{
+    CFreshHome home;
+    QLMPlatform::CHeadlessCore* core = nullptr;
+    CIslandGame* game = OpenHeadlessGame(state, START, core);
+    CTerrainEntity* world = game ? game->GetWorld() : nullptr;
+    if (world && GetGameDataManager().GetActiveProfile())
+    {
+        CloseHints(*world);
+        GrowTribe(*world, static_cast<int>(state.range(0)));
+        if (world->m_Humans.size() != static_cast<std::size_t>(state.range(0)))
+            state.SkipWithError("the tribe did not grow to its size");
+        for (auto _ : state)
+            core->StepFrame();
+        state.counters["people"] = static_cast<double>(world->m_Humans.size());
+        state.counters["entities"] = static_cast<double>(game->m_pEntityManager->GetEntities().size());
+        state.counters["drawn"] = static_cast<double>(game->m_pEntityManager->GetRenderList().size());
+    }
+    delete game;
+    ForgetGame();
+}
+BENCHMARK(BM_IslandFrameWithPeople)
+    ->ArgName("people")
+    ->Arg(4)
+    ->Arg(44)
+    ->Arg(84)
+    ->Arg(164)
+    ->Arg(324)
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
+
 // The frame in which 40 idle people's walk events all come at once on the starting island: each
 // tries up to nine cells for a reachable one, and the walks are planned in the same frame. Reports
 // the mean and the longest such frame; it must stay well inside a frame at 60 Hz.
@@ -456,10 +519,7 @@ void BM_IdleWalkBurst(benchmark::State& state)
         ForgetGame();
         return;
     }
-    // No hint window may hold the walks back.
-    GetGameDataManager().GetActiveProfile()->use_hint = false;
-    for (QLMFramework::CHintGlobalScreen* hint : std::vector(world->m_OpenHints))
-        world->CloseHint(hint->m_nHintId);
+    CloseHints(*world);
     GrowTribe(*world);
     core->StepFrame();
     double total = 0.0, longest = 0.0;

@@ -1,6 +1,7 @@
 #include "BenchMain.h"
 #include "FreshHome.h"
 #include "HeadlessStart.h"
+#include "PictureTimer.h"
 #include "framework/app/Engine.h"
 #include "framework/app/GameApp.h"
 #include "framework/gui/SceneryEntities.h"
@@ -18,8 +19,9 @@
 #include <filesystem>
 
 // One frame of the main menu over its living background (58 palms, 26 twigs, five clouds, the
-// water, three totem places with their stars), update and drawing of game code on the headless
-// core, once the menu has faded in.
+// water, three totem places with their stars), once the menu has faded in: update and drawing of
+// game code on the headless core, and the whole picture on the real core drawing through the
+// software renderer in SDL's offscreen window.
 namespace
 {
 
@@ -103,6 +105,18 @@ void BM_MainMenuFrame(benchmark::State& state)
     GetGameDataManager().ClearProfiles();
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+
+// The real core: CPU and wall time per picture of the shown menu.
+void BM_MainMenuPicture(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CFreshHome home;
+        TimePictures(state, new TTimedPictures<CMenuGame>());
+        GetGameDataManager().ClearProfiles();
+    }
+}
+BENCHMARK(BM_MainMenuPicture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

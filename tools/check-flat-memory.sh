@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Runs the built game from its folder in SDL's offscreen window (a new player: the boot logo, then
-# the starting island) and fails when its resident memory still grows once the island is up: after
-# it has settled (unchanged for eight seconds), it is watched for 20 seconds.
+# the main menu over the island) and fails when its resident memory still grows once the menu is
+# up: once the game has logged that the menu is open and its memory has settled (unchanged for
+# eight seconds), it is watched for 20 seconds. A loaded machine only makes the wait longer.
 # Usage: tools/check-flat-memory.sh <game folder>
 set -euo pipefail
 
 game_dir=$1
 watch=20
 allowed_kb=16384
-# The starting island takes about 60 MB more than the boot logo.
-island_kb=32768
 settle=8
-longest_settle=90
+# Bounds on waiting for the menu and for its memory to settle, only so that a game hung while
+# loading fails the check instead of holding it for ever.
+longest_wait=900
 
 home=$(mktemp -d)
 pid=
@@ -35,21 +36,26 @@ cd "$game_dir"
 XDG_DATA_HOME=$home SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./velmorin >/dev/null 2>&1 &
 pid=$!
 
-# The island opens after the boot logo; a loaded machine takes longer to get there. The logo holds
-# its memory still for seconds, so the island is known by what it adds, and only then watched.
-sleep 5
-previous=$(rss_kb)
-logo=$previous
-waited=5
-while [ "$previous" -lt $((logo + island_kb)) ] && [ "$waited" -lt "$longest_settle" ]; do
+# The game logs a row once the menu opens; its pictures go on decoding for a few seconds.
+waited=0
+until grep -qs "The main menu is open" "$home"/*/*/app.log; do
+  rss_kb >/dev/null
+  if [ "$waited" -ge "$longest_wait" ]; then
+    echo "check-flat-memory: the main menu did not open in ${longest_wait} s" >&2
+    exit 1
+  fi
   sleep 1
   waited=$((waited + 1))
-  previous=$(rss_kb)
 done
-# The opening story loads its pictures a few seconds after the island shows.
+previous=$(rss_kb)
 steady=0
-for (( ; steady < settle && waited < longest_settle; waited++)); do
+while [ "$steady" -lt "$settle" ]; do
+  if [ "$waited" -ge "$longest_wait" ]; then
+    echo "check-flat-memory: the memory of the menu did not settle in ${longest_wait} s" >&2
+    exit 1
+  fi
   sleep 1
+  waited=$((waited + 1))
   current=$(rss_kb)
   if [ "$current" -eq "$previous" ]; then
     steady=$((steady + 1))
@@ -65,6 +71,6 @@ last=$(rss_kb)
 growth=$((last - first))
 echo "check-flat-memory: resident ${first} kB after ${waited} s, ${last} kB ${watch} s later (${growth} kB)"
 if [ "$growth" -gt "$allowed_kb" ]; then
-  echo "check-flat-memory: memory grew by ${growth} kB while the island ran" >&2
+  echo "check-flat-memory: memory grew by ${growth} kB while the menu ran" >&2
   exit 1
 fi

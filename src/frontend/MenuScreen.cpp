@@ -369,6 +369,9 @@ CMenuScreen* OpenMainMenu(EntityManager& manager, float layer)
     auto* menu = new CMenuScreen("MenuScreen");
     menu->SetLayer(layer);
     manager.AddEntity(menu);
+    // A watcher of the running game knows by this row that loading is over.
+    if (menu->m_pEngine && menu->m_pEngine->m_pCore)
+        menu->m_pEngine->m_pCore->System_Log("----HINT: The main menu is open.");
     return menu;
 }
 

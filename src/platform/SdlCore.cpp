@@ -18,6 +18,9 @@ namespace
 constexpr int kKeySpace = 32;
 // glibc's own starting threshold for serving an allocation by a mapping of its own.
 constexpr int kLargeBufferBytes = 128 * 1024;
+// Free memory the heap may keep at its top: many times what the driver allocates and frees again
+// while it draws a picture (a few hundred kB), small beside the pictures themselves.
+constexpr int kHeapSlackBytes = 8 * 1024 * 1024;
 
 // SDL key codes to the Windows virtual-key numbers the game compares against; 0 for keys it
 // never reads.
@@ -118,6 +121,9 @@ CSdlCore::CSdlCore()
     // raise its mapping threshold to the largest one freed and serve the next from its heaps,
     // which stay resident once freed; a fixed threshold gives each back when it goes.
     mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
+    // Fixing it also fixes the trim threshold at 128 kB, and the heap would be shrunk and grown
+    // again by the driver in every picture it draws.
+    mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
 }
 
 CSdlCore::~CSdlCore()

@@ -273,7 +273,7 @@ void CEntity::HideAndPause()
 void CEntity::Kill()
 {
     if (EntityManager* manager = ManagerOf(m_pEngine); manager && !m_bDead)
-        manager->NoteDeath();
+        manager->NoteDeath(this);
     m_bDead = true;
     for (CEntity* child : m_Children)
         child->Kill();

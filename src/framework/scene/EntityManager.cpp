@@ -107,22 +107,35 @@ void EntityManager::TakeOffStack(CEntity* e)
 
 void EntityManager::RemoveDeadEntities()
 {
-    if (!m_bDeaths)
+    if (m_Killed.empty())
         return;
-    // Deaths during the sweep (destructors, activations) are swept next time.
-    m_bDeaths = false;
-    // Take every dead entity out of the render list in one sweep instead of one erase each.
-    bool anyDrawn = false;
-    for (CEntity* e : m_Entities)
+    // The lists are searched for the killed by address, so the sweep reads no entity but the
+    // killed: with a crowd on the island, reading every entity each frame cost more than the rest.
+    std::vector<CEntity*> killed;
+    killed.swap(m_Killed);
+    std::sort(killed.begin(), killed.end());
+    // Killed during the sweep (by destructors, activations), sorted again when more come.
+    std::vector<CEntity*> late;
+    const auto isDead = [&](CEntity* e)
     {
-        if (!e->IsAlive() && e->m_bInRenderList)
+        if (late.size() != m_Killed.size())
         {
-            e->m_bInRenderList = false;
-            anyDrawn = true;
+            late = m_Killed;
+            std::sort(late.begin(), late.end());
         }
-    }
-    if (anyDrawn)
-        std::erase_if(m_RenderList, [](CEntity* e) { return !e->m_bInRenderList; });
+        return (std::binary_search(killed.begin(), killed.end(), e) ||
+                std::binary_search(late.begin(), late.end(), e)) &&
+               !e->IsAlive();
+    };
+    // Take every dead entity out of the render list in one sweep instead of one erase each.
+    std::erase_if(m_RenderList,
+                  [&isDead](CEntity* e)
+                  {
+                      if (!isDead(e))
+                          return false;
+                      e->m_bInRenderList = false;
+                      return true;
+                  });
 
     // Compact in place, keeping the order. A slot is nulled before its entity is deleted, so a
     // destructor that searches the list never meets a dangling pointer.
@@ -130,7 +143,7 @@ void EntityManager::RemoveDeadEntities()
     for (std::size_t i = 0; i < m_Entities.size(); ++i)
     {
         CEntity* e = m_Entities[i];
-        if (!e || e->IsAlive())
+        if (!e || !isDead(e))
         {
             if (e)
                 m_Entities[kept++] = e;
@@ -168,7 +181,7 @@ void EntityManager::Update(float dt)
         CEntity* e = m_Pending[i];
         // Killed before it joined: the sweep that ran this frame could not see it.
         if (e->m_bDead)
-            NoteDeath();
+            NoteDeath(e);
         m_Entities.push_back(e);
         e->UpdateRenderRegistration();
     }

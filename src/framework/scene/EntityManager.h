@@ -37,8 +37,8 @@ public:
     CEntity* FindEntityByPath(const std::string& path) const;
     void KillEntityByPath(const std::string& path);
     void KillEntity(CEntity* e);
-    // An entity was killed: the next update sweeps the list for the dead.
-    void NoteDeath() { m_bDeaths = true; }
+    // The entity was killed: the next update deletes it.
+    void NoteDeath(CEntity* e) { m_Killed.push_back(e); }
 
     const std::vector<CEntity*>& GetEntities() const { return m_Entities; }
     // While the manager deletes what is left at the program's end: destructors then tidy up only,
@@ -64,8 +64,9 @@ private:
     std::list<CEntity*> m_ScreenStack;
     bool m_bRenderListDirty = false;
     bool m_bShuttingDown = false;
-    // Most frames kill nothing, and the sweep visits every entity.
-    bool m_bDeaths = false;
+    // Killed since the last sweep, or during it before the sweep's place in the list. Only
+    // compared by address: an entity deleted by another owner may be among them.
+    std::vector<CEntity*> m_Killed;
     CEntity* m_pActive = nullptr;
     std::uint64_t m_nUpdates = 0;
 };

@@ -21,7 +21,12 @@ class CLoggingEntity : public CEntity
 {
 public:
     explicit CLoggingEntity(const std::string& name) { SetName(name); }
-    ~CLoggingEntity() override { g_Events.push_back("delete " + m_sName); }
+    ~CLoggingEntity() override
+    {
+        g_Events.push_back("delete " + m_sName);
+        if (onDelete)
+            onDelete();
+    }
     void Update(float) override
     {
         g_Events.push_back("update " + m_sName);
@@ -34,6 +39,7 @@ public:
     void OnAdded() override { g_Events.push_back("added " + m_sName); }
 
     std::function<void()> onUpdate;
+    std::function<void()> onDelete;
 };
 
 class EntityManagerTest : public ::testing::Test
@@ -98,6 +104,27 @@ TEST_F(EntityManagerTest, TheDeadLeaveThePictureAtOnceAndAreDeletedNextFrame)
     EXPECT_EQ(Frame(), (Events{"delete b", "delete c", "update a", "render a"}));
     EXPECT_EQ(m_pManager->GetEntities(), (std::vector<CEntity*>{a}));
     EXPECT_EQ(m_pManager->GetRenderList(), (std::vector<CEntity*>{a}));
+}
+
+TEST_F(EntityManagerTest, WhatADeletionKillsGoesInTheSameSweepAfterItsPlaceAndInTheNextBefore)
+{
+    CLoggingEntity* before = Add("before");
+    CLoggingEntity* dying = Add("dying");
+    CLoggingEntity* after = Add("after");
+    Add("alive");
+    m_Session.Step();
+
+    dying->onDelete = [before, after]()
+    {
+        before->Kill();
+        after->Kill();
+    };
+    dying->Kill();
+    Add("pending")->Kill();
+    EXPECT_EQ(Frame(), (Events{"delete dying", "delete after", "update alive", "render alive"}));
+    EXPECT_EQ(Frame(), (Events{"delete before", "delete pending", "update alive", "render alive"}));
+    EXPECT_EQ(m_pManager->GetEntities().size(), 1u);
+    EXPECT_EQ(m_pManager->GetRenderList().size(), 1u);
 }
 
 TEST_F(EntityManagerTest, DrawsByLayerThenSummedDepth)
