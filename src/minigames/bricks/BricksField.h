@@ -36,8 +36,8 @@ public:
     // The hint timer starts running at once. The listener must outlive the field.
     CBricksField(const std::string& name, CFieldListener& listener);
 
-    // Compares the two turned bricks once both have finished turning (two different pictures
-    // after they have shown a while), then tests for the end of the level. After the end it only waits for
+    // Compares the two turned bricks once both have finished turning (two different pictures after
+    // they have shown a while), then tests for the end of the level. After the end it only waits for
     // the cleared bricks to go.
     void Update(float dt) override;
     // Every brick vanishes; OnFieldClosed follows in the update after the last has gone.
