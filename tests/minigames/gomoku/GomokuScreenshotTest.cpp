@@ -189,9 +189,10 @@ TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_GT(QLMTest::CountInk(frame, 220, 170, 580, 215), 200)
         << "the title, inside the window above the icons";
-    // The frame's wood runs from 248 to 552 and is 20 pixels wide.
-    EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, 400, 152, 20, 170, 215), 0)
-        << "the title clear of the wood";
+    // The parchment runs from 270 to 530, inside the wood: the title keeps 10 pixels of it on both
+    // sides.
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 240, 170, 280, 215), 0) << "left";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 520, 170, 560, 215), 0) << "right";
     const int dagger = CountWhite(frame, 305, 275, 375, 325);
     const int zero = CountWhite(frame, 425, 275, 495, 325);
     EXPECT_LT(zero, 70 * 50 / 10) << "no white square at the zero";
