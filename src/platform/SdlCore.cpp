@@ -233,7 +233,7 @@ bool CSdlCore::System_Start()
         // A long stall (a suspended window, a debugger) must not move the game in one leap.
         if (dt > 0.2f)
             dt = 0.003f;
-        SetDeltaTime(dt);
+        SetDeltaTime(m_fFrameDelta > 0.0f ? m_fFrameDelta : dt);
         last = now;
         if (RunFrame())
             break;

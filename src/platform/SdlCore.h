@@ -46,6 +46,9 @@ public:
     std::vector<std::uint32_t> ReadPicture();
     int GetLastPictureBatches() const;
     std::size_t GetGpuTextureBytes() const;
+    // A positive delta stands for the clock: every frame then moves the game on by it however long
+    // the frame took, so a picture is taken at a chosen moment of game time. 0 returns to the clock.
+    void SetFrameDelta(float dt) { m_fFrameDelta = dt; }
 
 protected:
     void OnTextureFreed(HTEXTURE tex) override;
@@ -71,6 +74,7 @@ private:
     bool m_bActive = true;
     // A key that types a character waits for the text event that follows it.
     int m_nPendingKey = 0;
+    float m_fFrameDelta = 0.0f;
 };
 
 } // namespace QLMPlatform

@@ -428,8 +428,10 @@ TEST_F(AroundTheGameEndToEndTest,
 
 // A game button's press goes down on the list and comes up over the game it opened, where the
 // paused list never hears it: back on the list, every picture must be drawn at rest, not in the
-// lighter, smaller look of a press, in full colour. The profile is prepared by hand: every game
-// reached and the task set to the campaign's last.
+// lighter, smaller look of a press, in full colour, and stay so once the mouse has passed over the
+// button. Every game is left every way it offers: Esc, and a click on its EXIT or its level map's
+// Back held down as a hand holds it. The profile is prepared by hand: every game reached and the
+// task set to the campaign's last.
 TEST_F(AroundTheGameEndToEndTest,
        FromAProfilePreparedAtTheLastTaskTheGamesListIconsAreNotLeftPressedAndPaleAfterAGameIsLeft)
 {
@@ -441,28 +443,65 @@ TEST_F(AroundTheGameEndToEndTest,
     CMiniGameScreen* list = OpenTheGamesList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(Top(), list);
-    // Tails and compare, left by EXIT's key, Esc, and bricks by its level map's Back: the games stand
-    // over the list as its children. Only a click after the game would let go of the press.
-    for (const std::size_t index : {std::size_t{1}, std::size_t{4}, std::size_t{7}})
+    // EXIT of a one-level game and the level maps' Back.
+    constexpr float kExitX = 70.0f, kMapBackX = 270.0f, kButtonY = 45.0f;
+    const struct
     {
-        SCOPED_TRACE(index);
-        ClickGameButton(*list, index);
-        ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
-        m_Session.Click(400.0f, 440.0f);
-        ASSERT_TRUE(StepUntil(
-            [this]
-            {
-                return (TopIs<COneLevelScreen>() != nullptr || TopIs<CStartBrickScreen>() != nullptr) &&
-                       Top()->GetWorldAlpha() == 1.0f;
-            },
-            3.0f));
-        if (TopIs<COneLevelScreen>())
+        const char* what;
+        std::size_t index; // in the list
+        bool escape;
+        float x; // of the click, on the buttons' row
+    } cases[] = {
+        {"match-three by its map's Back", 0, false, kMapBackX},
+        {"tails by Esc", 1, true, 0.0f},
+        {"tails by EXIT", 1, false, kExitX},
+        {"puzzle by Esc", 2, true, 0.0f},
+        {"puzzle by EXIT", 2, false, kExitX},
+        {"sprout by its map's Back", 3, false, kMapBackX},
+        {"compare by Esc", 4, true, 0.0f},
+        {"compare by EXIT", 4, false, kExitX},
+        {"gomoku by Esc", 5, true, 0.0f},
+        {"gomoku by EXIT", 5, false, kExitX},
+        {"footprints by Esc", 6, true, 0.0f},
+        {"footprints by EXIT", 6, false, kExitX},
+        {"bricks by its map's Back", 7, false, kMapBackX},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CButtonMiniGameEntity* pressed = list->GetGameButtons().at(c.index);
+        // A quick click: on the real core its press and release can come in one frame.
+        m_Session.MoveMouse(pressed->GetWorldX(), pressed->GetWorldY());
+        m_Session.Press(QLMPlatform::KEY_LBUTTON);
+        m_Session.Release(QLMPlatform::KEY_LBUTTON);
+        m_Session.Step();
+        // Into the game: its rules the first time, and five in a row's side chosen.
+        ASSERT_TRUE(StepUntil([&] { return Top() != list && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
+        if (TopIs<CStartHintMiniGameScreen>())
+        {
+            m_Session.Click(400.0f, 440.0f);
+            ASSERT_TRUE(StepUntil(
+                [&] { return !TopIs<CStartHintMiniGameScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
+        }
+        if (TopIs<CChoiceGomokuScreen>())
+        {
+            m_Session.Click(400.0f, 400.0f);
+            ASSERT_NE(Await<CGomokuScreen>(), nullptr);
+        }
+        if (c.escape)
             m_Session.Tap(KEY_ESCAPE);
         else
-            m_Session.Click(270.0f, 45.0f);
-        ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 2.0f));
+        {
+            m_Session.MoveMouse(c.x, kButtonY);
+            m_Session.Press(QLMPlatform::KEY_LBUTTON);
+            m_Session.Advance(0.1f);
+            m_Session.Release(QLMPlatform::KEY_LBUTTON);
+        }
+        ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 3.0f));
         m_Session.Advance(1.0f);
-        // Away from every picture, so none is lit by the mouse.
+        // Over the button and away, so none is lit by the mouse.
+        m_Session.MoveMouse(pressed->GetWorldX(), pressed->GetWorldY());
+        m_Session.Advance(0.2f);
         m_Session.MoveMouse(780.0f, 580.0f);
         m_Session.Step();
 
@@ -485,6 +524,8 @@ TEST_F(AroundTheGameEndToEndTest,
             }
             EXPECT_EQ(drawn, 1);
         }
+        // The game's fade-out over the list ends before the next button is clicked.
+        m_Session.Advance(1.0f);
     }
 }
 

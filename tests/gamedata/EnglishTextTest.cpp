@@ -165,14 +165,19 @@ const char* const kKeysInUse[] = {
     "GAME_OVER",
     "TEXT_START_MINI_GAME_2",
     "TEXT_HINT_LEVELS_COMPLETE_MATCH3",
-    // Five in a row's rules, side choice and result; the rules of the puzzle, the sliding board and
-    // the spot-the-difference game.
+    // Five in a row's rules, side choice and result with its verdict; the rules of the puzzle, the sliding
+    // board and the spot-the-difference game.
     "TEXT_START_MINI_GAME_1",
     "GOMOKU_NAME",
     "WIN_MINI_GAME_GOMOKU_1",
     "WIN_MINI_GAME_GOMOKU_2",
     "WIN_MINI_GAME_GOMOKU_3",
     "WIN_MINI_GAME_GOMOKU_UNSTORED",
+    "WIN_MINI_GAME_GOMOKU_WON",
+    "WIN_MINI_GAME_GOMOKU_LOST",
+    "WIN_MINI_GAME_GOMOKU_DRAWN",
+    "WIN_MINI_GAME_GOMOKU_ROWS",
+    "WIN_MINI_GAME_GOMOKU_ROWS_THEIRS",
     "TEXT_START_MINI_GAME_3",
     "TEXT_START_TAILS_GAME",
     "TEXT_START_COMPARE_GAME",

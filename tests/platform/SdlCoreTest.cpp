@@ -553,6 +553,28 @@ TEST_F(SdlCoreLoopTest, FramesRunAtLeastThreeMillisecondsApartAndLongStallsGiveA
     EXPECT_GE(seconds, 0.25);
 }
 
+// Frames of any length, the stall included, move the game on by the set delta; 0 gives the clock
+// back.
+TEST_F(SdlCoreLoopTest, AFixedFrameDeltaStandsForTheClockUntilItIsTakenBack)
+{
+    m_pCore->System_SetState(CORE_FPS, 300);
+    m_pCore->System_SetState(CORE_FRAMEFUNC, CountFrameUntilFiveStallingOnThree);
+    m_pCore->System_SetState(CORE_RENDERFUNC, RenderBlackPicture);
+    ASSERT_TRUE(Initiate());
+    m_pCore->SetFrameDelta(0.05f);
+    EXPECT_TRUE(m_pCore->System_Start());
+    ASSERT_EQ(g_Deltas.size(), 5u);
+    for (float dt : g_Deltas)
+        EXPECT_EQ(dt, 0.05f);
+
+    m_pCore->SetFrameDelta(0.0f);
+    g_nFrames = 0;
+    g_Deltas.clear();
+    EXPECT_TRUE(m_pCore->System_Start());
+    ASSERT_EQ(g_Deltas.size(), 5u);
+    EXPECT_FLOAT_EQ(g_Deltas[3], 0.003f) << "the clock's stand-in for the stall";
+}
+
 TEST_F(SdlCoreLoopTest, ExitCallbackDecidesWhetherACloseRequestEndsTheLoop)
 {
     m_pCore->System_SetState(CORE_FPS, 300);

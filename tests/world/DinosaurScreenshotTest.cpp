@@ -4,6 +4,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/HumanCommand.h"
 #include "objects/Animals.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
@@ -19,6 +20,10 @@ namespace
 
 using namespace QLMFramework;
 
+// Each picture moves the game on by one frame at 60 a second, however long the machine took to draw
+// it, so the meal is as far on in every run.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
 // The stable built near the island's middle with the view on its paddock: the barrier shut, a
 // dinosaur eating the decoy inside and a clutch of eggs already in the nest.
 class CStableCamera : public QLMTest::CScreenshotCamera
@@ -30,6 +35,7 @@ public:
 protected:
     bool Stage() override
     {
+        static_cast<QLMPlatform::CSdlCore*>(m_pCore)->SetFrameDelta(kFrameSeconds);
         CTerrainEntity* world = OpenNewGameIsland();
         if (!world)
             return false;

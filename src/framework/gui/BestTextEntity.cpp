@@ -1,5 +1,9 @@
 #include "framework/gui/BestTextEntity.h"
 
+#include "framework/app/Engine.h"
+#include "platform/Core.h"
+#include "platform/Quad.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -8,6 +12,9 @@ namespace QLMFramework
 
 namespace
 {
+
+// The shade reaches this far past the text on every side.
+constexpr float kShadeMargin = 6.0f;
 
 // The colour with the alpha byte of a world alpha, truncated. Alpha is public and may be written past
 // 0..1, so it is kept within the byte rather than spilling into the red channel.
@@ -33,14 +40,41 @@ void CBestTextEntity::Render()
     if (!font)
         return;
     const float x = GetWorldX(), y = GetWorldY();
-    font->SetColor(ColorAt(GetWorldAlpha(), m_nColor));
     font->SetScale(std::max(m_fScaleX, m_fScaleY));
-    if (m_pFont && m_Box)
+    const bool boxed = m_pFont && m_Box;
+    if ((m_nShade >> 24) != 0 && !boxed)
+        DrawShade(*font, x, y);
+    font->SetColor(ColorAt(GetWorldAlpha(), m_nColor));
+    if (boxed)
         font->RenderInBox(x - m_Box->fWidth / 2, y - m_Box->fHeight / 2, m_Box->fWidth, m_Box->fHeight,
                           m_nAlign, m_sText);
     else
         font->Render(x, y, m_nAlign, m_sText);
     font->SetScale(1.0f);
+}
+
+void CBestTextEntity::DrawShade(const CFontBase& font, float x, float y)
+{
+    if (!m_pEngine || !m_pEngine->m_pCore)
+        return;
+    const float width = font.GetTextWidth(m_sText, true);
+    const float lines = static_cast<float>(1 + std::count(m_sText.begin(), m_sText.end(), '\n'));
+    const float height = font.GetHeight() * font.GetScale() * lines;
+    const int align = m_nAlign & TEXT_HORZMASK;
+    const float left = align == TEXT_CENTER ? x - width / 2 : align == TEXT_RIGHT ? x - width : x;
+    const float corners[4][2] = {{left - kShadeMargin, y - kShadeMargin},
+                                 {left + width + kShadeMargin, y - kShadeMargin},
+                                 {left + width + kShadeMargin, y + height + kShadeMargin},
+                                 {left - kShadeMargin, y + height + kShadeMargin}};
+    const float alpha = std::clamp(GetWorldAlpha(), 0.0f, 1.0f) * static_cast<float>(m_nShade >> 24) / 255.0f;
+    SQuad shade;
+    for (int i = 0; i < 4; ++i)
+    {
+        shade.v[i].x = corners[i][0];
+        shade.v[i].y = corners[i][1];
+        shade.v[i].col = ColorAt(alpha, m_nShade);
+    }
+    m_pEngine->m_pCore->Gfx_RenderQuad(&shade);
 }
 
 void CBestTextEntity::SetBox(float width, float height)

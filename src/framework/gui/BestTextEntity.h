@@ -28,8 +28,9 @@ public:
     CBestTextEntity();
     ~CBestTextEntity() override;
 
-    // In its colour at the world alpha, at the larger of the entity's own scales (not the parent's), so a
-    // zoomed window does not scale its texts twice. Shared fonts get their scale back afterwards.
+    // In its colour at the world alpha over its shade, at the larger of the entity's own scales (not the
+    // parent's), so a zoomed window does not scale its texts twice. Shared fonts get their scale back
+    // afterwards.
     void Render() override;
 
     // The text is then wrapped into a box of that size centred on the world position. Only the
@@ -43,6 +44,12 @@ public:
     std::optional<SBoxSize> m_Box;
     int m_nAlign = TEXT_CENTER;           // alignment bits of the font
     std::uint32_t m_nColor = 0x00FFFFFFu; // RGB; white reads on the dark hint boards
+    // ARGB of a plate drawn behind a text without a box, so it reads over any ground; its alpha
+    // follows the world alpha. An alpha of 0 draws none.
+    std::uint32_t m_nShade = 0;
+
+private:
+    void DrawShade(const CFontBase& font, float x, float y);
 };
 
 } // namespace QLMFramework

@@ -179,6 +179,10 @@ void CMyButtonEntity::OnMouseOver(bool over)
 
 void CMyButtonEntity::OnLeftButton(bool down)
 {
+    // A release lets go even while paused: a quick click's release comes in the very frame whose
+    // press opened a window over the button, and no later one reaches it.
+    if (!down)
+        m_bPressed = false;
     if (IsWorldPaused())
         return;
     m_bPressed = down;

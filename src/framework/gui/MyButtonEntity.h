@@ -33,7 +33,8 @@ public:
     void Render() override;
     // Also lets go of a press that never saw its release (a hotkey, or a release while paused).
     void Resume() override;
-    // Both do nothing while the button or an ancestor is paused.
+    // Both do nothing while the button or an ancestor is paused, but for a release letting go of
+    // the press.
     void OnMouseOver(bool over) override;
     void OnLeftButton(bool down) override;
     // Kills the button with all its descendants.

@@ -20,6 +20,9 @@ constexpr int kHintStill = 102;
 constexpr float kHintShakeAt = 16.0f;
 constexpr float kHintCycle = 20.0f;
 constexpr int kDebugKey = 112; // F1
+// Two different pictures stay face up this long after they have turned, 2 s of game time with the
+// turn, about 1.3 s at the game's pace: long enough to be remembered.
+constexpr float kMismatchSeconds = 1.3f;
 
 // The resource a pair of pictures of that texture pays, one unit for each brick.
 struct SPayingTexture
@@ -80,8 +83,13 @@ void CBricksField::Update(float dt)
         m_pFirst = nullptr;
     if (m_pSecond && m_pSecond->IsRemoved())
         m_pSecond = nullptr;
-    if (m_pFirst && m_pSecond && !m_pFirst->IsTurning() && !m_pSecond->IsTurning())
-        ComparePair();
+    if (IsPairShown())
+    {
+        if (m_pFirst->GetKind() == m_pSecond->GetKind() || m_fMismatchShown >= kMismatchSeconds)
+            ComparePair();
+        else
+            m_fMismatchShown += dt;
+    }
     m_fElapsedTime += dt;
     if (IsComplete())
     {
@@ -116,8 +124,16 @@ bool CBricksField::IsComplete() const
     return m_Bricks.empty();
 }
 
+bool CBricksField::IsPairShown() const
+{
+    return m_pFirst && m_pSecond && !m_pFirst->IsTurning() && !m_pSecond->IsTurning();
+}
+
 void CBricksField::OnBrickPressed(CBrickEntity& brick)
 {
+    // A player who has seen enough of two different pictures goes on at once.
+    if (IsPairShown())
+        ComparePair();
     if (!m_pFirst)
     {
         m_pFirst = &brick;
@@ -243,6 +259,7 @@ void CBricksField::ComparePair()
     CBrickEntity& second = *m_pSecond;
     m_pFirst = nullptr;
     m_pSecond = nullptr;
+    m_fMismatchShown = 0.0f;
     if (first.GetKind() == second.GetKind())
     {
         const SBrickUnit* unit = FindUnit(first.GetKind());

@@ -36,8 +36,9 @@ public:
     // The hint timer starts running at once. The listener must outlive the field.
     CBricksField(const std::string& name, CFieldListener& listener);
 
-    // Compares the two turned bricks once both have finished turning, then tests for the end of
-    // the level. After the end it only waits for the cleared bricks to go.
+    // Compares the two turned bricks once both have finished turning (two different pictures after
+    // they have shown a while), then tests for the end of the level. After the end it only waits for
+    // the cleared bricks to go.
     void Update(float dt) override;
     // Every brick vanishes; OnFieldClosed follows in the update after the last has gone.
     void Clear() override;
@@ -76,6 +77,8 @@ public:
     CTimer* GetHintTimer() const { return m_pHintTimer; }
 
 private:
+    // Both turned bricks have finished turning and wait to be compared.
+    bool IsPairShown() const;
     // Back to 0 s of the hint cycle, every brick still.
     void RestartHint();
     // Both have finished turning: a pair goes (paying when its picture is a resource), two
@@ -85,6 +88,8 @@ private:
     CFieldListener& m_FieldListener;
     CBrickEntity* m_pFirst = nullptr;
     CBrickEntity* m_pSecond = nullptr;
+    // How long two different pictures have shown since they turned.
+    float m_fMismatchShown = 0.0f;
     bool m_bPlaying = true;
     int m_nRemovalCount = -1;
     // A child, owned by the entity manager.

@@ -13,6 +13,7 @@
 #include "kit/Sprite.h"
 #include "minigames/bricks/BricksField.h"
 #include "minigames/bricks/StartBrickScreen.h"
+#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 #include <optional>
@@ -25,8 +26,10 @@ namespace
 
 const char* const kBack = "Back";
 const char* const kWinScreen = "WinScreen";
-const SWindowButton kBackLook{kBack, 70.0f, 45.0f, 1.0f, "ButtonWhite", "BACK", 0xFFB0DE18, 130.0f,
-                              60.0f, 1.0f,  1.0f,  1.0f, 0.0f,          0.0f,   {}};
+// Esc leaves a level as it leaves every other game.
+const SWindowButton kBackLook{kBack,  70.0f,      45.0f,  1.0f,  "ButtonWhite",
+                              "BACK", 0xFFB0DE18, 130.0f, 60.0f, 1.0f,
+                              1.0f,   1.0f,       0.0f,   0.0f,  {QLMPlatform::KEY_ESCAPE}};
 constexpr float kScreenLayer = 30.0f;
 constexpr float kFieldLayer = 30.0f;
 constexpr float kResultLayer = 42.0f;

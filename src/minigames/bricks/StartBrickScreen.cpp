@@ -1,5 +1,6 @@
 #include "minigames/bricks/StartBrickScreen.h"
 
+#include "framework/app/Engine.h"
 #include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
@@ -17,6 +18,8 @@
 #include "kit/Sprite.h"
 #include "minigames/bricks/BricksParser.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "platform/Core.h"
+#include "platform/Quad.h"
 #include "ui/WindowSupport.h"
 
 #include <algorithm>
@@ -46,6 +49,8 @@ constexpr float kPictureFrameSeconds = 1.25f;
 constexpr float kPictureDepth = 5.0f;
 constexpr float kMarkerDepth = 7.0f;
 constexpr float kPressedScale = 0.95f, kHoveredScale = 1.05f;
+// A level's framed place on the map's picture, as large as the marker.
+constexpr float kSpotWidth = 134.0f, kSpotHeight = 114.0f;
 
 // Where the all-levels message has its text and OK.
 constexpr float kCompleteTextY = -90.0f, kCompleteOkY = 90.0f;
@@ -82,6 +87,22 @@ void CBrickMapIcon::Update(float dt)
 void CBrickMapIcon::Render()
 {
     SetScale(m_bPressed ? kPressedScale : m_bOver ? kHoveredScale : 1.0f);
+    if (m_bOpen || !m_pEngine || !m_pEngine->m_pCore)
+        return;
+    // A level not yet reached is greyed over, as the other level maps grey theirs.
+    const float x = GetWorldX(), y = GetWorldY();
+    SQuad veil;
+    const float corners[4][2] = {{x - kSpotWidth / 2, y - kSpotHeight / 2},
+                                 {x + kSpotWidth / 2, y - kSpotHeight / 2},
+                                 {x + kSpotWidth / 2, y + kSpotHeight / 2},
+                                 {x - kSpotWidth / 2, y + kSpotHeight / 2}};
+    for (int i = 0; i < 4; ++i)
+    {
+        veil.v[i].x = corners[i][0];
+        veil.v[i].y = corners[i][1];
+        veil.v[i].col = ClosedLevelColor(GetWorldAlpha());
+    }
+    m_pEngine->m_pCore->Gfx_RenderQuad(&veil);
 }
 
 void CBrickMapIcon::OnMouseOver(bool over)

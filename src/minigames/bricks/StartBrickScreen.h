@@ -25,8 +25,8 @@ public:
 
     // The mouse reaches an open icon only.
     void Update(float dt) override;
-    // Only the scale: slightly smaller while pressed, larger while hovered. The picture and the
-    // marker are children that draw themselves.
+    // The scale: slightly smaller while pressed, larger while hovered; a level not reached is
+    // greyed over. The picture and the marker are children that draw themselves.
     void Render() override;
     void OnMouseOver(bool over) override;
     void OnLeftButton(bool down) override;

@@ -39,10 +39,11 @@ constexpr float kMarkY = -5.0f;
 constexpr float kMarkDepth = -0.1f;
 constexpr float kMarkSpin = 0.3f, kMarkPulse = 0.1f;
 
-// The title's box, from the window's middle.
-constexpr float kTitleLeft = -200.0f, kTitleTop = -130.0f;
-constexpr float kTitleWidth = 400.0f, kTitleHeight = 200.0f;
-constexpr float kTitleScale = 1.1f;
+// The title's box, from the window's middle: within the parchment, clear of the wooden frame round
+// it, so a longer title wraps.
+constexpr float kTitleLeft = -120.0f, kTitleTop = -130.0f;
+constexpr float kTitleWidth = 240.0f, kTitleHeight = 200.0f;
+constexpr float kTitleScale = 0.95f;
 
 } // namespace
 

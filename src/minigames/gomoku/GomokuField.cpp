@@ -83,6 +83,10 @@ void CGomokuField::ComputerMove()
         if (m_pRules->IsWinningMove(move.m_nI, move.m_nJ, CField::kComputer))
         {
             std::vector<SGomokuPos> line;
+            // Every direction the move completes is a row, though only the first hatches.
+            for (int d = 1; d <= 4; ++d)
+                m_nComputerRows +=
+                    m_pRules->CollectLine(CField::kComputer, move.m_nI, move.m_nJ, line, d) ? 1 : 0;
             m_pRules->CollectLine(CField::kComputer, move.m_nI, move.m_nJ, line, 0);
             HatchLine(line);
             PlaySound(*this, "Eggs_Collect_2");
@@ -237,6 +241,7 @@ void CGomokuField::DrawLine(const std::vector<SGomokuPos>& cells, int dir)
 {
     if (dir < 1 || dir > 4)
         return;
+    ++m_nPlayerRows;
     const std::size_t d = static_cast<std::size_t>(dir - 1);
     for (std::size_t k = 0; k < cells.size(); ++k)
     {

@@ -55,6 +55,9 @@ public:
     void StartVanish();
     // The cells in the player's lines, each once.
     int CountCollected() const;
+    // The rows of five each side has made, one for every direction a move completed.
+    int GetPlayerRows() const { return m_nPlayerRows; }
+    int GetComputerRows() const { return m_nComputerRows; }
 
     // The steps of a game.
     // Game over also shows every line of the player again and sends "win" five seconds later.
@@ -63,7 +66,8 @@ public:
     CGomokuEntity* FindCell(int i, int j) const;
     void PlaceEgg(int i, int j, int who);
     void HatchLine(const std::vector<SGomokuPos>& cells);
-    // Marks the cells of the player's line of direction dir (1..4, else nothing) in the next colour.
+    // Marks the cells of the player's line of direction dir (1..4, else nothing) in the next colour,
+    // and counts the row.
     void DrawLine(const std::vector<SGomokuPos>& cells, int dir);
     void ShowAllLines();
 
@@ -96,6 +100,8 @@ private:
     std::array<CSprite*, 4> m_LineEnds{};
     std::array<CSprite*, 4> m_LineMiddles{};
     int m_nColourIndex = 0;
+    int m_nPlayerRows = 0;
+    int m_nComputerRows = 0;
     bool m_bBusy = false;
     // StartVanish was asked; "Destroy" follows once every cell has vanished.
     bool m_bVanishing = false;

@@ -232,9 +232,17 @@ void CGomokuScreen::ShowWin()
 {
     const CGomokuField* board = LiveChild(*this, m_pBoard);
     const int eggs = board ? board->CountCollected() : 0;
+    const int mine = board ? board->GetPlayerRows() : 0, theirs = board ? board->GetComputerRows() : 0;
     // Pieced together rather than formatted: a "%" in the texts prints as itself.
-    // Only a game on the island stores the eggs, so only there does the text promise them.
-    std::string text = eggs > 0 ? GetWindowText("WIN_MINI_GAME_GOMOKU_1") : std::string();
+    // The verdict first, then the eggs; only a game on the island stores them, so only there does
+    // the text promise them.
+    std::string text = GetWindowText(mine > theirs   ? "WIN_MINI_GAME_GOMOKU_WON"
+                                     : mine < theirs ? "WIN_MINI_GAME_GOMOKU_LOST"
+                                                     : "WIN_MINI_GAME_GOMOKU_DRAWN") +
+                       GetWindowText("WIN_MINI_GAME_GOMOKU_ROWS") + std::to_string(mine) +
+                       GetWindowText("WIN_MINI_GAME_GOMOKU_ROWS_THEIRS") + std::to_string(theirs) + ". ";
+    if (eggs > 0 && mine >= theirs)
+        text += GetWindowText("WIN_MINI_GAME_GOMOKU_1");
     text += GetWindowText(Controller() ? "WIN_MINI_GAME_GOMOKU_2" : "WIN_MINI_GAME_GOMOKU_UNSTORED") +
             std::to_string(eggs) + " " + GetWindowText("WIN_MINI_GAME_GOMOKU_3");
     if (EntityManager* manager = ManagerOf(*this))

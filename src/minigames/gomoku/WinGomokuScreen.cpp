@@ -7,9 +7,10 @@ namespace
 {
 
 constexpr float kWindowX = 410.0f, kWindowY = 290.0f;
-constexpr float kFrameScaleX = 0.5f, kFrameScaleY = 0.6f;
-constexpr float kTextWidth = 250.0f;
-constexpr float kOkY = 75.0f;
+// Large enough for the verdict over the eggs.
+constexpr float kFrameScaleX = 0.65f, kFrameScaleY = 0.75f;
+constexpr float kTextWidth = 240.0f;
+constexpr float kOkY = 100.0f;
 
 } // namespace
 

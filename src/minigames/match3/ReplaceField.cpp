@@ -46,6 +46,7 @@ constexpr float kHintLayerAbove = 2.0f;
 constexpr float kHintOffsetX = 0.0f;
 constexpr float kHintOffsetY = -50.0f;
 constexpr float kChainHintOffsetY = -75.0f;
+constexpr float kStonePointerDropY = 20.0f;
 
 char LetterOf(const CCellEntity* cell)
 {
@@ -730,7 +731,9 @@ void CReplaceField::ShowTutorialHints()
     if (x == 0.0f && y == 0.0f)
         return;
     auto* hint = new CHintMiniGameScreen();
-    hint->PlaceAt(x, y);
+    // The pointer's tip stops short of its anchor, which over a stone is the piece of the cell
+    // above: lowered, it ends on the stone.
+    hint->PlaceAt(x, dynamic_cast<CStoneEntity*>(place) ? y + kStonePointerDropY : y);
     hint->SetText(key, kHintOffsetX, offsetY);
     manager->AddEntity(hint);
     hint->SetLayer(GetWorldLayer() + kHintLayerAbove);

@@ -19,9 +19,9 @@ namespace QLMFramework
 namespace
 {
 
-// A neighbour joins when the corners' offset differs from the homes' offset by less than this many
-// pixels, summed over both axes.
-constexpr float kCoupleTolerance = 4.0f;
+// A neighbour joins when the corners' offset lies less than this many pixels from the homes'
+// offset: as near as a hand puts a piece without fiddling.
+constexpr float kCoupleDistance = 12.0f;
 // A dragged loose piece stops this far from the edges of the 800 x 600 view, so it can always be
 // caught.
 constexpr float kMargin = 30.0f;
@@ -61,22 +61,32 @@ void CPuzzleEntity::Update(float /*dt*/)
         return;
     float ax = 0.0f, ay = 0.0f;
     GetCorner(&ax, &ay);
-    // Only on its own side: a neighbour joined on the wrong side would leap across the piece at
-    // the next move of the group, away from where the player put it.
-    const auto fits = [this, ax, ay](CPuzzleEntity* neighbour)
+    // How far the neighbour lies from its place beside the piece.
+    const auto error = [this, ax, ay](CPuzzleEntity* neighbour)
     {
-        if (neighbour->GetWorldAngle() != 0.0f)
-            return false;
         float bx = 0.0f, by = 0.0f;
         neighbour->GetCorner(&bx, &by);
-        const float ex = (bx - ax) - (neighbour->m_fHomeX - m_fHomeX);
-        const float ey = (by - ay) - (neighbour->m_fHomeY - m_fHomeY);
-        return std::fabs(ex) + std::fabs(ey) < kCoupleTolerance;
+        return CVector((bx - ax) - (neighbour->m_fHomeX - m_fHomeX),
+                       (by - ay) - (neighbour->m_fHomeY - m_fHomeY));
+    };
+    // Only on its own side: a neighbour joined on the wrong side would leap across the piece at
+    // the next move of the group, away from where the player put it.
+    const auto fits = [&error](CPuzzleEntity* neighbour)
+    {
+        const CVector off = error(neighbour);
+        return neighbour->GetWorldAngle() == 0.0f && std::hypot(off.x, off.y) < kCoupleDistance;
     };
     const auto found = std::find_if(m_Neighbours.begin(), m_Neighbours.end(), fits);
     if (found == m_Neighbours.end())
         return;
     CPuzzleEntity* neighbour = *found;
+    // The two snap into place: the group in the player's hand comes to the one lying still, so
+    // what was laid down stays where it was laid.
+    const CVector off = error(neighbour);
+    if (neighbour->IsGroupHeld())
+        neighbour->ShiftGroup(-off.x, -off.y);
+    else
+        ShiftGroup(off.x, off.y);
     neighbour->Couple(this);
     Couple(neighbour);
     m_Field.CheckComplete();
@@ -213,23 +223,54 @@ CRect CPuzzleEntity::GetBoundingBox()
     return box;
 }
 
-CRect CPuzzleEntity::GetGroupBox()
+std::vector<CPuzzleEntity*> CPuzzleEntity::GetWholeGroup()
 {
-    CRect box = GetBoundingBox();
     std::vector<CPuzzleEntity*> seen{this};
     for (std::size_t next = 0; next < seen.size(); ++next)
     {
         for (CPuzzleEntity* partner : seen[next]->m_Group)
         {
-            if (std::find(seen.begin(), seen.end(), partner) != seen.end())
-                continue;
-            seen.push_back(partner);
-            const CRect more = partner->GetBoundingBox();
-            box.Encapsulate(more.x1, more.y1);
-            box.Encapsulate(more.x2, more.y2);
+            if (std::find(seen.begin(), seen.end(), partner) == seen.end())
+                seen.push_back(partner);
         }
     }
+    return seen;
+}
+
+CRect CPuzzleEntity::GetGroupBox()
+{
+    CRect box = GetBoundingBox();
+    for (CPuzzleEntity* piece : GetWholeGroup())
+    {
+        const CRect more = piece->GetBoundingBox();
+        box.Encapsulate(more.x1, more.y1);
+        box.Encapsulate(more.x2, more.y2);
+    }
     return box;
+}
+
+bool CPuzzleEntity::IsGroupHeld()
+{
+    const std::vector<CPuzzleEntity*> group = GetWholeGroup();
+    return std::any_of(group.begin(), group.end(),
+                       [](const CPuzzleEntity* piece) { return piece->m_bDragged; });
+}
+
+// Joined pieces are never turned, so the hot spot moves by the same amount as the picture.
+void CPuzzleEntity::ShiftGroup(float dx, float dy)
+{
+    for (CPuzzleEntity* piece : GetWholeGroup())
+    {
+        piece->SetWorldPosition(piece->GetWorldX() + dx, piece->GetWorldY() + dy);
+        // The held piece is put back under the mouse at every picture: its grab point moves
+        // instead.
+        if (piece->m_bDragged)
+        {
+            float hx = 0.0f, hy = 0.0f;
+            piece->m_pSprite->GetHotSpot(&hx, &hy);
+            piece->m_pSprite->SetHotSpot(hx - dx, hy - dy);
+        }
+    }
 }
 
 void CPuzzleEntity::GetCorner(float* x, float* y)

@@ -31,7 +31,8 @@ public:
     CPuzzleEntity(CPuzzleField& field, const std::string& texture, int kx, int ky);
     ~CPuzzleEntity() override;
 
-    // Joins at most one neighbour a frame: one that lies, unturned, at its place beside the piece.
+    // Joins at most one neighbour a frame: one that lies, unturned, near its place beside the
+    // piece, and snaps the two into place.
     void Update(float dt) override;
     // Called for every picture: a dragged piece first follows the mouse and carries its partners.
     void Render() override;
@@ -56,8 +57,14 @@ public:
 
     // The sprite's box at the piece's world position, angle and scale.
     CRect GetBoundingBox();
-    // The box round the piece and every piece joined to it, directly or through others.
+    // The piece and every piece joined to it, directly or through others.
+    std::vector<CPuzzleEntity*> GetWholeGroup();
+    // The box round them.
     CRect GetGroupBox();
+    // One of them is in the player's hand.
+    bool IsGroupHeld();
+    // Moves them all by the offset, a held one included.
+    void ShiftGroup(float dx, float dy);
     // The top-left corner of that box.
     void GetCorner(float* x, float* y);
     bool ContainsMouse();

@@ -25,8 +25,11 @@ namespace
 constexpr int kCompletionTimerId = 1;
 constexpr int kCompletionEvent = 101;
 constexpr float kCompletionSeconds = 3.0f;
-// The scattered pieces' places (their middles) and how often each is turned at most.
-constexpr float kScatterWidth = 700.0f, kScatterHeight = 500.0f;
+// The scattered pieces lie whole inside the board's frame, this far from the view's edges, clear of the
+// screen's button in the top-left corner; each is turned at most this often.
+constexpr float kViewWidth = 800.0f, kViewHeight = 600.0f;
+constexpr float kScatterMargin = 24.0f;
+constexpr float kButtonRight = 140.0f, kButtonBottom = 80.0f;
 constexpr int kMostScatterTurns = 2;
 // Later pieces lie above earlier ones; a picked group goes one step above everything.
 constexpr float kBaseDepth = 12.0f;
@@ -127,11 +130,22 @@ void CPuzzleField::LinkAndScatter()
     }
     for (CPuzzleEntity* piece : m_Pieces)
     {
-        const float x = DrawRandomFloat(0.0f, kScatterWidth);
-        const float y = DrawRandomFloat(0.0f, kScatterHeight);
-        piece->SetWorldPosition(x, y);
-        for (int turns = DrawRandomInt(0, kMostScatterTurns); turns > 0; --turns)
+        const float across = DrawRandomFloat(0.0f, 1.0f);
+        const float down = DrawRandomFloat(0.0f, 1.0f);
+        const int turns = DrawRandomInt(0, kMostScatterTurns);
+        for (int turn = 0; turn < turns; ++turn)
             piece->Rotate();
+        // Turned about its middle, a piece a quarter turn round lies on its side.
+        const CSprite* sprite = piece->GetSprite();
+        const bool onSide = turns % 2 == 1;
+        const float halfWidth = (onSide ? sprite->GetHeight() : sprite->GetWidth()) / 2.0f + kScatterMargin;
+        const float halfHeight = (onSide ? sprite->GetWidth() : sprite->GetHeight()) / 2.0f + kScatterMargin;
+        const float x = halfWidth + across * std::max(0.0f, kViewWidth - 2.0f * halfWidth);
+        float y = halfHeight + down * std::max(0.0f, kViewHeight - 2.0f * halfHeight);
+        // Under the button it could be neither seen nor caught: it goes below it.
+        if (x - halfWidth < kButtonRight && y - halfHeight < kButtonBottom)
+            y = kButtonBottom + halfHeight;
+        piece->SetWorldPosition(x, y);
     }
     for (std::size_t k = 0; k < m_Pieces.size(); ++k)
         m_Pieces[k]->SetDepthGroup(kBaseDepth + kDepthStep * static_cast<float>(k));
@@ -150,9 +164,18 @@ void CPuzzleField::CheckComplete()
     EntityManager* manager = ManagerOf(*this);
     if (m_pCompletionTimer || !IsComplete() || !manager)
         return;
-    // The whole picture snaps into place around the first piece.
+    // The whole picture snaps into place around the first piece, on whole pixels: edges drawn at a
+    // fraction of a pixel blend with the board behind them and show the joins as thin dark seams.
     for (CPuzzleEntity* piece : m_Pieces)
         piece->SetDragged(false);
+    if (!m_Pieces.empty())
+    {
+        CPuzzleEntity* first = m_Pieces.front();
+        float x = 0.0f, y = 0.0f;
+        first->GetCorner(&x, &y);
+        first->GetSprite()->SetHotSpot(0.0f, 0.0f);
+        first->SetWorldPosition(std::round(x), std::round(y));
+    }
     for (CPuzzleEntity* piece : m_Pieces)
         piece->SetVisited(false);
     for (CPuzzleEntity* piece : m_Pieces)

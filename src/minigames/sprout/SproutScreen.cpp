@@ -25,6 +25,7 @@
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace QLMFramework
@@ -44,6 +45,7 @@ constexpr float kPieceLayer = 41.0f;
 constexpr float kStartTextLayer = 41.5f;
 constexpr float kResultLayer = 43.0f;
 constexpr float kStartLayer = 47.0f;
+constexpr std::uint32_t kStartTextShade = 0xA0000000u;
 constexpr float kScreenLayer = 40.0f;
 constexpr float kSkyDepth = -100.0f;
 constexpr float kCloudBand = 70.0f;
@@ -110,6 +112,8 @@ CMiniGame_1_Screen::CMiniGame_1_Screen(const std::string& name) : CScreenEntity(
     ResourceManager* resources = ResourcesOf(*this);
     m_pStartText->m_pScriptFont = resources ? resources->GetFont("Main") : nullptr;
     m_pStartText->SetText(GetWindowText("TEXT_SPROUT_CLICK_TO_START"));
+    // White alone is lost on the light pipes it may lie over.
+    m_pStartText->m_nShade = kStartTextShade;
     manager->AddEntity(m_pStartText);
 }
 
@@ -235,6 +239,15 @@ CPieceEntity* CMiniGame_1_Screen::GetPieceAt(float column, float row) const
 void CMiniGame_1_Screen::Update(float dt)
 {
     CScreenEntity::Update(dt);
+    if (m_bClosing && !m_bFadingOut)
+    {
+        EntityManager* manager = ManagerOf(*this);
+        CEntity* next =
+            manager && !manager->GetScreenStack().empty() ? manager->GetScreenStack().back() : nullptr;
+        if (!next || next->GetWorldAlpha() == 1.0f)
+            Kill();
+        return;
+    }
     if (m_bLost || m_bWon || m_bClosing)
         return;
     QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
@@ -253,7 +266,8 @@ void CMiniGame_1_Screen::Update(float dt)
         else
             MoveOn(excess);
     }
-    if (m_bStarted && !m_bWon && HasController())
+    // The score counts wherever the game is played; only the island turns it into experience.
+    if (m_bStarted && !m_bWon)
         m_fScore += kScorePerSecond * dt;
 }
 
@@ -418,7 +432,11 @@ void CMiniGame_1_Screen::OnQuestionAnswer(const std::string& question, bool yes)
     // A second answer while the screen already fades out would open the start screen twice.
     if (m_bClosing || !(question == kWinScreen || (question == kEscapeQuestion && yes)))
         return;
-    Leave();
+    // The screen stays whole under the one that opens next and goes once that one is whole: a fade
+    // out under its fade in let the main menu or the island below them show through.
+    m_bClosing = true;
+    if (EntityManager* manager = ManagerOf(*this))
+        manager->RemoveScreen(this);
     m_bPaused = false;
     if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
     {

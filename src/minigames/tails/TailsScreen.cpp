@@ -104,6 +104,9 @@ CTailsScreen::CTailsScreen() : COneLevelScreen(MAGIC_PLACE_TAILS)
     m_pCentreGem->SetAnimation(resources ? resources->GetAnimation("TailsGemCenter") : nullptr);
     if (CAnimation* animation = m_pCentreGem->GetAnimation())
         animation->Stop();
+    // Drawn over an empty centre it would pass for a piece and hide the gap the player looks for;
+    // it comes with the win.
+    m_pCentreGem->Hide();
     manager->AddEntity(m_pCentreGem);
 }
 
@@ -241,6 +244,8 @@ void CTailsScreen::Update(float dt)
         }
     }
     StartWinTimer(kWinSeconds);
+    if (m_pCentreGem)
+        m_pCentreGem->Show();
     if (CAnimation* animation = m_pCentreGem ? m_pCentreGem->GetAnimation() : nullptr)
         animation->Play();
 }

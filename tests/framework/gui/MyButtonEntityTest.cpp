@@ -388,7 +388,9 @@ TEST_F(MyButtonEntityTest, HotkeyPressStaysPressedUntilTheButtonIsResumed)
     EXPECT_EQ(BoxOf(QuadsOf(m_ButtonTexture).at(0)).x1, 300.0f);
 }
 
-TEST_F(MyButtonEntityTest, PausedButtonIgnoresTheMouseAndResumeClearsOnlyThePress)
+// Paused, a button ignores the mouse but for a release, which lets go of its press: it may be the
+// release of the very click whose press opened the window that paused it.
+TEST_F(MyButtonEntityTest, PausedButtonIgnoresTheMouseButAReleaseAndResumeClearsOnlyThePress)
 {
     CMyButtonEntity* button = Add();
     m_Session.MoveMouse(400, 300);
@@ -401,12 +403,21 @@ TEST_F(MyButtonEntityTest, PausedButtonIgnoresTheMouseAndResumeClearsOnlyThePres
 
     button->Pause();
     button->OnMouseOver(false);
-    button->OnLeftButton(false);
     button->OnLeftButton(true);
     EXPECT_EQ(m_Listener.heard, Heard{});
     EXPECT_TRUE(button->IsHovered());
     EXPECT_TRUE(button->IsPressed());
+    button->OnLeftButton(false);
+    EXPECT_EQ(m_Listener.heard, Heard{});
+    EXPECT_FALSE(button->IsPressed()) << "let go";
+    button->OnLeftButton(true);
+    EXPECT_FALSE(button->IsPressed()) << "no new press";
 
+    // Pressed again awake, then paused: waking lets go of the press and keeps the hover.
+    button->Resume();
+    button->OnLeftButton(true);
+    ASSERT_TRUE(button->IsPressed());
+    button->Pause();
     button->Resume();
     EXPECT_TRUE(button->IsHovered());
     EXPECT_FALSE(button->IsPressed());

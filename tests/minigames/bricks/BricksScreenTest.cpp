@@ -433,13 +433,21 @@ TEST_F(BricksScreenTest, AfterTheLastLevelTheMapShowsEveryPictureFinishedAndTheM
 }
 
 // A level lost (two different pictures free and nothing else) ends at once: "GAME_OVER", no
-// progress, no pay. Back during play leaves the same way, without a result.
+// progress, no pay. Back during play, or Esc as in every other game, leaves the same way, without
+// a result.
 TEST_F(BricksScreenTest, ALostOrAbandonedLevelChangesNothingAndPaysNothing)
 {
     WriteLevel(1, TwoBricks('w', 'e'));
-    for (bool lost : {true, false})
+    enum EEnd
     {
-        SCOPED_TRACE(lost ? "lost" : "abandoned");
+        LOST,
+        BACK,
+        ESCAPE
+    };
+    for (EEnd end : {LOST, BACK, ESCAPE})
+    {
+        const bool lost = end == LOST;
+        SCOPED_TRACE(end == LOST ? "lost" : end == BACK ? "abandoned by Back" : "abandoned by Esc");
         StartController();
         Progress().level_cur = 1;
         Stock().Clear();
@@ -456,7 +464,10 @@ TEST_F(BricksScreenTest, ALostOrAbandonedLevelChangesNothingAndPaysNothing)
         {
             m_Session.Advance(1.0f);
             ClickAt(kFieldX, kFieldY);
-            ClickAt(kGameBackX, kGameBackY);
+            if (end == BACK)
+                ClickAt(kGameBackX, kGameBackY);
+            else
+                m_Session.Tap(QLMPlatform::KEY_ESCAPE);
             EXPECT_EQ(Top(), game) << "the bricks vanish first";
             ASSERT_GT(m_Session.StepUntil([&] { return Map() != nullptr; }, 100), 0);
             EXPECT_EQ(Result(), nullptr);

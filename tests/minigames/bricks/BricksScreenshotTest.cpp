@@ -72,7 +72,8 @@ protected:
 using BricksScreenshotTest = QLMTest::CScreenshotTest;
 
 // The background is drawn, the five won pictures on it (no white square) clear of the buttons,
-// the sixth level wears the marker, PLAY and EXIT show in their colours.
+// the sixth level wears the marker, the six not reached are greyed, PLAY and EXIT show in their
+// colours.
 TEST_F(BricksScreenshotTest, TheMapShowsTheWonPicturesAndTheMarkedLevel)
 {
     auto* game = new CMapCamera();
@@ -102,6 +103,14 @@ TEST_F(BricksScreenshotTest, TheMapShowsTheWonPicturesAndTheMarkedLevel)
     const auto pixel = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(HasHueOf(pixel(70 - 50, 45), 0xFFB0DE18)) << "PLAY";
     EXPECT_TRUE(HasHueOf(pixel(270 - 50, 45), 0xFFFF7200)) << "EXIT";
+    // The levels not reached are greyed over, lighter than the empty place of the marked level.
+    const auto brightness = [&](const QLMTest::SScreenPoint& at)
+    {
+        const std::uint32_t c = pixel(at.x, at.y);
+        return QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
+    };
+    for (std::size_t i = 6; i < places.size(); ++i)
+        EXPECT_GT(brightness(places[i]), brightness(places[5]) + 80) << "level " << i + 1 << " greyed";
 }
 
 // The first level under way, as the map opens it without a controller: once the bricks have popped

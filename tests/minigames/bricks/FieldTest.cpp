@@ -133,6 +133,8 @@ protected:
 
     // The brick has finished turning over and the field has compared what it had to.
     void AwaitTurn() { m_Session.Advance(0.75f); }
+    // Two different pictures have shown their 2 s and turned back.
+    void AwaitMismatch() { m_Session.Advance(2.05f); }
     // A removal (0.6 s) has ended and the brick left the field.
     void AwaitRemoval() { m_Session.Advance(0.65f); }
 
@@ -202,7 +204,7 @@ TEST_F(BricksFieldTest, TheFaceIsCutToTheSpriteOfTheTexturesNameAndShowsOnlyFace
     Click(*skin);
     EXPECT_FALSE(Face(*skin)->m_bHidden);
     Click(*wood);
-    AwaitTurn();
+    AwaitMismatch();
     EXPECT_TRUE(Face(*skin)->m_bHidden);
     EXPECT_TRUE(Face(*wood)->m_bHidden);
 }
@@ -289,7 +291,7 @@ TEST_F(BricksFieldTest, ClicksReachOnlyFreeFaceDownBricksAndOnlyTheTopmost)
         EXPECT_TRUE(aside->IsSelected());
         EXPECT_EQ(field->GetFirst(), aside);
         EXPECT_EQ(field->GetSecond(), c.topUp ? top : nullptr);
-        AwaitTurn();
+        AwaitMismatch();
         // Two different pictures turn back; a lone brick waits face up.
         EXPECT_EQ(aside->IsSelected(), c.asideUp);
         field->Kill();
@@ -358,26 +360,53 @@ TEST_F(BricksFieldTest, APairOfResourcePicturesPaysOneUnitForEachBrick)
     }
 }
 
-TEST_F(BricksFieldTest, TwoDifferentPicturesTurnBackAndStay)
+// Two different pictures show 2 s of game time from the second click (0.7 s of turning and 1.3 s
+// more), long enough to be remembered, and turn back. A third click while they turn turns nothing
+// over; once both are up it turns them back at once and is the first of the next pair.
+TEST_F(BricksFieldTest, TwoDifferentPicturesShowTwoSecondsThenTurnBackAndStay)
 {
-    CBricksField* field =
-        AddField({{'e', 0.0f, 0.0f, 0.0f}, {'f', 100.0f, 0.0f, 0.0f}, {'e', 200.0f, 0.0f, 0.0f}});
-    m_Session.Step();
-    CBrickEntity* first = field->GetBricks()[0];
-    CBrickEntity* second = field->GetBricks()[1];
-    Click(*first);
-    Click(*second);
-    // A third click while two wait turns nothing over.
-    Click(*field->GetBricks()[2]);
-    EXPECT_FALSE(field->GetBricks()[2]->IsSelected());
-    AwaitTurn();
-    EXPECT_TRUE(m_Session.SoundPlayed("BrickNoCombi"));
-    EXPECT_FALSE(first->IsSelected());
-    EXPECT_FALSE(second->IsSelected());
-    EXPECT_FALSE(first->IsRemoved());
-    EXPECT_EQ(field->GetFirst(), nullptr);
-    EXPECT_EQ(field->GetSecond(), nullptr);
-    EXPECT_EQ(field->GetBricks().size(), 3u);
+    const struct
+    {
+        const char* what;
+        float thirdAt; // seconds after the second click; none when negative
+        bool thirdUp;
+    } cases[] = {
+        {"left alone", -1.0f, false},
+        {"a third click while they turn", 0.3f, false},
+        {"a third click once they are up", 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CBricksField* field =
+            AddField({{'e', 0.0f, 0.0f, 0.0f}, {'f', 100.0f, 0.0f, 0.0f}, {'e', 200.0f, 0.0f, 0.0f}});
+        m_Session.Step();
+        CBrickEntity* first = field->GetBricks()[0];
+        CBrickEntity* second = field->GetBricks()[1];
+        CBrickEntity* third = field->GetBricks()[2];
+        Click(*first);
+        Click(*second);
+        float waited = 0.0f;
+        if (c.thirdAt >= 0.0f)
+        {
+            m_Session.Advance(c.thirdAt);
+            Click(*third);
+            waited = c.thirdAt;
+        }
+        m_Session.Advance(1.9f - waited);
+        EXPECT_EQ(second->IsSelected(), !c.thirdUp) << "up at 1.9 s unless a third click came";
+        m_Session.Advance(0.2f);
+        EXPECT_TRUE(m_Session.SoundPlayed("BrickNoCombi"));
+        EXPECT_FALSE(first->IsSelected());
+        EXPECT_FALSE(second->IsSelected());
+        EXPECT_FALSE(first->IsRemoved());
+        EXPECT_EQ(third->IsSelected(), c.thirdUp);
+        EXPECT_EQ(field->GetFirst(), c.thirdUp ? third : nullptr);
+        EXPECT_EQ(field->GetSecond(), nullptr);
+        EXPECT_EQ(field->GetBricks().size(), 3u);
+        field->Kill();
+        m_Session.Step(2);
+    }
 }
 
 // A bonus brick pays its unit alone and goes, even while another brick waits face up; it never
@@ -530,11 +559,11 @@ TEST_F(BricksFieldTest, TheHintShakesAPairAfterSixteenQuietSecondsAndRestartsOnA
     EXPECT_EQ(hinted(), none);
     EXPECT_EQ(std::make_pair(bricks[0]->m_fX, bricks[0]->m_fY), std::make_pair(0.0f, 0.0f));
 
-    // 20.1 s into the cycle, a wrong pair at 30 s: its comparison at 30.7 s starts the cycle anew.
+    // 20.1 s into the cycle, a wrong pair at 30 s: its comparison at 32 s starts the cycle anew.
     m_Session.Advance(9.9f);
     Click(*bricks[2]);
     Click(*bricks[3]);
-    AwaitTurn();
+    AwaitMismatch();
     EXPECT_EQ(field->GetFirst(), nullptr);
     m_Session.Advance(15.7f);
     EXPECT_EQ(hinted(), none);

@@ -65,6 +65,9 @@ const std::string kWinLines = "Rows hatched! ";
 const std::string kWinCollect = "100% of %s: ";
 const std::string kWinUnstored = "Kept 0% %s: ";
 const std::string kWinEggs = "eggs %d.";
+// The verdict and the rows of both sides, which come first.
+const std::string kWon = "Won. ", kLost = "Lost. ", kDrawn = "Drawn. ";
+const std::string kRows = "Rows ", kRowsTheirs = " to ";
 
 GameDataManager& Data()
 {
@@ -108,14 +111,17 @@ protected:
                       ", 40 hotspot = 15, 20 frames = 2 fps = 4 resgroup = 110 }\n";
         }
         QLMTest::WriteGlyphFont("zombi_0", 8, 10);
-        QLMTest::WriteTextFile("data/Text/English.txt",
-                               "[HGESTRINGTABLE]\nSKIP=\"Skip\"\nEXIT=\"Exit\"\nYES=\"Yes\"\nNO=\"No\"\n"
-                               "OK=\"OK\"\nPLAY=\"Play\"\nQ_ESCAPE_MINI_GAME=\"Leave?\"\n"
-                               "TEXT_START_MINI_GAME_1=\"Five in a row.\"\nGOMOKU_NAME=\"Pick a side\"\n"
-                               "WIN_MINI_GAME_GOMOKU_1=\"" +
-                                   kWinLines + "\"\nWIN_MINI_GAME_GOMOKU_2=\"" + kWinCollect +
-                                   "\"\nWIN_MINI_GAME_GOMOKU_3=\"" + kWinEggs +
-                                   "\"\nWIN_MINI_GAME_GOMOKU_UNSTORED=\"" + kWinUnstored + "\"\n");
+        QLMTest::WriteTextFile(
+            "data/Text/English.txt",
+            "[HGESTRINGTABLE]\nSKIP=\"Skip\"\nEXIT=\"Exit\"\nYES=\"Yes\"\nNO=\"No\"\n"
+            "OK=\"OK\"\nPLAY=\"Play\"\nQ_ESCAPE_MINI_GAME=\"Leave?\"\n"
+            "TEXT_START_MINI_GAME_1=\"Five in a row.\"\nGOMOKU_NAME=\"Pick a side\"\n"
+            "WIN_MINI_GAME_GOMOKU_1=\"" +
+                kWinLines + "\"\nWIN_MINI_GAME_GOMOKU_2=\"" + kWinCollect + "\"\nWIN_MINI_GAME_GOMOKU_3=\"" +
+                kWinEggs + "\"\nWIN_MINI_GAME_GOMOKU_UNSTORED=\"" + kWinUnstored +
+                "\"\nWIN_MINI_GAME_GOMOKU_WON=\"" + kWon + "\"\nWIN_MINI_GAME_GOMOKU_LOST=\"" + kLost +
+                "\"\nWIN_MINI_GAME_GOMOKU_DRAWN=\"" + kDrawn + "\"\nWIN_MINI_GAME_GOMOKU_ROWS=\"" + kRows +
+                "\"\nWIN_MINI_GAME_GOMOKU_ROWS_THEIRS=\"" + kRowsTheirs + "\"\n");
         m_Session.SetDt(0.1f);
         ASSERT_TRUE(BootOnScript(script));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
@@ -419,6 +425,14 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     EXPECT_NE(result->GetText()->m_sText.find(kWinCollect + std::to_string(collected) + " " + kWinEggs),
               std::string::npos)
         << result->GetText()->m_sText;
+    // The verdict from the rows both sides made in play.
+    const int mine = board->GetPlayerRows(), theirs = board->GetComputerRows();
+    EXPECT_GT(mine, 0);
+    const std::string verdict = mine > theirs ? kWon : mine < theirs ? kLost : kDrawn;
+    EXPECT_EQ(result->GetText()->m_sText.rfind(
+                  verdict + kRows + std::to_string(mine) + kRowsTheirs + std::to_string(theirs) + ". ", 0),
+              0u)
+        << result->GetText()->m_sText;
     EXPECT_FLOAT_EQ(Eggs(), static_cast<float>(collected));
 
     m_Session.Advance(kSettled);
@@ -436,9 +450,9 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     EXPECT_FALSE(m_Session.Holds(game));
 }
 
-// The end of a game with the player's lines drawn: the result's text from its three parts, and
-// the eggs only in a campaign; from the list the text tells the eggs without promising them to the
-// tribe.
+// The end of a game with the player's lines drawn: the result's text from its parts, the verdict
+// and both sides' rows first, and the eggs only in a campaign; from the list the text tells the eggs without
+// promising them to the tribe.
 struct SResultCase
 {
     const char* what;
@@ -501,10 +515,12 @@ TEST_P(GomokuResultTest, TheResultTellsTheCountAndACampaignPaysIt)
 INSTANTIATE_TEST_SUITE_P(
     Ends, GomokuResultTest,
     ::testing::Values(
-        SResultCase{"NoLineFromTheList", false, 0, "Kept 0% %s: 0 eggs %d.", 0.0f},
-        SResultCase{"NoLineInACampaign", true, 0, "100% of %s: 0 eggs %d.", 0.0f},
-        SResultCase{"OneLineFromTheList", false, 1, "Rows hatched! Kept 0% %s: 5 eggs %d.", 0.0f},
-        SResultCase{"CrossingLinesInACampaign", true, 2, "Rows hatched! 100% of %s: 9 eggs %d.", 9.0f}),
+        SResultCase{"NoLineFromTheList", false, 0, "Drawn. Rows 0 to 0. Kept 0% %s: 0 eggs %d.", 0.0f},
+        SResultCase{"NoLineInACampaign", true, 0, "Drawn. Rows 0 to 0. 100% of %s: 0 eggs %d.", 0.0f},
+        SResultCase{"OneLineFromTheList", false, 1, "Won. Rows 1 to 0. Rows hatched! Kept 0% %s: 5 eggs %d.",
+                    0.0f},
+        SResultCase{"CrossingLinesInACampaign", true, 2,
+                    "Won. Rows 2 to 0. Rows hatched! 100% of %s: 9 eggs %d.", 9.0f}),
     [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.what); });
 
 } // namespace

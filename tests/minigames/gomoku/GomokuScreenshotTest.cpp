@@ -179,8 +179,8 @@ protected:
     }
 };
 
-// The title inside the window, both dinosaurs painted, the dagger lit as the side picked for a
-// player who does not choose, and PLAY in its colour.
+// The title inside the window, clear of its wooden frame, both dinosaurs painted, the dagger lit as the side
+// picked for a player who does not choose, and PLAY in its colour.
 TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
 {
     auto* game = new CChoiceCamera();
@@ -189,6 +189,10 @@ TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_GT(QLMTest::CountInk(frame, 220, 170, 580, 215), 200)
         << "the title, inside the window above the icons";
+    // The parchment runs from 270 to 530, inside the wood: the title keeps 10 pixels of it on both
+    // sides.
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 240, 170, 280, 215), 0) << "left";
+    EXPECT_EQ(QLMTest::CountTextPixels(m_LastShown, m_LastBehind, 520, 170, 560, 215), 0) << "right";
     const int dagger = CountWhite(frame, 305, 275, 375, 325);
     const int zero = CountWhite(frame, 425, 275, 495, 325);
     EXPECT_LT(zero, 70 * 50 / 10) << "no white square at the zero";
@@ -213,15 +217,18 @@ protected:
     }
 };
 
-// The eggs won read inside the smaller frame, above OK in its colour.
+// The verdict and the eggs won read inside the frame, clear of its wood, above OK in its colour.
 TEST_F(GomokuScreenshotTest, TheResultTellsTheEggsWonInsideItsFrame)
 {
     auto* game = new CResultCamera();
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/gomoku_result.png", frame));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
-    EXPECT_GT(QLMTest::CountInk(frame, 285, 190, 535, 300), 100) << "the text, inside the frame above OK";
-    EXPECT_TRUE(HasHueOf(at(380, 365), 0xFFFFE40E)) << "OK";
+    EXPECT_GT(QLMTest::CountInk(frame, 285, 190, 535, 340), 100) << "the text, inside the frame above OK";
+    // The frame's wood runs from 245 to 575 and is 22 pixels wide.
+    EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, 410, 165, 22, 200, 340), 0)
+        << "the verdict and the eggs clear of the wood";
+    EXPECT_TRUE(HasHueOf(at(380, 390), 0xFFFFE40E)) << "OK";
 }
 
 // The game as a player who has not read its rules opens it: the rules come up once it has faded in.

@@ -5,15 +5,20 @@
 #include "framework/scene/VisualEntities.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "kit/Sprite.h"
 #include "minigames/frame/HintMiniGameScreen.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/DemoBoard.h"
 #include "minigames/match3/ItemEntity.h"
 #include "minigames/match3/Match3Parser.h"
 #include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/StoneEntity.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -33,6 +38,9 @@ using QLMTest::CountWhite;
 using QLMTest::kScreenWidth;
 
 constexpr float kBoardX = 302.0f, kBoardY = 127.0f;
+// Each picture moves the game on by one frame at 60 a second, however long the machine took to draw
+// it, so the moment kept is one of game time.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 // The demo board over the match-three backdrop; once it plays and has settled, the camera makes a
 // legal move and keeps the picture while the run breaks and the pieces above fall.
@@ -51,7 +59,7 @@ public:
                        m_pField->Swap(first.m_nColumn, first.m_nRow, second.m_nColumn, second.m_nRow);
         }
         if (m_bMoved)
-            m_fSinceMove += dt * m_fTimeScale;
+            m_fSinceMove += dt;
         return quit;
     }
 
@@ -59,6 +67,7 @@ protected:
     bool Stage() override
     {
         QLMTest::DropBootLogo(*this);
+        static_cast<QLMPlatform::CSdlCore*>(m_pCore)->SetFrameDelta(kFrameSeconds);
         std::srand(7);
         auto* owner = new QLMTest::CBoardOwner();
         owner->SetLayer(15.0f);
@@ -74,7 +83,7 @@ protected:
         return true;
     }
     // In the middle of the cascade: the run has broken and the pieces above are on their way.
-    bool IsReadyToKeep() override { return m_fSinceMove >= 0.45f && CScreenshotCamera::IsReadyToKeep(); }
+    bool IsReadyToKeep() override { return m_fSinceMove >= 0.3f && CScreenshotCamera::IsReadyToKeep(); }
 
 private:
     bool m_bMoved = false;
@@ -151,6 +160,70 @@ TEST_F(Match3ScreenshotTest, TheFirstLevelStandsOnItsBackdrop)
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(QLMTest::HasHueOf(at(70 - 50, 45), 0xFFB0DE18)) << "Back";
     EXPECT_GT(CountWhite(frame, 45, 488, 145, 528), 40) << "the level's label";
+}
+
+// The first level with the lesson on stones still due: kept once its hint has faded in over the
+// settled board.
+class CStoneHintCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CMatch3Screen* m_pScreen = nullptr;
+    CHintMiniGameScreen* m_pHint = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        if (!QLMTest::SkipToPlayer(*this))
+            return false;
+        SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+        profile->use_hint = true;
+        SLevelProgress* progress = profile->GetLevelProgress(MAGIC_PLACE_REPLACE);
+        progress->VecHint.clear();
+        progress->AddHint(HINT_MATCH3_HINT_STONE_DESTROY);
+        std::srand(5);
+        m_pScreen = OpenMatch3Level(0);
+        return m_pScreen && m_pScreen->GetField();
+    }
+    bool IsReadyToKeep() override
+    {
+        m_pHint = QLMTest::ShownOnTop<CHintMiniGameScreen>(*m_pEntityManager);
+        return m_pHint && CScreenshotCamera::IsReadyToKeep();
+    }
+};
+
+// The hint's pointer ends on the first stone, not on the piece of the cell above it.
+TEST_F(Match3ScreenshotTest, TheStoneHintPointsAtTheStone)
+{
+    auto* game = new CStoneHintCamera();
+    std::vector<std::uint32_t> frame;
+    float tipY = 0.0f, pointerX = 0.0f, stoneX = 0.0f, stoneY = 0.0f;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/match3_stone_hint.png", frame,
+                      [&]
+                      {
+                          CSpriteEntity* pointer = game->m_pHint->GetPointer();
+                          const CSprite* sprite = pointer->GetSprite();
+                          float hotX = 0.0f, hotY = 0.0f;
+                          sprite->GetHotSpot(&hotX, &hotY);
+                          pointerX = pointer->GetWorldX();
+                          tipY =
+                              pointer->GetWorldY() + (sprite->GetHeight() - hotY) * pointer->GetWorldScaleY();
+                          CReplaceField* field = game->m_pScreen->GetField();
+                          for (int row = field->GetRows() - 1; row >= 0; --row)
+                          {
+                              for (int column = field->GetColumns() - 1; column >= 0; --column)
+                              {
+                                  if (CStoneEntity* stone = field->GetStone(column, row))
+                                  {
+                                      stoneX = stone->GetWorldX();
+                                      stoneY = stone->GetWorldY();
+                                  }
+                              }
+                          }
+                      }));
+    EXPECT_FLOAT_EQ(pointerX, stoneX);
+    // Inside the stone's cell, 50 pixels high, over its upper half: no longer on the cell above.
+    EXPECT_GT(tipY, stoneY - 20.0f);
+    EXPECT_LT(tipY, stoneY + 5.0f);
 }
 
 // The first level won in a campaign: a few goods collected on the board, and the result window

@@ -176,9 +176,9 @@ protected:
     std::size_t m_nBootLog = 0;
 };
 
-// Two pieces join when their corners lie at the home offset within a sum of less than 4 pixels
-// over both axes, only on their own sides, and only while both are unturned. A join is recorded on
-// both sides and sounds.
+// Two pieces join when their corners lie less than 12 pixels from the home offset, only on their own
+// sides, and only while both are unturned; joined, they lie exactly at it. A join is recorded on both
+// sides and sounds.
 TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnTheirOwnSideOnlyWhileUnturned)
 {
     const struct
@@ -188,9 +188,10 @@ TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnTheirOwnSideOnlyWhile
         int leftTurns, rightTurns;
         bool joins;
     } cases[] = {
-        {"2 and 1.9 pixels off: 3.9", 302.0f, 201.9f, 0, 0, true},
-        {"2 and 2 pixels off: 4", 302.0f, 202.0f, 0, 0, false},
-        {"2 and 1.9 pixels short", 298.0f, 198.1f, 0, 0, true},
+        {"8 and 8.9 pixels off: 11.97", 308.0f, 208.9f, 0, 0, true},
+        {"8.5 and 8.5 pixels off: 12.02", 308.5f, 208.5f, 0, 0, false},
+        {"11.9 pixels short", 288.1f, 200.0f, 0, 0, true},
+        {"12 pixels below", 300.0f, 212.0f, 0, 0, false},
         {"mirrored: the right piece on the left", 100.0f, 200.0f, 0, 0, false},
         {"the right piece below the left one", 200.0f, 280.0f, 0, 0, false},
         {"far apart", 400.0f, 200.0f, 0, 0, false},
@@ -211,6 +212,11 @@ TEST_F(PuzzlePiecesTest, NeighboursJoinWithinTheToleranceOnTheirOwnSideOnlyWhile
         m_Session.SoundPlayed("PuzzleCoupling");
         m_Session.Step(2);
         EXPECT_EQ(Joined(left, right), c.joins);
+        if (c.joins)
+        {
+            const auto [leftX, leftY] = Corner(left);
+            EXPECT_EQ(Corner(right), std::make_pair(leftX + kWidth, leftY)) << "snapped into place";
+        }
         EXPECT_EQ(left->GetNeighbours().empty(), c.joins);
         EXPECT_EQ(right->GetNeighbours().empty(), c.joins);
         EXPECT_EQ(m_Session.SoundPlayed("PuzzleCoupling"), c.joins);
@@ -246,17 +252,19 @@ TEST_F(PuzzlePiecesTest, TurnsAreExactQuarterSumsAndOnlyFreePiecesTurn)
     EXPECT_FALSE(m_Session.SoundPlayed("PuzzleRotate"));
 }
 
-// A held piece joins its neighbour while still held and from then on carries it at its home
-// offset; the partner comes up to the held piece's depth. Held on the wrong side of its neighbour
-// it stays loose, and the neighbour stays where it lies.
+// A held piece joins its neighbour while still held, snapping to its place beside the neighbour,
+// which stays where it lies, and from then on carries it at its home offset; the partner comes up
+// to the held piece's depth. Held on the wrong side of its neighbour it stays loose.
 TEST_F(PuzzlePiecesTest, AHeldPieceJoinsItsNeighbourOnlyOnItsOwnSideAndCarriesIt)
 {
     const struct
     {
         const char* what;
-        float dropX; // where the held piece's corner goes; the neighbour's is at (400, 300)
+        float dropX, dropY; // where the held piece's corner goes; the neighbour's is at (400, 300)
         bool joins;
-    } cases[] = {{"left of it, as in the picture", 299.0f, true}, {"right of it, mirrored", 501.0f, false}};
+    } cases[] = {{"left of it, as in the picture", 299.0f, 301.0f, true},
+                 {"as a hand lays it, 9 and 7 pixels off", 291.0f, 307.0f, true},
+                 {"right of it, mirrored", 501.0f, 301.0f, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -268,23 +276,24 @@ TEST_F(PuzzlePiecesTest, AHeldPieceJoinsItsNeighbourOnlyOnItsOwnSideAndCarriesIt
         m_Session.Step();
         // Taken by its middle.
         PressAt(KEY_LBUTTON, 150.0f, 140.0f);
-        DragTo(c.dropX + 50.0f, 341.0f);
+        DragTo(c.dropX + 50.0f, c.dropY + 40.0f);
         m_Session.Step();
         ASSERT_EQ(Joined(held, other), c.joins);
         EXPECT_TRUE(held->IsDragged());
         EXPECT_FALSE(other->IsDragged());
-        EXPECT_EQ(Corner(held), std::make_pair(c.dropX, 301.0f));
+        EXPECT_EQ(Corner(other), std::make_pair(400.0f, 300.0f));
         if (!c.joins)
         {
-            EXPECT_EQ(Corner(other), std::make_pair(400.0f, 300.0f));
+            EXPECT_EQ(Corner(held), std::make_pair(c.dropX, c.dropY));
             Release(KEY_LBUTTON);
             continue;
         }
         EXPECT_EQ(other->m_fDepth, held->m_fDepth);
-        EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth, 301.0f));
+        EXPECT_EQ(Corner(held), std::make_pair(300.0f, 300.0f));
 
-        DragTo(c.dropX + 50.0f + 37.0f, 341.0f - 23.0f);
-        EXPECT_EQ(Corner(other), std::make_pair(c.dropX + kWidth + 37.0f, 301.0f - 23.0f));
+        DragTo(c.dropX + 50.0f + 37.0f, c.dropY + 40.0f - 23.0f);
+        EXPECT_EQ(Corner(held), std::make_pair(337.0f, 277.0f));
+        EXPECT_EQ(Corner(other), std::make_pair(437.0f, 277.0f));
         Release(KEY_LBUTTON);
     }
 }
@@ -582,12 +591,53 @@ TEST_F(PuzzlePiecesTest, TheRightButtonPicksUpAGroupWithoutTurningIt)
     EXPECT_EQ(Corner(right), std::make_pair(310.0f, 210.0f)) << "the partner comes along";
 }
 
-// The last join snaps the whole picture into place around the first piece, drops what was held and
-// freezes the input at once; the owner hears of the whole picture 3 s later, once.
+// Right clicks on two loose pieces lying one over the other turn only the upper one, at every click,
+// quick or held, whatever its turn does to its outline.
+TEST_F(PuzzlePiecesTest, RightClicksOnAStackedPairTurnOnlyTheUpperPiece)
+{
+    const struct
+    {
+        const char* what;
+        float clickX, clickY;
+        bool quick; // press and release in one frame
+    } cases[] = {
+        {"held, in the middle of the overlap", 175.0f, 150.0f, false},
+        {"quick, in the middle of the overlap", 175.0f, 150.0f, true},
+        {"held, near the upper piece's corner", 155.0f, 125.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewField();
+        CPuzzleEntity* lower = AddPiece(0, 0);
+        CPuzzleEntity* upper = AddPiece(5, 5);
+        lower->SetDepthGroup(12.0f);
+        upper->SetDepthGroup(12.5f);
+        PlaceCorner(lower, 100.0f, 100.0f);
+        PlaceCorner(upper, 150.0f, 120.0f);
+        m_Session.Step();
+        for (const float turned :
+             {CPuzzleEntity::kQuarterTurn, CPuzzleEntity::kHalfTurn, CPuzzleEntity::kThreeQuarterTurn})
+        {
+            m_Session.MoveMouse(c.clickX, c.clickY);
+            m_Session.Press(KEY_RBUTTON);
+            if (!c.quick)
+                m_Session.Step();
+            m_Session.Release(KEY_RBUTTON);
+            m_Session.Step();
+            EXPECT_EQ(upper->GetWorldAngle(), turned);
+            EXPECT_EQ(lower->GetWorldAngle(), 0.0f) << "the piece below stays as it lies";
+        }
+    }
+}
+
+// The last join snaps the whole picture into place around the first piece, on whole pixels, drops
+// what was held and freezes the input at once; the owner hears of the whole picture 3 s later,
+// once.
 TEST_F(PuzzlePiecesTest, TheLastJoinSnapsThePictureFreezesTheInputAndReportsThreeSecondsLater)
 {
     auto [left, right] = AddPair();
-    PlaceCorner(left, 200.0f, 200.0f);
+    PlaceCorner(left, 200.4f, 199.6f);
     PlaceCorner(right, 600.0f, 400.0f);
     m_Session.Step();
     PressAt(KEY_LBUTTON, 650.0f, 440.0f);
@@ -598,8 +648,8 @@ TEST_F(PuzzlePiecesTest, TheLastJoinSnapsThePictureFreezesTheInputAndReportsThre
     EXPECT_TRUE(m_pField->HasCompletionTimer());
     EXPECT_TRUE(m_pField->IsComplete());
     EXPECT_FALSE(right->IsDragged());
-    EXPECT_EQ(Corner(left), std::make_pair(200.0f, 200.0f));
     EXPECT_EQ(Corner(right), std::make_pair(300.0f, 200.0f)) << "snapped beside the first piece";
+    EXPECT_EQ(Corner(left), std::make_pair(200.0f, 200.0f)) << "the first piece to the nearest pixel";
 
     DragTo(500.0f, 500.0f);
     EXPECT_EQ(Corner(right), std::make_pair(300.0f, 200.0f)) << "dropped";
@@ -651,15 +701,32 @@ TEST_F(PuzzlePiecesTest, TheFieldClosesOnceEveryPieceHasFadedOut)
     EXPECT_EQ(m_Owner.m_nClosed, 1);
 }
 
-// Each piece gets its grid neighbours (right, left, up, down, where they exist), a place in the
-// scatter area, at most a half turn and a depth by its place in the list.
+// Each piece gets its grid neighbours (right, left, up, down, where they exist), at most a half
+// turn, a depth by its place in the list and a place where it lies whole inside the board's frame,
+// 24 pixels in from the view's edges, and clear of the button in the top-left corner, whatever the
+// draws.
 TEST_F(PuzzlePiecesTest, LinkingAndScatteringGiveNeighboursPlacesTurnsAndDepths)
 {
     // A 3 x 2 picture, added out of order.
     const std::pair<int, int> cells[] = {{1, 0}, {0, 1}, {2, 1}, {0, 0}, {1, 1}, {2, 0}};
-    for (const auto& [kx, ky] : cells)
-        AddPiece(kx, ky);
-    m_pField->LinkAndScatter();
+    for (int seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        NewField();
+        for (const auto& [kx, ky] : cells)
+            AddPiece(kx, ky);
+        m_Session.Core().Random_Seed(seed);
+        m_pField->LinkAndScatter();
+        for (CPuzzleEntity* piece : m_pField->GetPieces())
+        {
+            const CRect box = piece->GetBoundingBox();
+            EXPECT_GE(box.x1, 24.0f);
+            EXPECT_LE(box.x2, 776.0f);
+            EXPECT_GE(box.y1, 24.0f);
+            EXPECT_LE(box.y2, 576.0f);
+            EXPECT_FALSE(box.x1 < 140.0f && box.y1 < 80.0f) << "under the button";
+        }
+    }
     const auto at = [this](int kx, int ky) { return m_pField->FindPiece(kx, ky); };
     EXPECT_EQ(at(1, 0)->GetNeighbours(), (std::vector<CPuzzleEntity*>{at(2, 0), at(0, 0), at(1, 1)}));
     EXPECT_EQ(at(0, 1)->GetNeighbours(), (std::vector<CPuzzleEntity*>{at(1, 1), at(0, 0)}));
@@ -673,10 +740,6 @@ TEST_F(PuzzlePiecesTest, LinkingAndScatteringGiveNeighboursPlacesTurnsAndDepths)
         SCOPED_TRACE(k);
         CPuzzleEntity* piece = pieces[k];
         EXPECT_NEAR(piece->m_fDepth, depths[k], 1e-5f);
-        EXPECT_GE(piece->GetWorldX(), 0.0f);
-        EXPECT_LE(piece->GetWorldX(), 700.0f);
-        EXPECT_GE(piece->GetWorldY(), 0.0f);
-        EXPECT_LE(piece->GetWorldY(), 500.0f);
         const float angle = piece->GetWorldAngle();
         EXPECT_TRUE(angle == 0.0f || angle == 1.5707964f || angle == 3.1415927f) << angle;
     }

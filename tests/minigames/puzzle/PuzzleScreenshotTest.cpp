@@ -134,8 +134,9 @@ protected:
             width = std::max(width, piece->GetHomeX() + piece->GetSprite()->GetWidth());
             height = std::max(height, piece->GetHomeY() + piece->GetSprite()->GetHeight());
         }
-        const float left = static_cast<float>(static_cast<int>((800.0f - width) / 2));
-        const float top = static_cast<float>(static_cast<int>((600.0f - height) / 2));
+        // A fraction of a pixel off, as pieces lie after the scattering and a hand's drags.
+        const float left = static_cast<float>(static_cast<int>((800.0f - width) / 2)) + 0.4f;
+        const float top = static_cast<float>(static_cast<int>((600.0f - height) / 2)) + 0.3f;
         for (CPuzzleEntity* piece : m_pField->GetPieces())
         {
             piece->SetAngle(0.0f);
@@ -157,8 +158,8 @@ private:
 
 using PuzzleScreenshotTest = QLMTest::CScreenshotTest;
 
-// Every piece is painted (no white square), the pieces lie apart over the background, and EXIT
-// sits top left in its enabled colour.
+// Every piece is painted (no white square) and lies whole inside the board's frame, clear of EXIT,
+// which sits top left in its enabled colour.
 TEST_F(PuzzleScreenshotTest, ThePiecesLieScatteredOverTheBackground)
 {
     auto* game = new CScatteredCamera();
@@ -173,13 +174,17 @@ TEST_F(PuzzleScreenshotTest, ThePiecesLieScatteredOverTheBackground)
         const SPieceBox& box = boxes[i];
         const int area = (box.right - box.left) * (box.bottom - box.top);
         EXPECT_LT(CountWhite(frame, box.left, box.top, box.right, box.bottom), area / 4) << "no white square";
+        EXPECT_TRUE(box.left >= 23 && box.top >= 23 && box.right <= 777 && box.bottom <= 577)
+            << "whole, inside the board's frame";
+        EXPECT_FALSE(box.left < 135 && box.top < 75) << "clear of EXIT";
     }
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
 }
 
-// The pieces make one picture in the middle of the view, each at its place, and the result window
-// over it reads the experience won.
+// The pieces, laid a fraction of a pixel off, make one picture in the middle of the view, each at
+// its place and without seams between them, and the result window over it reads the experience
+// won.
 TEST_F(PuzzleScreenshotTest, TheFinishedPictureShowsItsResult)
 {
     auto* game = new CFinishedCamera();
@@ -209,6 +214,24 @@ TEST_F(PuzzleScreenshotTest, TheFinishedPictureShowsItsResult)
     EXPECT_NEAR((whole.top + whole.bottom) / 2, 300, 2);
     const int area = (whole.right - whole.left) * (whole.bottom - whole.top);
     EXPECT_LT(CountWhite(frame, whole.left, whole.top, whole.right, whole.bottom), area / 4);
+    // Where two pieces meet, below the result window, no line darker than the picture on both sides.
+    const auto brightness = [&](int x, int y)
+    {
+        const std::uint32_t c = frame[static_cast<std::size_t>(y * kScreenWidth + x)];
+        return QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
+    };
+    for (const SPieceBox& box : boxes)
+    {
+        if (box.left == whole.left)
+            continue;
+        int dark = 0;
+        for (int y = whole.bottom - 100; y < whole.bottom - 5; ++y)
+        {
+            const int sides = std::min(brightness(box.left - 3, y), brightness(box.left + 2, y));
+            dark += std::min(brightness(box.left - 1, y), brightness(box.left, y)) + 60 < sides ? 1 : 0;
+        }
+        EXPECT_LT(dark, 10) << "a seam where the piece at " << box.left << " meets its neighbour";
+    }
 }
 
 // The shipped puzzle under way: the top row laid together where the picture belongs, joined into one

@@ -224,7 +224,8 @@ TEST_F(SproutScreenTest, TheFirstClickTurnsThePieceUnderItAndStartsTheSprout)
 }
 
 // Back, by its hotkey Esc or by a click, leaves the level at once without a question, with or
-// without a game controller: to a new start screen, or to the game's entry through the controller.
+// without a game controller: to a new start screen, or to the game's entry through the controller,
+// which fades in over the whole level.
 TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
 {
     const struct
@@ -257,14 +258,21 @@ TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
             m_Session.MoveMouse(700.0f, 550.0f);
         }
         EXPECT_TRUE(m_pScreen->m_bClosing);
-        EXPECT_FALSE(m_pScreen->m_bPaused) << "it fades out";
+        EXPECT_FALSE(m_pScreen->m_bPaused) << "it runs on to leave";
         EXPECT_TRUE(m_Session.SoundPlayed("ButtonPress"));
         EXPECT_EQ(Destination(), c.destination) << "no question in between";
         EXPECT_FALSE(m_pScreen->IsWon());
         EXPECT_FALSE(m_pScreen->IsLost());
+        // The level stays whole under the screen that follows, so nothing below shows through that
+        // one's fade, and goes once it is whole.
         CMiniGame_1_Screen* screen = m_pScreen;
-        m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(screen)) << "faded out and gone";
+        for (int frame = 0; frame < 100 && m_Session.Holds(screen); ++frame)
+        {
+            EXPECT_EQ(screen->GetWorldAlpha(), 1.0f);
+            m_Session.Step();
+        }
+        EXPECT_FALSE(m_Session.Holds(screen)) << "gone";
+        EXPECT_EQ(Top()->GetWorldAlpha(), 1.0f);
         ClearStack();
     }
 }
@@ -318,7 +326,7 @@ TEST_F(SproutScreenTest, TheSproutSwapsAStraightsEndsAndWinsAtTheFlower)
         EXPECT_EQ(Result()->GetText()->m_fY, -110.0f);
         const int score = static_cast<int>(m_pScreen->GetScore());
         EXPECT_EQ(ResultText(), c.controller ? "Bloom " + std::to_string(score) + "%%" : "Bloom");
-        EXPECT_NEAR(m_pScreen->GetScore(), c.controller ? 15.0f : 0.0f, 0.1f) << "7.5 s of play";
+        EXPECT_NEAR(m_pScreen->GetScore(), 15.0f, 0.1f) << "7.5 s of play, counted from the games list too";
         EXPECT_EQ(Progress().level_cur, 1) << "the next level opens either way";
         EXPECT_EQ(m_pScreen->GetBackButton(), nullptr);
         m_Session.Advance(kSettled);
@@ -419,10 +427,10 @@ TEST_F(SproutScreenTest, BonusesAreTakenOnEntryAndPaidOnlyForAWinInACampaign)
         bool won;
         bool paid;
         const char* text; // of an unpaid end
-        float score;      // two a second of play in a campaign
+        float score;      // two a second of play, wherever it is played
     } cases[] = {
         {"won in a campaign", true, {"E", "|", "S"}, true, true, nullptr, 15.0f},
-        {"won from the main menu", false, {"E", "|", "S"}, true, false, "Bloom", 0.0f},
+        {"won from the main menu", false, {"E", "|", "S"}, true, false, "Bloom", 15.0f},
         {"lost in a campaign", true, {"#", "|", "S"}, false, false, "Wilted", 9.0f},
     };
     for (const auto& c : cases)

@@ -8,6 +8,7 @@
 #include "kit/Animation.h"
 #include "minigames/sprout/PieceEntity.h"
 #include "minigames/sprout/SproutWay.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -32,6 +33,9 @@ using QLMTest::kScreenWidth;
 constexpr std::int32_t kLevel = 20;
 // Fast enough to reach the middle of the way within a few pictures.
 constexpr float kFastSpeed = 200.0f;
+// Each picture moves the game on by one frame at 60 a second, however long the machine took to draw
+// it, so the sprout stops at the same place of its way on every run.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 // A shipped level opened in a campaign, its way to the flower turned into place and the sprout
 // started. The sprout hurries to the first straight past the middle of the way and stops half
@@ -63,6 +67,7 @@ protected:
     {
         if (!QLMTest::SkipToPlayer(*this))
             return false;
+        static_cast<QLMPlatform::CSdlCore*>(m_pCore)->SetFrameDelta(kFrameSeconds);
         m_pEntityManager->AddEntity(new CPlayScreen());
         std::srand(5);
         m_pGame = OpenSproutLevel(kLevel);
@@ -255,8 +260,8 @@ bool IsHintYellow(int r, int g, int b)
 }
 
 // Before the sprout moves the goal shows: the flower's light petals stand over the top of its cell,
-// not the dark soil of a hole; and the piece under the mouse carries the yellow arrow of its turn,
-// which no other piece shows.
+// not the dark soil of a hole; the piece under the mouse carries the yellow arrow of its turn,
+// which no other piece shows; and the invitation to start reads on its shade over the pipes.
 TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndThePieceUnderTheMouseShowsItsTurn)
 {
     auto* game = new CSproutStartCamera();
@@ -288,6 +293,9 @@ TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndThePieceUnderTheMouseShow
         << "the turn's arrow";
     EXPECT_LT(CountPixels(frame, other.x - 25, other.y - 25, other.x + 25, other.y + 25, IsHintYellow), 5)
         << "no arrow away from the mouse";
+    // The white invitation lies on a dark shade, even where a light pipe lies under it: a strip just
+    // above its letters holds no light pixel.
+    EXPECT_LT(CountPixels(frame, 310, 296, 490, 300, light), 10) << "the shade behind the invitation";
 }
 
 } // namespace

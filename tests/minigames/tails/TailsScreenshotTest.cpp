@@ -29,8 +29,9 @@ using QLMTest::kScreenWidth;
 
 constexpr int kCellX[3] = {270, 400, 530};
 constexpr int kCellY[3] = {168, 300, 430};
-// Its shuffle leaves the gap in the top left corner.
+// Their shuffles leave the gap in the top left corner and in the centre.
 constexpr int kCornerGapSeed = 2;
+constexpr int kCentreGapSeed = 1;
 // Its hundred shuffling slides come back to the finished picture.
 constexpr int kSolvedSeed = 85984;
 
@@ -93,32 +94,42 @@ int MeanBrightness(const std::vector<std::uint32_t>& frame, int x, int y, int ha
 }
 
 // Eight painted pieces (no white square) stand in their sockets, the empty socket is a dark
-// hollow, and EXIT sits top left in its enabled colour with its caption.
+// hollow wherever it lies, the centre too, and EXIT sits top left in its enabled colour with its
+// caption.
 TEST_F(TailsScreenshotTest, TheShuffledPiecesStandInTheAltarsRecess)
 {
-    auto* game = new CTailsCamera(kCornerGapSeed, false);
-    std::vector<std::uint32_t> frame;
-    std::vector<bool> filled;
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/tails_shuffled.png", frame,
-                      [&]
-                      {
-                          for (int cell = 0; cell < 9; ++cell)
-                              filled.push_back(game->m_pGame->GetTileAt(cell / 3, cell % 3) != nullptr);
-                      }));
-    ASSERT_EQ(filled.size(), 9u);
-    for (int cell = 0; cell < 9; ++cell)
+    const struct
     {
-        SCOPED_TRACE(cell);
-        const int x = kCellX[cell % 3], y = kCellY[cell / 3];
-        EXPECT_LT(CountWhite(frame, x - 60, y - 60, x + 60, y + 60), 120 * 120 / 20) << "no white square";
-        if (filled[static_cast<std::size_t>(cell)])
-            EXPECT_GT(MeanBrightness(frame, x, y, 50), 70) << "a piece of the bright picture";
-        else
-            EXPECT_LT(MeanBrightness(frame, x, y, 50), 60) << "the empty socket";
+        int seed;
+        const char* file;
+    } cases[] = {{kCornerGapSeed, "/tails_shuffled.png"}, {kCentreGapSeed, "/tails_shuffled_centre_gap.png"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        auto* game = new CTailsCamera(c.seed, false);
+        std::vector<std::uint32_t> frame;
+        std::vector<bool> filled;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + c.file, frame,
+                          [&]
+                          {
+                              for (int cell = 0; cell < 9; ++cell)
+                                  filled.push_back(game->m_pGame->GetTileAt(cell / 3, cell % 3) != nullptr);
+                          }));
+        ASSERT_EQ(filled.size(), 9u);
+        for (int cell = 0; cell < 9; ++cell)
+        {
+            SCOPED_TRACE(cell);
+            const int x = kCellX[cell % 3], y = kCellY[cell / 3];
+            EXPECT_LT(CountWhite(frame, x - 60, y - 60, x + 60, y + 60), 120 * 120 / 20) << "no white square";
+            if (filled[static_cast<std::size_t>(cell)])
+                EXPECT_GT(MeanBrightness(frame, x, y, 50), 70) << "a piece of the bright picture";
+            else
+                EXPECT_LT(MeanBrightness(frame, x, y, 50), 60) << "the empty socket";
+        }
+        const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+        EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
+        EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
     }
-    const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
-    EXPECT_TRUE(HasHueOf(at(70 - 50, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
-    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 // The finished picture lights up: its middle glows brighter than the pieces round it, and the

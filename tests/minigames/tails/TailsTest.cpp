@@ -201,9 +201,10 @@ protected:
     std::string Text(const char* key) { return m_Session.Engine().m_pStringManager->GetText(key); }
 };
 
-// Every shuffle can be solved, leaves the gap where an even number of slides can bring it, and
-// puts each piece, named after its home and found among the game's pictures, on its cell's centre
-// with its home's stone over it.
+// Every shuffle can be solved, leaves the gap where an even number of slides can bring it, with
+// the centre gem hidden until the win so a gap in the centre shows, and puts each piece, named
+// after its home and found among the game's pictures, on its cell's centre with its home's stone
+// over it.
 TEST_F(TailsTest, EveryShuffleLeavesASolvableBoardOfTheEightPieces)
 {
     ASSERT_EQ(NearerBoards().size(), kReachableBoards);
@@ -238,6 +239,7 @@ TEST_F(TailsTest, EveryShuffleLeavesASolvableBoardOfTheEightPieces)
         EXPECT_FLOAT_EQ(game->GetCentreGem()->GetWorldX(), 399.0f);
         EXPECT_FLOAT_EQ(game->GetCentreGem()->GetWorldY(), 299.0f);
         EXPECT_FALSE(IsPlaying(game->GetCentreGem()));
+        EXPECT_TRUE(game->GetCentreGem()->IsWorldHidden()) << "a gap in the centre shows empty";
         EXPECT_EQ(game->GetTileAt(-1, 0), nullptr);
         EXPECT_EQ(game->GetTileAt(1, 3), nullptr);
         Close(game);
@@ -407,6 +409,7 @@ TEST_F(TailsTest, AShuffleEndingSolvedIsWonInTheFirstFrameAndOnlyOnce)
     EXPECT_LT(game->GetWorldAlpha(), 1.0f);
     EXPECT_TRUE(game->GetSkipButton()->IsWorldHidden());
     EXPECT_TRUE(IsPlaying(game->GetCentreGem()));
+    EXPECT_FALSE(game->GetCentreGem()->IsWorldHidden()) << "the centre gem comes with the win";
     // Stopped stones would pass the test again.
     std::vector<CBttnTail*> tiles;
     for (int cell = 0; cell < 9; ++cell)
@@ -439,6 +442,7 @@ TEST_F(TailsTest, SolvedByClicksItLightsUpAndWinsFiveSecondsLaterWithoutExperien
     EXPECT_EQ(game->GetMovingTile(), nullptr);
     EXPECT_TRUE(game->GetSkipButton()->IsWorldHidden());
     EXPECT_TRUE(IsPlaying(game->GetCentreGem()));
+    EXPECT_FALSE(game->GetCentreGem()->IsWorldHidden()) << "the centre gem comes with the win";
     for (int cell = 0; cell < 9; ++cell)
     {
         if (CBttnTail* tile = game->GetTileAt(cell / 3, cell % 3))
