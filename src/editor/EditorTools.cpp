@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QLMFramework
@@ -144,6 +145,146 @@ constexpr std::array kObjectCommands = {
     "hut_1",  "hut_2", "totem",    "icon_totem", "hut build", "garten",          "mill", "oven", "camp",
     "stable", "swing", "shipyard", "watertower", "hut",       "PterodactylNest",
 };
+
+// The title of each command's list.
+const std::pair<const char*, const char*> kListTitles[] = {
+    {"save", "TEXT_EDITOR_LIST_SAVE"},
+    {"open", "TEXT_EDITOR_LIST_OPEN"},
+    {"maska", "TEXT_EDITOR_LIST_GROUND"},
+    {"wave", "TEXT_EDITOR_LIST_WAVES"},
+    {"dino", "TEXT_EDITOR_DINO"},
+    {"woman", "TEXT_EDITOR_WOMAN"},
+    {"man", "TEXT_EDITOR_MAN"},
+    {"baby12", "TEXT_EDITOR_KINDER"},
+    {"garten", "TEXT_NAME_GARTEN"},
+    {"hut_1", "TEXT_EDITOR_LIST_HUTS"},
+    {"hut_2", "TEXT_EDITOR_LIST_OTHERS"},
+    {"hut build", "TEXT_EDITOR_LIST_SITES"},
+    {"palm", "TEXT_EDITOR_LIST_PALMS"},
+    {"TotemPreciousStone", "TEXT_DIAMOND"},
+    {"totem", "TEXT_NAME_TOTEM"},
+    {"fern", "TEXT_EDITOR_GRASS"},
+    {"mill", "TEXT_NAME_MILL"},
+    {"oven", "TEXT_NAME_OVEN"},
+    {"tools", "TEXT_EDITOR_TOOLS"},
+    {"camp", "TEXT_NAME_CAMP"},
+    {"stable", "TEXT_NAME_STABLE"},
+    {"swing", "TEXT_NAME_SWING"},
+    {"shipyard", "TEXT_NAME_SHIPYARD"},
+    {"watertower", "TEXT_NAME_WATER_TOWER"},
+    {"hut", "TEXT_NAME_HUT"},
+};
+
+// The name of a list's word; a number, when there is one, follows the name.
+struct SItemName
+{
+    const char* pWord;
+    const char* pKey;
+    int nNumber = 0;
+};
+
+const SItemName kItemNames[] = {
+    {"1", "TEXT_EDITOR_ITEM_DINO_1"},
+    {"2", "TEXT_EDITOR_ITEM_DINO_2"},
+    {"WOMAN16", "TEXT_EDITOR_ITEM_WOMAN"},
+    {"WOMAN12", "TEXT_EDITOR_ITEM_WOMAN"},
+    {"MAN16", "TEXT_EDITOR_ITEM_MAN"},
+    {"MAN12", "TEXT_EDITOR_ITEM_MAN"},
+    {"kinder_man_12", "TEXT_EDITOR_ITEM_BOY"},
+    {"kinder_woman_12", "TEXT_EDITOR_ITEM_GIRL"},
+    {"HUT_SHAMAN", "TEXT_NAME_HUT_SHAMAN"},
+    {"HUT_DEPOT_EAT", "TEXT_NAME_HUT_DEPOT_EAT"},
+    {"HUT_DEPOT_WOOD", "TEXT_NAME_HUT_DEPOT_WOOD"},
+    {"HUT_1", "TEXT_EDITOR_ITEM_HUT_1"},
+    {"HUT_2", "TEXT_EDITOR_ITEM_HUT_2"},
+    {"HUT_3", "TEXT_EDITOR_ITEM_HUT_3"},
+    {"BRIDGE", "TEXT_NAME_BRIDGE"},
+    {"WELL", "TEXT_NAME_WELL"},
+    {"KINDER_GARTEN", "TEXT_NAME_KINDER_GARTEN"},
+    {"STONE", "TEXT_NAME_STONE"},
+    {"GARTEN", "TEXT_NAME_GARTEN"},
+    {"MILL", "TEXT_NAME_MILL"},
+    {"OVEN", "TEXT_NAME_OVEN"},
+    {"CAMP", "TEXT_NAME_CAMP"},
+    {"STABLE", "TEXT_NAME_STABLE"},
+    {"SWING", "TEXT_NAME_SWING"},
+    {"SHIPYARD", "TEXT_NAME_SHIPYARD"},
+    {"WATER_TOWER", "TEXT_NAME_WATER_TOWER"},
+    {"TOTEM_1", "TEXT_EDITOR_TOTEM_1"},
+    {"TOTEM_2", "TEXT_EDITOR_TOTEM_2"},
+    {"TOTEM_3", "TEXT_EDITOR_TOTEM_3"},
+    {"PALM_1_EMPTY", "TEXT_NAME_PALM", 1},
+    {"PALM_1_BANAN", "TEXT_NAME_PALM_BANAN", 1},
+    {"PALM_1_COCO", "TEXT_NAME_PALM_COCO", 1},
+    {"PALM_2_EMPTY", "TEXT_NAME_PALM", 2},
+    {"PALM_2_BANAN", "TEXT_NAME_PALM_BANAN", 2},
+    {"PALM_2_COCO", "TEXT_NAME_PALM_COCO", 2},
+    {"PALM_3_EMPTY", "TEXT_NAME_PALM", 3},
+    {"PALM_3_BANAN", "TEXT_NAME_PALM_BANAN", 3},
+    {"PALM_3_COCO", "TEXT_NAME_PALM_COCO", 3},
+    {"FERN_HEALTH", "TEXT_EDITOR_ITEM_FERN"},
+    {"TOOLS_AX", "TEXT_EDITOR_ITEM_AX"},
+    {"TOOLS_BASKET", "TEXT_EDITOR_ITEM_BASKET"},
+    {"TOOLS_PICK", "TEXT_EDITOR_ITEM_PICK"},
+    {"TOOLS_LANCE", "TEXT_EDITOR_ITEM_LANCE"},
+    {"TOOLS_BAG", "TEXT_EDITOR_ITEM_BAG"},
+    {"TOOLS_MOLOT", "TEXT_EDITOR_ITEM_HAMMER"},
+    {"TOOLS_LASSO", "TEXT_EDITOR_ITEM_LASSO"},
+    {"IMPASSABILITY", "TEXT_EDITOR_ITEM_CLIFF"},
+    {"PASSABILITY", "TEXT_EDITOR_ITEM_PATH"},
+    {"DEEP_WATER", "TEXT_EDITOR_ITEM_DEEP_WATER"},
+    {"WELL_PLACE", "TEXT_EDITOR_ITEM_WELL_PLACE"},
+    {"NONE", "TEXT_EDITOR_ITEM_OPEN_GROUND"},
+    {"0", "TEXT_EDITOR_ITEM_WAVE"},
+};
+
+// A construction stage is named after its building.
+const std::pair<const char*, const char*> kStageSuffixes[] = {
+    {"_BASIS_1", "TEXT_EDITOR_STAGE_1"},
+    {"_BASIS_2", "TEXT_EDITOR_STAGE_2"},
+};
+
+// The precious stones' words end in their number.
+const char* const kStonePrefix = "Totem_";
+
+// Without the game's texts a list is headed by its command.
+std::string TitleOf(const std::string& command)
+{
+    for (const auto& [listCommand, key] : kListTitles)
+    {
+        const std::string title = command == listCommand ? GetWindowText(key) : std::string();
+        if (!title.empty())
+            return title;
+    }
+    return command;
+}
+
+// The files keep their names; a word without a name shows as it is.
+std::string LabelOf(const std::string& word)
+{
+    if (word.starts_with(kStonePrefix))
+        return GetWindowText("TEXT_EDITOR_ITEM_STONE") + " " + word.substr(word.rfind('_') + 1);
+    std::string base = word;
+    std::string stage;
+    for (const auto& [suffix, key] : kStageSuffixes)
+    {
+        if (word.ends_with(suffix))
+        {
+            base = word.substr(0, word.size() - std::string(suffix).size());
+            stage = GetWindowText(key);
+        }
+    }
+    for (const SItemName& name : kItemNames)
+    {
+        if (base != name.pWord)
+            continue;
+        const std::string text = GetWindowText(name.pKey);
+        if (text.empty())
+            return word;
+        return text + (name.nNumber != 0 ? " " + std::to_string(name.nNumber) : std::string()) + stage;
+    }
+    return word;
+}
 
 bool IsObjectCommand(const std::string& command)
 {
@@ -266,7 +407,10 @@ void CMapEditorScreen::OnChoice(const std::string& command, const std::string& i
 void CMapEditorScreen::ShowChoiceList(const std::vector<std::string>& items, const std::string& command)
 {
     ClearTool();
-    m_pOpenList = new CMapListScreen(this, items, command);
+    std::vector<SChoiceRow> rows;
+    for (const std::string& item : items)
+        rows.push_back({item, LabelOf(item)});
+    m_pOpenList = new CMapListScreen(this, rows, command, TitleOf(command));
     m_pOpenList->SetLayer(kChoiceListLayer);
     AddWindowEntity(m_pOpenList);
 }
@@ -393,7 +537,11 @@ void CMapEditorScreen::PlaceWithTool()
 
     if (left && m_pObjectPreview && m_pObjectPreview->m_pPrototype)
         PlaceObjectIfVacant(*m_pObjectPreview->m_pPrototype, cell);
-    if (left && inside && m_HumanTemplate)
+    // People and the dinosaur stand where the game lets them walk: on free ground, the dinosaur
+    // with all of its 3 x 3 block.
+    if (left && m_HumanTemplate && !m_pWorld->IsCellFree(x, y))
+        RefusePlacement("person", cell, "TEXT_EDITOR_NOT_PLACED_PERSON");
+    else if (left && m_HumanTemplate)
     {
         SHumanLook look;
         look.m_bSex = m_HumanTemplate->sex != 0;
@@ -401,7 +549,9 @@ void CMapEditorScreen::PlaceWithTool()
         const std::string name = m_pWorld->PickFreeHumanName(look.m_bSex);
         m_pWorld->AddHuman(cell, m_pWorld->GetNextHumanId(), m_HumanTemplate->age, false, look, name, 0);
     }
-    if (left && inside && m_nDinoType != 0)
+    if (left && m_nDinoType != 0 && !m_pWorld->IsBlockFree(x, y))
+        RefusePlacement("dinosaur", cell, "TEXT_EDITOR_NOT_PLACED_DINO");
+    else if (left && m_nDinoType != 0)
         m_pWorld->AddDino(cell, m_nDinoType);
     if (left && inside && m_pPreciousStonePreview)
     {
@@ -409,6 +559,8 @@ void CMapEditorScreen::PlaceWithTool()
                 m_pWorld->AddPuzzlePart(m_pPreciousStonePreview->GetTextureName(), cell, false, false,
                                         m_pPreciousStonePreview->m_nTotem))
             stone->PlaceAtCell(cell);
+        else
+            RefusePlacement(m_pPreciousStonePreview->GetTextureName(), cell, "TEXT_EDITOR_NOT_PLACED_STONE");
     }
     if (left && inside && m_pGrassPreview)
     {
@@ -446,7 +598,7 @@ void CMapEditorScreen::PlaceWithTool()
 }
 
 // The game's own placement test, without its border: an island whose objects overlap is one the
-// game cannot load whole.
+// game cannot load whole, and water or cliffs under a footprint leave its work places unreachable.
 void CMapEditorScreen::PlaceObjectIfVacant(const SUniqueObject& prototype, const CVector& cell)
 {
     if (m_pWorld->IsFootprintVacant(prototype.m_nId, cell))
@@ -454,10 +606,16 @@ void CMapEditorScreen::PlaceObjectIfVacant(const SUniqueObject& prototype, const
         m_pWorld->PlaceObject(prototype.m_nId, cell, true);
         return;
     }
-    GetGameLog().LogWarning("The map editor places no " +
-                            GetGameDataManager().GetObjectKindName(prototype.m_nKind) + " at cell (" +
+    RefusePlacement(GetGameDataManager().GetObjectKindName(prototype.m_nKind), cell,
+                    "TEXT_EDITOR_NOT_PLACED_OBJECT");
+}
+
+void CMapEditorScreen::RefusePlacement(const std::string& what, const CVector& cell, const char* reasonKey)
+{
+    GetGameLog().LogWarning("The map editor places no " + what + " at cell (" +
                             IntToString(CutToInt(cell.x)) + ", " + IntToString(CutToInt(cell.y)) +
-                            "): its ground is outside the island or taken.");
+                            "): " + GetWindowText(reasonKey));
+    ShowNotice(reasonKey);
 }
 
 void CMapEditorScreen::ChooseObject(const std::string& item, bool palm)

@@ -3,14 +3,18 @@
 #include "editor/BuildEditorScreen.h"
 #include "editor/MapListScreen.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "framework/gui/WindowEntity.h"
 #include "framework/log/GameLog.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/util/StringManager.h"
 #include "frontend/MenuScreen.h"
+#include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/DataReading.h"
+#include "kit/FontRegistry.h"
 #include "objects/Animals.h"
 #include "objects/Object.h"
 #include "objects/Palm.h"
@@ -24,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +70,17 @@ const char* const kSavedMessage = "IslandSaved";
 const char* const kNotSavedMessage = "IslandNotSaved";
 const char* const kOpenedMessage = "IslandOpened";
 const char* const kNotOpenedMessage = "IslandNotOpened";
+const char* const kUnplayableQuestion = "SaveUnplayableIsland";
+
+// The notice stands at the bottom of the screen, clear of the "Create" button and of the middle
+// where the designer works, over the island and under the palette and the lists.
+constexpr float kNoticeX = 400.0f;
+constexpr float kNoticeY = 530.0f;
+constexpr float kNoticeLayer = 12.0f;
+constexpr float kNoticeTextWidth = 460.0f;
+constexpr float kNoticeFrameScaleY = 0.26f;
+constexpr float kNoticeTextY = -16.0f;
+constexpr float kNoticeTextScale = 0.7f;
 
 } // namespace
 
@@ -116,6 +132,13 @@ void CMapEditorScreen::Update(float dt)
         if (EntityManager* manager = ManagerOf(*this))
             OpenMainMenu(*manager, kMenuLayer);
         return;
+    }
+
+    m_fNoticeLeft -= dt;
+    if (m_pNotice && m_fNoticeLeft <= 0.0f)
+    {
+        KillChild(m_pNotice);
+        m_pNoticeText = nullptr;
     }
 
     UpdateWaveTool(dt);
@@ -255,6 +278,35 @@ void CMapEditorScreen::ForgetChoiceList(const CMapListScreen* list)
 
 void CMapEditorScreen::SaveIsland(const std::string& item)
 {
+    const bool hut = m_pWorld->FindShamanHut() != nullptr;
+    const bool people = !m_pWorld->m_Humans.empty();
+    EntityManager* manager = ManagerOf(*this);
+    if ((hut && people) || !manager)
+    {
+        WriteIsland(item);
+        return;
+    }
+    // Not the editor's child, as the messages below.
+    m_sUnplayableSave = item;
+    auto* question = new CQuestionScreen(kUnplayableQuestion, this);
+    question->SetTextKey(hut      ? "Q_EDITOR_SAVE_NO_PEOPLE"
+                         : people ? "Q_EDITOR_SAVE_NO_HUT"
+                                  : "Q_EDITOR_SAVE_NO_HUT_NO_PEOPLE");
+    question->SetLayer(kMessageLayer);
+    manager->AddEntity(question);
+}
+
+void CMapEditorScreen::OnQuestionAnswer(const std::string& question, bool yes)
+{
+    if (question != kUnplayableQuestion)
+        return;
+    const std::string item = std::exchange(m_sUnplayableSave, std::string());
+    if (yes && !item.empty())
+        WriteIsland(item);
+}
+
+void CMapEditorScreen::WriteIsland(const std::string& item)
+{
     const std::string path = kMapFolder + item;
     if (m_pWorld->SaveToFile(path))
     {
@@ -271,14 +323,46 @@ void CMapEditorScreen::SaveIsland(const std::string& item)
 void CMapEditorScreen::OpenIsland(const std::string& item)
 {
     const std::string path = kMapFolder + item;
-    if (m_pWorld->LoadFromFile(path))
+    // The world empties itself before it reads: a document that fails would take the island being
+    // composed along, so it is kept aside first and comes back whole.
+    std::string composed;
+    const bool keptAside = m_pWorld->PrintToText(composed);
+    if (keptAside && m_pWorld->LoadFromFile(path))
     {
         ShowMessage(kOpenedMessage, "TEXT_EDITOR_ISLAND_OPENED", item);
         return;
     }
-    // The world has logged what is wrong with the document and keeps what it read before.
+    // The world has logged what is wrong with the document.
     GetGameLog().LogError("The map editor could not open the island " + path + ".");
+    if (keptAside)
+        m_pWorld->LoadFromText(composed, "the island being composed");
     ShowMessage(kNotOpenedMessage, "TEXT_EDITOR_ISLAND_NOT_OPENED", item);
+}
+
+void CMapEditorScreen::ShowNotice(const char* textKey)
+{
+    EntityManager* manager = ManagerOf(*this);
+    if (!manager)
+        return;
+    m_fNoticeLeft = kNoticeTime;
+    if (!m_pNotice)
+    {
+        m_pNotice = AddQuestionAnchor(*this, *manager);
+        m_pNotice->SetPosition(kNoticeX, kNoticeY);
+        m_pNotice->SetLayer(kNoticeLayer);
+        AddQuestionFrame(*m_pNotice, kNoticeTextWidth, kNoticeFrameScaleY, *manager);
+        m_pNoticeText = new CBestTextEntity();
+        m_pNoticeText->SetParent(m_pNotice);
+        m_pNoticeText->SetDepth(1.0f);
+        m_pNoticeText->SetPosition(0.0f, kNoticeTextY);
+        m_pNoticeText->SetScale(kNoticeTextScale);
+        m_pNoticeText->m_pFont = GetFontRegistry().GetFont("Zombi_0");
+        m_pNoticeText->m_nColor = kParchmentInk;
+        m_pNoticeText->SetBox(kNoticeTextWidth, 0.0f);
+        manager->AddEntity(m_pNoticeText);
+    }
+    const StringManager* strings = m_pEngine->m_pStringManager;
+    m_pNoticeText->SetText(strings ? strings->GetText(textKey) : "");
 }
 
 void CMapEditorScreen::ShowMessage(const char* name, const char* textKey, const std::string& file)

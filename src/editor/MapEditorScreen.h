@@ -16,6 +16,7 @@ namespace QLMFramework
 class EntityManager;
 class CGopherEntity;
 class CGrassEntity;
+class CBestTextEntity;
 class CMapListScreen;
 class CMouseTypeEntity;
 class CMyButtonEntity;
@@ -26,6 +27,7 @@ class CSkinesEntity;
 class CTerrainEntity;
 class CToolsEntity;
 class CWaveEntity;
+class CWindowEntity;
 struct SUniqueObject;
 
 // Who the person tool adds: sex (1 man, 0 woman) and age in years.
@@ -38,7 +40,8 @@ struct SHumanTemplate
 // The map editor: an island of its own that the designer composes with one tool at a time, chosen
 // from the palette ("Create") and the choice lists, and saves or opens as an island document under
 // "data\Map\". Keys S, O and M open the save, open and cell-kind lists, R rebuilds every object,
-// U the wave list, Esc leaves for the main menu.
+// U the wave list, Esc leaves for the main menu. A click that places nothing says why at the bottom
+// of the screen for a few seconds.
 class CMapEditorScreen : public CScreenEntity, public CButtonListener, public CQuestionListener
 {
 public:
@@ -57,7 +60,8 @@ public:
     // Kills the previews that are no children of the editor and detaches an open choice list.
     ~CMapEditorScreen() override;
 
-    // Esc, the wave tool, painting, edge scrolling, the clicks of the tool, then the list keys.
+    // Esc, the notice's time, the wave tool, painting, edge scrolling, the clicks of the tool, then
+    // the list keys.
     // Leaving with Esc closes the editor from inside its own update, which is safe.
     void Update(float dt) override;
     // Moves the previews to the mouse and draws the previews and precious stones the island hides.
@@ -69,6 +73,8 @@ public:
     void OnButtonPress(const std::string& name) override;
     // The palette's pressed button: a choice list, or a tool at once. The sender is not looked at.
     void OnQuestion(const std::string& sender, const std::string& text) override;
+    // Yes to saving an island a new game cannot start on writes it.
+    void OnQuestionAnswer(const std::string& question, bool yes) override;
 
     // Tools ----------------------------------------------------------------------------------------
     // A command and its item word become a tool, or save or open the island; forgets the open list.
@@ -116,17 +122,30 @@ public:
     CPterodactylEntity* GetPterodactylPreview() const { return m_pPterodactylPreview; }
     CPuzzlePartEntity* GetPreciousStonePreview() const { return m_pPreciousStonePreview; }
     std::int32_t GetTotemNumber() const { return m_nTotemNumber; }
+    // The notice at the bottom of the screen with the text of the key: replaces the one up, if
+    // any, and gives it its full time.
+    void ShowNotice(const char* textKey);
+    // The text of the notice on the screen, or null.
+    CBestTextEntity* GetNotice() const { return m_pNoticeText; }
+
+    // How long a notice stays, in seconds of game time: about four at the game's pace.
+    static constexpr float kNoticeTime = 6.0f;
 
 private:
     // The left-button placements of the chosen tool and the gopher tool's middle button.
     void PlaceWithTool();
-    // Places nothing, with a log line, where the footprint would leave the island or cover ground
-    // that is taken.
+    // Places nothing where the footprint would leave the island or cover ground that is taken.
     void PlaceObjectIfVacant(const SUniqueObject& prototype, const CVector& cell);
+    // A log line and the notice of the reason's key: nothing was placed at the cell.
+    void RefusePlacement(const std::string& what, const CVector& cell, const char* reasonKey);
+
     void ChooseObject(const std::string& item, bool palm);
     void ChooseHuman(char sex, float age);
-    // Both tell the designer in a message window how it went.
+    // Both tell the designer in a message window how it went. An island a new game cannot start on
+    // is saved only once the designer says yes to the question; a failed opening leaves the island
+    // as it was.
     void SaveIsland(const std::string& item);
+    void WriteIsland(const std::string& item);
     void OpenIsland(const std::string& item);
     // The message window of that name with the file's name over the text of the key.
     void ShowMessage(const char* name, const char* textKey, const std::string& file);
@@ -150,6 +169,12 @@ private:
     std::int32_t m_nTotemNumber = 1;
     CMyButtonEntity* m_pCreateButton = nullptr; // child
     CMapListScreen* m_pOpenList = nullptr;
+    // The file the save question is about.
+    std::string m_sUnplayableSave;
+    // Children, made on demand: the notice's frame carries its text.
+    CWindowEntity* m_pNotice = nullptr;
+    CBestTextEntity* m_pNoticeText = nullptr;
+    float m_fNoticeLeft = 0.0f;
 };
 
 // A new map editor named "MapEditor" on its layer, handed to the entity manager.

@@ -12,6 +12,7 @@
 #include "kit/ResourceManager.h"
 #include "ui/WindowSupport.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QLMFramework
@@ -22,17 +23,19 @@ namespace
 
 const char* const kOk = "OK";
 constexpr float kWindowSize = 480.0f;
-// The command word heads the parchment, between the frame's top rim and the list.
+// The title heads the parchment, between the frame's top rim and the list.
 constexpr float kTitleAbove = 185.0f;
 // White words would vanish on the pale parchment.
 constexpr std::uint32_t kInk = 0xFF000000u | kParchmentInk;
 
 } // namespace
 
-CMapListScreen::CMapListScreen(CMapEditorScreen* editor, const std::vector<std::string>& items,
-                               const std::string& command)
-    : CScreenEntity(command), m_pEditor(editor)
+CMapListScreen::CMapListScreen(CMapEditorScreen* editor, const std::vector<SChoiceRow>& rows,
+                               const std::string& command, const std::string& title)
+    : CScreenEntity(command), m_pEditor(editor), m_sTitle(title)
 {
+    for (const SChoiceRow& row : rows)
+        m_Words.push_back(row.sWord);
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
@@ -56,8 +59,9 @@ CMapListScreen::CMapListScreen(CMapEditorScreen* editor, const std::vector<std::
         m_pList->SetRectCentered(400.0f, 300.0f);
         m_pList->m_nBarColor = 0x96823C14;
         m_pList->m_nTextColor = kInk;
-        for (const std::string& item : items)
-            m_pList->AddItem(item, 0);
+        // A row's id is its word's index.
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            m_pList->AddItem(rows[i].sLabel, static_cast<int>(i));
         // OK at once takes the first word.
         if (m_pList->GetItemCount() > 0)
             m_pList->m_nSelectedIndex = 0;
@@ -99,7 +103,7 @@ void CMapListScreen::Render()
     if (!font)
         return;
     font->SetColor(ColorWithAlpha(GetWorldAlpha(), kInk));
-    font->Render(m_pWindow->GetWorldX(), m_pWindow->GetWorldY() - kTitleAbove, TEXT_CENTER, GetName());
+    font->Render(m_pWindow->GetWorldX(), m_pWindow->GetWorldY() - kTitleAbove, TEXT_CENTER, m_sTitle);
 }
 
 void CMapListScreen::OnActivate()
@@ -122,7 +126,7 @@ void CMapListScreen::OnButtonPress(const std::string& name)
     if (name != kOk || !selected)
         return;
     if (m_pEditor)
-        m_pEditor->OnChoice(GetName(), selected->text);
+        m_pEditor->OnChoice(GetName(), m_Words.at(static_cast<std::size_t>(selected->id)));
     Kill();
     if (EntityManager* manager = ManagerOf(*this))
         manager->RemoveScreen(this);

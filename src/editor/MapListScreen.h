@@ -16,19 +16,26 @@ class CMyButtonEntity;
 class CSpriteEntity;
 class CWindowEntity;
 
-// The editor's choice list: the words of one command, its name, one a row, with the first row
-// selected. OK hands the selected word to the editor and is the only way out.
+// One row of a choice list: the word the editor acts on and the name the designer reads.
+struct SChoiceRow
+{
+    std::string sWord;
+    std::string sLabel;
+};
+
+// The editor's choice list of one command, its name: a title over the rows, one a row, with the
+// first row selected. OK hands the selected row's word to the editor and is the only way out.
 class CMapListScreen : public CScreenEntity, public CButtonListener, public CListboxListener
 {
 public:
     // Builds the window with its rows, pushes itself on the screen stack and fades in. The editor
     // sets the layer, records the list as its open one and hands it to the entity manager.
-    CMapListScreen(CMapEditorScreen* editor, const std::vector<std::string>& items,
-                   const std::string& command);
+    CMapListScreen(CMapEditorScreen* editor, const std::vector<SChoiceRow>& rows, const std::string& command,
+                   const std::string& title);
     // Clears the editor's open-list link, unless the program is ending.
     ~CMapListScreen() override;
 
-    // The command word above the list; the controls draw themselves.
+    // The title above the list; the controls draw themselves.
     void Render() override;
     void OnActivate() override;
     void OnDeactivate() override;
@@ -40,6 +47,9 @@ public:
     void DetachEditor() { m_pEditor = nullptr; }
 
     CListboxEntity* GetList() const { return m_pList; }
+    // The words of the rows, in their order.
+    const std::vector<std::string>& GetWords() const { return m_Words; }
+    const std::string& GetTitle() const { return m_sTitle; }
     CMyButtonEntity* GetOkButton() const { return m_pOk; }
 
 private:
@@ -52,6 +62,8 @@ private:
     CMyButtonEntity* m_pOk = nullptr;
     CListboxEntity* m_pList = nullptr;
     CMapEditorScreen* m_pEditor; // null once detached
+    std::vector<std::string> m_Words;
+    std::string m_sTitle;
 };
 
 } // namespace QLMFramework

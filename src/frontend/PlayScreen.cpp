@@ -115,7 +115,17 @@ void CPlayScreen::OpenTerrainScreen()
     }
     if (!loaded)
     {
-        ReportUnusableStartingIsland(profile->GetMapPath());
+        std::error_code ignored;
+        const bool missing =
+            !std::filesystem::exists(QLMPlatform::ResolvePath(profile->GetMapPath()), ignored);
+        ReportUnusableStartingIsland("cannot be read",
+                                     missing ? "M_NO_STARTING_ISLAND" : "M_STARTING_ISLAND_IS_DAMAGED");
+        return;
+    }
+    // An island the editor saved may lack what the first task and the tribe need.
+    if (!profile->HasSave() && !world->CanStartNewGame())
+    {
+        ReportUnusableStartingIsland("has no people or no shaman's hut", "M_STARTING_ISLAND_NOT_PLAYABLE");
         return;
     }
     world->m_bSaveCorrupt = restarted;
@@ -129,15 +139,13 @@ void CPlayScreen::OpenTerrainScreen()
         world->ResetPendingHints();
 }
 
-// An island that did not load is never shown or saved: its empty world would overwrite the
-// player's slot with a game that cannot be played. The island's reader has logged the file and what
-// is wrong with it; the player is told whether it is missing or damaged.
-void CPlayScreen::ReportUnusableStartingIsland(const std::string& path)
+// An island that did not load, or cannot be played, is never shown or saved: it would overwrite
+// the player's slot with a game that cannot be played. The island's reader has logged the file and
+// what is wrong with it; the player is told whether it is missing, damaged or not playable.
+void CPlayScreen::ReportUnusableStartingIsland(const std::string& problem, const char* textKey)
 {
-    std::error_code ignored;
-    const bool missing = !std::filesystem::exists(QLMPlatform::ResolvePath(path), ignored);
     if (QLMPlatform::CCore* core = m_pEngine->m_pCore)
-        core->System_Log("ERROR: The starting island cannot be read; back to the main menu.");
+        core->System_Log("ERROR: The starting island %s; back to the main menu.", problem.c_str());
     CTerrainScreen* screen = m_pTerrainScreen;
     m_pTerrainScreen = nullptr;
     EntityManager* manager = m_pEngine->m_pEntityManager;
@@ -148,9 +156,7 @@ void CPlayScreen::ReportUnusableStartingIsland(const std::string& path)
     auto* message = new CWinMiniGameScreen(kNoIslandMessage, this);
     message->SetParent(this);
     const StringManager* strings = m_pEngine->m_pStringManager;
-    message->SetText(
-        strings ? strings->GetText(missing ? "M_NO_STARTING_ISLAND" : "M_STARTING_ISLAND_IS_DAMAGED") : "",
-        0.0f, -60.0f);
+    message->SetText(strings ? strings->GetText(textKey) : "", 0.0f, -60.0f);
     message->SetLayer(kMessageLayer);
     manager->AddEntity(message);
 }

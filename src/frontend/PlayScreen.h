@@ -73,9 +73,9 @@ private:
     void ShowStory(const char* name, std::initializer_list<std::pair<std::string, std::string>> slides);
     // A new main menu (layer 1), which disposes of the idle controller.
     void OpenMainMenu();
-    // The message that the starting island at the path is missing or damaged; its OK opens the main
-    // menu.
-    void ReportUnusableStartingIsland(const std::string& path);
+    // Logs what is wrong with the starting island and shows the message of the key; its OK opens the
+    // main menu.
+    void ReportUnusableStartingIsland(const std::string& problem, const char* textKey);
     // Records a match-three or gomoku level screen until it dies.
     void WatchLevelScreen(CScreenEntity& screen);
 

@@ -39,6 +39,7 @@ public:
 
     // A key the string table lacks shows no text.
     void SetTextKey(const std::string& key) { m_sTextKey = key; }
+    const std::string& GetTextKey() const { return m_sTextKey; }
 
 private:
     // What pauses while another window is on top.

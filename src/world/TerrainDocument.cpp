@@ -483,10 +483,8 @@ void RestoreHintPrerequisites(std::vector<std::int32_t>& pending)
     }
 }
 
-void ReadIsland(CTerrainEntity& world, const std::string& path)
+void ReadIsland(CTerrainEntity& world, const TiXmlDocument& document, const std::string& path)
 {
-    TiXmlDocument document;
-    ParseFile(path, document);
     const TiXmlElement* root = document.FirstChildElement(kRootElement);
     const TiXmlElement* island = root ? root->FirstChildElement(kIslandElement) : nullptr;
     Require(island != nullptr, "no island in it");
@@ -563,23 +561,16 @@ void ReadIsland(CTerrainEntity& world, const std::string& path)
         throw SDamagedDocument{DescribeProblem("wrong checksum", root->FirstChildElement("crc")), true};
 }
 
-} // namespace
-
-bool CTerrainEntity::SaveToFile(const std::string& path)
+// Clears the world and reads the document that the parser fills; the name is the one the log gives it.
+template <class TParse> bool LoadDocument(CTerrainEntity& world, const std::string& name, TParse parse)
 {
-    std::string text;
-    const bool written = PrintDocument(*this, text) && CAtomicFileWriter().Write(path, text);
-    GetGameDataManager().SaveUsers();
-    return written;
-}
-
-bool CTerrainEntity::LoadFromFile(const std::string& path)
-{
-    ClearWorld();
+    world.ClearWorld();
     std::string problem;
     try
     {
-        ReadIsland(*this, path);
+        TiXmlDocument document;
+        parse(document);
+        ReadIsland(world, document, name);
     }
     catch (const SDamagedDocument& damaged)
     {
@@ -595,14 +586,45 @@ bool CTerrainEntity::LoadFromFile(const std::string& path)
     }
     if (!problem.empty())
     {
-        LogIslandProblem("The island document (" + path + ") is damaged: " + problem);
+        LogIslandProblem("The island document (" + name + ") is damaged: " + problem);
         return false;
     }
-    if (m_pProfile && m_pProfile->use_hint)
-        RestoreHintPrerequisites(m_PendingHints);
-    if (m_pProfile)
-        m_pProfile->m_Cargo.LimitTo(m_StorageCapacity);
+    if (world.m_pProfile && world.m_pProfile->use_hint)
+        RestoreHintPrerequisites(world.m_PendingHints);
+    if (world.m_pProfile)
+        world.m_pProfile->m_Cargo.LimitTo(world.m_StorageCapacity);
     return true;
+}
+
+} // namespace
+
+bool CTerrainEntity::SaveToFile(const std::string& path)
+{
+    std::string text;
+    const bool written = PrintDocument(*this, text) && CAtomicFileWriter().Write(path, text);
+    GetGameDataManager().SaveUsers();
+    return written;
+}
+
+bool CTerrainEntity::LoadFromFile(const std::string& path)
+{
+    return LoadDocument(*this, path, [&path](TiXmlDocument& document) { ParseFile(path, document); });
+}
+
+bool CTerrainEntity::PrintToText(std::string& text)
+{
+    return PrintDocument(*this, text);
+}
+
+bool CTerrainEntity::LoadFromText(const std::string& text, const std::string& name)
+{
+    return LoadDocument(*this, name,
+                        [&text](TiXmlDocument& document)
+                        {
+                            document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+                            Require(!document.Error(),
+                                    std::string("can't be parsed: ") + document.ErrorDesc());
+                        });
 }
 
 void CTerrainEntity::WriteMapLine(TiXmlElement& map, int firstRow, int lastRow, int column, std::int32_t kind)

@@ -103,6 +103,10 @@ public:
     // Clears the world and loads the document; false for a file that cannot be read, is damaged or
     // fails its checksum. The world keeps what was loaded before the failure.
     bool LoadFromFile(const std::string& path);
+    // The document as SaveToFile would write it, and read back as LoadFromFile reads a file; the
+    // name stands for the text in the log.
+    bool PrintToText(std::string& text);
+    bool LoadFromText(const std::string& text, const std::string& name);
     void WriteMapLine(TiXmlElement& map, int firstRow, int lastRow, int column, std::int32_t kind);
     // The free cells directly left or right of deep water: the fishing places.
     void CollectShoreCells();
@@ -178,6 +182,10 @@ public:
     bool IsBlockFree(int x, int y) const;
     int CountObjectsOfKind(std::int32_t kind) const;
     CObject* FindObjectOfKind(std::int32_t kind) const;
+    // The shaman's hut, finished or at either construction stage.
+    CObject* FindShamanHut() const;
+    // A new game needs people and the shaman's hut its first task is about.
+    bool CanStartNewGame() const;
     CGrassEntity* FindGrassAtCell(const CVector& cell) const;
     bool RemoveGrassAtCell(const CVector& cell);
     bool AreAllPuzzlePartsFound(std::int32_t totem) const;

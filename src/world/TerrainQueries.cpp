@@ -114,6 +114,21 @@ CObject* CTerrainEntity::FindObjectOfKind(std::int32_t kind) const
     return found != m_Objects.end() ? *found : nullptr;
 }
 
+CObject* CTerrainEntity::FindShamanHut() const
+{
+    for (const std::int32_t kind : {HUT_SHAMAN, HUT_SHAMAN_BASIS_1, HUT_SHAMAN_BASIS_2})
+    {
+        if (CObject* hut = FindObjectOfKind(kind))
+            return hut;
+    }
+    return nullptr;
+}
+
+bool CTerrainEntity::CanStartNewGame() const
+{
+    return !m_Humans.empty() && FindShamanHut() != nullptr;
+}
+
 CGrassEntity* CTerrainEntity::FindGrassAtCell(const CVector& cell) const
 {
     const int x = CutToInt(cell.x);

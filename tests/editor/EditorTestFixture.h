@@ -6,6 +6,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/gui/ListboxEntity.h"
 #include "framework/gui/MyButtonEntity.h"
+#include "frontend/QuestionScreen.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Geometry.h"
 #include "platform/HeadlessCore.h"
@@ -123,20 +124,32 @@ protected:
     {
         return m_Session.Live<QLMFramework::CMapListScreen>();
     }
-    static std::vector<std::string> RowsOf(const QLMFramework::CMapListScreen& list)
+    // The words the rows stand for, and what the rows show.
+    static std::vector<std::string> WordsOf(const QLMFramework::CMapListScreen& list)
+    {
+        return list.GetWords();
+    }
+    static std::vector<std::string> LabelsOf(const QLMFramework::CMapListScreen& list)
     {
         std::vector<std::string> rows;
         for (int i = 0; i < list.GetList()->GetItemCount(); ++i)
             rows.push_back(list.GetList()->GetItemAt(i)->text);
         return rows;
     }
-    // Selects the row of the open list and presses its OK button with the mouse once the list has
-    // faded in; the mouse stays where it was before.
+    // The index of the first row that stands for the word, or -1.
+    static int RowOfWord(const QLMFramework::CMapListScreen& list, const std::string& word)
+    {
+        const std::vector<std::string>& words = list.GetWords();
+        const auto found = std::find(words.begin(), words.end(), word);
+        return found == words.end() ? -1 : static_cast<int>(found - words.begin());
+    }
+    // Selects the row of the word in the open list and presses its OK button with the mouse once the
+    // list has faded in; the mouse stays where it was before.
     void ChooseRow(const std::string& row)
     {
         QLMFramework::CMapListScreen* list = Editor().GetOpenChoiceList();
         ASSERT_NE(list, nullptr);
-        const int index = list->GetList()->FindItemByText(row);
+        const int index = RowOfWord(*list, row);
         ASSERT_GE(index, 0) << row;
         list->GetList()->m_nSelectedIndex = index;
         m_Session.Advance(0.5f);
@@ -148,14 +161,14 @@ protected:
         m_Session.Step();
     }
 
-    // As the designer picks a row: once the list on top has faded in, a click on the row and then
-    // on OK.
+    // As the designer picks the row of the word: once the list on top has faded in, a click on the
+    // row and then on OK.
     void ClickRow(const std::string& row)
     {
         QLMFramework::CMapListScreen* list = Editor().GetOpenChoiceList();
         ASSERT_NE(list, nullptr);
         QLMFramework::CListboxEntity& rows = *list->GetList();
-        const int index = rows.FindItemByText(row);
+        const int index = RowOfWord(*list, row);
         ASSERT_GE(index, 0) << row;
         m_Session.Advance(0.5f);
         m_Session.Click(rows.GetWorldX(),
@@ -193,6 +206,17 @@ protected:
         }
         m_Session.Click(found->second->GetWorldX(), found->second->GetWorldY());
         ClickRow(row);
+    }
+
+    // As the designer answers the question on top once it has faded in: Enter for yes, Esc for no.
+    void AnswerQuestion(const std::string& name, bool yes)
+    {
+        m_Session.Advance(0.5f);
+        const auto* question = dynamic_cast<QLMFramework::CQuestionScreen*>(Top());
+        ASSERT_NE(question, nullptr) << name;
+        ASSERT_EQ(question->GetName(), name);
+        m_Session.Tap(yes ? QLMPlatform::KEY_ENTER : QLMPlatform::KEY_ESCAPE);
+        m_Session.Step();
     }
 
     // The log the game writes into the per-user folder.

@@ -4,10 +4,12 @@
 #include "editor/EditorTestFixture.h"
 #include "editor/MapListScreen.h"
 #include "editor/MouseTypeEntity.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
+#include "framework/util/StringManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
 #include "kit/Animation.h"
@@ -33,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,13 +50,16 @@ using QLMPlatform::KEY_MBUTTON;
 using QLMPlatform::KEY_RBUTTON;
 using QLMPlatform::KEY_SHIFT;
 
-// A tool as the palette and its lists make it, and how many things of its kind the island has.
+// A tool as the palette and its lists make it, how many things of its kind the island has, and the
+// row where a test may click three times across the view: people and dinosaurs are placed only on
+// free ground, away from the huts and palms of the first two tools.
 struct STool
 {
     const char* pName;
     const char* pCommand;
     const char* pItem;
     std::function<std::size_t(CTerrainEntity&)> count;
+    float fRow;
 };
 
 std::size_t CountObjects(CTerrainEntity& world)
@@ -62,23 +68,25 @@ std::size_t CountObjects(CTerrainEntity& world)
 }
 
 const STool kTools[] = {
-    {"object", "hut_1", "HUT_1", CountObjects},
-    {"palm", "palm", "PALM_1_COCO", CountObjects},
-    {"person", "man", "MAN16", [](CTerrainEntity& world) { return world.m_Humans.size(); }},
-    {"dinosaur", "dino", "1", [](CTerrainEntity& world) { return world.m_Dinos.size(); }},
-    {"grass", "fern", "FERN_HEALTH", [](CTerrainEntity& world) { return world.m_Grass.size(); }},
-    {"skins", "Skins", "", [](CTerrainEntity& world) { return world.m_Skins.size(); }},
+    {"object", "hut_1", "HUT_1", CountObjects, 20.0f},
+    {"palm", "palm", "PALM_1_COCO", CountObjects, 14.0f},
+    {"person", "man", "MAN16", [](CTerrainEntity& world) { return world.m_Humans.size(); }, 26.0f},
+    {"dinosaur", "dino", "1", [](CTerrainEntity& world) { return world.m_Dinos.size(); }, 8.0f},
+    {"grass", "fern", "FERN_HEALTH", [](CTerrainEntity& world) { return world.m_Grass.size(); }, 20.0f},
+    {"skins", "Skins", "", [](CTerrainEntity& world) { return world.m_Skins.size(); }, 14.0f},
     {"tools", "tools", "TOOLS_PICK",
      [](CTerrainEntity& world)
      {
          const QLMFramework::CToolsEntity* tools = world.FindToolsById(QLMFramework::TOOLS_PICK);
          return tools ? tools->m_SpawnPositions.size() : 0u;
-     }},
-    {"gopher", "", "Gopher", [](CTerrainEntity& world) { return world.m_Gophers.size(); }},
-    {"pterodactyl", "", "Pterodactyl", [](CTerrainEntity& world) { return world.m_Pterodactyls.size(); }},
-    {"wave", "wave", "0", [](CTerrainEntity& world) { return world.m_Waves.size(); }},
+     },
+     20.0f},
+    {"gopher", "", "Gopher", [](CTerrainEntity& world) { return world.m_Gophers.size(); }, 14.0f},
+    {"pterodactyl", "", "Pterodactyl", [](CTerrainEntity& world) { return world.m_Pterodactyls.size(); },
+     20.0f},
+    {"wave", "wave", "0", [](CTerrainEntity& world) { return world.m_Waves.size(); }, 14.0f},
     {"precious stone", "TotemPreciousStone", "Totem_0_PreciousStone_1",
-     [](CTerrainEntity& world) { return world.m_PuzzleParts.size(); }},
+     [](CTerrainEntity& world) { return world.m_PuzzleParts.size(); }, 20.0f},
 };
 
 class EditorToolsTest : public QLMTest::CEditorTest
@@ -152,7 +160,7 @@ TEST_F(EditorToolsTest, EveryPaletteButtonOpensAListWhoseEveryWordMakesATool)
         }
         ++lists;
         EXPECT_FALSE(Editor().HasTool());
-        for (const std::string& word : RowsOf(*list))
+        for (const std::string& word : WordsOf(*list))
         {
             SCOPED_TRACE(word);
             Editor().OnChoice(list->GetName(), word);
@@ -181,7 +189,7 @@ TEST_F(EditorToolsTest, ThePreciousStoneButtonsChooseTheirTotem)
         Editor().OnQuestion("BuildEditorScreen", c.pButton);
         CMapListScreen* list = Editor().GetOpenChoiceList();
         ASSERT_NE(list, nullptr);
-        const std::vector<std::string> words = RowsOf(*list);
+        const std::vector<std::string> words = WordsOf(*list);
         EXPECT_EQ(words.size(), c.nWords);
         EXPECT_EQ(Editor().GetTotemNumber(), c.nTotem);
         ChooseRow(words.back());
@@ -254,8 +262,7 @@ TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
         Choose(tool);
         const std::vector<QLMFramework::CEntity*> previews = Previews();
         const std::size_t before = tool.count(World());
-        // Objects may not overlap: the palms of the second tool stand clear of the huts of the first.
-        const float row = (&tool - std::begin(kTools)) % 2 == 0 ? 20.0f : 14.0f;
+        const float row = tool.fRow;
         for (const float column : {10.0f, 20.0f, 30.0f})
             ClickCell(CVector(column, row));
         // Stones of a totem are each unique on the island: the second and third are refused.
@@ -561,6 +568,185 @@ TEST_F(EditorToolsTest, AnObjectWhoseFootprintOverlapsAnotherIsNotPlacedAndTheLo
     }
     EXPECT_EQ(World().GetObjectAt(20, 20), hut);
     EXPECT_EQ(World().m_CellGrid.At(19, 20).owner, hut);
+}
+
+// People, dinosaurs and palms stood in deep water and on cliffs, and the designer learnt of no
+// refused click but from the log. Each kind stands only where the game lets it: people on free
+// ground, a dinosaur with all of its 3 x 3 block on free ground, a palm with its footprint clear.
+// The notice at the bottom says why a click placed nothing, until its time is up.
+TEST_F(EditorToolsTest, PeopleDinosaursAndPalmsAreRefusedInDeepWaterAndOnCliffsAndANoticeSaysWhy)
+{
+    // Deep water on the cells 9 to 11 of rows 9 to 11, a cliff on 19 to 21, painted as the designer
+    // paints them.
+    PressLetter('M');
+    ClickRow("DEEP_WATER");
+    PaintWithShift(CVector(10.0f, 10.0f));
+    PressLetter('M');
+    ClickRow("IMPASSABILITY");
+    PaintWithShift(CVector(20.0f, 10.0f));
+    ClickCell(CVector(20.0f, 10.0f), KEY_RBUTTON);
+
+    const auto people = [](CTerrainEntity& world) { return world.m_Humans.size(); };
+    const auto dinosaurs = [](CTerrainEntity& world) { return world.m_Dinos.size(); };
+    struct SCase
+    {
+        const char* pWhat;
+        const char* pButton;
+        const char* pRow;
+        CVector cell;
+        std::function<std::size_t(CTerrainEntity&)> count;
+        const char* pReasonKey; // null: placed
+    };
+    const SCase cases[] = {
+        {"a man in deep water", "Man", "MAN16", {10.0f, 10.0f}, people, "TEXT_EDITOR_NOT_PLACED_PERSON"},
+        {"a woman on a cliff", "Woman", "WOMAN16", {21.0f, 11.0f}, people, "TEXT_EDITOR_NOT_PLACED_PERSON"},
+        {"a man beside the water", "Man", "MAN16", {12.0f, 10.0f}, people, nullptr},
+        {"a dinosaur with a foot in the water",
+         "Dino",
+         "1",
+         {12.0f, 12.0f},
+         dinosaurs,
+         "TEXT_EDITOR_NOT_PLACED_DINO"},
+        {"a dinosaur on a cliff", "Dino", "2", {20.0f, 10.0f}, dinosaurs, "TEXT_EDITOR_NOT_PLACED_DINO"},
+        {"a dinosaur clear of both", "Dino", "2", {15.0f, 14.0f}, dinosaurs, nullptr},
+        {"a palm in deep water",
+         "Tree_1",
+         "PALM_1_COCO",
+         {10.0f, 11.0f},
+         CountObjects,
+         "TEXT_EDITOR_NOT_PLACED_OBJECT"},
+        {"a palm on a cliff",
+         "Tree_2",
+         "PALM_3_BANAN",
+         {20.0f, 9.0f},
+         CountObjects,
+         "TEXT_EDITOR_NOT_PLACED_OBJECT"},
+        {"a palm on the shore", "Tree_1", "PALM_1_COCO", {14.0f, 10.0f}, CountObjects, nullptr},
+    };
+    const QLMFramework::StringManager& strings = *m_Session.Engine().m_pStringManager;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        ChooseFromPalette(c.pButton, c.pRow);
+        // The notice of the case before has gone.
+        m_Session.Advance(CMapEditorScreen::kNoticeTime);
+        EXPECT_EQ(Editor().GetNotice(), nullptr);
+        const std::size_t before = c.count(World());
+        const std::size_t logged = GameLog().size();
+
+        ClickCell(c.cell);
+
+        EXPECT_EQ(c.count(World()), before + (c.pReasonKey ? 0u : 1u));
+        const QLMFramework::CBestTextEntity* notice = Editor().GetNotice();
+        EXPECT_EQ(notice != nullptr, c.pReasonKey != nullptr);
+        EXPECT_EQ(GameLog().find("places no", logged) != std::string::npos, c.pReasonKey != nullptr);
+        if (!c.pReasonKey || !notice)
+            continue;
+        EXPECT_EQ(notice->m_sText, strings.GetText(c.pReasonKey));
+        // The frames' time runs at the game's pace.
+        m_Session.Advance((CMapEditorScreen::kNoticeTime - 0.5f) / m_Session.Engine().m_fTimeScale);
+        EXPECT_NE(Editor().GetNotice(), nullptr) << "still there";
+        m_Session.Advance(1.0f);
+        EXPECT_EQ(Editor().GetNotice(), nullptr);
+    }
+}
+
+// The lists showed the editor's own words ("maska", "stable", STABLE_BASIS_1, "1" and "2" for the
+// dinosaurs). Every list the palette or a key opens is headed by a title and shows names, the files
+// to save and open only keeping theirs.
+TEST_F(EditorToolsTest, EveryListShowsATitleAndTheNamesADesignerReads)
+{
+    QLMFramework::CMyButtonEntity& create = *Editor().GetCreateButton();
+    m_Session.Click(create.GetWorldX(), create.GetWorldY());
+    const std::vector<QLMFramework::CBuildEditorScreen*> palettes =
+        m_Session.Live<QLMFramework::CBuildEditorScreen>();
+    ASSERT_EQ(palettes.size(), 1u);
+    std::vector<std::function<void()>> openers;
+    for (const auto& [page, button] : palettes.front()->GetPageButtons())
+        openers.push_back([this, name = button->GetName()]
+                          { Editor().OnQuestion("BuildEditorScreen", name); });
+    palettes.front()->Leave();
+    m_Session.Advance(0.6f);
+    for (const char letter : {'S', 'O', 'M', 'U'})
+        openers.push_back([this, letter] { PressLetter(letter); });
+
+    // A name a designer reads: no underscore and not a bare number.
+    const auto readable = [](const std::string& text)
+    {
+        return !text.empty() && text.find('_') == std::string::npos &&
+               text.find_first_not_of("0123456789") != std::string::npos;
+    };
+    int lists = 0;
+    for (const std::function<void()>& open : openers)
+    {
+        open();
+        CMapListScreen* list = Editor().GetOpenChoiceList();
+        if (!list)
+        {
+            Editor().ClearTool();
+            continue;
+        }
+        ++lists;
+        SCOPED_TRACE(list->GetName());
+        EXPECT_NE(list->GetTitle(), list->GetName());
+        EXPECT_TRUE(readable(list->GetTitle())) << list->GetTitle();
+        const std::vector<std::string> words = WordsOf(*list);
+        const std::vector<std::string> labels = LabelsOf(*list);
+        ASSERT_EQ(labels.size(), words.size());
+        for (std::size_t i = 0; i < words.size(); ++i)
+        {
+            if (words[i].ends_with(".xml"))
+                EXPECT_EQ(labels[i], words[i]);
+            else
+                EXPECT_TRUE(readable(labels[i])) << words[i] << ": " << labels[i];
+        }
+        CloseList(list);
+        // The editor forgets the list once it is deleted, a frame after it closed.
+        m_Session.Step();
+    }
+    EXPECT_EQ(lists, 32);
+
+    struct SCase
+    {
+        const char* pButton;
+        const char* pWord;
+        const char* pLabel;
+        const char* pTitle;
+    };
+    const SCase cases[] = {
+        {"Dino", "1", "Long-necked dinosaur", "Dinosaur"},
+        {"Dino", "2", "Plated dinosaur", "Dinosaur"},
+        {"Stable", "STABLE_BASIS_1", "Stable, first stage", "Stable"},
+        {"Build", "HUT_SHAMAN_BASIS_2", "Shaman's hut, second stage", "Building sites"},
+        {"Tree_1", "PALM_2_BANAN", "Banana palm 2", "Palms"},
+        {"PreciousStone_2", "Totem_1_PreciousStone_4", "Precious stone 4", "Precious stones"},
+        {"Tools", "TOOLS_MOLOT", "Hammer", "Tools"},
+        {"Kinder", "kinder_woman_12", "Baby girl", "A child"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWord);
+        Editor().OnQuestion("BuildEditorScreen", c.pButton);
+        CMapListScreen* list = Editor().GetOpenChoiceList();
+        ASSERT_NE(list, nullptr);
+        const int row = RowOfWord(*list, c.pWord);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(LabelsOf(*list).at(static_cast<std::size_t>(row)), c.pLabel);
+        EXPECT_EQ(list->GetTitle(), c.pTitle);
+        CloseList(list);
+        m_Session.Step();
+    }
+    const std::pair<char, const char*> titles[] = {
+        {'S', "Save the island as"}, {'O', "Open an island"}, {'M', "Paint the ground"}, {'U', "Waves"}};
+    for (const auto& [letter, title] : titles)
+    {
+        PressLetter(letter);
+        CMapListScreen* list = Editor().GetOpenChoiceList();
+        ASSERT_NE(list, nullptr) << letter;
+        EXPECT_EQ(list->GetTitle(), title);
+        CloseList(list);
+        m_Session.Step();
+    }
 }
 
 // The editor with its sounds on a loopback device, where a sound once started plays on until a test

@@ -1,5 +1,6 @@
 #include "editor/MapEditorScreen.h"
 
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/WinMiniGameScreen.h"
@@ -221,6 +222,78 @@ TEST_F(MapEditorScreenshotTest, AfterOpeningAMessageOverTheIslandTellsHowItWent)
             << "no letter reaches the rim";
         EXPECT_LT(lowestLetterRow, kOkTop - 4) << "the text ends above OK";
         EXPECT_TRUE(HasHueOf(at(-50, 77), 0xFFFFE40E)) << "the OK button";
+    }
+}
+
+// The editor as its program opens it, with the notice of a refused click put up by hand: the
+// offscreen core's clicks reach the editor only through the window.
+class CNoticeCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    explicit CNoticeCamera(const char* textKey) : m_pTextKey(textKey) {}
+
+    CMapEditorScreen* m_pEditor = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        m_pEditor = OpenMapEditor(*m_pEntityManager);
+        m_pEditor->ShowNotice(m_pTextKey);
+        return true;
+    }
+    bool IsReadyToKeep() override
+    {
+        return m_pEditor->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    const char* m_pTextKey;
+};
+
+// Each reason's notice: its frame at the bottom of the screen, its text in ink on the parchment
+// clear of the wooden rim.
+TEST_F(MapEditorScreenshotTest, TheNoticeOfARefusedClickShowsItsTextInsideItsFrame_ShownByHand)
+{
+    const std::pair<const char*, const char*> shots[] = {
+        {"TEXT_EDITOR_NOT_PLACED_PERSON", "map-editor-notice.png"},
+        {"TEXT_EDITOR_NOT_PLACED_DINO", "map-editor-notice-dinosaur.png"},
+        {"TEXT_EDITOR_NOT_PLACED_OBJECT", "map-editor-notice-object.png"},
+        {"TEXT_EDITOR_NOT_PLACED_STONE", "map-editor-notice-stone.png"},
+    };
+    // The frame's middle, half width and rim on the screen; the text's rows.
+    constexpr int kMiddleX = 400, kHalfWidth = 277, kRim = 39, kTextTop = 505, kTextBottom = 575;
+    for (const auto& [key, picture] : shots)
+    {
+        SCOPED_TRACE(key);
+        auto* game = new CNoticeCamera(key);
+        std::vector<std::uint32_t> frame;
+        std::string notice;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + picture, frame,
+                          [&]
+                          {
+                              if (game->m_pEditor && game->m_pEditor->GetNotice())
+                                  notice = game->m_pEditor->GetNotice()->m_sText;
+                          }));
+        EXPECT_NE(notice, "");
+        const auto at = [&frame](int x, int y)
+        { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+        EXPECT_TRUE(HasHueOf(at(kMiddleX - kHalfWidth + kRim / 2, 530), 0xFF8B5A2B)) << "the wooden rim";
+        int ink = 0, lowestLetterRow = kTextTop;
+        for (int y = kTextTop; y < kTextBottom; ++y)
+        {
+            int inkInRow = 0;
+            for (int x = kMiddleX - kHalfWidth + kRim + 2; x < kMiddleX + kHalfWidth - kRim - 2; ++x)
+                inkInRow += QLMTest::IsInk(at(x, y)) ? 1 : 0;
+            ink += inkInRow;
+            lowestLetterRow = inkInRow > 2 ? y : lowestLetterRow;
+        }
+        EXPECT_GT(ink, 300) << "the letters";
+        EXPECT_LT(lowestLetterRow, kTextBottom - 4) << "the text ends above the frame's bottom rim";
+        EXPECT_EQ(QLMTest::CountTextOnRim(m_LastShown, m_LastBehind, kMiddleX, kHalfWidth, kRim, kTextTop,
+                                          kTextBottom),
+                  0)
+            << "no letter reaches the rim";
     }
 }
 

@@ -17,6 +17,7 @@
 #include "objects/Object.h"
 #include "objects/Pterodactyl.h"
 #include "platform/InputState.h"
+#include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,23 @@ protected:
         m_Session.Tap(QLMPlatform::KEY_ENTER);
         m_Session.Advance(0.5f);
         ASSERT_EQ(Top(), &Editor());
+    }
+    // As the designer composes an island a new game can start on: the shaman's hut and a man.
+    void ComposePlayableIsland()
+    {
+        ChooseFromPalette("Hut_1", "HUT_SHAMAN");
+        ClickCell(CVector(20.0f, 20.0f));
+        ChooseFromPalette("Man", "MAN16");
+        ClickCell(CVector(30.0f, 12.0f));
+        ClickCell(CVector(30.0f, 12.0f), QLMPlatform::KEY_RBUTTON);
+        ASSERT_TRUE(World().CanStartNewGame());
+    }
+    std::vector<CVector> PeopleCells()
+    {
+        std::vector<CVector> cells;
+        for (const QLMFramework::CHumanEntity* person : World().m_Humans)
+            cells.push_back(person->GetCell());
+        return cells;
     }
     // (prototype id, cell) of every object, in the world's order.
     std::vector<std::pair<std::int32_t, CVector>> ObjectPlaces()
@@ -280,7 +298,7 @@ TEST_F(MapEditorTest, TheKeysOpenOneListAFrameInTheirOrder)
         const std::vector<CMapListScreen*> lists = Lists();
         ASSERT_EQ(lists.size(), 1u);
         EXPECT_EQ(lists.front()->GetName(), c.pCommand);
-        EXPECT_EQ(RowsOf(*lists.front()), c.rows);
+        EXPECT_EQ(WordsOf(*lists.front()), c.rows);
         EXPECT_EQ(Editor().GetOpenChoiceList(), lists.front());
         EXPECT_EQ(Top(), lists.front());
         DismissWindows();
@@ -371,6 +389,7 @@ TEST_F(MapEditorTest, ASavedIslandOpensAgainAsItWasComposedAndTheShippedOneStays
 
     PressLetter('S');
     ChooseRow("island_1.xml");
+    AnswerQuestion("SaveUnplayableIsland", true);
     const std::string saved = QLMTest::ReadFile("data/Map/island_1.xml");
     EXPECT_NE(saved, shipped);
     EXPECT_NE(GameLog().find("saved the island to data\\Map\\island_1.xml"), std::string::npos);
@@ -394,6 +413,7 @@ TEST_F(MapEditorTest, AFailedSaveIsLoggedAndNeverReportedAsSaved)
 
     PressLetter('S');
     ChooseRow("island_1.xml");
+    AnswerQuestion("SaveUnplayableIsland", true);
 
     const std::string log = GameLog();
     EXPECT_NE(log.find("could not save the island to data\\Map\\island_1.xml"), std::string::npos);
@@ -495,6 +515,8 @@ TEST_F(MapEditorTest, AfterSAndOAMessageSaysWhetherTheIslandWasSavedOrOpenedAndA
         }
         PressLetter(c.key);
         ClickRow(c.file);
+        if (c.key == 'S')
+            AnswerQuestion("SaveUnplayableIsland", true);
 
         QLMFramework::CWinMiniGameScreen* message = ShownMessage();
         ASSERT_NE(message, nullptr);
@@ -505,6 +527,102 @@ TEST_F(MapEditorTest, AfterSAndOAMessageSaysWhetherTheIslandWasSavedOrOpenedAndA
         PressLetter('M');
         EXPECT_TRUE(Lists().empty());
         ConfirmMessage(c.message);
+    }
+}
+
+// A failed opening emptied the island being composed, and S then wrote the empty island over the
+// starting one. The island stays as it was, whether the document is missing or fails only at its
+// end, and S saves it whole.
+TEST_F(MapEditorTest, AFailedOpeningLeavesTheIslandBeingComposedAsItWasForSToSave)
+{
+    std::string wrongSum = QLMTest::ReadFile("data/Map/island_1.xml");
+    const std::size_t kindAt = wrongSum.find("DEEP_WATER");
+    ASSERT_NE(kindAt, std::string::npos);
+    wrongSum.replace(kindAt, 10, "PASSABILIT");
+    QLMTest::WriteTextFile("data/Map/island_4.xml", wrongSum);
+    ComposePlayableIsland();
+    const std::vector<std::pair<std::int32_t, CVector>> objects = ObjectPlaces();
+    const std::vector<CVector> people = PeopleCells();
+
+    for (const char* file : {"island_3.xml", "island_4.xml"})
+    {
+        SCOPED_TRACE(file);
+        PressLetter('O');
+        ClickRow(file);
+        ConfirmMessage("IslandNotOpened");
+        EXPECT_EQ(ObjectPlaces(), objects);
+        EXPECT_EQ(PeopleCells(), people);
+    }
+
+    PressLetter('S');
+    ClickRow("island_1.xml");
+    ConfirmMessage("IslandSaved");
+    PressLetter('O');
+    ClickRow("island_1.xml");
+    ConfirmMessage("IslandOpened");
+    EXPECT_EQ(ObjectPlaces(), objects);
+    EXPECT_EQ(PeopleCells(), people);
+}
+
+// S wrote an island without people or without the shaman's hut over the starting island without a
+// word, the empty island the editor starts on too: a new game could not be played on it. The
+// designer is asked first, and only yes writes it.
+TEST_F(MapEditorTest, SavingAnIslandANewGameCannotStartOnAsksFirst)
+{
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void()> compose; // from the case before
+        const char* pQuestionKey;      // null: no question
+        bool bYes;
+    };
+    // People walk off their cells, a building stays: the hut is what is painted over.
+    const SCase cases[] = {
+        {"the empty island the editor starts on", [] {}, "Q_EDITOR_SAVE_NO_HUT_NO_PEOPLE", false},
+        {"the shaman's hut alone",
+         [this]
+         {
+             ChooseFromPalette("Hut_1", "HUT_SHAMAN");
+             ClickCell(CVector(20.0f, 20.0f));
+         },
+         "Q_EDITOR_SAVE_NO_PEOPLE", true},
+        {"the hut and a man",
+         [this]
+         {
+             ChooseFromPalette("Man", "MAN16");
+             ClickCell(CVector(30.0f, 12.0f));
+         },
+         nullptr, false},
+        {"the man, the hut painted over",
+         [this]
+         {
+             PressLetter('M');
+             ClickRow("NONE");
+             ClickCell(CVector(20.0f, 20.0f));
+         },
+         "Q_EDITOR_SAVE_NO_HUT", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        c.compose();
+        const std::string before = QLMTest::ReadFile("data/Map/island_1.xml");
+        PressLetter('S');
+        ClickRow("island_1.xml");
+        if (c.pQuestionKey)
+        {
+            m_Session.Advance(0.5f);
+            const auto* question = dynamic_cast<QLMFramework::CQuestionScreen*>(Top());
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(question->GetTextKey(), c.pQuestionKey);
+            AnswerQuestion("SaveUnplayableIsland", c.bYes);
+        }
+        const bool written = !c.pQuestionKey || c.bYes;
+        if (written)
+            ConfirmMessage("IslandSaved");
+        m_Session.Advance(0.5f);
+        EXPECT_EQ(Top(), &Editor());
+        EXPECT_EQ(QLMTest::ReadFile("data/Map/island_1.xml") != before, written);
     }
 }
 

@@ -152,8 +152,8 @@ TEST_F(PaletteScreenshotTest, TheFullestPageShowsFourteenButtonsWithTheirCaption
         EXPECT_TRUE(HasHueOf(at(x - 57, 500), 0xFFFFE40E)) << "BACK, EXIT and NEXT at " << x;
 }
 
-// The six words of "hut_1" hang one under another from the list's top, the first on its selection
-// bar, under the command word and above OK.
+// The six names of "hut_1" hang one under another from the list's top, the first on its selection
+// bar, under the title and above OK.
 TEST_F(PaletteScreenshotTest, AChoiceListShowsItsWordsWithTheFirstSelected)
 {
     auto* game = new CHutListCamera();
@@ -189,10 +189,16 @@ TEST_F(PaletteScreenshotTest, AChoiceListsTitleLiesOnItsParchmentNotOnTheFrame)
     auto* game = new CHutListCamera();
     std::vector<std::uint32_t> frame;
     int listTop = 0;
+    std::string heading;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/editor_choice_list.png", frame,
-                      [&] { listTop = static_cast<int>(game->m_pList->GetList()->m_Rect.y1); }));
+                      [&]
+                      {
+                          listTop = static_cast<int>(game->m_pList->GetList()->m_Rect.y1);
+                          heading = game->m_pList->GetTitle();
+                      }));
+    EXPECT_EQ(heading, "Huts and stores");
     const auto title = std::find_if(m_LastTexts.begin(), m_LastTexts.end(),
-                                    [](const STextDrawn& text) { return text.text == "hut_1"; });
+                                    [&heading](const STextDrawn& text) { return text.text == heading; });
     ASSERT_NE(title, m_LastTexts.end());
     EXPECT_GT(title->y1, 40.0f + 30.0f);
     EXPECT_LT(title->y2, static_cast<float>(listTop));

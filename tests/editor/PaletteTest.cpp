@@ -400,9 +400,9 @@ TEST_F(ChoiceListTest, TheListOpensOnItsFirstRowAndOkHandsTheSelectedWordToTheEd
         m_Session.Advance(kSettled);
         EXPECT_EQ(list->GetName(), "maska");
         ASSERT_EQ(list->GetList()->GetItemCount(), 5);
-        EXPECT_EQ(list->GetList()->GetItemAt(4)->text, "NONE");
+        EXPECT_EQ(list->GetWords().at(4), "NONE");
         ASSERT_NE(list->GetList()->GetSelectedItem(), nullptr);
-        EXPECT_EQ(list->GetList()->GetSelectedItem()->text, "IMPASSABILITY");
+        EXPECT_EQ(list->GetList()->GetSelectedItem()->id, 0);
         EXPECT_EQ(Top(), list);
         EXPECT_TRUE(m_pEditor->IsWorldPaused());
         if (c.clickedRow >= 0)
@@ -423,9 +423,9 @@ TEST_F(ChoiceListTest, TheListOpensOnItsFirstRowAndOkHandsTheSelectedWordToTheEd
     }
 }
 
-// The command word stands centred 185 pixels above the window's centre, on the parchment above the
-// rows.
-TEST_F(ChoiceListTest, TheCommandWordIsWrittenAboveTheRows)
+// The title stands centred 185 pixels above the window's centre, on the parchment above the rows;
+// without the game's texts it is the command's word.
+TEST_F(ChoiceListTest, TheTitleIsWrittenAboveTheRows)
 {
     m_pEditor->ShowChoiceList({"island_1.xml"}, "save");
     m_Session.Advance(kSettled);
@@ -444,7 +444,7 @@ TEST_F(ChoiceListTest, TheCommandWordIsWrittenAboveTheRows)
 // beside the window closes it.
 TEST_F(ChoiceListTest, OkWithoutRowsDoesNothingAndTheListStaysUp)
 {
-    auto* list = new CMapListScreen(m_pEditor, {}, "open");
+    auto* list = new CMapListScreen(m_pEditor, {}, "open", "Open");
     list->SetLayer(50.0f);
     Manager().AddEntity(list);
     m_Session.Advance(kSettled);

@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -126,6 +127,26 @@ protected:
         ASSERT_NE(Data().m_pGameController, nullptr);
         Data().m_pGameController->ExitToMainMenu();
         ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 3.0f));
+    }
+    // Play, and the message of the key that no game can begin on the starting island.
+    void ClickPlayForTheMessage(const char* textKey)
+    {
+        ClickPlay();
+        EXPECT_EQ(World(), nullptr);
+        m_Session.Advance(0.6f);
+        auto* message = TopIs<CWinMiniGameScreen>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
+        ASSERT_NE(message->GetText(), nullptr);
+        EXPECT_EQ(message->GetText()->m_sText, m_Session.Engine().m_pStringManager->GetText(textKey));
+    }
+    // Enter on the message leads back to the menu, and nothing of that island was saved.
+    void ExpectBackAtTheMenuWithoutASave()
+    {
+        m_Session.Tap(KEY_ENTER);
+        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 2.0f));
+        EXPECT_FALSE(Profile().HasSave());
+        EXPECT_FALSE(fs::exists(Profile().GetSaveFile())) << "no save of an island a game could not begin on";
     }
     std::vector<std::string> PeopleOnTheIsland()
     {
@@ -410,22 +431,48 @@ TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWit
         const CGameFolderWithoutIsland game(folder, c.island);
         Boot(folder);
 
-        ClickPlay();
-        EXPECT_EQ(World(), nullptr);
-        m_Session.Advance(0.6f);
-        auto* message = TopIs<CWinMiniGameScreen>();
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
-        ASSERT_NE(message->GetText(), nullptr);
-        EXPECT_EQ(message->GetText()->m_sText, m_Session.Engine().m_pStringManager->GetText(c.textKey));
+        ClickPlayForTheMessage(c.textKey);
         EXPECT_NE(Log().find("ERROR: The island document (data\\Map\\island_1.xml) " + c.logged),
                   std::string::npos)
             << Log();
         EXPECT_NE(Log().find("starting island cannot be read"), std::string::npos);
-        m_Session.Tap(KEY_ENTER);
-        ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 2.0f));
-        EXPECT_FALSE(Profile().HasSave());
-        EXPECT_FALSE(fs::exists(Profile().GetSaveFile())) << "no save of an island that did not load";
+        ExpectBackAtTheMenuWithoutASave();
+    }
+}
+
+// The map editor could save an island without people or without the shaman's hut, and a new game
+// began on it that could never be played. The player is told the island is not playable, and no
+// game is saved.
+TEST_F(GameFlowEndToEndTest, ANewGameOnAStartingIslandWithoutPeopleOrTheShamansHutIsNotBegun)
+{
+    const std::string noPeople = EditedStartingIsland(
+        [](TiXmlElement& island) { island.RemoveChild(island.FirstChildElement("Humans")); });
+    // The shaman's hut finished and at its two construction stages.
+    const std::string noHut = EditedStartingIsland(
+        [](TiXmlElement& island)
+        {
+            TiXmlElement& objects = *island.FirstChildElement("Objects");
+            for (TiXmlElement* object = objects.FirstChildElement("object"); object;)
+            {
+                TiXmlElement* next = object->NextSiblingElement("object");
+                const std::string id = object->Attribute("id");
+                if (id == "110" || id == "111" || id == "112")
+                    objects.RemoveChild(object);
+                object = next;
+            }
+        });
+    const std::pair<const char*, const std::string*> cases[] = {{"no people", &noPeople}, {"no hut", &noHut}};
+    for (const auto& [what, island] : cases)
+    {
+        SCOPED_TRACE(what);
+        TearDown();
+        const std::string folder = m_Session.Folder() + what;
+        const CGameFolderWithoutIsland game(folder, island->c_str());
+        Boot(folder);
+
+        ClickPlayForTheMessage("M_STARTING_ISLAND_NOT_PLAYABLE");
+        EXPECT_NE(Log().find("starting island has no people or no shaman's hut"), std::string::npos) << Log();
+        ExpectBackAtTheMenuWithoutASave();
     }
 }
 

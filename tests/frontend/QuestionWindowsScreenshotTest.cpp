@@ -123,31 +123,41 @@ SWindowShot MessageShot(const char* file, const char* name, const char* textKey)
             {{-50, 77, 0xFFFFE40E}}};
 }
 
+// A yes / no question with the text of the key and its two buttons.
+SWindowShot QuestionShot(const char* file, const char* name, const char* textKey)
+{
+    return {file,
+            [name, textKey](CGameApp& game)
+            {
+                auto* question = new CQuestionScreen(name, nullptr);
+                question->SetTextKey(textKey);
+                question->SetLayer(15.0f);
+                game.m_pEntityManager->AddEntity(question);
+                return question;
+            },
+            195,
+            26,
+            -110,
+            55,
+            {{-140, 85, 0xFFB0DE18}, {40, 85, 0xFFFF7200}}};
+}
+
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
 // The question whether to pull a building down, the messages about a damaged saved game and a
-// damaged starting island and the question whether to go on with the last game, each over the
+// damaged or unplayable starting island, the map editor's question before it saves an island a new
+// game cannot start on and the question whether to go on with the last game, each over the
 // island: the frame in the middle, the white text on the parchment clear of the wooden rim, and the
 // buttons in their colours below it.
 TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
 {
     const SWindowShot shots[] = {
-        {"question_window.png",
-         [](CGameApp& game)
-         {
-             auto* question = new CQuestionScreen("HUT_DELETE", nullptr);
-             question->SetTextKey("Q_HUT_DELETE");
-             question->SetLayer(15.0f);
-             game.m_pEntityManager->AddEntity(question);
-             return question;
-         },
-         195,
-         26,
-         -110,
-         55,
-         {{-140, 85, 0xFFB0DE18}, {40, 85, 0xFFFF7200}}},
+        QuestionShot("question_window.png", "HUT_DELETE", "Q_HUT_DELETE"),
         MessageShot("message_window.png", "SaveFileIsCorrupted", "M_SAVE_FILE_IS_CORRUPTED"),
         MessageShot("damaged_island_message.png", "NoStartingIsland", "M_STARTING_ISLAND_IS_DAMAGED"),
+        MessageShot("unplayable_island_message.png", "NoStartingIsland", "M_STARTING_ISLAND_NOT_PLAYABLE"),
+        // The map editor's longest question.
+        QuestionShot("editor_save_question.png", "SaveUnplayableIsland", "Q_EDITOR_SAVE_NO_HUT_NO_PEOPLE"),
         {"continue_question.png",
          [](CGameApp& game)
          {
