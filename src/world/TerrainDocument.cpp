@@ -30,8 +30,10 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace QLMFramework
@@ -595,7 +597,11 @@ bool CTerrainEntity::LoadFromFile(const std::string& path)
     }
     if (!problem.empty())
     {
-        LogIslandProblem("The island document (" + path + ") is damaged: " + problem);
+        std::error_code ignored;
+        if (std::filesystem::exists(QLMPlatform::ResolvePath(path), ignored))
+            LogIslandProblem("The island document (" + path + ") is damaged: " + problem);
+        else
+            LogIslandProblem("The island document (" + path + ") is missing.");
         return false;
     }
     if (m_pProfile && m_pProfile->use_hint)
