@@ -93,11 +93,12 @@ prepare_seeds() {
       { printf "\\x${pick%%:*}"; cat "$file"; } >"$seeds/level_file/${pick#*:}-$(basename "$file")"
     done
   done
-  # The smallest sounds of each format, for the same reason as the pictures below.
+  # The smallest sounds of each format, for the same reason as the pictures below: three effects,
+  # and the shortest music, the only Ogg files.
   mkdir -p "$seeds/sound_file"
-  for format in wav ogg; do
-    find "$game/data" -name "*.$format" -size -48k -printf '%s %p\n' | sort -n | head -n 3 | cut -d' ' -f2- |
-      while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
+  for format in wav:3 ogg:1; do
+    find "$game/data" -name "*.${format%:*}" -printf '%s %p\n' | sort -n | head -n "${format#*:}" |
+      cut -d' ' -f2- | while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
   done
   # The smallest pictures of the game: big ones would only slow every run down.
   mkdir -p "$seeds/texture"
