@@ -2,6 +2,11 @@
 
 #include "platform/HeadlessCore.h"
 
+namespace QLMFramework
+{
+class CEngine;
+}
+
 namespace QLMFuzz
 {
 
@@ -12,5 +17,10 @@ QLMPlatform::CHeadlessCore& StartFuzzCore();
 
 // Points both logs of an existing core at /dev/null, as StartFuzzCore does for its own.
 void SilenceLogs(QLMPlatform::CCore& core);
+
+// An engine on a headless core of its own, without sound and pictures, its save folder the scratch
+// folder, its logs silenced and the game data loaded: for readers that need the entity manager.
+// Made on first use and kept until the process ends, which ends when the engine does not start.
+QLMFramework::CEngine& StartFuzzEngine();
 
 } // namespace QLMFuzz

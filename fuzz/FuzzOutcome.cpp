@@ -1,5 +1,8 @@
 #include "FuzzOutcome.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace QLMFuzz
 {
 
@@ -8,11 +11,26 @@ namespace
 
 bool g_bReadSound = false;
 
+// With VELMORIN_FUZZ_TALLY set, the process says at its end how many inputs its reader took as
+// sound, so a run over a corpus shows whether fuzzer-made inputs reach past a file's checksum.
+struct STally
+{
+    ~STally()
+    {
+        if (std::getenv("VELMORIN_FUZZ_TALLY"))
+            std::fprintf(stderr, "read as sound: %ld of %ld\n", sound, reported);
+    }
+    long sound = 0, reported = 0;
+} g_Tally;
+
 } // namespace
 
 void ReportRead(bool sound)
 {
     g_bReadSound = sound;
+    ++g_Tally.reported;
+    if (sound)
+        ++g_Tally.sound;
 }
 
 void ForgetRead()

@@ -7,6 +7,8 @@ namespace QLMFuzz
 // as sound. The regression driver first runs a known-good input of the target and fails when it is
 // not reported sound, so a target that no longer reaches its reader (and passes every input for
 // reading nothing) cannot go unnoticed.
+// Each report is counted; with VELMORIN_FUZZ_TALLY set the count of sound reads and of all reads
+// is printed when the process ends ("read as sound: <sound> of <all>").
 void ReportRead(bool sound);
 // Forgets the last report, so a run that reports nothing counts as not sound.
 void ForgetRead();

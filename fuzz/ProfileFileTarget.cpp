@@ -1,7 +1,9 @@
-// The profile file "users.xml" in the per-user folder, read at start-up. What the game then does
+// The profile file "users.xml" in the per-user folder, read at start-up, with its checksum summed
+// again first as a player who edits the file by hand would sum it. What the game then does
 // with the profiles read follows: a file it cannot use is dropped whole, the first profile becomes
 // active, and the list is written back (a damaged file kept as "users.xml.bad") and read again.
 
+#include "FuzzChecksum.h"
 #include "FuzzCore.h"
 #include "FuzzGameData.h"
 #include "FuzzOutcome.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     QLMFramework::GameDataManager& manager = QLMFramework::GetGameDataManager();
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write(manager.m_sProfileFileName, data, size);
+    QLMFuzz::FixXmlChecksum(path, "Main", "AllUsers");
 
     const bool read = manager.LoadUsers();
     QLMFuzz::ReportRead(read && manager.HasProfiles());

@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ALL_TARGETS=(island_document profile_file resource_script font_file particle_file string_table ini_file
-  data_lists object_descriptions dress_list texture xml_document)
+  data_lists object_descriptions dress_list texture xml_document task_file level_file sound_file)
+# The targets whose reader sits behind a file checksum (which they sum again for each input): a run
+# whose corpus never reads as sound never reached the reader.
+CHECKSUMMED=(island_document profile_file)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   echo "usage: fuzz/run.sh <seconds> [target...]" >&2
@@ -82,6 +85,21 @@ prepare_seeds() {
   seed object_descriptions data/Map/map_*.xml
   seed dress_list data/Dress/*.xml
   seed xml_document data/Map/map_*.xml data/Dress/*.xml data/Task/locations_task.xml "$game/data/Map/island_1.xml"
+  seed task_file data/Task/task_*.xml
+  # A level file's seed starts with the byte that picks its game.
+  mkdir -p "$seeds/level_file"
+  for pick in 00:Replace 01:Sprout 02:Brick 03:Puzzle; do
+    for file in data/Location/"${pick#*:}"/*.xml; do
+      { printf "\\x${pick%%:*}"; cat "$file"; } >"$seeds/level_file/${pick#*:}-$(basename "$file")"
+    done
+  done
+  # The smallest sounds of each format, for the same reason as the pictures below: three effects,
+  # and the shortest music, the only Ogg files.
+  mkdir -p "$seeds/sound_file"
+  for format in wav:3 ogg:1; do
+    find "$game/data" -name "*.${format%:*}" -printf '%s %p\n' | sort -n | head -n "${format#*:}" |
+      cut -d' ' -f2- | while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
+  done
   # The smallest pictures of the game: big ones would only slow every run down.
   mkdir -p "$seeds/texture"
   find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | head -n 8 | cut -d' ' -f2- |
@@ -96,6 +114,7 @@ status_field() {
 
 prepare_seeds
 summary=()
+blind=()
 for target in "${targets[@]}"; do
   mkdir -p "$corpora/$target" "$findings/$target"
   dictionary=()
@@ -111,8 +130,20 @@ for target in "${targets[@]}"; do
   coverage=$(status_field "$log" cov)
   new=$(comm -13 <(echo "$before") <(find "$findings/$target" -type f | sort) | sed '/^$/d')
   found=$(echo -n "$new" | grep -c . || true)
-  summary+=("$(printf '%-20s executions %10s  corpus %6s  coverage %6s  new findings %3s' \
-    "$target" "${execs:-0}" "$corpus" "${coverage:-0}" "$found")")
+  past=""
+  if [[ " ${CHECKSUMMED[*]} " == *" $target "* ]]; then
+    # Each input of the corpus once more, counted: how many the reader took as sound.
+    tally=$(VELMORIN_FUZZ_TALLY=1 "$build/fuzz/fuzz_$target" -runs=0 -timeout=10 -rss_limit_mb=2048 \
+      "$corpora/$target" 2>&1 | grep -E '^read as sound: [0-9]+ of [0-9]+$' | tail -n 1 || true)
+    sound=$(echo "$tally" | sed -E 's/^read as sound: ([0-9]+) of.*$/\1/')
+    past="  read as sound ${tally#read as sound: }"
+    if [ "${sound:-0}" -eq 0 ]; then
+      past+=" (NONE: the corpus never got past the checksum)"
+      blind+=("$target")
+    fi
+  fi
+  summary+=("$(printf '%-20s executions %10s  corpus %6s  coverage %6s  new findings %3s%s' \
+    "$target" "${execs:-0}" "$corpus" "${coverage:-0}" "$found" "$past")")
   echo "${summary[-1]}"
   [ -z "$new" ] || echo "$new"
 done
@@ -120,3 +151,7 @@ done
 echo
 echo "Summary ($seconds s a target; findings in fuzz/findings/<target>/, logs in $build/fuzz-<target>.log)"
 printf '%s\n' "${summary[@]}"
+if [ ${#blind[@]} -gt 0 ]; then
+  echo "No input of the corpus reached the reader behind the checksum: ${blind[*]}" >&2
+  exit 1
+fi

@@ -5,6 +5,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/util/Conversions.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
@@ -18,6 +19,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <string>
 
 namespace QLMFramework
 {
@@ -105,12 +107,25 @@ void CTask::LoadPicture(const TiXmlElement& sprite)
 void CTask::LoadCommands(const TiXmlElement* first, std::vector<STaskCommand>& commands)
 {
     const GameDataManager& data = GetGameDataManager();
+    int refused = 0, refusedFamilies = 0, families = 0;
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
     {
         if (std::strcmp(element->Value(), "cell") != 0)
             continue;
+        const char* word = element->Attribute("command");
+        const bool family = word && std::strcmp(word, "CREATE_FAMILY") == 0;
+        if (commands.size() >= kMaxCommands)
+        {
+            ++refused;
+            continue;
+        }
+        if (family && ++families > kMaxFamilies)
+        {
+            ++refusedFamilies;
+            continue;
+        }
         STaskCommand& command = commands.emplace_back();
-        if (const char* word = element->Attribute("command"))
+        if (word)
             command.command = word;
         if (const char* name = element->Attribute("cell"))
             command.cell = data.GetObjectKindByName(name);
@@ -129,6 +144,15 @@ void CTask::LoadCommands(const TiXmlElement* first, std::vector<STaskCommand>& c
         if (const char* number = element->Attribute("offset_y"))
             command.offset.y = StringToFloat(number);
     }
+    const std::string list = first && first->Parent() ? first->Parent()->ValueStr() : "";
+    const std::string row = first && first->Parent() ? std::to_string(first->Parent()->Row()) : "";
+    if (refused > 0)
+        LogDataProblem("ERROR: Task's " + list + " list at line " + row + ": " + std::to_string(refused) +
+                       " commands past the first " + std::to_string(kMaxCommands) + " are refused");
+    if (refusedFamilies > 0)
+        LogDataProblem("ERROR: Task's " + list + " list at line " + row + ": " +
+                       std::to_string(refusedFamilies) + " CREATE_FAMILY commands past the first " +
+                       std::to_string(kMaxFamilies) + " are refused");
 }
 
 std::vector<const TiXmlElement*> CTask::TypeElements(const TiXmlElement& task)

@@ -3,6 +3,7 @@
 #include "gamedata/ProfileRef.h"
 #include "kit/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,8 +69,13 @@ public:
     void RunVictoryCommands();
     // In order, each finished before the next; a word none of the ten matches does nothing.
     void RunTaskCommands(const std::vector<STaskCommand>& commands);
-    // Appends a command for every "cell" element from the first element on.
+    // Appends a command for every "cell" element from the first element on, up to the bounds; the
+    // rest are refused with a log line.
     static void LoadCommands(const TiXmlElement* first, std::vector<STaskCommand>& commands);
+
+    // Far above what any task of the campaign holds: each family is two more people and a window.
+    static constexpr std::size_t kMaxCommands = 32;
+    static constexpr int kMaxFamilies = 4;
 
 protected:
     // The "types" child's element children, from its first child node on (which must be an

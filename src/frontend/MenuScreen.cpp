@@ -26,6 +26,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace QLMFramework
@@ -181,6 +184,13 @@ void CMenuScreen::Update(float dt)
         data.m_bProfilesCorrupted = false;
         return;
     }
+    if (!data.m_sUnwritableUserFolder.empty() && shown && manager)
+    {
+        ShowUnwritableFolder(*manager);
+        return;
+    }
+    if (shown && manager && ShowUntoldSaveFailure(*manager, m_pEngine->m_pStringManager, kMessageLayer))
+        return;
     const SPlayerProfile* profile = data.GetActiveProfile();
     if (!profile && !m_bInactive && shown && manager)
     {
@@ -198,6 +208,24 @@ void CMenuScreen::Update(float dt)
     // A menu on its way out has just made the controller, which may not have its island yet.
     if (CPlayScreen* controller = data.m_pGameController; controller && !m_bClosing)
         controller->KillIfIdle();
+}
+
+// The working directory took the place of the per-user folder: the player hears which folder
+// could not be written and where the progress goes.
+void CMenuScreen::ShowUnwritableFolder(EntityManager& manager)
+{
+    GameDataManager& data = GetGameDataManager();
+    const StringManager* strings = m_pEngine->m_pStringManager;
+    std::error_code failed;
+    const std::string here = std::filesystem::current_path(failed).string() + "/";
+    const auto text = [strings](const char* key)
+    { return std::string(strings ? strings->GetText(key) : ""); };
+    OpenPathMessage(manager, "UserFolderNotWritable", nullptr,
+                    text("M_USER_FOLDER_NOT_WRITABLE") + "\n" +
+                        BreakPathForMessage(data.m_sUnwritableUserFolder) + "\n" +
+                        text("M_PROGRESS_SAVED_HERE") + "\n" + BreakPathForMessage(here),
+                    kMessageLayer);
+    data.m_sUnwritableUserFolder.clear();
 }
 
 void CMenuScreen::OnActivate()

@@ -66,6 +66,7 @@ private:
     // The player line and the welcome line, hidden while the player list or the profile creation
     // is open.
     void ShowPlayerLines(bool shown);
+    void ShowUnwritableFolder(EntityManager& manager);
     std::array<CEntity*, 6> GetParts() const;
 
     // Children: they die with the menu.

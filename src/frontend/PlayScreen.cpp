@@ -163,17 +163,8 @@ void CPlayScreen::ReportUnusableStartingIsland(const std::string& problem, const
 
 void CPlayScreen::SaveGame()
 {
-    GameDataManager& data = GetGameDataManager();
-    SPlayerProfile* profile = data.GetActiveProfile();
-    if (!profile || !m_pTerrainScreen || !m_pTerrainScreen->m_pWorld)
-        return;
-    // The island's own write also rewrites the profile file, before the flag may be set: the file
-    // is written again to carry it. A failed write leaves an earlier save as the one to continue.
-    if (m_pTerrainScreen->m_pWorld->SaveToFile(profile->GetSaveFile()))
-    {
-        profile->SetHasSave(true);
-        data.SaveUsers();
-    }
+    if (m_pTerrainScreen)
+        m_pTerrainScreen->SaveGame();
 }
 
 void CPlayScreen::SaveAndCloseTerrainScreen()

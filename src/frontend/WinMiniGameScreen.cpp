@@ -6,7 +6,9 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
+#include "framework/util/StringManager.h"
 #include "frontend/QuestionScreen.h"
+#include "gamedata/GameDataManager.h"
 #include "kit/FontRegistry.h"
 #include "platform/InputState.h"
 
@@ -25,6 +27,12 @@ constexpr float kTextWidth = 290.0f;
 const char* const kLevelsComplete = "complete";
 constexpr float kLevelsCompleteScaleX = 0.6f, kLevelsCompleteScaleY = 0.7f;
 constexpr float kLevelsCompleteTextWidth = 310.0f;
+
+const char* const kGameNotSaved = "GameNotSaved";
+constexpr float kPathMessageScaleX = 0.95f, kPathMessageScaleY = 0.8f;
+constexpr float kPathMessageTextWidth = 400.0f, kPathMessageTextY = -110.0f, kPathMessageOkY = 120.0f;
+// Characters of a path's line in a message, and its lines at most.
+constexpr std::size_t kPathLineLength = 38, kPathLines = 3;
 
 } // namespace
 
@@ -134,6 +142,48 @@ CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListe
     message->SetLayer(map.GetWorldLayer() + 1.0f);
     manager->AddEntity(message);
     return message;
+}
+
+std::string BreakPathForMessage(std::string path)
+{
+    if (path.size() > kPathLineLength * kPathLines)
+        path = "..." + path.substr(path.size() - kPathLineLength * kPathLines + 3);
+    std::string lines, line;
+    for (std::size_t start = 0; start < path.size();)
+    {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash + 1;
+        const std::string part = path.substr(start, end - start);
+        if (!line.empty() && line.size() + part.size() > kPathLineLength)
+        {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += part;
+        start = end;
+    }
+    return lines + line;
+}
+
+CWinMiniGameScreen* OpenPathMessage(EntityManager& manager, const std::string& name, CQuestionListener* owner,
+                                    const std::string& text, float layer)
+{
+    auto* message = new CWinMiniGameScreen(name, owner);
+    message->SetText(text, 0.0f, kPathMessageTextY);
+    message->SetLayout(kPathMessageScaleX, kPathMessageScaleY, kPathMessageTextWidth, kPathMessageOkY);
+    message->SetLayer(layer);
+    manager.AddEntity(message);
+    return message;
+}
+
+bool ShowUntoldSaveFailure(EntityManager& manager, const StringManager* strings, float layer)
+{
+    const std::string path = GetGameDataManager().TakeUntoldSaveFailure();
+    if (path.empty())
+        return false;
+    const std::string text = strings ? strings->GetText("M_GAME_NOT_SAVED") : "";
+    OpenPathMessage(manager, kGameNotSaved, nullptr, text + "\n" + BreakPathForMessage(path), layer);
+    return true;
 }
 
 } // namespace QLMFramework

@@ -10,6 +10,8 @@ namespace QLMFramework
 {
 
 class CBestTextEntity;
+class EntityManager;
+class StringManager;
 class CMyButtonEntity;
 class CSpriteEntity;
 class CWindowEntity;
@@ -61,5 +63,16 @@ private:
 // high up, one layer above the map, owned by it. Null without an entity manager.
 CWinMiniGameScreen* OpenLevelsCompleteMessage(CScreenEntity& map, CQuestionListener* owner,
                                               const std::string& text, float textY, float okY);
+
+// The path in lines that fit a message that names files, each broken after a '/'; the start of a
+// path too long for three lines gives way to "...".
+std::string BreakPathForMessage(std::string path);
+// A message that names files: a larger frame than the plain message's, for the text and the paths
+// in it. The owner may be null.
+CWinMiniGameScreen* OpenPathMessage(EntityManager& manager, const std::string& name, CQuestionListener* owner,
+                                    const std::string& text, float layer);
+// The message that a game save failed, with the file it tried, when the game data holds one not
+// told yet; it is told from now on. True when the message opened.
+bool ShowUntoldSaveFailure(EntityManager& manager, const StringManager* strings, float layer);
 
 } // namespace QLMFramework

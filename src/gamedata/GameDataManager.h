@@ -152,6 +152,14 @@ public:
     // Set at start-up when the profile file was there but could not be used; the main menu tells
     // the player once and clears it.
     bool m_bProfilesCorrupted = false;
+    // The per-user folder when it could not be written and the working directory took its place;
+    // the main menu tells the player once and clears it.
+    std::string m_sUnwritableUserFolder;
+    // A game save that was not written is told to the player once: the file it tried waits here
+    // until a screen takes it. Failures after that are not told again until a save gets through.
+    void NoteGameSave(bool written, const std::string& path);
+    // The file of a failed save not told yet, and from now on told; empty when there is none.
+    std::string TakeUntoldSaveFailure();
     // Ends with a path separator; empty for the working directory. Set by the application.
     std::string m_sUserFolder;
 
@@ -173,6 +181,8 @@ private:
     bool KeepDamagedProfileFile();
 
     bool m_bProfileFileDamaged = false;
+    std::string m_sUntoldSaveFailure;
+    bool m_bSaveFailureTold = false;
 };
 
 // The one manager of the process; valid from its first use until the process exits.

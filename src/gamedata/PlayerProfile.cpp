@@ -276,7 +276,10 @@ bool SPlayerProfile::LoadFromXml(const TiXmlElement& element)
         }
         else
         {
-            LogDataProblem("ERROR: Profile name too long");
+            LogDataProblem(
+                "ERROR: Profile name too long (" + std::to_string(std::char_traits<char>::length(name)) +
+                " characters, at most " + std::to_string(kMaxNameLength) + ") in " +
+                GetGameDataManager().GetProfileFilePath() + " at line " + std::to_string(element.Row()));
             sound = false;
         }
     }

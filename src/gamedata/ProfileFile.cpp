@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -165,6 +166,24 @@ void GameDataManager::ClearProfiles()
     for (const auto& profile : m_Profiles)
         CProfileRef::Forget(profile.get());
     m_Profiles.clear();
+}
+
+void GameDataManager::NoteGameSave(bool written, const std::string& path)
+{
+    if (written)
+    {
+        m_sUntoldSaveFailure.clear();
+        m_bSaveFailureTold = false;
+    }
+    else if (!m_bSaveFailureTold)
+        m_sUntoldSaveFailure = path;
+}
+
+std::string GameDataManager::TakeUntoldSaveFailure()
+{
+    if (!m_sUntoldSaveFailure.empty())
+        m_bSaveFailureTold = true;
+    return std::exchange(m_sUntoldSaveFailure, std::string());
 }
 
 SPlayerProfile* GameDataManager::GetActiveProfile()

@@ -126,6 +126,10 @@ void CIniFile::SetPath(const std::string& path)
         m_Lines.push_back(std::move(line));
         start = end + 1;
     }
+    // Editors may put a byte order mark in front of the first section.
+    const std::string bom = "\xEF\xBB\xBF";
+    if (!m_Lines.empty() && m_Lines.front().compare(0, bom.size(), bom) == 0)
+        m_Lines.front().erase(0, bom.size());
 }
 
 std::optional<std::string> CIniFile::Get(const std::string& section, const std::string& key) const
@@ -205,6 +209,22 @@ void CIniFile::SetFloat(const std::string& section, const std::string& key, floa
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(value), std::chars_format::fixed, 6);
     Set(section, key, std::string(buf, res.ptr));
+}
+
+bool CIniFile::HoldsOnlySettings() const
+{
+    return std::all_of(
+        m_Lines.begin(), m_Lines.end(),
+        [](const std::string& line)
+        {
+            if (std::any_of(line.begin(), line.end(),
+                            [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) && c != '\t'; }))
+                return false;
+            const std::string t = Trim(line);
+            std::string key, value;
+            return t.empty() || t.front() == ';' || t.front() == '#' || SectionOf(t) ||
+                   (SplitEntry(t, &key, &value) && !key.empty());
+        });
 }
 
 void CIniFile::Save() const

@@ -25,6 +25,10 @@ public:
     void SetInt(const std::string& section, const std::string& key, int value);
     void SetFloat(const std::string& section, const std::string& key, float value);
 
+    // False when a line is none of blank, comment, section and entry, or holds a control
+    // character: the file is something else than settings.
+    bool HoldsOnlySettings() const;
+
 private:
     void Save() const;
 

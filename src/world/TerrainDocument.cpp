@@ -30,8 +30,10 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace QLMFramework
@@ -608,6 +610,13 @@ bool CTerrainEntity::SaveToFile(const std::string& path)
 
 bool CTerrainEntity::LoadFromFile(const std::string& path)
 {
+    std::error_code ignored;
+    if (!std::filesystem::exists(QLMPlatform::ResolvePath(path), ignored))
+    {
+        ClearWorld();
+        LogIslandProblem("The island document (" + path + ") is missing.");
+        return false;
+    }
     return LoadDocument(*this, path, [&path](TiXmlDocument& document) { ParseFile(path, document); });
 }
 

@@ -607,6 +607,9 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
         m_bSaveCorrupt = false;
         return;
     }
+    if (EntityManager* manager = ManagerOf(*this);
+        shown && manager && ShowUntoldSaveFailure(*manager, m_pEngine->m_pStringManager, kSaveCorruptLayer))
+        return;
     if (m_bNewGame)
     {
         if (shown)

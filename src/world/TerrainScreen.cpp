@@ -621,10 +621,14 @@ void CTerrainScreen::SaveGame()
     SPlayerProfile* profile = data.GetActiveProfile();
     if (!profile || !m_pWorld)
         return;
-    if (!m_pWorld->SaveToFile(profile->GetSaveFile()))
+    const std::string path = profile->GetSaveFile();
+    if (!m_pWorld->SaveToFile(path))
+    {
+        data.NoteGameSave(false, path);
         return;
+    }
     profile->SetHasSave(true);
-    data.SaveUsers();
+    data.NoteGameSave(data.SaveUsers(), data.GetProfileFilePath());
 }
 
 void CTerrainScreen::HideButtons()

@@ -55,6 +55,10 @@ public:
     void OnDeactivate() override;
     // Fades out and dies, with every hint window the world keeps open.
     void Close() override;
+    // Writes the island into the active profile's save file and the profile file after it; the
+    // profile counts as having a saved game only once the island was written. A failure is noted
+    // for the player to hear of once. Nothing without an active profile.
+    void SaveGame();
 
     // The buttons' handler. A press ends a building placement; while the screen fades it does
     // nothing else.
@@ -116,7 +120,6 @@ private:
     void PressNextHuman();
     void PressCurrHuman();
     void SkipTutorial();
-    void SaveGame();
 
     // Every one of these is a child of the screen (the skip-tutorial button of the controller)
     // that the entity manager owns; each is checked for life before use.

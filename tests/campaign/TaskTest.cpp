@@ -227,6 +227,41 @@ TEST_F(TaskTest, EachCommandWordChangesWhatItNamesAndNothingElse)
     }
 }
 
+// Every family is two people and a window more: a file with hundreds of them once froze the island.
+TEST_F(TaskTest, ACommandListIsBoundedAndTheRestIsRefusedWithALogLine)
+{
+    std::string families, hints;
+    for (int i = 0; i < 300; ++i)
+        families += R"(<cell command="CREATE_FAMILY"/>)";
+    for (int i = 0; i < 40; ++i)
+        hints += R"(<cell command="FAST_HINT" hint="HINT_FAST_BTTN_MAP"/>)";
+    const std::string log = GetGameDataManager().m_sUserFolder + "app.log";
+    const struct
+    {
+        const char* what;
+        std::string start;
+        std::size_t kept;
+        const char* logged;
+    } cases[] = {
+        {"families", families, 4, "296 CREATE_FAMILY commands past the first 4 are refused"},
+        {"hints", hints, 32, "8 commands past the first 32 are refused"},
+        {"families among hints", families.substr(0, 10 * 31) + hints, 32,
+         "6 CREATE_FAMILY commands past the first 4 are refused"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::size_t people = m_pWorld->m_Humans.size();
+        const std::unique_ptr<CTask> task = TaskStarting(c.start);
+        EXPECT_EQ(task->GetStartCommands().size(), c.kept) << c.what;
+        EXPECT_NE(QLMTest::ReadFile(log).find(std::string("ERROR: Task's start list at line 1: ") + c.logged),
+                  std::string::npos)
+            << c.what;
+        task->RunStartCommands();
+        m_Session.Step();
+        EXPECT_LE(m_pWorld->m_Humans.size(), people + 2 * CTask::kMaxFamilies) << c.what;
+    }
+}
+
 TEST_F(TaskTest, FastMiniGameLeavesTheIslandSavedForTheGame)
 {
     const std::unique_ptr<CTask> task =

@@ -148,6 +148,18 @@ protected:
         EXPECT_FALSE(Profile().HasSave());
         EXPECT_FALSE(fs::exists(Profile().GetSaveFile())) << "no save of an island a game could not begin on";
     }
+    // Esc on the island, until its menu has faded in.
+    void OpenThePlayMenu()
+    {
+        m_Session.Tap(KEY_ESCAPE);
+        ASSERT_TRUE(StepUntil(
+            [this]
+            {
+                CPlayMenuScreen* menu = TopIs<CPlayMenuScreen>();
+                return menu && menu->GetWorldAlpha() == 1.0f;
+            },
+            2.0f));
+    }
     std::vector<std::string> PeopleOnTheIsland()
     {
         std::vector<std::string> names;
@@ -280,14 +292,7 @@ TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesA
 {
     StartNewGame();
     const CPlayScreen* controller = Data().m_pGameController;
-    m_Session.Tap(KEY_ESCAPE);
-    ASSERT_TRUE(StepUntil(
-        [this]
-        {
-            CPlayMenuScreen* menu = TopIs<CPlayMenuScreen>();
-            return menu && menu->GetWorldAlpha() == 1.0f;
-        },
-        2.0f));
+    ASSERT_NO_FATAL_FAILURE(OpenThePlayMenu());
 
     m_Session.Click(400.0f, 355.0f);
 
@@ -402,6 +407,93 @@ TEST_F(GameFlowEndToEndTest, ADamagedSaveShowsItsMessageKeepsTheFileAndStartsAne
         << "then the question of a new game";
 }
 
+// The per-user folder gives way to a file of its name, which stops every write in it as a
+// read-only folder or a full disk would, also for root. The player hears of it once, with the file
+// the game tried; the last saved game stays as it was.
+TEST_F(GameFlowEndToEndTest, AFailedSaveIsToldInTheMenuWithItsFileAndTheLastSaveIsKept)
+{
+    StartNewGame();
+    LeaveForTheMenu();
+    const std::string save = Profile().GetSaveFile();
+    const std::string users = Data().GetProfileFilePath();
+    const std::string savedIsland = QLMTest::ReadFile(save), savedUsers = QLMTest::ReadFile(users);
+    ASSERT_FALSE(savedIsland.empty());
+    ContinueGame();
+    ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 3.0f));
+    const fs::path folder = fs::path(Data().m_sUserFolder).parent_path();
+    const fs::path aside = folder.string() + " aside";
+    fs::rename(folder, aside);
+    std::ofstream(folder) << "not a folder";
+
+    ASSERT_NO_FATAL_FAILURE(OpenThePlayMenu());
+    m_Session.Click(400.0f, 355.0f);
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 5.0f));
+    EXPECT_EQ(Top()->GetName(), "GameNotSaved");
+    EXPECT_EQ(Top()->m_fLayer, 43.0f);
+    const CBestTextEntity* text = TopIs<CWinMiniGameScreen>()->GetText();
+    ASSERT_NE(text, nullptr);
+    std::string shown = text->m_sText;
+    EXPECT_EQ(shown.rfind(m_Session.Engine().m_pStringManager->GetText("M_GAME_NOT_SAVED"), 0), 0u) << shown;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_NE(shown.find(save), std::string::npos) << shown;
+    m_Session.Advance(0.6f);
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return IsMenuShown() && !TopIs<CWinMiniGameScreen>(); }, 2.0f));
+    m_Session.Advance(1.0f);
+    EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "told once";
+
+    fs::remove(folder);
+    fs::rename(aside, folder);
+    EXPECT_EQ(QLMTest::ReadFile(save), savedIsland);
+    EXPECT_EQ(QLMTest::ReadFile(users), savedUsers);
+    EXPECT_NE(Log().find("Can't write file (" + save + ")"), std::string::npos) << "the log names it too";
+}
+
+// The per-user folder can be read but not written: it is made read-only, and a folder of the name
+// of its write probe stops the probe also for root, who may write anywhere. The game plays from its
+// own folder with the player's profile and saved game from the per-user folder, and says in its own
+// window which folder could not be written and where the progress goes.
+TEST_F(GameFlowEndToEndTest, AUserFolderThatCannotBeWrittenIsToldAndItsProfileAndSaveComeAlong)
+{
+    StartNewGame();
+    LeaveForTheMenu();
+    const std::string userFolder = Data().m_sUserFolder;
+    const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
+    TearDown();
+    fs::create_directory(userFolder + "writetest.dat");
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(userFolder, writable, fs::perm_options::remove);
+    const std::string game = m_Session.Folder() + "game";
+    const CGameFolderWithoutIsland copy(game,
+                                        QLMTest::ReadFile(kGameFolder + "/data/Map/island_1.xml").c_str());
+    m_OldCwd = fs::current_path();
+    fs::current_path(game);
+    ASSERT_TRUE(m_Session.Boot<CGameApp>());
+    ASSERT_TRUE(QLMTest::SkipBootChain(m_Session));
+
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 6.0f));
+    EXPECT_EQ(Top()->GetName(), "UserFolderNotWritable");
+    for (const auto& box : m_Session.Core().GetMessages())
+        EXPECT_NE(box.caption, "Storage path error") << "no message box outside the game's window";
+    const CBestTextEntity* text = TopIs<CWinMiniGameScreen>()->GetText();
+    ASSERT_NE(text, nullptr);
+    std::string shown = text->m_sText;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    const StringManager& strings = *m_Session.Engine().m_pStringManager;
+    EXPECT_EQ(shown, strings.GetText("M_USER_FOLDER_NOT_WRITABLE") + userFolder +
+                         strings.GetText("M_PROGRESS_SAVED_HERE") + fs::current_path().string() + "/");
+    EXPECT_EQ(Profile().GetName(), kFirstPlayer) << "the profile that is there is read";
+    EXPECT_EQ(QLMTest::ReadFile(game + "/users.xml"), users);
+    EXPECT_TRUE(Profile().HasSave());
+    EXPECT_EQ(QLMTest::ReadFile(game + "/" + Profile().GetSaveFileName()),
+              QLMTest::ReadFile(userFolder + Profile().GetSaveFileName()))
+        << "the saved game comes along";
+    m_Session.Advance(0.6f);
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
+    fs::permissions(userFolder, writable, fs::perm_options::add);
+}
+
 // Without a starting island a new game would be an empty island, saved over the player's slot. The
 // player is told whether the island is missing or damaged, and the log says what is wrong and where.
 TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWithoutASave)
@@ -416,7 +508,7 @@ TEST_F(GameFlowEndToEndTest, AStartingIslandThatDoesNotLoadLeadsBackToTheMenuWit
         const char* textKey;
         std::string logged;
     } cases[] = {
-        {"missing", nullptr, "M_NO_STARTING_ISLAND", "is damaged: can't be read"},
+        {"missing", nullptr, "M_NO_STARTING_ISLAND", "is missing."},
         {"no island", "<Base>not an island</Base>", "M_STARTING_ISLAND_IS_DAMAGED",
          "is damaged: no island in it"},
         {"a damaged person", person.c_str(), "M_STARTING_ISLAND_IS_DAMAGED",

@@ -144,11 +144,11 @@ SWindowShot QuestionShot(const char* file, const char* name, const char* textKey
 
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The question whether to pull a building down, the messages about a damaged saved game and a
-// damaged or unplayable starting island, the map editor's question before it saves an island a new
-// game cannot start on and the question whether to go on with the last game, each over the
-// island: the frame in the middle, the white text on the parchment clear of the wooden rim, and the
-// buttons in their colours below it.
+// The question whether to pull a building down, the messages about a damaged saved game, a damaged
+// or unplayable starting island, a game that could not be saved and a folder that could not be
+// written, the map editor's question before it saves an island a new game cannot start on and the
+// question whether to go on with the last game, each over the island: the frame in the middle, the
+// white text on the parchment clear of the wooden rim, and the buttons in their colours below it.
 TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAboveTheButtons)
 {
     const SWindowShot shots[] = {
@@ -158,6 +158,37 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
         MessageShot("unplayable_island_message.png", "NoStartingIsland", "M_STARTING_ISLAND_NOT_PLAYABLE"),
         // The map editor's longest question.
         QuestionShot("editor_save_question.png", "SaveUnplayableIsland", "Q_EDITOR_SAVE_NO_HUT_NO_PEOPLE"),
+        {"game_not_saved_message.png",
+         [](CGameApp& game)
+         {
+             GetGameDataManager().NoteGameSave(false, "/home/a-player-with-a-long-name/.local/share/"
+                                                      "QLM Brundt/Tuskvale/1.xml");
+             ShowUntoldSaveFailure(*game.m_pEntityManager, game.m_pStringManager, 43.0f);
+             return dynamic_cast<CScreenEntity*>(game.m_pEntityManager->GetScreenStack().back());
+         },
+         241,
+         31,
+         -110,
+         85,
+         {{-50, 120, 0xFFFFE40E}}},
+        {"user_folder_message.png",
+         [](CGameApp& game)
+         {
+             const StringManager& strings = *game.m_pStringManager;
+             return OpenPathMessage(
+                 *game.m_pEntityManager, "UserFolderNotWritable", nullptr,
+                 std::string(strings.GetText("M_USER_FOLDER_NOT_WRITABLE")) + "\n" +
+                     BreakPathForMessage(
+                         "/home/a-player-with-a-long-name/.local/share/QLM Brundt/Tuskvale/") +
+                     "\n" + strings.GetText("M_PROGRESS_SAVED_HERE") + "\n" +
+                     BreakPathForMessage("/opt/games/velmorin/"),
+                 43.0f);
+         },
+         241,
+         31,
+         -110,
+         85,
+         {{-50, 120, 0xFFFFE40E}}},
         {"continue_question.png",
          [](CGameApp& game)
          {

@@ -23,7 +23,11 @@ const std::string kEnglish = std::string(VELMORIN_DATA_DIR) + "/Text/English.txt
 const char* const kKeysInUse[] = {
     "M_PROFILES_IS_CORRUPTED",  // the main menu, once, after start-up could not use the profiles
     "M_SAVE_FILE_IS_CORRUPTED", // the island, after a saved game could not be loaded
-    "Q_QUIT",                   // the exit question
+    "M_GAME_NOT_SAVED",         // the island or the main menu, once, after a game save failed
+    // The main menu, once, when the per-user folder could not be written.
+    "M_USER_FOLDER_NOT_WRITABLE",
+    "M_PROGRESS_SAVED_HERE",
+    "Q_QUIT", // the exit question
     // The question at the start of a new game, the build and tools windows' hints, and the news
     // of a death and of a new couple.
     "Q_USE_HINT",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -361,6 +362,30 @@ TEST(GameDataManagerTest, StartsWithEmptyListsAndNoGame)
     EXPECT_TRUE(manager.m_WomanBodyColors.empty());
     EXPECT_EQ(manager.m_sUserFolder, "");
     EXPECT_EQ(manager.m_pGameController, nullptr);
+}
+
+TEST(GameDataManagerTest, AFailedSaveIsToldOnceUntilASaveGetsThrough)
+{
+    GameDataManager manager;
+    const struct
+    {
+        std::vector<std::pair<bool, const char*>> saves;
+        const char* told;
+    } steps[] = {
+        {{}, ""},
+        {{{true, "1.xml"}}, ""},
+        {{{false, "1.xml"}, {false, "users.xml"}}, "users.xml"},
+        {{{false, "1.xml"}}, ""},
+        {{{true, "1.xml"}, {false, "2.xml"}}, "2.xml"},
+        {{{false, "3.xml"}, {true, "3.xml"}}, ""},
+    };
+    for (const auto& step : steps)
+    {
+        for (const auto& [written, path] : step.saves)
+            manager.NoteGameSave(written, path);
+        EXPECT_EQ(manager.TakeUntoldSaveFailure(), step.told) << step.saves.size();
+        EXPECT_EQ(manager.TakeUntoldSaveFailure(), "") << "taken once";
+    }
 }
 
 TEST(GameDataManagerTest, OneManagerPerProcess)

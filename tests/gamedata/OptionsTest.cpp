@@ -166,9 +166,12 @@ TEST_F(OptionsEngineTest, IniWithoutSystemSectionGivesAWindowAndTheSystemCursor)
     EXPECT_EQ(options.m_nLoaded, 1);
 }
 
+// Start-up bounds what the file holds; values put in the ini later are read as they stand.
 TEST_F(OptionsEngineTest, IniValuesAreTakenUnclamped)
 {
-    Boot("[SYSTEM]\nSoundVolume=0\nMusicVolume=0.4\nWindowed=0\nSysCursor=2\n");
+    Boot("[SYSTEM]\nMusicVolume=0.4\nWindowed=0\n");
+    Core().Ini_SetFloat("SYSTEM", "SoundVolume", 0.0f);
+    Core().Ini_SetInt("SYSTEM", "SysCursor", 2);
     SOptions options;
     options.LoadFromIni();
     EXPECT_FLOAT_EQ(options.m_fSoundVolume, 0.0f);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -432,6 +433,42 @@ TEST_F(ProfileFileTest, EveryByteOfANameReadsBackAndTheFileKeepsItsChecksum)
         ASSERT_TRUE(Manager().SaveUsers()) << first;
         EXPECT_TRUE(StartUp()) << first << ": " << CoreLog();
         EXPECT_EQ(Names(), expected) << first;
+    }
+}
+
+TEST_F(ProfileFileTest, TheLogSaysWhatIsWrongWithTheFile)
+{
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    std::string randomBytes;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 5000; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        randomBytes += static_cast<char>(seed >> 24);
+    }
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::string logged;
+    } cases[] = {
+        {"a byte order mark before deep nesting", "\xEF\xBB\xBF" + deep,
+         "begins with a byte order mark, which the game's documents do not hold"},
+        {"random bytes", "x" + randomBytes, "does not begin with markup: no XML document"},
+        {"white space only", " \n\t\n", "Error document empty."},
+        {"an over-long name", SummedUsersFile(Player(std::string(65, 'n'), "1.xml")),
+         "Profile name too long (65 characters, at most 64) in " + Path("users.xml") + " at line 4"},
+    };
+    for (const auto& c : cases)
+    {
+        RestartLog();
+        Write("users.xml", c.file);
+        EXPECT_FALSE(StartUp()) << c.what;
+        EXPECT_NE(CoreLog().find(c.logged), std::string::npos) << c.what << ": " << CoreLog();
+        EXPECT_EQ(CoreLog().find("document empty") == std::string::npos, c.logged != "Error document empty.")
+            << c.what;
     }
 }
 

@@ -98,6 +98,33 @@ TEST_F(IniFileTest, WithoutAPathGetsGiveDefaultsAndSetsDoNothing)
     EXPECT_FLOAT_EQ(ini.GetFloat("SYSTEM", "SoundVolume", 0.8f), 0.8f);
 }
 
+TEST_F(IniFileTest, TellsSettingsFromOtherFiles)
+{
+    const struct
+    {
+        const char* text;
+        bool settings;
+    } cases[] = {
+        {"", true},
+        {"; only a comment\r\n\r\n", true},
+        {"# hash comment\n[SYSTEM]\n\tWindowed = 1\n", true},
+        {"\xEF\xBB\xBF[SYSTEM]\nWindowed=1\n", true},
+        {"[SYSTEM]\nWindowed=1\nstray words\n", false},
+        {"[SYSTEM]\n=1\n", false},
+        {"<?xml version=\"1.0\"?>\n<users/>\n", false},
+        {"[SYSTEM]\nWindowed=1\x01\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        CIniFile ini;
+        ini.SetPath(Write(c.text));
+        EXPECT_EQ(ini.HoldsOnlySettings(), c.settings) << c.text;
+    }
+    CIniFile marked;
+    marked.SetPath(Write("\xEF\xBB\xBF[SYSTEM]\nWindowed=1\n"));
+    EXPECT_EQ(marked.GetInt("SYSTEM", "Windowed", 0), 1);
+}
+
 TEST(LeadingNumberTest, ParsesLikeTheCLibraryInTheClassicLocale)
 {
     struct Case

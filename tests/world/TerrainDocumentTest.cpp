@@ -1086,7 +1086,7 @@ TEST_F(TerrainDocumentTest, DamagedFilesAreRefused)
         EXPECT_EQ(rows, static_cast<std::size_t>(&c - cases) + 1) << c.name;
     }
     EXPECT_FALSE(m_pWorld->LoadFromFile(PathOf("none.xml")));
-    EXPECT_NE(Log().find("can't be read"), std::string::npos);
+    EXPECT_NE(Log().find("The island document (" + PathOf("none.xml") + ") is missing."), std::string::npos);
     EXPECT_TRUE(m_pWorld->LoadFromFile(good));
 }
 

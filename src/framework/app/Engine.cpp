@@ -1,9 +1,11 @@
 #include "framework/app/Engine.h"
 
+#include "framework/app/Settings.h"
 #include "framework/log/GameLog.h"
 #include "framework/scene/CountBase.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
+#include "framework/util/Conversions.h"
 #include "framework/util/StringManager.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
@@ -161,11 +163,15 @@ bool CEngine::Init()
     const std::string iniPath = m_sSaveFolder + m_sIniFile;
     std::error_code ignored;
     std::filesystem::copy_file(m_sIniFile, iniPath, std::filesystem::copy_options::skip_existing, ignored);
-    m_pCore->System_SetState(CORE_INIFILE, iniPath);
     m_pCore->System_SetState(CORE_LOGFILE, m_sSaveFolder + m_sLogFile);
-
     GetGameLog().SetFile(m_sSaveFolder + "Log.html");
     GetGameLog().WriteHeader();
+
+    for (const std::string& line : ReplaceGarbledSettings(iniPath, m_sIniFile))
+        Log(m_pCore, ELogLevel::Warning, line);
+    m_pCore->System_SetState(CORE_INIFILE, iniPath);
+    for (const std::string& line : BoundSettings(*m_pCore))
+        Log(m_pCore, ELogLevel::Warning, line);
 
     m_pCore->System_SetState(CORE_ICON, m_nIcon);
     m_pCore->System_SetState(CORE_TITLE, m_sTitle + " " + m_sVersion);
@@ -228,7 +234,8 @@ bool CEngine::Init()
     if (!m_pStringManager->LoadTable(table) && table != kDefaultStringTable)
     {
         Log(m_pCore, ELogLevel::Error,
-            "String table is NOT loaded: " + table + "; " + kDefaultStringTable + " is used instead.");
+            "String table is NOT loaded: " + CutForLog(table) + "; " + kDefaultStringTable +
+                " is used instead.");
         m_pStringManager->LoadTable(kDefaultStringTable);
     }
     Log(m_pCore, ELogLevel::Info, "StringManager is created.");

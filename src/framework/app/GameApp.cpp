@@ -137,13 +137,16 @@ std::string CGameApp::MakeShellFolderPath(const std::string& relative)
 
 std::string CGameApp::BuildSaveFolder(const std::string& relative)
 {
+    GameDataManager& data = GetGameDataManager();
+    data.m_sUnwritableUserFolder.clear();
     const std::string folder = MakeShellFolderPath(relative);
     if (CanWriteToFolder(folder))
         return folder;
     const char* const caption = "Storage path error";
+    // The game's own window tells this, once the menu shows.
     if (!folder.empty() && CanWriteToFolder(""))
     {
-        QLMPlatform::ShowMessageBox("Unable to find suitable folder to save data", caption);
+        data.m_sUnwritableUserFolder = folder;
         return {};
     }
     // Profiles and games made now would be written nowhere and be gone at the next start.
@@ -216,6 +219,7 @@ void CGameApp::LoadDataLists()
         if (!data.LoadDressCodes(isMan, file))
             ReportMissing(m_pCore, std::string("Dress list ") + file);
     }
+    BringOverPlayersFiles();
     LoadProfiles();
     TakeWindowModeFromProfile();
     for (const SLevelListRow& row : kLevelLists)
@@ -223,6 +227,31 @@ void CGameApp::LoadDataLists()
         if (!data.LoadLevelList(row.pFile, row.nMiniGame))
             ReportMissing(m_pCore, std::string("Level list ") + row.pFile);
     }
+}
+
+void CGameApp::BringOverPlayersFiles()
+{
+    GameDataManager& data = GetGameDataManager();
+    const std::string& from = data.m_sUnwritableUserFolder;
+    std::error_code failed;
+    if (from.empty() || std::filesystem::exists(data.GetProfileFilePath(), failed))
+        return;
+    std::vector<std::string> names = {data.m_sProfileFileName, SPlayerProfile::kReserveSaveFile};
+    for (int slot = 1; slot <= SPlayerProfile::kSaveSlotCount; ++slot)
+        names.push_back(SPlayerProfile::SlotSaveFileName(slot));
+    int copied = 0;
+    for (const std::string& name : names)
+    {
+        if (!std::filesystem::is_regular_file(from + name, failed))
+            continue;
+        if (std::filesystem::copy_file(from + name, data.m_sUserFolder + name, failed))
+            ++copied;
+        else
+            ReportMissing(m_pCore, "Player's file " + from + name + " (" + failed.message() + ")");
+    }
+    if (copied > 0)
+        ReportLoaded(m_pCore, "Player's files from " + from +
+                                  ", which cannot be written: " + std::to_string(copied) + ".");
 }
 
 // No profile file is simply the first start. A file that was there but could not be used is

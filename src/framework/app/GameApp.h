@@ -47,9 +47,10 @@ public:
     // Warns when the desktop is too small on both sides for the windowed game.
     bool WarnWindowedMode() override;
 
-    // The per-user folder under the user's data folder, made level by level and probed; on failure
-    // the player is told and the result is empty, meaning the working directory. When that cannot
-    // be written either, the player is told instead that progress cannot be saved, and where.
+    // The per-user folder under the user's data folder, made level by level and probed. One that
+    // cannot be written gives an empty result, meaning the working directory, and is kept in the
+    // game data for the main menu to tell the player. When the working directory cannot be written
+    // either, a message box tells instead that progress cannot be saved, and where.
     static std::string BuildSaveFolder(const std::string& relative);
     // The relative folder (levels separated by backslashes) under the user's data folder, made
     // level by level; ends in a separator. Empty when there is no user data folder.
@@ -61,6 +62,9 @@ public:
 private:
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.
     void LoadDataLists();
+    // From a per-user folder that could not be written, its profile file and saved games, when the
+    // working directory has no profile file yet: the player goes on from them.
+    void BringOverPlayersFiles();
     void LoadProfiles();
     void TakeWindowModeFromProfile();
     int LoadFonts();

@@ -201,6 +201,13 @@ std::string FormatText(const std::string& text, std::initializer_list<std::int32
     return result;
 }
 
+std::string CutForLog(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    return text.substr(0, limit) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string StringToLower(const std::string& text)
 {
     std::string lower = text;

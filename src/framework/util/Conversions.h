@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -38,6 +39,10 @@ std::int32_t HexStringToInt(const char* text);
 // A string-table text with the code's numbers in it: each "%d" takes the next number, in order. The
 // text is never a format: a "%d" past the last number, "%%" and every other "%" stay as they are.
 std::string FormatText(const std::string& text, std::initializer_list<std::int32_t> numbers);
+
+// A text a log line quotes: up to limit bytes as they are; a longer one is cut there and ends in
+// "... (N bytes)", so a huge value from a file cannot fill the logs.
+std::string CutForLog(const std::string& text, std::size_t limit = 160);
 
 // ASCII letters only.
 std::string StringToLower(const std::string& text);

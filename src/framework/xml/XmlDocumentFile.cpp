@@ -32,6 +32,21 @@ void NormalizeLineEnds(std::vector<char>& bytes)
     bytes.resize(kept);
 }
 
+// TinyXML calls a document empty whenever no markup comes first, which misleads about a file
+// full of other bytes.
+std::string DescribeParseError(const TiXmlDocument& document, const std::vector<char>& bytes)
+{
+    if (document.ErrorId() != TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY)
+        return document.ErrorDesc();
+    const std::string_view text(bytes.data());
+    const std::size_t first = text.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos)
+        return document.ErrorDesc();
+    if (text.compare(first, 3, "\xEF\xBB\xBF") == 0)
+        return "it begins with a byte order mark, which the game's documents do not hold";
+    return "it does not begin with markup: no XML document";
+}
+
 } // namespace
 
 EXmlFileRead ReadXmlDocument(const std::string& path, TiXmlDocument& document, TiXmlEncoding encoding,
@@ -56,7 +71,7 @@ EXmlFileRead ReadXmlDocument(const std::string& path, TiXmlDocument& document, T
     if (!document.Error())
         return XML_FILE_PARSED;
     if (problem)
-        *problem = document.ErrorDesc();
+        *problem = DescribeParseError(document, bytes);
     return XML_FILE_MALFORMED;
 }
 

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -120,13 +123,22 @@ CPuzzleEntity* CPuzzleField::AddPiece(const std::string& texture, int kx, int ky
 
 void CPuzzleField::LinkAndScatter()
 {
+    // The first piece of each cell, as FindPiece gives it, found without walking the list.
+    std::map<std::pair<std::int64_t, std::int64_t>, CPuzzleEntity*> cells;
+    for (CPuzzleEntity* piece : m_Pieces)
+        cells.emplace(std::pair<std::int64_t, std::int64_t>{piece->GetKx(), piece->GetKy()}, piece);
+    const auto at = [&cells](std::int64_t kx, std::int64_t ky)
+    {
+        const auto found = cells.find({kx, ky});
+        return found == cells.end() ? nullptr : found->second;
+    };
     for (CPuzzleEntity* piece : m_Pieces)
     {
-        const int kx = piece->GetKx(), ky = piece->GetKy();
-        piece->AddNeighbour(FindPiece(kx + 1, ky));
-        piece->AddNeighbour(FindPiece(kx - 1, ky));
-        piece->AddNeighbour(FindPiece(kx, ky - 1));
-        piece->AddNeighbour(FindPiece(kx, ky + 1));
+        const std::int64_t kx = piece->GetKx(), ky = piece->GetKy();
+        piece->AddNeighbour(at(kx + 1, ky));
+        piece->AddNeighbour(at(kx - 1, ky));
+        piece->AddNeighbour(at(kx, ky - 1));
+        piece->AddNeighbour(at(kx, ky + 1));
     }
     for (CPuzzleEntity* piece : m_Pieces)
     {

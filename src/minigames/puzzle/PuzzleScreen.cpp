@@ -59,8 +59,8 @@ constexpr float kBackgroundDepth = 10.0f;
 
 // What a part element must carry; without any of them the piece could not be placed or drawn.
 constexpr std::array<const char*, 5> kPartAttributes = {"x", "y", "kx", "ky", "texture"};
-// Far beyond any picture's columns and rows; the field looks a piece's neighbours up one further.
-constexpr std::int32_t kMaxPartIndex = 1024;
+// The grid's columns and rows run from 0 to this, far beyond any picture's; a cell holds one part.
+constexpr std::int32_t kMaxPartIndex = 31;
 
 CPlayScreen* Controller()
 {
@@ -79,10 +79,16 @@ void ReadPart(CPuzzleField& field, const TiXmlElement& part, const std::string& 
         }
     }
     const std::int32_t kx = StringToInt(part.Attribute("kx")), ky = StringToInt(part.Attribute("ky"));
-    if (std::max(kx, ky) > kMaxPartIndex || std::min(kx, ky) < -kMaxPartIndex)
+    if (std::max(kx, ky) > kMaxPartIndex || std::min(kx, ky) < 0)
     {
         LogDataProblem("ERROR: Puzzle part (" + std::to_string(kx) + ", " + std::to_string(ky) +
                        ") outside the grid skipped (" + path + ")");
+        return;
+    }
+    if (field.FindPiece(kx, ky))
+    {
+        LogDataProblem("ERROR: Puzzle part (" + std::to_string(kx) + ", " + std::to_string(ky) +
+                       ") on a cell already taken skipped (" + path + ")");
         return;
     }
     CPuzzleEntity* piece = field.AddPiece(part.Attribute("texture"), kx, ky);

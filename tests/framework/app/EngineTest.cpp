@@ -116,7 +116,8 @@ TEST(EngineTest, TheAudioVolumesComeFromTheIni)
     } cases[] = {
         {"", 1.0f, 0.8f},
         {"[SYSTEM]\nSoundVolume=0.25\nMusicVolume=0.5\n", 0.25f, 0.5f},
-        {"[SYSTEM]\nSoundVolume=3\nMusicVolume=-1\n", 1.0f, 0.0f},
+        {"[SYSTEM]\nSoundVolume=3\nMusicVolume=-1\n", 1.0f, 0.001f},
+        {"[SYSTEM]\nSoundVolume=nan\nMusicVolume=-1e308\n", 1.0f, 0.001f},
     };
     for (const auto& c : cases)
     {
@@ -125,6 +126,72 @@ TEST(EngineTest, TheAudioVolumesComeFromTheIni)
         ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
         EXPECT_EQ(session.Engine().m_pAudioManager->GetSoundVolume(), c.sound) << c.ini;
         EXPECT_EQ(session.Engine().m_pAudioManager->GetMusicVolume(), c.music) << c.ini;
+    }
+}
+
+TEST(EngineTest, SettingsOutOfRangeAreMendedInTheIniWithOneLineEach)
+{
+    const std::string longPath(5000, 'x');
+    const struct
+    {
+        const char* key;
+        std::string value;
+        const char* written; // null: left as it was, no line
+        const char* line;
+    } cases[] = {
+        {"SoundVolume", "nan", "1.000000", "SoundVolume=\"nan\" is not a number; 1.000000 is used."},
+        {"MusicVolume", "-1e308", "0.001000",
+         "MusicVolume=\"-1e308\" is out of range 0.001000 to 1.000000; "
+         "0.001000 is used."},
+        {"MusicVolume", "1e999", "1.000000", "MusicVolume=\"1e999\" is out of range"},
+        {"SysCursor", "99999999999999", "1",
+         "SysCursor=\"99999999999999\" is out of range 0 to 1; 1 is used."},
+        {"Windowed", "-3", "0", "Windowed=\"-3\" is out of range 0 to 1; 0 is used."},
+        {"Windowed", "window", "0", "Windowed=\"window\" is not a number; 0 is used."},
+        {"Language", "-1", "0", "Language=\"-1\" is out of range 0 to 999; 0 is used."},
+        {"Language", "12345678901234567890", "0", "Language=\"12345678901234567890\" is out of range"},
+        {"Language", longPath, "0", "... (5000 bytes)\" is not a number; 0 is used."},
+        {"SoundVolume", "0.5", nullptr, nullptr},
+        {"Windowed", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        CHeadlessSession session;
+        const std::string entry = std::string(c.key) + "=" + c.value;
+        std::ofstream(session.Folder() + "app.ini") << "[SYSTEM]\n" << entry << "\n";
+        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio)) << entry;
+        session.Shutdown();
+        const std::string ini = QLMTest::ReadFile(session.Folder() + "app.ini");
+        const std::string log = QLMTest::ReadFile(session.Folder() + "app.log");
+        if (!c.written)
+        {
+            EXPECT_NE(ini.find(entry), std::string::npos) << entry;
+            EXPECT_EQ(log.find("Setting SYSTEM/"), std::string::npos) << entry;
+            continue;
+        }
+        EXPECT_NE(ini.find(std::string(c.key) + "=" + c.written + "\r\n"), std::string::npos) << entry;
+        EXPECT_NE(log.find(std::string("-WARNING: Setting SYSTEM/")), std::string::npos) << entry;
+        EXPECT_NE(log.find(c.line), std::string::npos) << log.substr(0, 400);
+        EXPECT_LT(log.size(), 2000u) << entry;
+        EXPECT_NE(QLMTest::ReadFile(session.Folder() + "Log.html").find(c.key), std::string::npos) << entry;
+    }
+}
+
+TEST(EngineTest, ALongLanguagePathIsCutInBothLogs)
+{
+    CHeadlessSession session;
+    const std::string path = "data\\Text\\" + std::string(100000, 'y') + ".txt";
+    std::ofstream(session.Folder() + "app.ini") << "[SYSTEM]\nLanguage=1\n[LANGUAGES]\n1=" << path << "\n";
+    ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+    session.Shutdown();
+    for (const char* log : {"app.log", "Log.html"})
+    {
+        const std::string text = QLMTest::ReadFile(session.Folder() + log);
+        EXPECT_NE(text.find("String table is NOT loaded: data\\Text\\yyy"), std::string::npos) << log;
+        EXPECT_NE(text.find("... (100014 bytes); data\\Text\\English.txt is used instead."),
+                  std::string::npos)
+            << log;
+        EXPECT_LT(text.size(), 20000u) << log;
     }
 }
 
@@ -316,6 +383,37 @@ TEST_F(WorkingDirectoryTest, TheIniIsCopiedOnceAndThePlayersCopyIsKept)
         EXPECT_FALSE(session.Core().System_GetState(QLMPlatform::CORE_HIDEMOUSE));
     }
     EXPECT_EQ(QLMTest::ReadFile("app.ini"), "[SYSTEM]\nWindowed=1\nSysCursor=0\n");
+}
+
+TEST_F(WorkingDirectoryTest, APlayersIniThatHoldsNoSettingsIsKeptAsideAndTheDefaultsAreUsed)
+{
+    const std::string defaults = "[SYSTEM]\nWindowed=1\nSysCursor=1\n";
+    const std::string garbage = std::string("\x89PNG\r\n\x1a\n\0\0", 10) + "junk without sections";
+    const struct
+    {
+        bool shippedIni;
+        bool windowed;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove("app.ini");
+        if (c.shippedIni)
+            std::ofstream("app.ini") << defaults;
+        CHeadlessSession session;
+        std::ofstream(session.Folder() + "app.ini", std::ios::binary) << garbage;
+        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+        EXPECT_EQ(session.Core().System_GetState(QLMPlatform::CORE_WINDOWED), c.windowed);
+        session.Shutdown();
+        EXPECT_EQ(QLMTest::ReadFile(session.Folder() + "app.ini.bad"), garbage);
+        const std::string ini = QLMTest::ReadFile(session.Folder() + "app.ini");
+        EXPECT_EQ(ini.find("junk"), std::string::npos) << ini;
+        const std::string log = QLMTest::ReadFile(session.Folder() + "app.log");
+        EXPECT_NE(log.find("-WARNING: Settings file " + session.Folder() +
+                           "app.ini holds no settings; it is kept as " + session.Folder() +
+                           "app.ini.bad and "),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST_F(WorkingDirectoryTest, WithoutAnyIniTheGameRunsFullScreenWithItsOwnCursor)

@@ -42,7 +42,8 @@ TEST(SaveFolderTest, IsMadeLevelByLevelUnderTheUsersDataFolderAndProbed)
     EXPECT_TRUE(fs::is_directory(home.Path() + "One/Two"));
 }
 
-TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryWithAMessage)
+// The game's own main menu tells the player, not a message box before the window.
+TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryAndIsKeptForTheMenu)
 {
     QLMTest::CTempFolder home;
     // A file where the data folder should be: nothing can be made below it, even as root.
@@ -52,10 +53,10 @@ TEST(SaveFolderTest, AFolderThatCannotBeMadeFallsBackToTheWorkingDirectoryWithAM
 
     auto* recorder = new CHeadlessCore();
     EXPECT_EQ(CGameApp::BuildSaveFolder("QLM Brundt\\Tuskvale\\"), "");
-    ASSERT_EQ(recorder->GetMessages().size(), 1u);
-    EXPECT_EQ(recorder->GetMessages()[0].text, "Unable to find suitable folder to save data");
-    EXPECT_EQ(recorder->GetMessages()[0].caption, "Storage path error");
+    EXPECT_TRUE(recorder->GetMessages().empty());
+    EXPECT_EQ(GetGameDataManager().m_sUnwritableUserFolder, blocked + "/QLM Brundt/Tuskvale/");
     recorder->Release();
+    GetGameDataManager().m_sUnwritableUserFolder.clear();
 }
 
 // Without this a profile made then was written nowhere and gone at the next start without a word.

@@ -169,7 +169,13 @@ TEST_F(XmlDocumentFileTest, DocumentsCutShortAreMalformedWithTheParsersReason)
                       QLMFramework::XML_FILE_MALFORMED)
                 << text;
             EXPECT_TRUE(document.Error()) << text;
-            EXPECT_EQ(problem, document.ErrorDesc()) << text;
+            // Read byte by byte the mark is no markup, which TinyXML calls an empty document.
+            const bool markFirst =
+                !text.empty() && document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
+            EXPECT_EQ(problem,
+                      markFirst ? "it begins with a byte order mark, which the game's documents do not hold"
+                                : document.ErrorDesc())
+                << text;
         }
     }
 }

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,7 +177,10 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
              "<!-- a comment is no part -->\n"
              "<note x=\"200.5\" y=\"80\" kx=\"2\" ky=\"1\" texture=\"PartB\"/>\n"
              "<part x=\"300\" y=\"0\" kx=\"3333333333\" ky=\"0\" texture=\"PartA\"/>\n"
-             "<part x=\"300\" y=\"80\" kx=\"3\" ky=\"-3333333333\" texture=\"PartB\"/>\n");
+             "<part x=\"300\" y=\"80\" kx=\"3\" ky=\"-3333333333\" texture=\"PartB\"/>\n"
+             "<part x=\"300\" y=\"80\" kx=\"-1\" ky=\"0\" texture=\"PartB\"/>\n"
+             "<part x=\"300\" y=\"80\" kx=\"0\" ky=\"32\" texture=\"PartB\"/>\n"
+             "<part x=\"300\" y=\"80\" kx=\"1\" ky=\"0\" texture=\"PartA\"/>\n");
     EXPECT_EQ(OpenPuzzleLevel(1), nullptr) << "the list has one level";
     EXPECT_EQ(OpenPuzzleLevel(-1), nullptr);
     EXPECT_FALSE(IsGroupMade());
@@ -208,11 +212,48 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
     EXPECT_NE(log.find("skipped: no texture (NoSuchPicture)"), std::string::npos) << log;
     EXPECT_NE(log.find("Puzzle part (2147483647, 0) outside the grid skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("Puzzle part (3, -2147483648) outside the grid skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle part (-1, 0) outside the grid skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle part (0, 32) outside the grid skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle part (1, 0) on a cell already taken skipped"), std::string::npos) << log;
 
     m_Session.Tap(KEY_ESCAPE);
     m_Session.Advance(kGone);
     EXPECT_FALSE(m_Session.Holds(screen));
     EXPECT_FALSE(IsGroupMade()) << "the group is freed with the screen";
+}
+
+// A level of many more parts than the grid has cells keeps one a cell, each linked to the pieces
+// beside it.
+TEST_F(PuzzleScreenTest, ALevelOfTooManyPartsKeepsOneACellLinkedToItsNeighbours)
+{
+    std::string parts;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int ky = 0; ky < 40; ++ky)
+        {
+            for (int kx = 0; kx < 40; ++kx)
+                parts += "<part x=\"0\" y=\"0\" kx=\"" + std::to_string(kx) + "\" ky=\"" +
+                         std::to_string(ky) + "\" texture=\"PartA\"/>\n";
+        }
+    }
+    AddLevel(parts);
+    CTheGameScreenPuzzle* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const CPuzzleField& field = *screen->GetField();
+    EXPECT_EQ(field.GetPieces().size(), 32u * 32u);
+    const struct
+    {
+        int kx, ky;
+        std::size_t neighbours;
+    } cells[] = {{0, 0, 2}, {31, 0, 2}, {31, 31, 2}, {5, 0, 3}, {0, 7, 3}, {12, 20, 4}};
+    for (const auto& cell : cells)
+    {
+        const CPuzzleEntity* piece = field.FindPiece(cell.kx, cell.ky);
+        ASSERT_NE(piece, nullptr) << cell.kx << ", " << cell.ky;
+        EXPECT_EQ(piece->GetNeighbours().size(), cell.neighbours) << cell.kx << ", " << cell.ky;
+        for (const CPuzzleEntity* neighbour : piece->GetNeighbours())
+            EXPECT_EQ(std::abs(neighbour->GetKx() - cell.kx) + std::abs(neighbour->GetKy() - cell.ky), 1);
+    }
 }
 
 // A level that gives no piece leaves the field empty, and the screen closes again at once,
