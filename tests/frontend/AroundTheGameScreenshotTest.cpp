@@ -398,6 +398,8 @@ public:
 protected:
     bool Stage() override
     {
+        // Frames of game time, not of the machine's: a busy machine's long frames skipped the steps.
+        static_cast<QLMPlatform::CSdlCore*>(m_pCore)->SetFrameDelta(1.0f / 60.0f);
         m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE,
                                         MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
                                         MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK});
