@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <iterator>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -96,6 +99,23 @@ constexpr std::int32_t kDragHints[] = {
     HINT_FAST_BASKET,  HINT_FAST_FRUIT_TREE,  HINT_FAST_COCONUT_TREE,    HINT_FAST_HOLD_LEFT_CLICK,
     HINT_FAST_TOTEM_1, HINT_FAST_WATER_TOWER, HINT_FAST_NEXT_HUMAN_BTTN, HINT_FAST_INFORMATION_BUTTON,
 };
+
+// The view glides to a point this far above a lesson's subject, so the subject comes to stand below
+// the screen's middle with room above it for the board.
+constexpr float kRoomForBoard = 80.0f;
+// A lesson's arrow points down at the top of its subject, given from the subject's point (a
+// person's head, an object's cell): a tool lying on the ground, the crown of a palm, a totem's top;
+// or, with no room above, up at the subject's foot.
+const CVector kFootGap(0.0f, 4.0f);
+const CVector kBodyHeight(0.0f, 70.0f);
+const CVector kBodyLift(0.0f, -4.0f);
+const CVector kToolsLift(10.0f, 5.0f);
+const CVector kHutStageLift(0.0f, -20.0f);
+const CVector kGroundLift(0.0f, 0.0f);
+const CVector kNestLift(0.0f, -10.0f);
+const CVector kCrownLift(0.0f, -110.0f);
+const CVector kTotemLift(0.0f, -105.0f);
+const CVector kTowerStageLift(15.0f, 0.0f);
 
 // A tool a job needs, and the idea bubble of a person who finds it missing.
 struct SToolNeed
@@ -193,10 +213,14 @@ CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::
     return window;
 }
 
-// What a row of the tutorial found: where the view goes and what the window then follows.
+// What a row of the tutorial found: where the view goes, the island point its arrow starts from and
+// what the window then follows.
 struct SHintSubject
 {
     CVector focus{0.0f, 0.0f};
+    // Where the subject stands (an object's cell, a person's head) and where its foot is.
+    CVector aim{0.0f, 0.0f};
+    CVector foot{0.0f, 0.0f};
     CEntity* target = nullptr;
 };
 
@@ -215,6 +239,8 @@ bool Subject(CObject* object, SHintSubject& subject)
     if (!object)
         return false;
     subject.focus = CellToPixels(object->m_Cell);
+    subject.aim = subject.focus;
+    subject.foot = subject.focus + kFootGap;
     subject.target = object;
     return true;
 }
@@ -224,6 +250,10 @@ bool Subject(CHumanEntity* person, SHintSubject& subject)
     if (!person)
         return false;
     subject.focus = CellToPixels(person->GetCell());
+    // A person stands anywhere in the cell, often on its way out of it; the body hangs below its
+    // point, the head at the top.
+    subject.aim = CVector(person->m_fX, person->m_fY);
+    subject.foot = subject.aim + kBodyHeight;
     subject.target = person;
     return true;
 }
@@ -295,6 +325,8 @@ bool FreeCellToDragTo(STutorialState& state, SHintSubject& subject)
         !state.world.m_pNet->FindNearestFreeCell(CVector(96.0f, 57.0f), cell))
         return false;
     subject.focus = CellToPixels(cell);
+    subject.aim = subject.focus;
+    subject.foot = subject.focus + kFootGap;
     subject.target = &state.world;
     return true;
 }
@@ -325,11 +357,21 @@ bool BasketShown(STutorialState& state, SHintSubject& subject)
     return ShownTools(state, TOOLS_BASKET, subject);
 }
 
+// Where the campaign's list holds the task file; without it, where the list first had it. Lessons
+// tied to a task follow it by name when the campaign is reordered.
+int TaskIndexOf(std::string_view file, int asFirstListed)
+{
+    const std::vector<std::string>& paths = GetTaskManager().GetTaskPaths();
+    const auto found = std::find_if(paths.begin(), paths.end(),
+                                    [file](const std::string& path) { return path.ends_with(file); });
+    return found != paths.end() ? static_cast<int>(found - paths.begin()) : asFirstListed;
+}
+
 // Fruit goes only to a food store: before one stands, a gatherer would wander off with the load.
 bool BananaPalmWithBasket(STutorialState& state, SHintSubject& subject)
 {
-    return state.profile.GetTask() >= 1 && state.profile.HasTool(TOOLS_BASKET) &&
-           state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
+    return state.profile.GetTask() > TaskIndexOf("task_shaman_hut.xml", 0) &&
+           state.profile.HasTool(TOOLS_BASKET) && state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
            Subject(state.world.FindObjectOfKind(PALM_1_BANAN), subject);
 }
 
@@ -339,6 +381,8 @@ bool CoconutPalmAfterBananas(STutorialState& state, SHintSubject& subject)
     if (Pending(state, HINT_FAST_FRUIT_TREE) || !Subject(state.world.FindObjectOfKind(PALM_3_COCO), subject))
         return false;
     subject.focus += CVector(15.0f, -20.0f);
+    subject.aim = subject.focus;
+    subject.foot = subject.focus + kFootGap;
     return true;
 }
 
@@ -349,9 +393,11 @@ bool BuildingPermitted(STutorialState& state, SHintSubject&)
            profile.IsBuildPermitted(HUT_DEPOT_WOOD) || profile.IsBuildPermitted(SWING);
 }
 
+// Once the task that raises the first totem and opens its game is won.
 bool FirstTotemLater(STutorialState& state, SHintSubject& subject)
 {
-    return state.profile.GetTask() >= 4 && Subject(state.world.FindObjectOfKind(TOTEM_1), subject);
+    return state.profile.GetTask() > TaskIndexOf("task_totem_1.xml", 3) &&
+           Subject(state.world.FindObjectOfKind(TOTEM_1), subject);
 }
 
 bool HasCurrentTask()
@@ -368,6 +414,14 @@ bool FirstTotemStage(STutorialState& state, SHintSubject& subject)
 bool WaterTowerStage(STutorialState& state, SHintSubject& subject)
 {
     return HasCurrentTask() && Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
+}
+
+// A lesson that glides the view waits while the player is giving orders (placing a building,
+// dragging, or clicking about with a person selected), so the next click lands where it was aimed.
+bool IsGivingOrders(CTerrainEntity& world)
+{
+    return world.m_pPlacementGhost || world.m_pDragController ||
+           (world.IsMouseInUse() && world.FindSelectedHuman());
 }
 
 enum class EHintForm
@@ -396,49 +450,52 @@ struct STutorialRow
     CVector arrow;
     float arrowAngle;
     bool removeArrow;
-    // The window follows the subject once it has glided in.
+    // The window follows the subject once it has glided in, its arrow's tip on the subject's top,
+    // this far from the subject's point.
     bool follows;
+    CVector lift;
 };
 
 // Where a window's arrow stands until a row moves or removes it.
 const CVector kDefaultArrow(0.0f, 50.0f);
 
-STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
+STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset,
+                   const CVector& lift)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true, lift};
 }
 
 // Stays where it opened and shows no arrow.
 STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
                              const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false, {}};
 }
 
 STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
                    const CVector& arrow, float angle)
 {
-    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false};
+    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false, {}};
 }
 
 // A pointer window whose arrow goes at once: it points at nothing in particular.
 STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
 {
-    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false};
+    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false, {}};
 }
 
 // The first row whose hint can open wins the frame.
 const STutorialRow kTutorialRows[] = {
     Plain(HINT_FAST_LEFT_BUTTON, MouseMovedAndShamanLives,
-          {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
+          {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}, kBodyLift),
     Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
-          {0.0f, 0.0f}),
+          {0.0f, 0.0f}, kToolsLift),
     // Straight above the Tools button: the board is pushed back onto the screen, and the arrow comes
     // out under its lower edge onto the button rather than hiding under the board.
     Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
           {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {737.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
     Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
-          {10.0f, -60.0f}),
+          {10.0f, -60.0f}, kBodyLift),
     Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {280.0f, 230.0f},
           {-130.0f, -40.0f}, 2.0f),
     Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
@@ -446,43 +503,45 @@ const STutorialRow kTutorialRows[] = {
     ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
                  {"TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_SHAMAN_HUT, HutStageAfterResources, {"TEXT_HINT_FAST_SHAMAN_HUT", -55.0f, false, 0.6f},
-          {0.0f, 0.0f}),
+          {0.0f, 0.0f}, kHutStageLift),
     Plain(HINT_FAST_SELECT_ANOTHER_HUMAN, UnselectedAfterHut,
-          {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}),
+          {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}, kBodyLift),
     Plain(HINT_FAST_SHAMAN_HUT_HELP, HutStageWithHelper,
-          {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}),
+          {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}, kHutStageLift),
     Arrow(HINT_FAST_DESELECT_HUMAN, After<HINT_FAST_SHAMAN_HUT_HELP>,
           {"TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
     ArrowRemoved(HINT_FAST_LOOK_AROUND, After<HINT_FAST_DESELECT_HUMAN>,
                  {"TEXT_HINT_FAST_LOOK_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_HOLD_LEFT_CLICK, FreeCellToDragTo,
-          {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}),
+          {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}, kGroundLift),
     Arrow(HINT_FAST_EDGE_SCREEN, After<HINT_FAST_HOLD_LEFT_CLICK>,
           {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
     ArrowRemoved(HINT_FAST_MOVE_AROUND, After<HINT_FAST_EDGE_SCREEN>,
                  {"TEXT_HINT_FAST_MOVE_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Arrow(HINT_FAST_BTTN_MAP, After<HINT_FAST_MOVE_AROUND>, {"TEXT_HINT_FAST_BTTN_MAP", -25.0f, false, 0.55f},
           {182.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
-    Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f}),
+    Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f},
+          kNestLift),
     Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -65.0f, true, 0.65f},
           {530.0f, 580.0f}, {0.0f, 50.0f}, 0.0f),
     PlainUnattached(HINT_FAST_HAVE_FUN, HutStageAfterNest, {"TEXT_HINT_FAST_HAVE_FUN", -45.0f, true, 0.55f},
                     {0.0f, 0.0f}),
     Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -60.0f, true, 0.6f}, {150.0f, 500.0f},
           {0.0f, 50.0f}, 0.0f),
-    Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f}),
+    Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f},
+          kToolsLift),
     Plain(HINT_FAST_FRUIT_TREE, BananaPalmWithBasket, {"TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false, 0.55f},
-          {0.0f, -70.0f}),
+          {0.0f, -70.0f}, kCrownLift),
     Plain(HINT_FAST_COCONUT_TREE, CoconutPalmAfterBananas,
-          {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}),
+          {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}, kCrownLift),
     Arrow(HINT_FAST_BTTN_BUILD, BuildingPermitted, {"TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false, 0.55f},
           {631.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
     Plain(HINT_TOTEM_1_RETURN_TO_GAME, FirstTotemLater,
-          {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}),
+          {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}, kTotemLift),
     Plain(HINT_FAST_TOTEM_1, FirstTotemStage, {"TEXT_HINT_FAST_TOTEM_1", -15.0f, false, 0.55f},
-          {0.0f, -100.0f}),
+          {0.0f, -100.0f}, kGroundLift),
     Plain(HINT_FAST_WATER_TOWER, WaterTowerStage, {"TEXT_HINT_FAST_WATER_TOWER", -15.0f, false, 0.55f},
-          {-30.0f, 0.0f}),
+          {-30.0f, 0.0f}, kTowerStageLift),
 };
 
 } // namespace
@@ -581,7 +640,7 @@ bool CTerrainEntity::CheckToolsForWork(CHumanEntity& person, std::int32_t kind, 
     {
         if (m_pProfile->HasTool(need.tool))
             continue;
-        person.ShowIdea(need.idea, kToolIdeaSeconds);
+        person.Refuse(need.idea, "REFUSED_NO_TOOL", kToolIdeaSeconds);
         if (need.tool == TOOLS_MOLOT && object && !m_pProfile->IsBuildPermitted(kind))
             object->ShowNoBuildMark();
         return false;
@@ -622,24 +681,29 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
         return;
 
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
+    const bool givingOrders = IsGivingOrders(*this);
     for (const STutorialRow& row : kTutorialRows)
     {
         // Checked first so that the costlier conditions only run for hints still to come.
         SHintSubject subject;
-        if (!IsHintPending(row.id) || !row.applies(state, subject))
+        if (!IsHintPending(row.id) || (row.form == EHintForm::Plain && givingOrders) ||
+            !row.applies(state, subject))
             continue;
         const SHintText& text = row.text;
         const CVector textOffset(0.0f, text.offsetY);
+        const CVector focus = row.follows ? subject.focus - CVector(0.0f, kRoomForBoard) : subject.focus;
         CHintGlobalScreen* window =
             row.form == EHintForm::Plain
-                ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, subject.focus,
-                           row.place)
+                ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, focus, row.place)
                 : ShowHintWithPointer(row.id, text.key, textOffset, text.clickToContinue, text.scale,
                                       row.place, row.arrow, row.arrowAngle);
         if (!window)
             continue;
         if (row.follows)
+        {
             window->m_pTarget = subject.target;
+            window->AimAt(subject.aim + row.lift, subject.foot);
+        }
         if (row.removeArrow)
             window->HidePointer();
         return;
