@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numbers>
 
 namespace QLMFramework
 {
@@ -38,9 +37,6 @@ constexpr float kRegionHeight = 140.0f;
 const CVector kBackgroundPosition(0.0f, -140.0f);
 const CVector kFooterPosition(0.0f, 40.0f);
 const CVector kDefaultPointerPosition(0.0f, 50.0f);
-// How far the arrow's tail reaches under the board it comes out of.
-constexpr float kTailUnderBoard = 12.0f;
-constexpr float kArrowUp = std::numbers::pi_v<float>;
 // The arrow squeezes to 90 % of its height and back every 1.4 seconds.
 constexpr float kPulseHalfPeriod = 0.7f;
 constexpr float kPulseLow = 0.9f;
@@ -170,11 +166,6 @@ void CHintGlobalScreen::UpdateGlide(float dt)
         return;
     }
     m_pGlide.reset();
-    if (CTerrainEntity* world = GetTerrain(); world && m_Aim)
-    {
-        const CVector view(world->GetWorldX(), world->GetWorldY());
-        PointAt(view + m_Aim->first, view + m_Aim->second);
-    }
     FadeIn();
     if (m_pTarget)
         AttachToTarget();
@@ -328,36 +319,6 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle)
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, 1.0f);
     pulse->Start();
     Manage(*pulse);
-}
-
-void CHintGlobalScreen::AimAt(const CVector& top, const CVector& foot)
-{
-    m_Aim = std::make_pair(top, foot);
-}
-
-void CHintGlobalScreen::PointAt(const CVector& top, const CVector& foot)
-{
-    const CSprite* board = m_pBackground->GetSprite();
-    const CSprite* arrow = m_pPointer ? m_pPointer->GetSprite() : nullptr;
-    if (!board || !arrow || !m_pEngine)
-        return;
-    float boardHotX = 0.0f, boardHotY = 0.0f, arrowHotX = 0.0f, arrowHotY = 0.0f;
-    board->GetHotSpot(&boardHotX, &boardHotY);
-    arrow->GetHotSpot(&arrowHotX, &arrowHotY);
-    // From the hot spot at the arrow's tail to its tip.
-    const float reach = arrow->GetHeight() - arrowHotY;
-    const float boardTop = kBackgroundPosition.y - boardHotY;
-    const float boardBottom = boardTop + board->GetHeight();
-    // Pointing down from a board above the thing, unless that board would leave the screen's top.
-    const bool below = top.y - reach + kTailUnderBoard - boardBottom + boardTop < 0.0f;
-    const CVector& tip = below ? foot : top;
-    const float tailY = below ? tip.y + reach : tip.y - reach;
-    const float windowY = below ? tailY - kTailUnderBoard - boardTop : tailY + kTailUnderBoard - boardBottom;
-    SetPosition(tip.x, windowY);
-    m_BoardShift = CVector(0.0f, 0.0f);
-    m_pBackground->SetPosition(kBackgroundPosition.x, kBackgroundPosition.y);
-    ShowPointer(CVector(0.0f, tailY - windowY - kBackgroundPosition.y), below ? kArrowUp : 0.0f);
-    KeepBoardOnScreen();
 }
 
 void CHintGlobalScreen::HidePointer()

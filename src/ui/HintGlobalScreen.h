@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 
 namespace QLMFramework
 {
@@ -66,13 +64,6 @@ public:
     void FocusOn(const CVector& point, float offsetX, float offsetY);
     // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians).
     void ShowPointer(const CVector& position, float angle);
-    // Once FocusOn's glide is over, the arrow points at a thing of the island from a board that
-    // stands clear of it: down at its top (island pixels) from above, or, where the screen leaves
-    // no room above, up at its foot from below.
-    void AimAt(const CVector& top, const CVector& foot);
-    // The same with screen points, at once; the arrow's tail is tucked under the board's edge and
-    // the board stays on the screen.
-    void PointAt(const CVector& top, const CVector& foot);
     void HidePointer();
     // Gone at once, without a fade: for a window that never showed.
     virtual void Remove();
@@ -114,8 +105,6 @@ private:
     CMyButtonEntity* m_pRegion = nullptr;
     // A child of the island world that the window runs itself; the entity manager never sees it.
     std::unique_ptr<CAnimationEffector> m_pGlide;
-    // The top and the foot of the thing the arrow points at once the glide is over, island pixels.
-    std::optional<std::pair<CVector, CVector>> m_Aim;
 };
 
 // Leads the player to a totem or the stable before its mini-game: the view glides there, a spark

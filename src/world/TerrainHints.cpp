@@ -100,23 +100,6 @@ constexpr std::int32_t kDragHints[] = {
     HINT_FAST_TOTEM_1, HINT_FAST_WATER_TOWER, HINT_FAST_NEXT_HUMAN_BTTN, HINT_FAST_INFORMATION_BUTTON,
 };
 
-// The view glides to a point this far above a lesson's subject, so the subject comes to stand below
-// the screen's middle with room above it for the board.
-constexpr float kRoomForBoard = 80.0f;
-// A lesson's arrow points down at the top of its subject, given from the subject's point (a
-// person's head, an object's cell): a tool lying on the ground, the crown of a palm, a totem's top;
-// or, with no room above, up at the subject's foot.
-const CVector kFootGap(0.0f, 4.0f);
-const CVector kBodyHeight(0.0f, 70.0f);
-const CVector kBodyLift(0.0f, -4.0f);
-const CVector kToolsLift(10.0f, 5.0f);
-const CVector kHutStageLift(0.0f, -20.0f);
-const CVector kGroundLift(0.0f, 0.0f);
-const CVector kNestLift(0.0f, -10.0f);
-const CVector kCrownLift(0.0f, -110.0f);
-const CVector kTotemLift(0.0f, -105.0f);
-const CVector kTowerStageLift(15.0f, 0.0f);
-
 // A tool a job needs, and the idea bubble of a person who finds it missing.
 struct SToolNeed
 {
@@ -213,14 +196,10 @@ CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::
     return window;
 }
 
-// What a row of the tutorial found: where the view goes, the island point its arrow starts from and
-// what the window then follows.
+// What a row of the tutorial found: where the view goes and what the window then follows.
 struct SHintSubject
 {
     CVector focus{0.0f, 0.0f};
-    // Where the subject stands (an object's cell, a person's head) and where its foot is.
-    CVector aim{0.0f, 0.0f};
-    CVector foot{0.0f, 0.0f};
     CEntity* target = nullptr;
 };
 
@@ -239,8 +218,6 @@ bool Subject(CObject* object, SHintSubject& subject)
     if (!object)
         return false;
     subject.focus = CellToPixels(object->m_Cell);
-    subject.aim = subject.focus;
-    subject.foot = subject.focus + kFootGap;
     subject.target = object;
     return true;
 }
@@ -250,10 +227,6 @@ bool Subject(CHumanEntity* person, SHintSubject& subject)
     if (!person)
         return false;
     subject.focus = CellToPixels(person->GetCell());
-    // A person stands anywhere in the cell, often on its way out of it; the body hangs below its
-    // point, the head at the top.
-    subject.aim = CVector(person->m_fX, person->m_fY);
-    subject.foot = subject.aim + kBodyHeight;
     subject.target = person;
     return true;
 }
@@ -325,8 +298,6 @@ bool FreeCellToDragTo(STutorialState& state, SHintSubject& subject)
         !state.world.m_pNet->FindNearestFreeCell(CVector(96.0f, 57.0f), cell))
         return false;
     subject.focus = CellToPixels(cell);
-    subject.aim = subject.focus;
-    subject.foot = subject.focus + kFootGap;
     subject.target = &state.world;
     return true;
 }
@@ -381,8 +352,6 @@ bool CoconutPalmAfterBananas(STutorialState& state, SHintSubject& subject)
     if (Pending(state, HINT_FAST_FRUIT_TREE) || !Subject(state.world.FindObjectOfKind(PALM_3_COCO), subject))
         return false;
     subject.focus += CVector(15.0f, -20.0f);
-    subject.aim = subject.focus;
-    subject.foot = subject.focus + kFootGap;
     return true;
 }
 
@@ -450,52 +419,49 @@ struct STutorialRow
     CVector arrow;
     float arrowAngle;
     bool removeArrow;
-    // The window follows the subject once it has glided in, its arrow's tip on the subject's top,
-    // this far from the subject's point.
+    // The window follows the subject once it has glided in.
     bool follows;
-    CVector lift;
 };
 
 // Where a window's arrow stands until a row moves or removes it.
 const CVector kDefaultArrow(0.0f, 50.0f);
 
-STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset,
-                   const CVector& lift)
+STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true, lift};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true};
 }
 
 // Stays where it opened and shows no arrow.
 STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
                              const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false, {}};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false};
 }
 
 STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
                    const CVector& arrow, float angle)
 {
-    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false, {}};
+    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false};
 }
 
 // A pointer window whose arrow goes at once: it points at nothing in particular.
 STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
 {
-    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false, {}};
+    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false};
 }
 
 // The first row whose hint can open wins the frame.
 const STutorialRow kTutorialRows[] = {
     Plain(HINT_FAST_LEFT_BUTTON, MouseMovedAndShamanLives,
-          {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}, kBodyLift),
+          {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
-          {0.0f, 0.0f}, kToolsLift),
+          {0.0f, 0.0f}),
     // Straight above the Tools button: the board is pushed back onto the screen, and the arrow comes
     // out under its lower edge onto the button rather than hiding under the board.
     Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
           {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {737.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
     Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
-          {10.0f, -60.0f}, kBodyLift),
+          {10.0f, -60.0f}),
     Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {280.0f, 230.0f},
           {-130.0f, -40.0f}, 2.0f),
     Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
@@ -503,45 +469,43 @@ const STutorialRow kTutorialRows[] = {
     ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
                  {"TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_SHAMAN_HUT, HutStageAfterResources, {"TEXT_HINT_FAST_SHAMAN_HUT", -55.0f, false, 0.6f},
-          {0.0f, 0.0f}, kHutStageLift),
+          {0.0f, 0.0f}),
     Plain(HINT_FAST_SELECT_ANOTHER_HUMAN, UnselectedAfterHut,
-          {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}, kBodyLift),
+          {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_SHAMAN_HUT_HELP, HutStageWithHelper,
-          {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}, kHutStageLift),
+          {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}),
     Arrow(HINT_FAST_DESELECT_HUMAN, After<HINT_FAST_SHAMAN_HUT_HELP>,
           {"TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
     ArrowRemoved(HINT_FAST_LOOK_AROUND, After<HINT_FAST_DESELECT_HUMAN>,
                  {"TEXT_HINT_FAST_LOOK_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_HOLD_LEFT_CLICK, FreeCellToDragTo,
-          {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}, kGroundLift),
+          {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}),
     Arrow(HINT_FAST_EDGE_SCREEN, After<HINT_FAST_HOLD_LEFT_CLICK>,
           {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
     ArrowRemoved(HINT_FAST_MOVE_AROUND, After<HINT_FAST_EDGE_SCREEN>,
                  {"TEXT_HINT_FAST_MOVE_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Arrow(HINT_FAST_BTTN_MAP, After<HINT_FAST_MOVE_AROUND>, {"TEXT_HINT_FAST_BTTN_MAP", -25.0f, false, 0.55f},
           {182.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
-    Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f},
-          kNestLift),
+    Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f}),
     Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -65.0f, true, 0.65f},
           {530.0f, 580.0f}, {0.0f, 50.0f}, 0.0f),
     PlainUnattached(HINT_FAST_HAVE_FUN, HutStageAfterNest, {"TEXT_HINT_FAST_HAVE_FUN", -45.0f, true, 0.55f},
                     {0.0f, 0.0f}),
     Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -60.0f, true, 0.6f}, {150.0f, 500.0f},
           {0.0f, 50.0f}, 0.0f),
-    Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f},
-          kToolsLift),
+    Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f}),
     Plain(HINT_FAST_FRUIT_TREE, BananaPalmWithBasket, {"TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false, 0.55f},
-          {0.0f, -70.0f}, kCrownLift),
+          {0.0f, -70.0f}),
     Plain(HINT_FAST_COCONUT_TREE, CoconutPalmAfterBananas,
-          {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}, kCrownLift),
+          {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}),
     Arrow(HINT_FAST_BTTN_BUILD, BuildingPermitted, {"TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false, 0.55f},
           {631.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
     Plain(HINT_TOTEM_1_RETURN_TO_GAME, FirstTotemLater,
-          {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}, kTotemLift),
+          {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}),
     Plain(HINT_FAST_TOTEM_1, FirstTotemStage, {"TEXT_HINT_FAST_TOTEM_1", -15.0f, false, 0.55f},
-          {0.0f, -100.0f}, kGroundLift),
+          {0.0f, -100.0f}),
     Plain(HINT_FAST_WATER_TOWER, WaterTowerStage, {"TEXT_HINT_FAST_WATER_TOWER", -15.0f, false, 0.55f},
-          {-30.0f, 0.0f}, kTowerStageLift),
+          {-30.0f, 0.0f}),
 };
 
 } // namespace
@@ -691,19 +655,16 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
             continue;
         const SHintText& text = row.text;
         const CVector textOffset(0.0f, text.offsetY);
-        const CVector focus = row.follows ? subject.focus - CVector(0.0f, kRoomForBoard) : subject.focus;
         CHintGlobalScreen* window =
             row.form == EHintForm::Plain
-                ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, focus, row.place)
+                ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, subject.focus,
+                           row.place)
                 : ShowHintWithPointer(row.id, text.key, textOffset, text.clickToContinue, text.scale,
                                       row.place, row.arrow, row.arrowAngle);
         if (!window)
             continue;
         if (row.follows)
-        {
             window->m_pTarget = subject.target;
-            window->AimAt(subject.aim + row.lift, subject.foot);
-        }
         if (row.removeArrow)
             window->HidePointer();
         return;

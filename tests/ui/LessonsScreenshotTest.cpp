@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,39 +151,37 @@ struct SLesson
     const char* file;
     std::int32_t id;
     Prepare prepare;
-    // Its arrow points at a thing of the island or a button of the screen.
-    bool points;
 };
 
 // The tutorial's lessons in the order a game meets them. The first, which waits for the mouse to
 // move, looks as the shaman's lesson that stands for it here.
 const SLesson kLessons[] = {
-    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts, true},
-    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown, true},
-    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts, true},
-    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken, true},
-    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts, true},
-    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts, false},
-    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, true},
-    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, true},
-    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper, true},
-    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts, false},
-    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts, false},
-    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts, true},
-    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts, false},
-    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts, false},
-    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts, true},
-    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest, true},
-    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience, true},
-    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage, false},
-    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts, true},
-    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown, true},
-    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore, true},
-    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts, true},
-    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted, true},
-    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage, true},
-    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands, true},
-    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage, true},
+    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts},
+    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown},
+    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts},
+    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken},
+    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts},
+    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts},
+    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage},
+    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts},
+    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper},
+    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts},
+    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts},
+    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts},
+    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts},
+    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts},
+    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts},
+    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest},
+    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience},
+    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage},
+    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts},
+    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown},
+    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore},
+    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts},
+    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted},
+    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage},
+    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands},
+    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage},
 };
 
 // The game on the real core over a new game's island with hints on and one lesson to come: the
@@ -225,71 +222,33 @@ private:
     SLesson m_Lesson;
 };
 
-// Where the pointer's tip is on the screen: its picture points down from its hot spot, turned
-// by its angle about the hot spot.
-CVector TipOf(CSpriteEntity& pointer)
-{
-    const CSprite* sprite = pointer.GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
-    const float reach = sprite->GetHeight() - hotY;
-    const float angle = pointer.GetWorldAngle();
-    return CVector(pointer.GetWorldX() - reach * std::sin(angle),
-                   pointer.GetWorldY() + reach * std::cos(angle));
-}
-
 using LessonsScreenshotTest = QLMTest::CScreenshotTest;
 
-// Every lesson that points at something shows its arrow's tip outside its board and on the screen,
-// and a lesson about a thing of the island points near that thing.
-TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOutsideItsBoardOnItsThing)
+// The tutorial's lessons in the order a game meets them, each kept as a picture to be looked at,
+// its board on the screen.
+TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsBoardOnTheScreen)
 {
     for (const SLesson& lesson : kLessons)
     {
         SCOPED_TRACE(lesson.file);
         auto* game = new CLessonCamera(lesson);
         std::vector<std::uint32_t> frame;
-        bool arrow = false;
-        CVector tip, corner, size, thing;
-        bool onIsland = false;
+        CVector corner(-1.0f, -1.0f), size;
         ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
                           [&]
                           {
                               if (!game->m_pWindow)
                                   return;
-                              CHintGlobalScreen& window = *game->m_pWindow;
-                              CSpriteEntity* board = window.GetBackground();
+                              CSpriteEntity* board = game->m_pWindow->GetBackground();
                               float hotX = 0.0f, hotY = 0.0f;
                               board->GetSprite()->GetHotSpot(&hotX, &hotY);
                               corner = CVector(board->GetWorldX() - hotX, board->GetWorldY() - hotY);
                               size = CVector(board->GetSprite()->GetWidth(), board->GetSprite()->GetHeight());
-                              if (CSpriteEntity* pointer = window.GetPointer())
-                              {
-                                  arrow = true;
-                                  tip = TipOf(*pointer);
-                              }
-                              CEntity* target = window.m_pTarget;
-                              onIsland = target && !dynamic_cast<CTerrainEntity*>(target);
-                              if (onIsland)
-                                  thing = CVector(target->GetWorldX(), target->GetWorldY());
                           }));
         EXPECT_GE(corner.x, 0.0f);
         EXPECT_GE(corner.y, 0.0f);
         EXPECT_LE(corner.x + size.x, 800.0f);
         EXPECT_LE(corner.y + size.y, 600.0f);
-        if (!lesson.points)
-            continue;
-        ASSERT_TRUE(arrow);
-        const bool insideBoard =
-            tip.x > corner.x && tip.x < corner.x + size.x && tip.y > corner.y && tip.y < corner.y + size.y;
-        EXPECT_FALSE(insideBoard) << "the tip at " << tip.x << ", " << tip.y << " lies under the board";
-        EXPECT_TRUE(tip.x >= 0.0f && tip.x <= 800.0f && tip.y >= 0.0f && tip.y <= 600.0f);
-        // Within a tall palm's or totem's height of the thing's point: not floating over it.
-        if (onIsland)
-        {
-            EXPECT_LT(std::hypot(tip.x - thing.x, tip.y - thing.y), 140.0f)
-                << "the tip at " << tip.x << ", " << tip.y << ", the thing at " << thing.x << ", " << thing.y;
-        }
     }
 }
 
