@@ -132,7 +132,7 @@ void CMouseBuildObject::StartBuilding(const CVector& cell)
             continue;
         if (!hammer)
         {
-            person->ShowIdea("IdeasNoToolsMolot", kIdeaSeconds);
+            person->Refuse("IdeasNoToolsMolot", "REFUSED_NO_TOOL", kIdeaSeconds);
             continue;
         }
         person->AddCommand(std::make_unique<SHumanCommand>(1, BUILD_STATE, cell));

@@ -171,7 +171,7 @@ bool CHumanEntity::CanAcceptCommand(const SHumanCommand& command)
                           IsAmong(state, {CHOP_STATE, QUARRY_STONE, BUILD_STATE}));
     if (refused)
     {
-        ShowIdea("IdeasQuestion", kIdeaSeconds);
+        Refuse("IdeasQuestion", "REFUSED_TOO_YOUNG", kIdeaSeconds);
         PlaySound("Question");
         return false;
     }

@@ -508,12 +508,24 @@ void CHumanEntity::ShowIdea(const std::string& idea, float seconds)
     if (m_pIdeas)
         m_pIdeas->Kill();
     m_pIdeas = nullptr;
+    m_sRefusal.clear();
     auto* bubble = new CIdeasEntity(idea);
     bubble->SetPosition(0.0f, m_fAge < kChildAge ? kChildIdeaY : kIdeaY);
     bubble->SetLayer(GetWorldLayer() + DrawRandomFloat(kIdeaLayerMin, kIdeaLayerMax));
     bubble->SetTimeLeft(seconds);
     if (Adopt(bubble))
         m_pIdeas = bubble;
+}
+
+void CHumanEntity::Refuse(const std::string& idea, const std::string& reason, float seconds)
+{
+    ShowIdea(idea, seconds);
+    m_sRefusal = reason;
+}
+
+std::string CHumanEntity::GetRefusal() const
+{
+    return m_pIdeas ? m_sRefusal : std::string();
 }
 
 std::string CHumanEntity::GetIdea() const

@@ -219,6 +219,11 @@ public:
     bool IsMouseOver();
     // A new bubble replaces the old one at once.
     void ShowIdea(const std::string& idea, float seconds);
+    // An order refused: the bubble, and the reason (a text key) the status line gives while the
+    // bubble shows.
+    void Refuse(const std::string& idea, const std::string& reason, float seconds);
+    // The reason of the refusal whose bubble still shows; empty otherwise.
+    std::string GetRefusal() const;
     // Rewinds the yawn timer; the player calls it with every order.
     void RestartIdleTimer();
     // The idle-walk timer while the body stands idle or stamps; null otherwise.
@@ -368,6 +373,8 @@ private:
     std::string m_sIdleText;
     // A builder who gave up for want of a material says so in place of its next idle remark.
     std::string m_sGaveUpText;
+    // The reason of the refusal whose bubble shows; any other bubble clears it.
+    std::string m_sRefusal;
     // Children of the person, looked up among its children before use.
     CTimer* m_pYawnTimer = nullptr;
     CTimer* m_pIdleWalkTimer = nullptr;

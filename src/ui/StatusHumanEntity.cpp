@@ -88,6 +88,9 @@ std::string CStatusHumanEntity::GetActionText() const
     const CHumanEntity* person = m_HumanId ? FindGameHuman(*m_HumanId) : nullptr;
     if (!person)
         return {};
+    // Why the last order was turned down, while its bubble shows.
+    if (const std::string refusal = person->GetRefusal(); !refusal.empty())
+        return GetWindowText(refusal);
     const auto& commands = person->GetCommands();
     if (commands.empty())
         return GetWindowText(person->GetIdleText());

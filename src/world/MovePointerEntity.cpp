@@ -86,6 +86,12 @@ bool CMovePointerEntity::IsScrollAllowed() const
     return CChooseRegionEntity::GetDragCount() == 0 && CHintGlobalScreen::GetOpenCount() == 0;
 }
 
+void CMovePointerEntity::WaitForMouseMove()
+{
+    if (m_pEngine)
+        m_MouseAtWait = CVector(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
 void CMovePointerEntity::StartFade(bool in)
 {
     KillEffector(m_pFadeIn);
@@ -114,7 +120,10 @@ void CMovePointerEntity::Update(float dt)
     if (m_pFadeOut && m_pFadeOut->IsWorldPaused())
         KillEffector(m_pFadeOut);
 
-    const bool inZone = IsMouseInZone();
+    if (m_MouseAtWait && m_pEngine &&
+        (m_pEngine->m_fMouseX != m_MouseAtWait->x || m_pEngine->m_fMouseY != m_MouseAtWait->y))
+        m_MouseAtWait.reset();
+    const bool inZone = !m_MouseAtWait && IsMouseInZone();
     if (inZone && GetWorldAlpha() != 1.0f && !m_pFadeIn && IsScrollAllowed())
         StartFade(true);
     if (!inZone && GetWorldAlpha() != 0.0f && !m_pFadeOut)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace QLMFramework
@@ -70,6 +71,9 @@ public:
     void StartFade(bool in);
     // Seconds of scrolling since the last fade started; the arrow keys wait while it is above 0.
     float GetScrollTime() const { return m_fScrollTime; }
+    // The mouse was left where a window's button took the click: the arrow stays away until the
+    // mouse moves, so closing a window at the edge does not send the view sliding.
+    void WaitForMouseMove();
 
     SEdgeZone m_Zone;
     // Both owned by the entity manager.
@@ -78,6 +82,8 @@ public:
     ScrollStep m_ScrollStep;
     EnableCondition m_EnableCondition;
     float m_fScrollTime = 0.0f;
+    // Where the mouse rested when the arrow began to wait for it to move.
+    std::optional<CVector> m_MouseAtWait;
 };
 
 // In the order the island screen creates them. Nothing covers the top-left corner or lies below

@@ -84,6 +84,10 @@ public:
     void OrderSelectedHumans(float dt);
     void HandleRightClick(float dt);
     bool CanDeselect();
+    // The player is at work with the mouse: placing a building, holding the left button on the
+    // island or having pressed it there a moment ago. What would move the view or cover the island
+    // waits meanwhile.
+    bool IsMouseInUse() const;
     // The developer mode's keys, while the ini's DEBUG/DebugInfo is not 0.
     void HandleDebugKeys(float dt);
 
@@ -290,6 +294,9 @@ public:
     bool m_bHutBuilt = false;
     // The building the player is placing; set and cleared by the placement itself.
     CEntity* m_pPlacementGhost = nullptr;
+    // Game seconds since the last left press on the island; a world that has seen none counts as
+    // long untouched.
+    float m_fSinceLeftPress = 1.0e9f;
     std::vector<CHumanEntity*> m_Humans;
     std::vector<CDinoEntity*> m_Dinos;
     // The object placed with that cell as its own cell.

@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <iterator>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -325,11 +328,21 @@ bool BasketShown(STutorialState& state, SHintSubject& subject)
     return ShownTools(state, TOOLS_BASKET, subject);
 }
 
+// Where the campaign's list holds the task file; without it, where the list first had it. Lessons
+// tied to a task follow it by name when the campaign is reordered.
+int TaskIndexOf(std::string_view file, int asFirstListed)
+{
+    const std::vector<std::string>& paths = GetTaskManager().GetTaskPaths();
+    const auto found = std::find_if(paths.begin(), paths.end(),
+                                    [file](const std::string& path) { return path.ends_with(file); });
+    return found != paths.end() ? static_cast<int>(found - paths.begin()) : asFirstListed;
+}
+
 // Fruit goes only to a food store: before one stands, a gatherer would wander off with the load.
 bool BananaPalmWithBasket(STutorialState& state, SHintSubject& subject)
 {
-    return state.profile.GetTask() >= 1 && state.profile.HasTool(TOOLS_BASKET) &&
-           state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
+    return state.profile.GetTask() > TaskIndexOf("task_shaman_hut.xml", 0) &&
+           state.profile.HasTool(TOOLS_BASKET) && state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
            Subject(state.world.FindObjectOfKind(PALM_1_BANAN), subject);
 }
 
@@ -349,9 +362,11 @@ bool BuildingPermitted(STutorialState& state, SHintSubject&)
            profile.IsBuildPermitted(HUT_DEPOT_WOOD) || profile.IsBuildPermitted(SWING);
 }
 
+// Once the task that raises the first totem and opens its game is won.
 bool FirstTotemLater(STutorialState& state, SHintSubject& subject)
 {
-    return state.profile.GetTask() >= 4 && Subject(state.world.FindObjectOfKind(TOTEM_1), subject);
+    return state.profile.GetTask() > TaskIndexOf("task_totem_1.xml", 3) &&
+           Subject(state.world.FindObjectOfKind(TOTEM_1), subject);
 }
 
 bool HasCurrentTask()
@@ -368,6 +383,14 @@ bool FirstTotemStage(STutorialState& state, SHintSubject& subject)
 bool WaterTowerStage(STutorialState& state, SHintSubject& subject)
 {
     return HasCurrentTask() && Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
+}
+
+// A lesson that glides the view waits while the player is giving orders (placing a building,
+// dragging, or clicking about with a person selected), so the next click lands where it was aimed.
+bool IsGivingOrders(CTerrainEntity& world)
+{
+    return world.m_pPlacementGhost || world.m_pDragController ||
+           (world.IsMouseInUse() && world.FindSelectedHuman());
 }
 
 enum class EHintForm
@@ -581,7 +604,7 @@ bool CTerrainEntity::CheckToolsForWork(CHumanEntity& person, std::int32_t kind, 
     {
         if (m_pProfile->HasTool(need.tool))
             continue;
-        person.ShowIdea(need.idea, kToolIdeaSeconds);
+        person.Refuse(need.idea, "REFUSED_NO_TOOL", kToolIdeaSeconds);
         if (need.tool == TOOLS_MOLOT && object && !m_pProfile->IsBuildPermitted(kind))
             object->ShowNoBuildMark();
         return false;
@@ -625,11 +648,13 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
         return;
 
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
+    const bool givingOrders = IsGivingOrders(*this);
     for (const STutorialRow& row : kTutorialRows)
     {
         // Checked first so that the costlier conditions only run for hints still to come.
         SHintSubject subject;
-        if (!IsHintPending(row.id) || !row.applies(state, subject))
+        if (!IsHintPending(row.id) || (row.form == EHintForm::Plain && givingOrders) ||
+            !row.applies(state, subject))
             continue;
         const SHintText& text = row.text;
         const CVector textOffset(0.0f, text.offsetY);

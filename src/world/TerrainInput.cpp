@@ -29,6 +29,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QLMFramework
@@ -45,6 +46,8 @@ constexpr float kIdeaSeconds = 3.0f;
 constexpr float kCellSizeF = static_cast<float>(CTerrainEntity::kCellSize);
 constexpr float kChildAge = 10.0f;
 constexpr std::int32_t kPlayerOrder = 1;
+// A press this recent means the player is still clicking about.
+constexpr float kMouseRestSeconds = 2.0f;
 
 // The frame's clicked thing: the target object when one was hit, else only the cell and its kind.
 struct SClickTarget
@@ -66,10 +69,14 @@ void PlaySoundAt(CHumanEntity& person, const char* name)
         person.PlayPositionalSound(audio->FindSound(name));
 }
 
-// The person's way of saying it cannot do that.
-void AskQuestion(CHumanEntity& person)
+// Why an order is turned down, as the status line says it.
+const char* const kNothingThere = "REFUSED_NOTHING_THERE";
+const char* const kTooYoung = "REFUSED_TOO_YOUNG";
+
+// The person's way of saying it cannot do that, and why.
+void AskQuestion(CHumanEntity& person, const std::string& reason = kNothingThere)
 {
-    person.ShowIdea("IdeasQuestion", kIdeaSeconds);
+    person.Refuse("IdeasQuestion", reason, kIdeaSeconds);
     PlaySoundAt(person, "Question");
 }
 
@@ -140,13 +147,16 @@ private:
             m_World.CloseHint(hint);
     }
 
-    // Here a command the person refuses is a question too.
+    // Here a command the person refuses is a question too, with the reason the person gave.
     void OrderOrAsk(bool condition, std::int32_t state, const char* idea)
     {
         if (condition && Order(m_Person, state, m_Target.cell))
+        {
             m_Person.ShowIdea(idea, kIdeaSeconds);
-        else
-            AskQuestion(m_Person);
+            return;
+        }
+        const std::string given = condition ? m_Person.GetRefusal() : std::string();
+        AskQuestion(m_Person, given.empty() ? kNothingThere : given);
     }
 
     // The bubble shows whatever the person makes of the order.
@@ -216,13 +226,13 @@ void COrderGiver::Give()
         return;
     case HUT_DEPOT_EAT:
         if (IsChild())
-            AskQuestion(m_Person);
+            AskQuestion(m_Person, kTooYoung);
         else
             m_Person.QueueEat(&m_Target.cell);
         return;
     case WELL:
         if (IsChild())
-            AskQuestion(m_Person);
+            AskQuestion(m_Person, kTooYoung);
         else
             m_Person.QueueDrink(&m_Target.cell);
         return;
@@ -337,7 +347,7 @@ void COrderGiver::OrderSleep()
     if (hut && hut->IsEmpty() && !IsChild())
         m_Person.QueueSleep(&m_Target.cell);
     else
-        AskQuestion(m_Person);
+        AskQuestion(m_Person, IsChild() ? kTooYoung : kNothingThere);
 }
 
 void COrderGiver::OrderBuild()
@@ -359,11 +369,9 @@ void COrderGiver::OrderShamanHutBuild()
         return;
     m_World.CloseHint(HINT_FAST_SHAMAN_HUT);
     m_Person.ShowIdea("IdeasBuild", kIdeaSeconds);
-    const bool everyoneBuilds =
-        std::all_of(m_World.m_Humans.begin(), m_World.m_Humans.end(),
-                    [](const CHumanEntity* human) { return human->HasCommand(BUILD_STATE); });
-    if (everyoneBuilds)
-        m_World.CloseHint(HINT_FAST_SHAMAN_HUT_HELP);
+    // The lesson asks for the one helper it opened on: once a person is sent it has been learnt,
+    // even while youths who cannot build yet stand idle.
+    m_World.CloseHint(HINT_FAST_SHAMAN_HUT_HELP);
 }
 
 // A stage found on the cell grid alone has no object to mark.
@@ -540,8 +548,10 @@ void AddDebugStock(QLMPlatform::CCore& core, SPlayerProfile& profile)
 void CTerrainEntity::Update(float dt)
 {
     QLMPlatform::CCore& core = *m_pEngine->m_pCore;
+    m_fSinceLeftPress += dt;
     if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) && m_pEngine->m_fMouseY < kIslandBottom)
     {
+        m_fSinceLeftPress = 0.0f;
         if (m_pDragController)
             m_pDragController->Kill();
         m_pDragController = new CChooseRegionEntity(this);
@@ -587,6 +597,11 @@ bool CTerrainEntity::IsWorldClickable()
         return true;
     const CTerrainScreen* screen = controller->m_pTerrainScreen;
     return screen && !screen->IsMouseOverButton();
+}
+
+bool CTerrainEntity::IsMouseInUse() const
+{
+    return m_pPlacementGhost || m_pDragController || m_fSinceLeftPress < kMouseRestSeconds;
 }
 
 bool CTerrainEntity::PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target)

@@ -369,6 +369,12 @@ void CTerrainScreen::OnActivate()
     }
     for (CEntity* button : {m_pMenuButton, m_pMapButton, m_pBuildButton, m_pToolsButton})
         ResumeEntity(LiveChild(*this, button));
+    // The window that went was closed by a click whose mouse may rest in an edge zone.
+    for (CMovePointerEntity* arrow : m_EdgeArrows)
+    {
+        if (IsLiveChild(*this, arrow))
+            arrow->WaitForMouseMove();
+    }
     // The timer's own Resume would start the 180 seconds again, and a player who opens a window
     // now and then would never be saved; lifting the pause lets the countdown go on.
     if (CTimer* save = LiveChild(*this, m_pSaveTimer))
@@ -545,15 +551,18 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
         tasks.LoadTask(profile->GetTask());
     // The band would lie over an open hint's board and their texts would run into each other: the
     // victory waits for the hint, as task windows do.
+    // A window that comes by itself waits for the player to let go of the mouse: it would take the
+    // next click and drop the building in hand.
+    const bool mouseInUse = !forced && m_pWorld && m_pWorld->IsMouseInUse();
     if (kind == 1)
     {
-        if (paused || CHintGlobalScreen::GetOpenCount() != 0)
+        if (paused || mouseInUse || CHintGlobalScreen::GetOpenCount() != 0)
             return false;
         OpenWindow(new CVictoryTaskScreen(), kWindowLayer);
         return true;
     }
 
-    if (paused || !m_pWorld)
+    if (paused || !m_pWorld || mouseInUse)
         return false;
     const bool tutorialDone = m_pWorld->IsToolsHintDone() && !m_pWorld->IsHintPending(HINT_BTTN_TASK) &&
                               CHintGlobalScreen::GetOpenCount() == 0;

@@ -144,6 +144,7 @@ inline const char* const kFixtureTexts[][2] = {
     {"TAKE_GATHER_STATE", "Carrying "},
     {"BACKET_WOOD", "wood"},
     {"NOTNING_STATE_3", "Resting"},
+    {"REFUSED_TOO_YOUNG", "Too young"},
 };
 
 // One run of glyphs drawn side by side: a text as a font drew it.

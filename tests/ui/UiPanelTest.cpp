@@ -444,6 +444,22 @@ TEST_F(UiPanelTest, StatusLineOfAnIdlePersonSaysItsOwnRemark)
     EXPECT_EQ(CStatusHumanEntity::GetResourceText(-1), "");
 }
 
+// A refused order used to leave the line on what the person did before, a "?" its only answer.
+TEST_F(UiPanelTest, StatusLineSaysWhyAnOrderWasRefusedWhileItsBubbleShows)
+{
+    CHumanEntity* person = AddPerson(1, "Ann");
+    CStatusHumanEntity* status = OpenPanel(m_pWorld)->GetStatusLine();
+    status->SetHuman(person);
+    auto command = std::make_unique<SHumanCommand>(1, EAT_STATE, CVector(3.0f, 3.0f));
+    command->SetStarted(true);
+    person->AddCommand(std::move(command));
+    person->Refuse("IdeasQuestion", "REFUSED_TOO_YOUNG", 3.0f);
+    EXPECT_EQ(status->GetActionText(), "Too young");
+
+    person->ShowIdea("IdeasEatBanan", 3.0f);
+    EXPECT_EQ(status->GetActionText(), "Eating") << "another bubble takes the reason away";
+}
+
 TEST_F(UiPanelTest, StatusLineOfAPersonWhoLeftTheIslandShowsOnlyThePlate)
 {
     CHumanEntity* person = AddPerson(1, "Ann");

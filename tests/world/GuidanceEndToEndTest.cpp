@@ -1,5 +1,6 @@
 #include "ui/HintGlobalScreen.h"
 
+#include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +81,23 @@ protected:
     {
         const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
         return current ? current->m_nHintId : HINT_NONE;
+    }
+
+    // Aims at the person over its body's box until the world sees the mouse on it, then clicks.
+    bool ClickOn(CHumanEntity& person)
+    {
+        for (float up = 10.0f; up <= 60.0f; up += 10.0f)
+        {
+            m_Session.MoveMouse(person.GetWorldX(), person.GetWorldY() - up);
+            m_Session.Step();
+            if (person.IsMouseOver())
+            {
+                m_Session.Click(person.GetWorldX(), person.GetWorldY() - up);
+                m_Session.Step(2);
+                return true;
+            }
+        }
+        return false;
     }
 
     std::int32_t PrototypeId(std::int32_t kind) const
@@ -205,6 +224,47 @@ TEST_F(GuidanceOnAPreparedIslandTest,
     const float flight = GameSecondsUntil([game] { return game->m_pTerrainScreen == nullptr; }, 10.0f);
     EXPECT_NEAR(flight, 7.5f, 0.1f);
     EXPECT_TRUE(m_pProfile->GetLevelProgress(61)->open);
+}
+
+// A lesson that glides the view used to do so while the player was sending people about, and the
+// next click landed elsewhere.
+TEST_F(GuidanceOnAPreparedIslandTest, AGlidingLessonWaitsWhileThePlayerClicksAboutWithAPersonSelected)
+{
+    CHumanEntity* shaman = m_pWorld->FindShaman();
+    ASSERT_NE(shaman, nullptr);
+    ASSERT_TRUE(ClickOn(*shaman));
+    ASSERT_TRUE(shaman->IsSelected());
+    m_pWorld->m_PendingHints = {HINT_FAST_SELECT_HUMAN};
+    const CVector view(m_pWorld->m_fX, m_pWorld->m_fY);
+    for (int order = 0; order < 6; ++order)
+    {
+        ClickAt(CVector(250.0f + 40.0f * static_cast<float>(order), 350.0f));
+        m_Session.Advance(1.0f);
+        EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "order " << order;
+        EXPECT_EQ(CVector(m_pWorld->m_fX, m_pWorld->m_fY), view) << "order " << order;
+    }
+    EXPECT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 1; }, 2.5f))
+        << "once the player rests a moment, the lesson comes";
+}
+
+// The lesson on coming back to the first totem came during the totem's own task, before its game
+// had opened, once the campaign was reordered: it follows that task by name. The totem is built and
+// the tasks are set by hand.
+TEST_F(GuidanceOnAPreparedIslandTest, TheComeBackToTheTotemLessonWaitsUntilTheTotemsTaskIsWonOnABuiltTotem)
+{
+    const std::vector<std::string>& paths = GetTaskManager().GetTaskPaths();
+    const auto totemTask =
+        std::find_if(paths.begin(), paths.end(),
+                     [](const std::string& path) { return path.ends_with("task_totem_1.xml"); });
+    ASSERT_NE(totemTask, paths.end());
+    ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, TOTEM_1), nullptr);
+    m_pWorld->m_PendingHints = {HINT_TOTEM_1_RETURN_TO_GAME};
+    m_pProfile->SetTask(static_cast<std::int32_t>(totemTask - paths.begin()));
+    m_Session.Advance(3.0f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "came during the totem's task";
+
+    m_pProfile->SetTask(m_pProfile->GetTask() + 1);
+    EXPECT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 1; }, 3.0f));
 }
 
 // A lesson's board drawn as it faded out used to leave its faint alpha in the shared sprite, so

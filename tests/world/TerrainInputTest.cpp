@@ -353,6 +353,13 @@ struct SExpect
         copy.hint = id;
         return copy;
     }
+    // The question, because the person is too young.
+    SExpect TooYoung(float years) const
+    {
+        SExpect copy = Aged(years);
+        copy.reason = "REFUSED_TOO_YOUNG";
+        return copy;
+    }
 
     EOutcome outcome;
     std::int32_t state = NONE_STATE;
@@ -361,6 +368,8 @@ struct SExpect
     bool shaman = false;
     CVector cell = kTargetCell;
     std::int32_t hint = HINT_NONE;
+    // Why a question turns the order down, as the status line says it.
+    const char* reason = "REFUSED_NOTHING_THERE";
 };
 
 SExpect Ordered(std::int32_t state, const char* idea)
@@ -533,7 +542,7 @@ const SOrderCase kOrderCases[] = {
     {"CoconutPalmWithoutFruit", [](auto& t) { Palm(t, PALM_2_COCO, 0.0f); }, kQuestion},
     {"AdultSleepsInAnEmptyHut", [](auto& t) { Hut(t, false); }, Queued(SLEEPING_STATE, "IdeasSleep")},
     {"HutSomebodySleepsIn", [](auto& t) { Hut(t, true); }, kQuestion},
-    {"ChildAtAnEmptyHut", [](auto& t) { Hut(t, false); }, kQuestion.Aged(5.0f)},
+    {"ChildAtAnEmptyHut", [](auto& t) { Hut(t, false); }, kQuestion.TooYoung(5.0f)},
     {"HutCellWithoutHutObject", [](auto& t) { SetCellKind(t, HUT_1); }, kQuestion},
     {"StageAlwaysPermitted", [](auto& t) { t.AddObject(HUT_2_BASIS_1, kTargetCell); },
      Ordered(BUILD_STATE, "IdeasBuild")},
@@ -544,9 +553,9 @@ const SOrderCase kOrderCases[] = {
      Ordered(BUILD_STATE, "IdeasBuild")},
     {"ShamanHutStageForbidden", [](auto& t) { t.AddObject(HUT_SHAMAN_BASIS_2, kTargetCell); }, kQuestion},
     {"AdultEatsAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, Queued(EAT_STATE, "IdeasEatBanan")},
-    {"ChildAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, kQuestion.Aged(9.9f)},
+    {"ChildAtTheFoodDepot", [](auto& t) { FoodDepot(t); }, kQuestion.TooYoung(9.9f)},
     {"AdultDrinksAtTheWell", [](auto& t) { Served(t, WELL); }, Queued(DRINK_STATE, "IdeasDrink").Aged(10.0f)},
-    {"ChildAtTheWell", [](auto& t) { Served(t, WELL); }, kQuestion.Aged(5.0f)},
+    {"ChildAtTheWell", [](auto& t) { Served(t, WELL); }, kQuestion.TooYoung(5.0f)},
     {"ChildGoesToTheKindergarten", [](auto& t) { KindergartenClicked(t); },
      Queued(WALK_KINDERGARTEN_STATE, "IdeasWalkKindergarten").Aged(5.0f)},
     {"AdultAtTheKindergarten", [](auto& t) { t.AddObject(KINDER_GARTEN, kTargetCell); }, kQuestion},
@@ -604,6 +613,9 @@ const SOrderCase kOrderCases[] = {
     {"ShamanAtABurningCamp", [](auto& t) { Camp(t, kTargetCell, true, true); }, kQuestion.Shaman()},
     {"ToolsArePickedUp", [](auto& t) { t.AddLoose(new CToolsEntity(TOOLS_BAG), t.m_pWorld->m_Tools); },
      Ordered(CURTSEY_TOOLS, "IdeasTake")},
+    {"ChildAtTools", [](auto& t) { t.AddLoose(new CToolsEntity(TOOLS_BAG), t.m_pWorld->m_Tools); },
+     kQuestion.TooYoung(5.0f)},
+    {"YouthAtAStage", [](auto& t) { t.AddObject(HUT_2_BASIS_1, kTargetCell); }, kQuestion.TooYoung(14.0f)},
     {"ToolsStillFadingInAreNotPicked",
      [](auto& t) { t.AddLoose(new CToolsEntity(TOOLS_BAG), t.m_pWorld->m_Tools)->SetAlpha(0.5f); }, kWalk},
     {"FernWithALitCampAndRoomInStock", [](auto& t) { Fern(t, false, true, 4); },
@@ -682,6 +694,7 @@ TEST_P(TerrainOrderTableTest, ClickedKindGivesItsOrder)
         EXPECT_EQ(person->GetIdea(), "IdeasQuestion");
         EXPECT_NEAR(person->GetIdeaTime(), 3.0f, 0.05f);
         EXPECT_TRUE(Heard("Question", *person));
+        EXPECT_EQ(person->GetRefusal(), e.reason);
         break;
     case EOutcome::Nothing:
         EXPECT_TRUE(commands.empty());
@@ -919,6 +932,7 @@ TEST_F(TerrainInputTest, MissingToolSoundsTheAlarmAndOpensTheHintPointingAtThePe
 
     EXPECT_TRUE(person->GetCommands().empty());
     EXPECT_TRUE(Heard("Alarm", *person));
+    EXPECT_EQ(person->GetRefusal(), "REFUSED_NO_TOOL");
     EXPECT_NE(m_pWorld->GetGlideEffector(), nullptr);
     const CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_TOOLS);
     ASSERT_NE(hint, nullptr);
@@ -957,28 +971,37 @@ TEST_F(TerrainInputTest, ForbiddenStageShowsTheNoBuildMarkAndOnlyBuildingsAskFor
     }
 }
 
-TEST_F(TerrainInputTest, ShamanHutHelpHintClosesOnceTheWholeTribeBuilds)
+// The lesson names one helper; a youth, who cannot build yet, used to hold it open for good.
+TEST_F(TerrainInputTest, ShamanHutHelpHintClosesOnceTheHelperItNamesIsSent)
 {
+    struct SCase
+    {
+        float helperAge;
+        bool closed;
+    };
+    const SCase cases[] = {{20.0f, true}, {14.0f, false}};
     m_pProfile->SetBuildPermission(HUT_SHAMAN_BASIS_2, true);
     AddObject<CHutShamanEntity>(HUT_SHAMAN_BASIS_2, kTargetCell);
-    CHumanEntity* first = AddPerson(kPersonPosition, 20.0f);
-    CHumanEntity* second = AddPerson(CVector(560.0f, 200.0f), 20.0f);
-    OpenWorldHint(HINT_FAST_SHAMAN_HUT);
-    CHintGlobalScreen* help = OpenWorldHint(HINT_FAST_SHAMAN_HUT_HELP);
+    CHumanEntity* youth = AddPerson(CVector(560.0f, 200.0f), 14.0f);
+    for (const SCase& c : cases)
+    {
+        CHumanEntity* helper = AddPerson(kPersonPosition, c.helperAge);
+        m_pWorld->m_PendingHints = {HINT_FAST_SHAMAN_HUT_HELP};
+        CHintGlobalScreen* help = OpenWorldHint(HINT_FAST_SHAMAN_HUT_HELP);
+        // It stands still, so its order is seen as given.
+        helper->Pause();
+        helper->SetSelected(true);
 
-    // Both stand still, so their orders are seen as given.
-    first->Pause();
-    second->Pause();
-    first->SetSelected(true);
-    m_Session.Click(kTargetX, kTargetY);
-    ASSERT_EQ(m_pWorld->m_OpenHints.size(), 1u);
-    EXPECT_EQ(m_pWorld->GetCurrentHint(), help);
+        m_Session.Click(kTargetX, kTargetY);
 
-    second->SetSelected(true);
-    m_Session.Click(kTargetX, kTargetY);
-    EXPECT_TRUE(m_pWorld->m_OpenHints.empty());
-    EXPECT_TRUE(first->HasCommand(BUILD_STATE));
-    EXPECT_TRUE(second->HasCommand(BUILD_STATE));
+        EXPECT_EQ(helper->HasCommand(BUILD_STATE), c.closed) << c.helperAge;
+        EXPECT_EQ(m_pWorld->GetCurrentHint() == nullptr, c.closed) << c.helperAge;
+        EXPECT_FALSE(youth->HasCommand(BUILD_STATE));
+        if (!c.closed)
+            help->Remove();
+        helper->SetSelected(false);
+        m_Session.Step();
+    }
 }
 
 // The right button --------------------------------------------------------------------------------

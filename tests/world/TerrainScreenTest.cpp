@@ -14,8 +14,10 @@
 #include "gamedata/HumanLook.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/GameIsland.h"
+#include "objects/MouseBuildObject.h"
 #include "objects/Object.h"
 #include "platform/AudioDevice.h"
+#include "platform/InputState.h"
 #include "platform/SoundFixture.h"
 #include "support/HeadlessSession.h"
 #include "tribe/HumanEntity.h"
@@ -81,6 +83,30 @@ public:
 // A window that covers the island while it sits on the screen stack.
 class CCover : public CScreenEntity
 {
+};
+
+// A window whose Okay lies over the middle of the bottom bar, where the new-tool window's does; a
+// press on it takes the window away.
+class COkayWindow : public CScreenEntity, public QLMFramework::CButtonListener
+{
+public:
+    void Open(QLMFramework::EntityManager& manager)
+    {
+        SetLayer(35.0f);
+        manager.AddEntity(this);
+        manager.PushScreen(this);
+        auto* okay = new CMyButtonEntity("Okay", this);
+        okay->SetParent(this);
+        okay->SetPosition(400.0f, 435.0f);
+        okay->SetRectCentered(120.0f, 30.0f);
+        manager.AddEntity(okay);
+    }
+
+    void OnButtonPress(const std::string&) override
+    {
+        m_pEngine->m_pEntityManager->RemoveScreen(this);
+        Kill();
+    }
 };
 
 // A running game in the temporary folder, which also serves as the per-user folder: a controller
@@ -685,6 +711,42 @@ TEST_F(TerrainScreenTest, TaskTimerAnnouncesTheTaskNineSecondsInAndRetriesEveryN
     EXPECT_NE(dynamic_cast<const CNewTaskScreen*>(TopScreen()), nullptr);
 }
 
+// The task window that came by itself used to drop the building in hand and take the next click.
+// The building is put in hand by hand; it is put away with the right button.
+TEST_F(TerrainScreenTest, TaskTimerWaitsWhileTheMouseIsInUseAndLeavesAPreparedBuildingInHand)
+{
+    LoadIdleTask();
+    Settle();
+    // The left button held on the island across the first nine seconds.
+    m_Session.MoveMouse(300.0f, 200.0f);
+    m_Session.Press(QLMPlatform::KEY_LBUTTON);
+    m_Session.Advance(10.0f);
+    m_Session.Release(QLMPlatform::KEY_LBUTTON);
+    EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 0) << "opened under a held button";
+
+    // Clicks about once a second across the next try.
+    for (int second = 0; second < 10; ++second)
+    {
+        m_Session.Click(300.0f, 200.0f);
+        m_Session.Advance(1.0f);
+    }
+    EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 0) << "opened between clicks";
+
+    auto* ghost = new QLMFramework::CMouseBuildObject(0);
+    Manager().AddEntity(ghost);
+    ghost->SetParent(m_pWorld);
+    m_pWorld->m_pPlacementGhost = ghost;
+    m_Session.Advance(20.0f);
+    EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 0) << "opened over a building in hand";
+    EXPECT_EQ(m_pWorld->m_pPlacementGhost, ghost);
+
+    m_Session.Tap(QLMPlatform::KEY_RBUTTON);
+    m_Session.Step();
+    ASSERT_EQ(m_pWorld->m_pPlacementGhost, nullptr);
+    m_Session.Advance(10.0f);
+    EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 1);
+}
+
 TEST_F(TerrainScreenTest, TaskTimerWaitsWhileAHintWindowIsOpen)
 {
     LoadIdleTask();
@@ -897,6 +959,26 @@ TEST_F(TerrainScreenTest, CoveredScreenPausesTheIslandAndItsButtonsUntilItIsOnTo
     EXPECT_FALSE(m_pWorld->m_bPaused);
     for (const char* name : {"Menu", "Map", "Build", "Tools"})
         EXPECT_FALSE(Button(name)->m_bPaused) << name;
+}
+
+// Closing a window with its button in an edge zone used to send the view sliding at once.
+TEST_F(TerrainScreenTest, AWindowsButtonOverAnEdgeZoneScrollsTheViewOnlyOnceTheMouseMoves)
+{
+    Settle();
+    SelectOnly(AddPerson(1, CVector(20.0f, 15.0f)));
+    auto* window = new COkayWindow();
+    window->Open(Manager());
+    m_Session.Step();
+    const CVector before = Offset();
+
+    m_Session.Click(400.0f, 435.0f);
+    m_Session.Advance(2.0f);
+    ASSERT_FALSE(m_Session.Holds(window));
+    EXPECT_EQ(Offset(), before) << "the mouse rests where it pressed Okay";
+
+    m_Session.MoveMouse(402.0f, 436.0f);
+    m_Session.Advance(1.0f);
+    EXPECT_LT(Offset().y, before.y) << "once moved, the mouse at the bottom edge scrolls south";
 }
 
 TEST_F(TerrainScreenTest, SkipTutorialTurnsTheHintsOffAndClosesTheOpenHint)
