@@ -105,6 +105,8 @@ void ForgetGame()
     QLMFramework::GetTaskManager().DeleteCurrentTask();
     QLMFramework::ClearGopherSpawnPoints();
     QLMFramework::GetGameDataManager().ClearProfiles();
+    // A failed save of this game is not the next one's to tell.
+    QLMFramework::GetGameDataManager().NoteGameSave(true, "");
     QLMFramework::g_AppHandlesExit = true;
 }
 

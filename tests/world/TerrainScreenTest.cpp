@@ -166,6 +166,8 @@ public:
         GetTaskManager().DeleteCurrentTask();
         GameDataManager& data = GetGameDataManager();
         data.ClearProfiles();
+        // A failed save this test made would be told over the next test's island.
+        data.NoteGameSave(true, "");
         data.m_sUserFolder = m_sOldUserFolder;
         std::filesystem::current_path(m_OldCwd);
     }
