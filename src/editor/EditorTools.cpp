@@ -281,7 +281,14 @@ std::string LabelOf(const std::string& word)
         const std::string text = GetWindowText(name.pKey);
         if (text.empty())
             return word;
-        return text + (name.nNumber != 0 ? " " + std::to_string(name.nNumber) : std::string()) + stage;
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on " " + std::to_string(...).
+        std::string label = text;
+        if (name.nNumber != 0)
+        {
+            label += ' ';
+            label += std::to_string(name.nNumber);
+        }
+        return label + stage;
     }
     return word;
 }
