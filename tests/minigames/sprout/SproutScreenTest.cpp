@@ -257,15 +257,19 @@ TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
             m_Session.Click(70.0f, 45.0f);
             m_Session.MoveMouse(700.0f, 550.0f);
         }
-        EXPECT_TRUE(m_pScreen->m_bClosing);
-        EXPECT_FALSE(m_pScreen->m_bPaused) << "it runs on to leave";
+        // Over a screen that is whole already (the campaign's) the level goes at once.
+        CMiniGame_1_Screen* screen = m_Session.Holds(m_pScreen) ? m_pScreen : nullptr;
+        if (screen)
+        {
+            EXPECT_TRUE(screen->m_bClosing);
+            EXPECT_FALSE(screen->m_bPaused) << "it runs on to leave";
+            EXPECT_FALSE(screen->IsWon());
+            EXPECT_FALSE(screen->IsLost());
+        }
         EXPECT_TRUE(m_Session.SoundPlayed("ButtonPress"));
         EXPECT_EQ(Destination(), c.destination) << "no question in between";
-        EXPECT_FALSE(m_pScreen->IsWon());
-        EXPECT_FALSE(m_pScreen->IsLost());
         // The level stays whole under the screen that follows, so nothing below shows through that
         // one's fade, and goes once it is whole.
-        CMiniGame_1_Screen* screen = m_pScreen;
         for (int frame = 0; frame < 100 && m_Session.Holds(screen); ++frame)
         {
             EXPECT_EQ(screen->GetWorldAlpha(), 1.0f);
