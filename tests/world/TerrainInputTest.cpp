@@ -997,8 +997,12 @@ TEST_F(TerrainInputTest, ShamanHutHelpHintClosesOnceTheHelperItNamesIsSent)
         EXPECT_EQ(helper->HasCommand(BUILD_STATE), c.closed) << c.helperAge;
         EXPECT_EQ(m_pWorld->GetCurrentHint() == nullptr, c.closed) << c.helperAge;
         EXPECT_FALSE(youth->HasCommand(BUILD_STATE));
+        // Taken off the world's list too, or the drag ending next frame would ask the gone window.
         if (!c.closed)
+        {
+            std::erase(m_pWorld->m_OpenHints, help);
             help->Remove();
+        }
         helper->SetSelected(false);
         m_Session.Step();
     }
