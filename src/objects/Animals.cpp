@@ -359,34 +359,18 @@ void CDinoEntity::GiveUpStable()
 // over as many cells as a row of short ones.
 void CDinoEntity::WalkRoute()
 {
-    while (m_pMover && !m_pMover->m_bActive)
-    {
-        if (m_Route.GetCount() == 0)
+    FollowRouteLegs(
+        m_pMover, m_Route, m_Commands, [this](const CVector& to) { return !CanStepTo(to); },
+        [this] { SetAction(NONE_STATE, kPlayLoop); },
+        [this](const CVector& to)
         {
-            // At the goal: the command is taken up again and finds the dinosaur there.
-            if (!m_Commands.empty())
-                m_Commands.front()->EndWalk();
-            return;
-        }
-        const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
-        const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
-        if (!CanStepTo(to))
-        {
-            // Still running, so the next frame ends the walk and the command searches its way again.
-            if (!m_Commands.empty())
-                m_Commands.front()->SetStarted(false);
-            SetAction(NONE_STATE, kPlayLoop);
-            m_Route.Clear();
-            return;
-        }
-        const CVector from = m_Cell;
-        m_Route.DropLast();
-        MoveToCell(to);
-        SetDirection(GetDirectionTo(from, to));
-        UpdateDepth();
-        const CVector target = GetPixelPosition(to);
-        m_pMover->StartLeg(target.x, target.y, m_nType == kSlowType ? kSlowSpeed : kSpeed);
-    }
+            const CVector from = m_Cell;
+            MoveToCell(to);
+            SetDirection(GetDirectionTo(from, to));
+            UpdateDepth();
+            const CVector target = GetPixelPosition(to);
+            m_pMover->StartLeg(target.x, target.y, m_nType == kSlowType ? kSlowSpeed : kSpeed);
+        });
 }
 
 void CDinoEntity::ExecuteCommand()

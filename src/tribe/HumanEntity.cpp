@@ -193,34 +193,24 @@ void CHumanEntity::Update(float dt)
 // by its next update.)
 void CHumanEntity::FollowRoute(float /*dt*/)
 {
-    while (m_pMover && !m_pMover->m_bActive)
+    // Somebody or something on the next cell or the goal takes the way.
+    const auto blocked = [this](const CVector& to)
     {
-        if (m_Route.GetCount() == 0)
-        {
-            if (!m_Commands.empty())
-                m_Commands.front()->EndWalk();
-            return;
-        }
-        const SRoutePoint next = m_Route.GetPoint(m_Route.GetCount() - 1);
         const SRoutePoint goal = m_Route.GetPoint(0);
-        const CVector to(static_cast<float>(next.x), static_cast<float>(next.y));
-        if (!IsWalkable(to) || !IsWalkable(CVector(static_cast<float>(goal.x), static_cast<float>(goal.y))))
+        return !IsWalkable(to) ||
+               !IsWalkable(CVector(static_cast<float>(goal.x), static_cast<float>(goal.y)));
+    };
+    FollowRouteLegs(
+        m_pMover, m_Route, m_Commands, blocked, [this] { SetBodyAction(NONE_STATE, kPlayLoop); },
+        [this](const CVector& to)
         {
-            // Somebody or something took the way: the command plans again next frame.
-            if (!m_Commands.empty())
-                m_Commands.front()->SetStarted(false);
-            SetBodyAction(NONE_STATE, kPlayLoop);
-            m_Route.Clear();
-            return;
-        }
-        const CVector from = m_Cell;
-        m_Route.DropLast();
-        MoveToCell(to);
-        SetDirection(DirectionTo(from, to));
-        UpdateDepth();
-        const CVector anchor = GetCellAnchor();
-        m_pMover->StartLeg(anchor.x, anchor.y, IsMale() ? kManSpeed : kWomanSpeed);
-    }
+            const CVector from = m_Cell;
+            MoveToCell(to);
+            SetDirection(DirectionTo(from, to));
+            UpdateDepth();
+            const CVector anchor = GetCellAnchor();
+            m_pMover->StartLeg(anchor.x, anchor.y, IsMale() ? kManSpeed : kWomanSpeed);
+        });
 }
 
 void CHumanEntity::MoveToCell(const CVector& cell)
