@@ -63,19 +63,21 @@ constexpr float kMusicY = -130.0f, kSoundY = -70.0f;
 constexpr float kBoxX = 10.0f;
 constexpr float kWindowedY = -20.0f, kSysCursorY = 30.0f;
 
-// The labels end 40 pixels left of the window's middle; rows from the window's middle.
+// The labels end 40 pixels left of the window's middle; rows from the window's middle. Each label
+// stands on the middle of its control's row: its top lies half a line of the labels' font above.
 constexpr float kTitleY = -200.0f;
 constexpr float kLabelX = -40.0f;
+constexpr float kLabelRise = 12.0f;
 struct SLabel
 {
     const char* pKey;
-    float y;
+    float rowY;
 };
 const SLabel kLabels[] = {
-    {"MUSICVOLUME", -150.0f},
-    {"SOUNDVOLUME", -90.0f},
-    {"FULLSCREEN", -30.0f},
-    {"SYSCURSOR", 20.0f},
+    {"MUSICVOLUME", kMusicY},
+    {"SOUNDVOLUME", kSoundY},
+    {"FULLSCREEN", kWindowedY},
+    {"SYSCURSOR", kSysCursorY},
 };
 
 CSliderEntity* AddVolumeSlider(const char* name, float y, CSliderListener& listener, CWindowEntity& window)
@@ -210,7 +212,8 @@ void COptionsScreen::Render()
     const std::uint32_t ink = ColorWithAlpha(GetWorldAlpha(), kLabelInk);
     PrintText(*title, wx, wy + kTitleY, TEXT_CENTER, 1.1f, ink, GetWindowText("OPTIONS"));
     for (const SLabel& label : kLabels)
-        PrintText(*labels, wx + kLabelX, wy + label.y, TEXT_RIGHT, 1.3f, ink, GetWindowText(label.pKey));
+        PrintText(*labels, wx + kLabelX, wy + label.rowY - kLabelRise, TEXT_RIGHT, 1.3f, ink,
+                  GetWindowText(label.pKey));
 }
 
 void COptionsScreen::OnActivate()

@@ -159,6 +159,19 @@ TEST_F(OptionsScreenshotTest, TheOptionsStandOnTheirParchment)
         EXPECT_TRUE(parchment.Holds(label)) << "the label at " << label;
         EXPECT_LT(label.x2 + 8, control.x1) << "the label ends clear of its control";
         EXPECT_TRUE(label.y1 >= control.y1 && label.y2 <= control.y2) << "the label beside its control";
+        // The first capital's middle (no tail of a "y" below it) on the control's middle: the
+        // slider labels once stood higher than their rails.
+        SBox letters;
+        for (int y = label.y1; y <= label.y2; ++y)
+        {
+            for (int x = label.x1; x < label.x1 + 10; ++x)
+            {
+                if (isText(x, y) && IsInk(at(x, y)))
+                    letters.Add(x, y);
+            }
+        }
+        EXPECT_NEAR((letters.y1 + letters.y2) / 2.0, (control.y1 + control.y2) / 2.0, 3.0)
+            << "the label at " << letters << " beside " << control;
     }
 
     // The controls, painted: no white square, the boxes' "on" look apart from the "off" one, and
