@@ -27,7 +27,8 @@ namespace
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 
-const SWindowPlate kPlate{220.0f, 170.0f, -1.0f, 0.55f, 0.63f};
+// Low enough that its top stays clear of the person's window's title plate above it.
+const SWindowPlate kPlate{220.0f, 244.0f, -1.0f, 0.55f, 0.63f};
 const SWindowButton kOkButton{"OK", 0,    85,   10,   "ButtonWhite", "OK", 0xFFB0DE18, 130,
                               60,   1.0f, 1.0f, 1.0f, 0.0f,          0.0f, {kEnter}};
 
@@ -46,7 +47,7 @@ constexpr float kLetterScale = 0.9f;
 
 // The lesson's board right of the window (it hangs 265 pixels above and 65 above the point), its
 // arrow pointing left at OK from outside the board.
-const CVector kHintPoint{527.0f, 420.0f};
+const CVector kHintPoint{527.0f, 494.0f};
 const CVector kHintTextOffset{0.0f, -35.0f};
 const CVector kHintArrow{-160.0f, -25.0f};
 constexpr float kHintArrowAngle = std::numbers::pi_v<float> / 2;

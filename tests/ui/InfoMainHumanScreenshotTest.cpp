@@ -2,10 +2,13 @@
 
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
 #include "gamedata/FamilyMember.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "kit/Sprite.h"
+#include "kit/TextWatch.h"
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,19 +127,36 @@ TEST_F(InfoMainHumanScreenshotTest, TheShamansWindowShowsTheWifesCardTheSkillsAn
     EXPECT_TRUE(figure);
 }
 
+// The top edge of the plates drawn by the entity and its descendants, on the screen.
+float TopOfPlates(CEntity& entity)
+{
+    float top = static_cast<float>(QLMTest::kScreenHeight);
+    if (auto* plate = dynamic_cast<CSpriteEntity*>(&entity); plate && plate->GetSprite())
+    {
+        float hotX = 0.0f, hotY = 0.0f;
+        plate->GetSprite()->GetHotSpot(&hotX, &hotY);
+        top = plate->GetWorldY() - hotY * std::abs(plate->GetWorldScaleY());
+    }
+    for (CEntity* child : entity.m_Children)
+        top = std::min(top, TopOfPlates(*child));
+    return top;
+}
+
 // The rename window over the person's window, with its lesson pointing at OK and the
-// skip-tutorial button under both windows.
+// skip-tutorial button under both windows. The person's window's title stays in sight above it:
+// the rename window once hid most of "Tribe member".
 TEST_F(InfoMainHumanScreenshotTest, TheRenameWindowShowsTheNameInItsCellsOverThePersonsWindow)
 {
     auto* game = new CHumanWindowCamera(true);
     std::vector<std::uint32_t> frame;
     std::string name;
-    float skipLayer = 0.0f, windowLayer = 0.0f;
+    float skipLayer = 0.0f, windowLayer = 0.0f, renameTop = 0.0f;
     bool skipShown = false;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/rename.png", frame,
                       [&]
                       {
                           name = game->m_pRename->GetEditedName();
+                          renameTop = TopOfPlates(*game->m_pRename);
                           windowLayer = game->m_pWindow->GetWorldLayer();
                           if (CTerrainScreen* island = GetGameDataManager().GetTerrainScreen())
                           {
@@ -147,6 +169,10 @@ TEST_F(InfoMainHumanScreenshotTest, TheRenameWindowShowsTheNameInItsCellsOverThe
     // The lesson shows the skip-tutorial button, which was drawn over the windows.
     EXPECT_TRUE(skipShown);
     EXPECT_LT(skipLayer, windowLayer);
+    const auto title = std::find_if(m_LastTexts.begin(), m_LastTexts.end(),
+                                    [](const STextDrawn& text) { return text.text == "Tribe member"; });
+    ASSERT_NE(title, m_LastTexts.end());
+    EXPECT_LT(title->y2, renameTop) << "the title's letters end above the rename window";
 }
 
 } // namespace
