@@ -21,6 +21,7 @@
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace QLMFramework
@@ -73,15 +74,28 @@ bool IsBuildTask()
     return task && task->GetTypeName() == kBuildType;
 }
 
+// A lesson whose board fades out has been read, though it stays pending until the board is gone.
+bool IsLessonBeingDismissed(const CEntity& window, std::int32_t id)
+{
+    const EntityManager* manager = ManagerOf(window);
+    return manager && std::any_of(manager->GetEntities().begin(), manager->GetEntities().end(),
+                                  [id](const CEntity* entity)
+                                  {
+                                      const auto* hint = dynamic_cast<const CHintGlobalScreen*>(entity);
+                                      return hint && hint->m_nHintId == id && hint->m_bClosing;
+                                  });
+}
+
 // OK waits for the lesson on the materials only while that lesson can still open. It opens only
 // for a build task and while no other hint window is open, and an island hint window under which
 // the Task button opened this window stays as long as the island waits for this window.
-bool IsMaterialsLessonAwaited()
+bool IsMaterialsLessonAwaited(const CEntity& window)
 {
     const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     const CTerrainEntity* world = GetGameWorld();
     return IsBuildTask() && profile && profile->use_hint && world &&
            world->IsHintPending(HINT_FAST_CERTAIN_MATERAIL) &&
+           !IsLessonBeingDismissed(window, HINT_FAST_CERTAIN_MATERAIL) &&
            !CHintGlobalScreen::IsOtherStaying({HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL});
 }
 
@@ -236,7 +250,7 @@ void CNewTaskScreen::OnDeactivate()
 
 void CNewTaskScreen::OnButtonPress(const std::string& name)
 {
-    if (name != "OK" || IsMaterialsLessonAwaited())
+    if (name != "OK" || IsMaterialsLessonAwaited(*this))
         return;
     PlaySound(*this, "ButtonPress");
     Close();

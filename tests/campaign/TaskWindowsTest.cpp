@@ -486,6 +486,35 @@ TEST_F(TaskWindowsTest, NewTaskWindowOffersItsLessonsAboveItselfAndOkWaitsForThe
     EXPECT_TRUE(window->m_bClosing);
 }
 
+// Okay once needed two clicks right after the lesson on the materials was dismissed: while that
+// board faded out its lesson still counted as to come, and OK waited for it. The player reads both
+// lessons, each taken away by a click beside the window, and clicks Okay at once.
+TEST_F(TaskWindowsTest, NewTaskWindowClosesAtTheFirstClickOnOkayRightAfterTheLastLessonWasDismissed)
+{
+    CTerrainEntity* world = QLMTest::OpenGameIsland(Manager());
+    Profile().use_hint = true;
+    world->m_PendingHints = {HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL};
+    LoadTask(TaskFile("build", "<k>HUT_1</k>", ""));
+    CNewTaskScreen* window = OpenNewTask();
+    const auto lessonShown = [this](std::int32_t id)
+    {
+        for (CHintGlobalScreen* hint : m_Session.Live<CHintGlobalScreen>())
+        {
+            if (hint->m_nHintId == id && !hint->m_bClosing && hint->GetWorldAlpha() == 1.0f)
+                return true;
+        }
+        return false;
+    };
+    for (const std::int32_t id : {HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_GE(m_Session.StepUntil([&] { return lessonShown(id); }, 600), 0);
+        ClickAt(100, 100);
+    }
+    ClickAt(400, 550);
+    EXPECT_TRUE(window->m_bClosing) << "one click on Okay";
+}
+
 // OK waited for the lesson on the materials whenever it was pending, yet the lesson opens only for a
 // build task and only while no other hint window is open: for any other task, or under an island
 // hint window that stays while the island waits, the window could never be closed.
