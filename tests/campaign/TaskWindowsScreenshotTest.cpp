@@ -70,6 +70,15 @@ bool IsTwigGreen(std::uint32_t color)
     return g > r + 40 && g > b + 40;
 }
 
+// The dark brown of a coconut's shell: darker than the palm's trunk, redder than its fronds.
+bool IsNutBrown(std::uint32_t color)
+{
+    const int r = QLMTest::Channel(color, 16), g = QLMTest::Channel(color, 8), b = QLMTest::Channel(color, 0);
+    return r < 130 && g < 90 && b < 50 && r > g && g > b && r - b > 40;
+}
+// More of it under a palm's crown than the outline of the bare trunk gives.
+constexpr int kFruitPixels = 150;
+
 std::uint32_t PixelAt(const std::vector<std::uint32_t>& frame, int x, int y)
 {
     return frame[static_cast<std::size_t>(y * QLMTest::kScreenWidth + x)];
@@ -298,6 +307,12 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
         // The twigs sway under the panel: none covers the materials and their counts, skins last.
         EXPECT_EQ(FindLetters(frame, {330, 480, 660, 520}, IsTwigGreen).count, 0)
             << "a twig over the materials";
+        // The fruit task's palm bears its nuts under the crown; it once showed a bare palm.
+        if (campaign.GetTaskPaths()[task].ends_with("task_fruit.xml"))
+        {
+            EXPECT_GT(FindLetters(frame, {510, 90, 590, 135}, IsNutBrown).count, kFruitPixels)
+                << "fruit on the task's palm";
+        }
     }
 }
 
