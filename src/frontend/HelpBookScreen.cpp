@@ -32,6 +32,9 @@ constexpr float kPageStartAlpha = 0.4f;
 // The twigs lie under the buttons, over the page.
 constexpr float kTwigDepthScale = -1.0f;
 constexpr std::uint32_t kCounterInk = 0x00FFFF9Bu;
+// The counter ends short of the screen's corner, where the palm fronds framing the book sway
+// over the title band.
+constexpr float kCounterRight = 560.0f;
 
 const SWindowButton kCloseLook{kClose, 0.0f,       270.0f, 5.0f,  "ButtonWhite",
                                "SKIP", 0xFFFF7200, 130.0f, 60.0f, 1.0f,
@@ -80,6 +83,7 @@ CHelpBookScreen::CHelpBookScreen()
         m_pClose = AddWindowButton(kCloseLook, this, *this);
         m_pNext = AddWindowButton(kNextLook, this, *this);
         m_pBack = AddWindowButton(kBackLook, this, *this);
+        ShareCaptionSize({m_pClose, m_pNext, m_pBack});
         m_Twigs = AddFramingTwigs(*this, *manager, kTwigDepthScale);
         UpdateButtons();
         ShowPage();
@@ -144,7 +148,7 @@ void CHelpBookScreen::Render()
               GetWindowText("TEXT_HOW_TO_PLAY"));
     char counter[32];
     std::snprintf(counter, sizeof(counter), "%d/%d", m_nPage + 1, GetPageCount());
-    PrintText(*font, 780.0f, 0.0f, TEXT_RIGHT, 1.0f, ColorWithAlpha(alpha, kCounterInk), counter);
+    PrintText(*font, kCounterRight, 0.0f, TEXT_RIGHT, 1.0f, ColorWithAlpha(alpha, kCounterInk), counter);
 }
 
 void CHelpBookScreen::OnActivate()

@@ -80,6 +80,7 @@ CPlayMenuScreen::CPlayMenuScreen(const std::string& name) : CScreenEntity(name)
         manager->AddEntity(m_pWindow);
         for (const SWindowButton& look : kButtons)
             m_Buttons.push_back(AddWindowButton(look, this, *m_pWindow));
+        ShareCaptionSize(m_Buttons);
         manager->PushScreen(this);
     }
     SetAlpha(0.2f);

@@ -102,6 +102,7 @@ CPlayersScreen::CPlayersScreen(const std::string& name, CQuestionListener* owner
                           *m_pWindow, *manager);
         m_pDelete = AddButton({kDelete, "DELETE", 90.0f, 0xFFD3F900, 0.65f, 7.0f, QLMPlatform::KEY_ESCAPE},
                               *this, *m_pWindow, *manager);
+        ShareCaptionSize({m_pOk, m_pDelete});
 
         m_pNewProfile = new CRefTextEntity(kNewProfile, this);
         m_pNewProfile->SetParent(m_pWindow);

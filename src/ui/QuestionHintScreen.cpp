@@ -46,6 +46,7 @@ CQuestionHintScreen::CQuestionHintScreen(const std::string& name, CQuestionListe
         m_pBackground = AddQuestionFrame(*m_pFrame, kTextWidth, kBackgroundScaleY, *manager);
         m_pYes = AddWindowButton(kYesButton, this, *m_pFrame);
         m_pNo = AddWindowButton(kNoButton, this, *m_pFrame);
+        ShareCaptionSize({m_pYes, m_pNo});
         manager->PushScreen(this);
     }
     SetAlpha(0.0f);

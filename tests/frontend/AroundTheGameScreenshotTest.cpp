@@ -90,12 +90,14 @@ protected:
 
 using AroundTheGameScreenshotTest = QLMTest::CScreenshotTest;
 
-// Four buttons down the menu's panel, each in its tint with its caption on it.
+// Four buttons down the menu's panel, each in its tint with its caption on it, the captions all
+// of one size.
 TEST_F(AroundTheGameScreenshotTest, TheInGameMenuShowsItsFourButtonsOverTheIsland)
 {
     auto* game = new CInGameMenuCamera();
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/in_game_menu.png", frame));
+    EXPECT_TRUE(QLMTest::DrawnAtOneSize(m_LastTexts, {"Continue", "Options", "Help", "Exit"}));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     const std::uint32_t tints[] = {0xFFFF7200, 0xFF8D70BF, 0xFFB0DE18, 0xFFBF4899};
     // Ink on the light tints, white on the dark ones.
@@ -132,18 +134,20 @@ protected:
     }
 };
 
-// The page fills the screen; the title reads in white at the top, the counter in pale yellow at
-// the right, SKIP and NEXT stand in their tints at the bottom, and no BACK on the first page.
+// The page fills the screen; the title reads in white at the top, the counter in pale yellow right
+// of it, SKIP and NEXT stand in their tints at the bottom with captions of one size, and no
+// BACK on the first page.
 TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
 {
     auto* game = new CHelpBookCamera();
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/help_book.png", frame));
+    EXPECT_TRUE(QLMTest::DrawnAtOneSize(m_LastTexts, {"Skip", "Next"}));
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
 
     EXPECT_LT(Count(frame, {0, 0, 800, 600}, IsBlack), 800 * 600 / 50) << "the page covers the screen";
     EXPECT_GT(CountWhite(frame, 300, 0, 500, 44), 300) << "How to play";
-    EXPECT_GT(Count(frame, {700, 0, 785, 44}, IsPaleYellow), 60) << "1/6";
+    EXPECT_GT(Count(frame, {495, 0, 565, 44}, IsPaleYellow), 60) << "1/6";
     EXPECT_TRUE(HasHueOf(at(400 - 55, 570 + 20), 0xFFFF7200)) << "SKIP";
     EXPECT_TRUE(HasHueOf(at(700 - 55, 570 + 20), 0xFFB0DE18)) << "NEXT";
     EXPECT_GT(QLMTest::CountInk(frame, 340, 545, 460, 595), 40) << "SKIP's caption";
@@ -151,7 +155,7 @@ TEST_F(AroundTheGameScreenshotTest, TheHelpBookShowsItsFirstPageUnderItsTitle)
     EXPECT_LT(CountWhite(frame, 40, 545, 160, 595), 40) << "no BACK on the first page";
 }
 
-// The help book turned to its second page by NEXT. Once it has faded in, the picture is drawn
+// The help book turned to one of its pages by NEXT. Once it has faded in, the picture is drawn
 // once without the twigs, then with them through a whole sway: each twig's swing is stepped half a
 // second at a time for longer than the slowest period, and the page's texts are compared with
 // the picture without twigs at every step.
@@ -162,7 +166,7 @@ public:
     {
         int x, y, w, h;
     };
-    explicit CHelpPageCamera(std::vector<SArea> texts) : m_Texts(std::move(texts)) {}
+    CHelpPageCamera(int page, std::vector<SArea> texts) : m_nPage(page), m_Texts(std::move(texts)) {}
 
     static constexpr float kSwayStep = 0.5f;
 
@@ -174,7 +178,8 @@ protected:
     bool Stage() override
     {
         CHelpBookCamera::Stage();
-        m_pBook->OnButtonPress("next");
+        for (int page = 0; page < m_nPage; ++page)
+            m_pBook->OnButtonPress("next");
         m_Covered.assign(m_Texts.size(), 0);
         return true;
     }
@@ -227,36 +232,69 @@ private:
         return count;
     }
 
+    int m_nPage;
     std::vector<SArea> m_Texts;
     std::vector<std::uint32_t> m_Bare;
     bool m_bSettled = false;
 };
 
-// Every text of the page on needs stays clear of the twigs that frame the book, whichever way they
-// sway: "Work stops!" no longer lies under the twig at the bottom right.
-TEST_F(AroundTheGameScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheTextsOfItsPageOnNeeds)
+// A page of the help book and where its texts' letters lie, the counter's first.
+struct SHelpPage
 {
-    // Where the letters of "Eat", "Sleep", "Drink", "Very hungry?" and "Work stops!" lie.
-    const std::vector<CHelpPageCamera::SArea> texts = {
-        {110, 324, 60, 30}, {620, 324, 80, 30}, {230, 440, 80, 30}, {533, 386, 170, 30}, {538, 418, 150, 30},
-    };
-    auto* game = new CHelpPageCamera(texts);
+    int page;
+    std::vector<CHelpPageCamera::SArea> texts;
+};
+constexpr CHelpPageCamera::SArea kCounterArea{495, 4, 70, 34};
+const SHelpPage kHelpPages[] = {
+    // "Click a person", "...then click its work", "Right click:", "let go".
+    {0, {kCounterArea, {120, 310, 180, 30}, {455, 332, 260, 30}, {558, 410, 145, 30}, {590, 445, 80, 30}}},
+    // "Eat", "Sleep", "Drink", "Very hungry?", "Work stops!".
+    {1,
+     {kCounterArea,
+      {110, 324, 60, 30},
+      {620, 324, 80, 30},
+      {230, 440, 80, 30},
+      {533, 386, 170, 30},
+      {538, 418, 150, 30}}},
+    // "Your task", "Click: go there", "Done!", "Next task".
+    {4, {kCounterArea, {186, 322, 190, 30}, {520, 322, 200, 30}, {60, 486, 300, 30}, {355, 486, 160, 30}}},
+};
+
+class HelpPageScreenshotTest : public QLMTest::CScreenshotTest,
+                               public ::testing::WithParamInterface<SHelpPage>
+{
+};
+
+// The page counter and every text of a page stay clear of the twigs that frame the book, whichever
+// way they sway: "Work stops!" once lay under the twig at the bottom right, the counter "1/6" half
+// under the fronds at the top right and "Next task" under a frond.
+TEST_P(HelpPageScreenshotTest, NoTwigOfTheHelpBookSwaysOverTheCounterOrTheTextsOfThePage)
+{
+    const SHelpPage& page = GetParam();
+    auto* game = new CHelpPageCamera(page.page, page.texts);
     std::vector<std::uint32_t> frame;
     std::vector<int> covered;
-    int page = -1, steps = 0;
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/help_book_page_2.png", frame,
+    int shownPage = -1, steps = 0;
+    ASSERT_TRUE(Shoot(game,
+                      std::string(VELMORIN_SCREENSHOT_DIR) + "/help_book_page_" +
+                          std::to_string(page.page + 1) + ".png",
+                      frame,
                       [&]
                       {
                           covered = game->m_Covered;
-                          page = game->m_pBook->GetPage();
+                          shownPage = game->m_pBook->GetPage();
                           steps = game->m_nSwaySteps;
                       }));
-    ASSERT_EQ(page, 1);
+    ASSERT_EQ(shownPage, page.page);
     EXPECT_GT(steps * CHelpPageCamera::kSwayStep, 12.0f) << "a whole sway of the slowest twig";
-    ASSERT_EQ(covered.size(), texts.size());
-    for (std::size_t t = 0; t < texts.size(); ++t)
-        EXPECT_EQ(covered[t], 0) << "the text at " << texts[t].x << ", " << texts[t].y;
+    ASSERT_EQ(covered.size(), page.texts.size());
+    for (std::size_t t = 0; t < page.texts.size(); ++t)
+        EXPECT_EQ(covered[t], 0) << "the text at " << page.texts[t].x << ", " << page.texts[t].y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpPageScreenshotTest, ::testing::ValuesIn(kHelpPages),
+                         [](const ::testing::TestParamInfo<SHelpPage>& info)
+                         { return "Page" + std::to_string(info.param.page + 1); });
 
 // The main menu with its list of games over it, for a player who has reached the games; null when
 // no player could be made.

@@ -90,7 +90,7 @@ int CountInk(const std::vector<std::uint32_t>& frame, int x1, int y1, int x2, in
 
 // Three players, the second selected: the title, "New player", the rows and the button captions all
 // stand on the parchment, the selection bar does not reach the rim, and nothing white shows but
-// those texts and the parchment's bright middle.
+// those texts and the parchment's bright middle. The two captions are of one size.
 TEST_F(PlayersScreenshotTest, TheListStandsOnTheParchmentUnderItsTitle)
 {
     auto* game = new CPlayersCamera();
@@ -107,6 +107,7 @@ TEST_F(PlayersScreenshotTest, TheListStandsOnTheParchmentUnderItsTitle)
     ASSERT_EQ(windowX, 400);
     ASSERT_EQ(windowY, 280);
     ASSERT_GT(rowHeight, 10);
+    EXPECT_TRUE(QLMTest::DrawnAtOneSize(m_LastTexts, {"Okay", "Delete"})) << "the buttons' captions";
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
 
     // The parchment, found from the middle outwards; the paths miss every text and button.

@@ -247,6 +247,29 @@ std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& 
 
 } // namespace
 
+::testing::AssertionResult DrawnAtOneSize(const std::vector<QLMFramework::STextDrawn>& texts,
+                                          const std::vector<std::string>& captions)
+{
+    ::testing::Message sizes;
+    float first = 0.0f;
+    bool alike = true;
+    for (const std::string& caption : captions)
+    {
+        const auto drawn =
+            std::find_if(texts.begin(), texts.end(),
+                         [&caption](const QLMFramework::STextDrawn& text) { return text.text == caption; });
+        if (drawn == texts.end())
+            return ::testing::AssertionFailure() << "\"" << caption << "\" was not drawn";
+        if (caption == captions.front())
+            first = drawn->lineHeight;
+        alike = alike && std::abs(drawn->lineHeight - first) < 0.01f;
+        sizes << " \"" << caption << "\" " << drawn->lineHeight;
+    }
+    if (alike)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line heights:" << sizes;
+}
+
 int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
                     int left, int top, int right, int bottom)
 {

@@ -131,6 +131,10 @@ constexpr std::uint32_t kProbeFill = 0xFFFF00FFu;
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind,
                                            const std::vector<std::uint32_t>& probe);
+// The captions, each found once among the texts drawn, were drawn at one size: neighbouring
+// buttons of a window show their captions alike. Fails naming a caption not drawn or its size.
+::testing::AssertionResult DrawnAtOneSize(const std::vector<QLMFramework::STextDrawn>& texts,
+                                          const std::vector<std::string>& captions);
 // The pixels of the box where a text shows: where the picture differs from the same picture drawn
 // without its texts. Found so by place, a letter cannot be taken for art of its colour.
 int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,

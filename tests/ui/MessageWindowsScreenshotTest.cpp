@@ -97,7 +97,7 @@ struct SPicture
 
 // The question over the island as a new game asks it: the parchment in the middle, the question in
 // ink on it clear of the wooden rim, and the green help button and the orange no button
-// below the text.
+// below the text, their captions of one size.
 TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAboveItsButtons)
 {
     auto* game = new CMessageCamera(
@@ -118,6 +118,7 @@ TEST_F(MessageWindowsScreenshotTest, TheHintQuestionShowsItsTextOnTheParchmentAb
         << "no letter on the rim";
     EXPECT_TRUE(HasHueOf(picture.At(410 - 140, 290 + 75), 0xFFB0DE18)) << "the help button";
     EXPECT_TRUE(HasHueOf(picture.At(410 + 40, 290 + 75), 0xFFFF7200)) << "the no button";
+    EXPECT_TRUE(QLMTest::DrawnAtOneSize(m_LastTexts, {"Help", "No"}));
 }
 
 // A person dies on the island: the pale band has slid down from the top edge, with the white

@@ -28,6 +28,8 @@ constexpr float CAPTION_STEP = 1.0f / 20.0f;
 constexpr float ICON_SCALE = 0.5f;
 constexpr float ICON_STEP = ICON_SCALE / 20.0f;
 constexpr float LOCK_SCALE = 0.7f;
+// The share of the look's width a caption of a row may take, clear of the rounded ends.
+constexpr float CAPTION_ROOM = 0.72f;
 
 // The alpha byte of a world alpha, truncated. Alpha is public and may be written past 0..1, so it
 // is kept within the byte rather than spilling into the red channel.
@@ -120,7 +122,8 @@ void CMyButtonEntity::Render()
     const float dx = 4.0f * sx / m_pNormal->GetWidth(), dy = 2.0f * sy / m_pNormal->GetHeight();
     const float step = GetWorldScaleMax() * CAPTION_STEP;
     CSprite* look = m_pNormal.get();
-    float scaleX = sx, scaleY = sy, captionScale = m_fCaptionScale;
+    const float shownScale = GetShownCaptionScale();
+    float scaleX = sx, scaleY = sy, captionScale = shownScale;
     if (m_bPressed)
     {
         look = m_pPressed.get();
@@ -143,11 +146,12 @@ void CMyButtonEntity::Render()
     if (scaleY != 0.0f)
         look->RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), scaleX, scaleY);
     if (!m_sCaption.empty())
-        DrawCaption(captionScale);
+        DrawCaption(captionScale, shownScale);
 }
 
-// The registry's font is shared, so its scale and rotation are put back after drawing.
-void CMyButtonEntity::DrawCaption(float scale)
+// The registry's font is shared, so its scale and rotation are put back after drawing. A caption
+// drawn at another scale than its own keeps the middle its own scale and offset gave it.
+void CMyButtonEntity::DrawCaption(float scale, float shownScale)
 {
     if (!m_pFont || !m_pEngine || !m_pEngine->m_pStringManager)
         return;
@@ -157,10 +161,50 @@ void CMyButtonEntity::DrawCaption(float scale)
     m_pFont->SetColor(AlphaOf(GetWorldAlpha()) | (color & 0x00FFFFFFu));
     // Looked up every frame, so a change of language shows at once.
     const char* text = m_pEngine->m_pStringManager->GetText(m_sCaption);
-    m_pFont->Render(GetWorldX() + m_fCaptionX, GetWorldY() - m_pFont->GetHeight() / 2 + m_fCaptionY,
+    const float rise = (shownScale - m_fCaptionScale) * m_pFont->GetHeight() / 2;
+    m_pFont->Render(GetWorldX() + m_fCaptionX, GetWorldY() - m_pFont->GetHeight() / 2 + m_fCaptionY - rise,
                     TEXT_CENTER, text);
     m_pFont->SetRotation(0.0f);
     m_pFont->SetScale(1.0f);
+}
+
+float CMyButtonEntity::FittingCaptionScale()
+{
+    if (!m_pFont || !m_pNormal || !m_pEngine || !m_pEngine->m_pStringManager || m_pFont->GetScale() <= 0.0f)
+        return m_fCaptionScale;
+    const float width =
+        m_pFont->GetStringWidth(m_pEngine->m_pStringManager->GetText(m_sCaption)) / m_pFont->GetScale();
+    const float room = m_pNormal->GetWidth() * std::abs(GetWorldScaleX()) * CAPTION_ROOM;
+    return width > 0.0f ? room / width : m_fCaptionScale;
+}
+
+// Worked out every frame from the living row: a caption or a language may change, and a
+// neighbour may go.
+float CMyButtonEntity::GetShownCaptionScale()
+{
+    if (m_nCaptionRow == 0 || !m_pParent)
+        return m_fCaptionScale;
+    float largest = 0.0f, fitting = m_fCaptionScale;
+    bool first = true;
+    for (CEntity* child : m_pParent->m_Children)
+    {
+        auto* peer = dynamic_cast<CMyButtonEntity*>(child);
+        if (!peer || peer->m_bDead || peer->m_nCaptionRow != m_nCaptionRow || peer->m_sCaption.empty())
+            continue;
+        largest = std::max(largest, peer->m_fCaptionScale);
+        fitting = first ? peer->FittingCaptionScale() : std::min(fitting, peer->FittingCaptionScale());
+        first = false;
+    }
+    return first ? m_fCaptionScale : std::min(largest, fitting);
+}
+
+void ShareCaptionSize(const std::vector<CMyButtonEntity*>& buttons)
+{
+    for (CMyButtonEntity* button : buttons)
+    {
+        if (button)
+            button->m_nCaptionRow = 1;
+    }
 }
 
 void CMyButtonEntity::Resume()

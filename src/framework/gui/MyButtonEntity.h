@@ -58,8 +58,15 @@ public:
     // The running fade, or null.
     CEntity* GetFadeEffector() const { return m_pFadeEffector; }
 
+    // The scale the caption is drawn at when the mouse is away: its own, or in a row the row's.
+    float GetShownCaptionScale();
+
     float m_fCaptionX = 0.0f, m_fCaptionY = 0.0f; // from the world position, in pixels
     float m_fCaptionScale = 1.0f;
+    // Neighbouring buttons of one window (the children of one parent with the same row, not 0)
+    // show their captions at one size: the largest of their own scales, lowered until the longest
+    // caption of the row fits its button.
+    int m_nCaptionRow = 0;
     std::uint32_t m_nColor = 0xFFFFFFFF; // ARGB tint of the looks; the world alpha replaces its alpha
     std::vector<int> m_Hotkeys;          // core key codes that press the button
 
@@ -85,8 +92,13 @@ protected:
 private:
     void Fade(float target);
     void DropFade();
-    void DrawCaption(float scale);
+    void DrawCaption(float scale, float shownScale);
+    // The scale at which the caption takes the room a caption has on the look at rest.
+    float FittingCaptionScale();
 };
+
+// The buttons, neighbours on one parent, show their captions at one size (row 1 of the parent).
+void ShareCaptionSize(const std::vector<CMyButtonEntity*>& buttons);
 
 // A button with an icon over it. Once pressed it stays pressed, and deaf to hovering, until resumed.
 class CButtonIconEntity : public CMyButtonEntity
