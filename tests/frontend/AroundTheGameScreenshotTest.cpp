@@ -246,8 +246,8 @@ struct SHelpPage
 };
 constexpr CHelpPageCamera::SArea kCounterArea{495, 4, 70, 34};
 const SHelpPage kHelpPages[] = {
-    // "Click a person", "...then click its work", "Right click:", "let go".
-    {0, {kCounterArea, {120, 310, 180, 30}, {455, 332, 260, 30}, {558, 410, 145, 30}, {590, 445, 80, 30}}},
+    // "Click a person", "...then click its work", "Right click: let go".
+    {0, {kCounterArea, {120, 310, 180, 30}, {455, 332, 260, 30}, {488, 394, 244, 30}}},
     // "Eat", "Sleep", "Drink", "Very hungry?", "Work stops!".
     {1,
      {kCounterArea,
