@@ -41,6 +41,8 @@ const SFrameArt kFrameArts[] = {
     {"WindowUser", {{28, 44, 750, 524}, {255, 0, 525, 62}, {112, 500, 230, 550}, {310, 530, 480, 584}}},
     {"WindowTools", {{24, 24, 754, 528}, {300, 528, 480, 584}}},
     {"WindowMap", {{33, 38, 774, 542}, {290, 0, 510, 38}, {310, 548, 490, 596}}},
+    {"ButtonBuildScreen", {{11, 11, 187, 111}, {10, 117, 190, 142}}},
+    {"BilletFamily", {{3, 3, 145, 54}}},
 };
 
 // The window's frame the quad draws, or nothing for any other picture. Frames are drawn upright, so
