@@ -1,5 +1,7 @@
 #include "kit/Sprite.h"
 
+#include "kit/TextWatch.h"
+
 #include <cmath>
 #include <utility>
 
@@ -8,6 +10,8 @@ namespace QLMFramework
 
 namespace
 {
+std::function<void(const SQuad&)> g_SpriteWatcher;
+
 // One coordinate pair of the four corners from the rectangle's top-left and bottom-right.
 void SetCornerCoords(SQuad& quad, float SVertex::*u, float SVertex::*v, float u1, float v1, float u2,
                      float v2)
@@ -99,10 +103,18 @@ void CSprite::ReapplyFlip()
     SetFlip(bX, bY, bHotSpot);
 }
 
+void WatchSprites(std::function<void(const SQuad&)> watcher)
+{
+    g_SpriteWatcher = std::move(watcher);
+}
+
 void CSprite::DrawQuad()
 {
-    if (pCore)
-        pCore->Gfx_RenderQuad(&quad);
+    if (!pCore)
+        return;
+    pCore->Gfx_RenderQuad(&quad);
+    if (g_SpriteWatcher)
+        g_SpriteWatcher(quad);
 }
 
 void CSprite::Render(float x, float y)

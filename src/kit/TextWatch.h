@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Quad.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,5 +32,8 @@ void HideTexts(bool hidden);
 // While a fill is given, fonts draw every text's glyphs in it, fully opaque, whatever their own
 // colour: a picture drawn so shows where a text can be seen at all, however faint its own colour.
 void ProbeTexts(std::optional<std::uint32_t> fill);
+// The pictures around the texts: the watcher hears each quad a sprite hands the core, so a test
+// can tell on which window's frame a text was drawn; an empty one stops the watching.
+void WatchSprites(std::function<void(const SQuad&)> watcher);
 
 } // namespace QLMFramework

@@ -30,7 +30,8 @@ namespace
 constexpr float kGlideSpeed = 400.0f; // pixels a second
 constexpr float kTextScale = 0.85f;
 constexpr float kFooterScale = 0.8f;
-constexpr float kTextBoxWidth = 280.0f;
+// The leather sheet is 278 pixels across inside the wood; the lines keep a few pixels clear of it.
+constexpr float kTextBoxWidth = 264.0f;
 constexpr float kTextBoxHeight = 100.0f;
 constexpr float kRegionWidth = 300.0f;
 constexpr float kRegionHeight = 140.0f;

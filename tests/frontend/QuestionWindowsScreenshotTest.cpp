@@ -243,6 +243,14 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
                                           kMiddleY + shot.textTop, kMiddleY + shot.buttonsTop),
                   0)
             << "no letter reaches the rim";
+        // The legibility check holds the texts to the same parchment: it finds the window's frame where
+        // the picture shows its rim.
+        ASSERT_FALSE(pictures[i].frames.empty());
+        const QLMTest::SFrameDrawn& drawn = pictures[i].frames.back();
+        EXPECT_EQ(drawn.art, "WindowOptimal");
+        ASSERT_EQ(drawn.inside.size(), 1u);
+        EXPECT_NEAR(drawn.inside[0].x1, kMiddleX - halfWidth + rim, 4.0f);
+        EXPECT_NEAR(drawn.inside[0].x2, kMiddleX + halfWidth - rim, 4.0f);
         EXPECT_LT(lowestLetterRow, shot.buttonsTop - 4) << "the text ends above the buttons";
         for (const SButtonProbe& button : shot.buttons)
             EXPECT_TRUE(HasHueOf(at(button.x, button.y), button.tint));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -141,6 +142,66 @@ TEST(LegibilityCheckTest, FailsOnTextsAPlayerCannotReadAndPassesTheReadableOnes)
         EXPECT_EQ(static_cast<bool>(verdict), c.reads) << verdict.message();
         // A failure names the text.
         EXPECT_EQ(std::string(verdict.message()).find(c.text.text) != std::string::npos, !c.reads)
+            << verdict.message();
+    }
+}
+
+// A window's frame of WindowOptimal art drawn after the given number of texts, its parchment from
+// x 290 to the given right edge (the wood 30 pixels wide round it).
+QLMTest::SFrameDrawn Frame(float parchmentRight, std::size_t textsBefore = 0)
+{
+    return {"WindowOptimal",
+            {260.0f, 150.0f, parchmentRight + 30.0f, 300.0f},
+            {{290.0f, 180.0f, parchmentRight, 270.0f}},
+            textsBefore};
+}
+
+// A text on a window stays on the frame's parchment, whatever box it was laid out in: the check is
+// handed texts whose box fits but whose letters run onto the wooden rim, each beside one that passes.
+TEST(LegibilityCheckTest, FailsOnTextsOverTheirWindowsRimAndPassesTheOnesOnTheParchment)
+{
+    // A plate laid over the window's rim after the window: a title board of its own.
+    QLMTest::SFrameDrawn plate = Frame(440.0f);
+    plate.drawn = {280.0f, 185.0f, 480.0f, 235.0f};
+    plate.inside = {{290.0f, 190.0f, 470.0f, 230.0f}};
+    // The text moved along the row.
+    const auto moved = [](STextDrawn text, float left, float right)
+    {
+        text.x1 = left;
+        text.x2 = right;
+        return text;
+    };
+    struct SCase
+    {
+        const char* what;
+        STextDrawn text;
+        std::vector<QLMTest::SFrameDrawn> frames;
+        bool fits;
+    };
+    const SCase cases[] = {
+        {"on the parchment", Boxed(Text("Fits", kInk), 430.0f), {Frame(440.0f)}, true},
+        {"inside its box but over the rim", Boxed(Text("Spills", kInk), 430.0f), {Frame(400.0f)}, false},
+        {"a text of no box over the rim", Text("Spills", kInk), {Frame(400.0f)}, false},
+        {"beside a window, on the island",
+         moved(Text("Island", kInk), 500.0f, 620.0f),
+         {Frame(440.0f)},
+         true},
+        {"under a frame drawn after it", Text("Below", kInk), {Frame(400.0f, 1)}, true},
+        {"on a plate laid over the rim", Text("Title", kInk), {Frame(400.0f), plate}, true},
+        {"over the rim of the plate",
+         moved(Text("Spills", kInk), 300.0f, 478.0f),
+         {Frame(440.0f), plate},
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SPictures pictures = Ground(kParchment, kParchment);
+        Write(pictures, c.text, ECover::None);
+        const ::testing::AssertionResult verdict =
+            QLMTest::TextsReadAndFit({c.text}, pictures.shown, pictures.behind, pictures.probe, c.frames);
+        EXPECT_EQ(static_cast<bool>(verdict), c.fits) << verdict.message();
+        EXPECT_EQ(std::string(verdict.message()).find(c.text.text) != std::string::npos, !c.fits)
             << verdict.message();
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/GameDataManager.h"
+#include "kit/ResourceManager.h"
 #include "platform/SdlCore.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -16,10 +17,72 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace QLMTest
 {
+
+namespace
+{
+
+// The frame art the windows are drawn on, by texture, and the parts of it inside the wooden rim in
+// the art's texels: the parchment or board, and the boards the art lays over its rim for a title or
+// a button.
+struct SFrameArt
+{
+    const char* texture;
+    std::vector<SScreenArea> inside;
+};
+const SFrameArt kFrameArts[] = {
+    {"WindowOptimal", {{34, 34, 474, 474}}},
+    {"HintBG", {{19, 19, 297, 196}}},
+    {"WindowMenuGame", {{18, 18, 222, 322}}},
+    {"WindowUser", {{28, 44, 750, 524}, {255, 0, 525, 62}, {112, 500, 230, 550}, {310, 530, 480, 584}}},
+    {"WindowTools", {{24, 24, 754, 528}, {300, 528, 480, 584}}},
+    {"WindowMap", {{33, 38, 774, 542}, {290, 0, 510, 38}, {310, 548, 490, 596}}},
+    {"ButtonBuildScreen", {{11, 11, 187, 111}, {10, 117, 190, 142}}},
+    {"BilletFamily", {{3, 3, 145, 54}}},
+};
+
+// The window's frame the quad draws, or nothing for any other picture. Frames are drawn upright, so
+// the quad's first corner is the top left of its texels and its third the bottom right.
+std::optional<SFrameDrawn> FrameOf(const SQuad& quad, const QLMFramework::ResourceManager& resources,
+                                   const QLMPlatform::CCore& core)
+{
+    for (const SFrameArt& art : kFrameArts)
+    {
+        const ResDesc* texture = resources.FindDescriptor(RES_TEXTURE, art.texture);
+        if (!texture || !texture->IsMade() || texture->handle != quad.tex)
+            continue;
+        const SVertex &a = quad.v[0], &b = quad.v[2];
+        const auto width = static_cast<float>(core.Texture_GetWidth(quad.tex));
+        const auto height = static_cast<float>(core.Texture_GetHeight(quad.tex));
+        const float u1 = a.tx * width, v1 = a.ty * height, u2 = b.tx * width, v2 = b.ty * height;
+        if (u1 == u2 || v1 == v2)
+            return std::nullopt;
+        const auto x = [&](float u) { return a.x + (u - u1) / (u2 - u1) * (b.x - a.x); };
+        const auto y = [&](float v) { return a.y + (v - v1) / (v2 - v1) * (b.y - a.y); };
+        SFrameDrawn frame{art.texture,
+                          {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+                          {},
+                          0};
+        // A frame drawn in part (a strip of its texels) keeps what of each part it shows.
+        for (const SScreenArea& area : art.inside)
+        {
+            const SScreenArea shown{std::max(std::min(x(area.x1), x(area.x2)), frame.drawn.x1),
+                                    std::max(std::min(y(area.y1), y(area.y2)), frame.drawn.y1),
+                                    std::min(std::max(x(area.x1), x(area.x2)), frame.drawn.x2),
+                                    std::min(std::max(y(area.y1), y(area.y2)), frame.drawn.y2)};
+            if (shown.x1 < shown.x2 && shown.y1 < shown.y2)
+                frame.inside.push_back(shown);
+        }
+        return frame;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 SScreenPoint ScreenPointOf(QLMFramework::CEntity& entity)
 {
@@ -43,17 +106,33 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
 CScreenshotCamera::~CScreenshotCamera()
 {
     QLMFramework::WatchTexts(nullptr);
+    QLMFramework::WatchSprites(nullptr);
+}
+
+void CScreenshotCamera::WatchPicture()
+{
+    m_Texts.clear();
+    m_Frames.clear();
+    QLMFramework::WatchTexts([this](const QLMFramework::STextDrawn& text) { m_Texts.push_back(text); });
+    QLMFramework::WatchSprites(
+        [this](const SQuad& quad)
+        {
+            if (!m_pResourceManager || !m_pCore)
+                return;
+            if (std::optional<SFrameDrawn> frame = FrameOf(quad, *m_pResourceManager, *m_pCore))
+            {
+                frame->textsBefore = m_Texts.size();
+                m_Frames.push_back(std::move(*frame));
+            }
+        });
 }
 
 bool CScreenshotCamera::OnFrame(float dt)
 {
     CGameApp::OnFrame(dt);
-    // The texts of the next picture, until one was kept.
+    // The texts and frames of the next picture, until one was kept.
     if (m_Frame.empty())
-    {
-        m_Texts.clear();
-        QLMFramework::WatchTexts([this](const QLMFramework::STextDrawn& text) { m_Texts.push_back(text); });
-    }
+        WatchPicture();
     if (!m_bOpened)
     {
         m_bOpened = true;
@@ -81,6 +160,7 @@ SShot CScreenshotCamera::ReadShot()
     SShot shot;
     ReadPicture(shot.shown, shot.behind, shot.probe);
     shot.texts = m_Texts;
+    shot.frames = m_Frames;
     return shot;
 }
 
@@ -92,6 +172,7 @@ void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vect
     // The same scene once more without its texts, for what lies behind them, and once with them in
     // the probe's fill, for where they can be seen.
     QLMFramework::WatchTexts(nullptr);
+    QLMFramework::WatchSprites(nullptr);
     QLMFramework::HideTexts(true);
     m_pCore->Gfx_Clear(m_nClearColor);
     m_pEntityManager->Render();
@@ -245,6 +326,21 @@ std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& 
     return mean;
 }
 
+// The frame the text was drawn on: the last one drawn before it whose box holds the text's middle.
+const SFrameDrawn* FrameUnder(const std::vector<SFrameDrawn>& frames, std::size_t textsBefore,
+                              const QLMFramework::STextDrawn& text)
+{
+    const float x = (text.x1 + text.x2) / 2.0f, y = (text.y1 + text.y2) / 2.0f;
+    const SFrameDrawn* under = nullptr;
+    for (const SFrameDrawn& frame : frames)
+    {
+        if (frame.textsBefore <= textsBefore && x >= frame.drawn.x1 && x < frame.drawn.x2 &&
+            y >= frame.drawn.y1 && y < frame.drawn.y2)
+            under = &frame;
+    }
+    return under;
+}
+
 } // namespace
 
 ::testing::AssertionResult DrawnAtOneSize(const std::vector<QLMFramework::STextDrawn>& texts,
@@ -300,7 +396,8 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind,
-                                           const std::vector<std::uint32_t>& probe)
+                                           const std::vector<std::uint32_t>& probe,
+                                           const std::vector<SFrameDrawn>& frames)
 {
     // A glyph's cell holds its outline too, a few pixels past the ink.
     constexpr float kOutline = 3.0f;
@@ -312,8 +409,9 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     for (const QLMFramework::STextDrawn& text : texts)
         later.push_back(CellOf(text));
     std::ostringstream faults;
-    for (const QLMFramework::STextDrawn& text : texts)
+    for (std::size_t index = 0; index < texts.size(); ++index)
     {
+        const QLMFramework::STextDrawn& text = texts[index];
         later.erase(later.begin());
         const SCell cell = CellOf(text);
         const std::uint32_t alpha = text.color >> 24;
@@ -342,6 +440,20 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
             faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
                    << "," << text.y2 << ", past its box " << text.boxX1 << "," << text.boxY1 << " to "
                    << text.boxX2 << "," << text.boxY2;
+        const auto holds = [&text](const SScreenArea& area)
+        {
+            return text.x1 >= area.x1 - kOutline && text.x2 <= area.x2 + kOutline &&
+                   text.y1 >= area.y1 - kOutline && text.y2 <= area.y2 + kOutline;
+        };
+        if (const SFrameDrawn* frame = FrameUnder(frames, index, text);
+            frame && std::none_of(frame->inside.begin(), frame->inside.end(), holds))
+        {
+            faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
+                   << "," << text.y2 << ", over the rim of its frame " << frame->art << " (inside it:";
+            for (const SScreenArea& area : frame->inside)
+                faults << " " << area.x1 << "," << area.y1 << " to " << area.x2 << "," << area.y2;
+            faults << ")";
+        }
     }
     if (faults.str().empty())
         return ::testing::AssertionSuccess();
@@ -354,7 +466,8 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
         return ::testing::AssertionFailure() << "cannot write " << file;
     const std::string verdict = file + ".texts.txt";
     std::filesystem::remove(verdict);
-    ::testing::AssertionResult legible = TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe);
+    ::testing::AssertionResult legible =
+        TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe, shot.frames);
     if (!legible)
         std::ofstream(verdict) << legible.message() << "\n";
     return legible << " (" << file << ")";
@@ -379,6 +492,7 @@ void CScreenshotTest::SetUp()
     const int pictures = game->m_nPictures;
     frame = game->m_Frame;
     const std::vector<QLMFramework::STextDrawn> texts = game->m_Texts;
+    const std::vector<SFrameDrawn> frames = game->m_Frames;
     const std::vector<std::uint32_t> behind = game->m_Behind;
     const std::vector<std::uint32_t> probe = game->m_Probe;
     if (keep)
@@ -395,7 +509,7 @@ void CScreenshotTest::SetUp()
     m_LastShown = frame;
     m_LastBehind = behind;
     m_LastProbe = probe;
-    return KeepScreenshot(file, {frame, behind, probe, texts});
+    return KeepScreenshot(file, {frame, behind, probe, texts, frames});
 }
 
 void CScreenshotTest::TearDown()

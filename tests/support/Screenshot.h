@@ -115,12 +115,30 @@ std::vector<std::uint32_t> ReadScreen(QLMPlatform::CSdlCore& core, int width, in
 // The contrast ratio of two colours by their relative luminance, (L1 + 0.05) / (L2 + 0.05) with the
 // lighter one above, from 1 (alike) to 21 (black on white).
 double ContrastRatio(std::uint32_t a, std::uint32_t b);
+// A part of the screen, in pixels.
+struct SScreenArea
+{
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+};
+// A window's frame as it was drawn: the box its picture covers, the parts of that inside the frame's
+// wooden rim (its parchment or board, and the boards its art lays over the rim for a title or a
+// button) and how many texts of the picture were drawn before it.
+struct SFrameDrawn
+{
+    std::string art;
+    SScreenArea drawn;
+    std::vector<SScreenArea> inside;
+    std::size_t textsBefore = 0;
+};
+
 // Every text of the picture reads and fits: the colour its glyphs show (a partly transparent one
 // blended over what lies behind) against the mean colour of the picture behind the part of them that
 // can be seen (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
 // kTitleLineHeight pixels or more); a text laid out in a box stays inside it (a box of no height only
-// wraps, so only its sides bound the text). Where a text can be seen comes from the probe, the
-// picture drawn with every text's fill in one opaque colour, so a text of its ground's colour is
+// wraps, so only its sides bound the text); a text drawn on a window's frame stays inside the frame's
+// rim: the frame is the last one drawn before the text whose box holds the middle of the text, and
+// a text drawn on no frame (on the island, the menu) is not bound so. Where a text can be seen comes from the
+// probe, the picture drawn with every text's fill in one opaque colour, so a text of its ground's colour is
 // judged, not taken for covered. Texts of no alpha, and texts covered by what is drawn after them
 // (seen over less than half their cell's width or height, the letters of later texts left out), are
 // not judged. The failure names each text that does not read or fit.
@@ -130,7 +148,8 @@ constexpr std::uint32_t kProbeFill = 0xFFFF00FFu;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind,
-                                           const std::vector<std::uint32_t>& probe);
+                                           const std::vector<std::uint32_t>& probe,
+                                           const std::vector<SFrameDrawn>& frames = {});
 // The captions, each found once among the texts drawn, were drawn at one size: neighbouring
 // buttons of a window show their captions alike. Fails naming a caption not drawn or its size.
 ::testing::AssertionResult DrawnAtOneSize(const std::vector<QLMFramework::STextDrawn>& texts,
@@ -145,11 +164,12 @@ int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<st
                    int middleX, int halfWidth, int rim, int top, int bottom);
 
 // One picture a camera kept: what it showed, the same drawn without its texts and with its texts in
-// the probe's fill, and the texts.
+// the probe's fill, the texts and the windows' frames.
 struct SShot
 {
     std::vector<std::uint32_t> shown, behind, probe;
     std::vector<QLMFramework::STextDrawn> texts;
+    std::vector<SFrameDrawn> frames;
 };
 // Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
 // way are made), and judged by TextsReadAndFit. Fails when it cannot be written or a text does not
@@ -181,6 +201,7 @@ public:
     // texts it drew.
     std::vector<std::uint32_t> m_Behind, m_Probe;
     std::vector<QLMFramework::STextDrawn> m_Texts;
+    std::vector<SFrameDrawn> m_Frames;
     int m_nPictures = 0;
     bool m_bStaged = false;
 
@@ -191,8 +212,9 @@ protected:
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
     // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
-    // behind them, and once more with the texts in the probe's fill. The texts of the picture are in
-    // m_Texts; they are watched again from the next frame for as long as no picture was kept.
+    // behind them, and once more with the texts in the probe's fill. The texts and frames of the
+    // picture are in m_Texts and m_Frames; they are watched again from the next frame for as long as
+    // no picture was kept.
     void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
                      std::vector<std::uint32_t>& probe);
     // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
@@ -205,6 +227,9 @@ protected:
     QLMFramework::CTerrainEntity* OpenNewGameIsland();
 
 private:
+    // Watches the texts and the windows' frames of the next picture.
+    void WatchPicture();
+
     bool m_bOpened = false;
     int m_nShownPictures = 0;
 };

@@ -926,7 +926,7 @@ TEST_F(TerrainHintsTest, TheWindowsPartsSitWhereTheyBelong)
     EXPECT_EQ(CVector(text->m_fX, text->m_fY), CVector(0.0f, -35.0f));
     EXPECT_EQ(text->m_fScaleX, 0.85f) << "every hint text has one size";
     ASSERT_TRUE(text->m_Box.has_value());
-    EXPECT_EQ(text->m_Box->fWidth, 280.0f);
+    EXPECT_EQ(text->m_Box->fWidth, 264.0f) << "narrower than the leather sheet";
     EXPECT_EQ(text->m_Box->fHeight, 100.0f);
     EXPECT_EQ(text->m_nAlign, TEXT_CENTER | TEXT_MIDDLE);
 
