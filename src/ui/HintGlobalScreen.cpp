@@ -165,8 +165,15 @@ void CHintGlobalScreen::UpdateGlide(float dt)
     if (m_pTarget && !IsTargetAlive())
         m_pTarget = nullptr;
     const float progress = m_pGlide->m_fDuration > 0.0f ? m_pGlide->m_fTime / m_pGlide->m_fDuration : 1.0f;
-    // A glide whose world has gone would never end, and the window would never show.
-    if (progress < 1.0f && m_pGlide->m_pParent)
+    // A glide whose world has gone would never end: the window goes with its game rather than
+    // come in over the next one and hold its island.
+    if (!m_pGlide->m_pParent)
+    {
+        m_pGlide.reset();
+        Remove();
+        return;
+    }
+    if (progress < 1.0f)
     {
         m_pGlide->Update(dt);
         return;
@@ -401,6 +408,14 @@ void CHintGlobalScreen::HidePointer()
 void CHintGlobalScreen::Remove()
 {
     Kill();
+}
+
+void CHintGlobalScreen::Close()
+{
+    if (m_pGlide || GetWorldAlpha() == 0.0f)
+        Remove();
+    else
+        CScreenEntity::Close();
 }
 
 // Totem hint --------------------------------------------------------------------------------------

@@ -77,6 +77,9 @@ public:
     void HidePointer();
     // Gone at once, without a fade: for a window that never showed.
     virtual void Remove();
+    // Fades out; a window still gliding in never showed and goes at once, or it would come in at
+    // the glide's end and stay for good.
+    void Close() override;
 
     CSpriteEntity* GetBackground() const { return m_pBackground; }
     CSpriteEntity* GetPointer() const { return m_pPointer; }

@@ -643,6 +643,23 @@ TEST_F(TerrainHintsTest, CloseHintOnAWindowThatNeverShowedRemovesItAtOnce)
     EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_BASKET));
 }
 
+// Leaving the game closes the island screen and its hints: one still gliding in must not come in
+// over the next game and hold its island.
+TEST_F(TerrainHintsTest, AWindowStillGlidingInGoesAtOnceWhenTheIslandScreenCloses)
+{
+    ResetIsland();
+    m_pWorld->m_PendingHints = {HINT_FAST_BASKET};
+    CHintGlobalScreen* window = ShowPlain(HINT_FAST_BASKET, CVector(2000.0f, 1500.0f));
+    ASSERT_NE(window, nullptr);
+    m_Session.Step(3);
+    ASSERT_NE(window->GetGlide(), nullptr);
+
+    m_pScreen->Close();
+    EXPECT_TRUE(window->m_bDead);
+    m_Session.Advance(8.0f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+}
+
 TEST_F(TerrainHintsTest, CloseHintOnAVisibleWindowFadesItOut)
 {
     ResetIsland();
