@@ -467,12 +467,45 @@ void CObject::DrawSprite(CSprite& sprite)
 
 // The box is tried first, so the texture is only read for a mouse near the object. The texel's
 // column and row count from the box's corner, mirrored for an object turned round.
+CRect CObject::GetSpriteBox(const CSprite& sprite)
+{
+    CRect box;
+    sprite.GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), m_fScaleX, m_fScaleY, &box);
+    return box;
+}
+
+CRect CObject::GetDrawnBox(const CSprite& sprite)
+{
+    const CRect box = GetSpriteBox(sprite);
+    if (!m_pEngine || !m_pEngine->m_pCore)
+        return box;
+    float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
+    sprite.GetTextureRect(&left, &top, &width, &height);
+    const QLMPlatform::STexelView texels = m_pEngine->m_pCore->Texture_Lock(sprite.GetTexture());
+    const int columns = static_cast<int>(width), rows = static_cast<int>(height);
+    const int u = static_cast<int>(left), v = static_cast<int>(top);
+    CRect drawn;
+    for (int row = 0; row < rows; ++row)
+    {
+        for (int column = 0; column < columns; ++column)
+        {
+            if ((texels.Texel(u + column, v + row) >> 24) == 0)
+                continue;
+            // Mirrored as IsMouseOverSprite reads it.
+            const float x =
+                m_fScaleX == -1.0f ? static_cast<float>(columns - 1 - column) : static_cast<float>(column);
+            drawn.Encapsulate(box.x1 + x, box.y1 + static_cast<float>(row));
+            drawn.Encapsulate(box.x1 + x + 1.0f, box.y1 + static_cast<float>(row) + 1.0f);
+        }
+    }
+    return drawn.bClean ? box : drawn;
+}
+
 bool CObject::IsMouseOverSprite(const CSprite& sprite)
 {
     if (!m_pEngine || !m_pEngine->m_pCore)
         return false;
-    CRect box;
-    sprite.GetBoundingBoxEx(GetWorldX(), GetWorldY(), GetWorldAngle(), m_fScaleX, m_fScaleY, &box);
+    const CRect box = GetSpriteBox(sprite);
     const float mx = m_pEngine->m_fMouseX;
     const float my = m_pEngine->m_fMouseY;
     if (!(mx >= box.x1 && mx < box.x2 && my >= box.y1 && my < box.y2))

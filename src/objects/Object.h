@@ -83,6 +83,11 @@ public:
     void DrawSprite(CSprite& sprite);
     // Whether the mouse is over an opaque texel of the sprite drawn at the object's place.
     bool IsMouseOverSprite(const CSprite& sprite);
+    // The screen box of the sprite drawn at the object's place.
+    CRect GetSpriteBox(const CSprite& sprite);
+    // That box cut to the sprite's opaque texels: a picture drawn on a larger canvas, such as a
+    // building's first stage on the finished building's, shows only part of its box.
+    CRect GetDrawnBox(const CSprite& sprite);
     // Takes the island world of the game under way; keeps the one held when no game runs.
     void AttachToTerrain();
 

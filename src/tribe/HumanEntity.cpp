@@ -483,12 +483,17 @@ void CHumanEntity::SetSelected(bool selected)
 
 bool CHumanEntity::IsMouseOver()
 {
-    CAnimEntity* frame = m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, m_nDirection) : nullptr;
-    if (!m_pEngine || !frame || !frame->GetAnimation())
-        return false;
     CRect box;
+    return m_pEngine && GetBodyBox(box) && box.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
+bool CHumanEntity::GetBodyBox(CRect& box)
+{
+    CAnimEntity* frame = m_pBody ? m_pBody->GetPartAnimation(m_nBodyAction, m_nDirection) : nullptr;
+    if (!frame || !frame->GetAnimation())
+        return false;
     frame->GetAnimation()->GetBoundingBox(GetWorldX(), GetWorldY(), &box);
-    return box.TestPoint(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+    return true;
 }
 
 // Ideas -------------------------------------------------------------------------------------------

@@ -217,6 +217,8 @@ public:
 
     // The box of the body's current frame holds the mouse; no pixel test.
     bool IsMouseOver();
+    // The screen box of the body's current frame; false without one.
+    bool GetBodyBox(CRect& box);
     // A new bubble replaces the old one at once.
     void ShowIdea(const std::string& idea, float seconds);
     // An order refused: the bubble, and the reason (a text key) the status line gives while the

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numbers>
 
 namespace QLMFramework
 {
@@ -38,6 +39,11 @@ constexpr float kRegionHeight = 140.0f;
 const CVector kBackgroundPosition(0.0f, -140.0f);
 const CVector kFooterPosition(0.0f, 40.0f);
 const CVector kDefaultPointerPosition(0.0f, 50.0f);
+// How far the arrow's tail reaches under the board it comes out of, and its tip into the thing it
+// points at, so it is seen to touch it.
+constexpr float kTailUnderBoard = 12.0f;
+constexpr float kTipInto = 4.0f;
+constexpr float kArrowUp = std::numbers::pi_v<float>;
 // The arrow squeezes to 90 % of its height and back every 1.4 seconds.
 constexpr float kPulseHalfPeriod = 0.7f;
 constexpr float kPulseLow = 0.9f;
@@ -160,13 +166,25 @@ void CHintGlobalScreen::UpdateGlide(float dt)
     if (m_pTarget && !IsTargetAlive())
         m_pTarget = nullptr;
     const float progress = m_pGlide->m_fDuration > 0.0f ? m_pGlide->m_fTime / m_pGlide->m_fDuration : 1.0f;
-    // A glide whose world has gone would never end, and the window would never show.
-    if (progress < 1.0f && m_pGlide->m_pParent)
+    // A glide whose world has gone would never end: the window goes with its game rather than
+    // come in over the next one and hold its island.
+    if (!m_pGlide->m_pParent)
+    {
+        m_pGlide.reset();
+        Remove();
+        return;
+    }
+    if (progress < 1.0f)
     {
         m_pGlide->Update(dt);
         return;
     }
     m_pGlide.reset();
+    if (m_pTarget && m_Aim)
+    {
+        const CVector at(m_pTarget->GetWorldX(), m_pTarget->GetWorldY());
+        PointAt(CRect(m_Aim->x1 + at.x, m_Aim->y1 + at.y, m_Aim->x2 + at.x, m_Aim->y2 + at.y));
+    }
     FadeIn();
     if (m_pTarget)
         AttachToTarget();
@@ -278,29 +296,89 @@ void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offse
     SetPosition(width / 2.0f + offsetX, height / 2.0f + offsetY);
     KeepBoardOnScreen();
 
-    CTerrainEntity* world = GetTerrain();
-    if (!world)
+    if (!GetTerrain())
     {
         // Nothing to glide: show at once rather than stay invisible for good.
         FadeIn();
         return;
     }
-    CVector target(width / 2.0f - point.x, height / 2.0f - point.y);
-    CTerrainEntity::ClampScrollOffset(target);
+    GlideTo(CVector(width / 2.0f - point.x, height / 2.0f - point.y));
+}
+
+void CHintGlobalScreen::GlideTo(CVector view)
+{
+    CTerrainEntity* world = GetTerrain();
+    CTerrainEntity::ClampScrollOffset(view);
     const CVector from(world->m_fX, world->m_fY);
-    const float duration = (target - from).GetLength() / kGlideSpeed;
+    const float duration = (view - from).GetLength() / kGlideSpeed;
+    m_GlideEnd = view;
 
     m_pGlide = std::make_unique<CAnimationEffector>();
     m_pGlide->m_nMode = CAnimationEffector::MODE_ONCE;
     m_pGlide->SetParent(world);
     m_pGlide->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
     m_pGlide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_X, duration, target.x);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, duration, target.y);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_X, duration, view.x);
+    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, duration, view.y);
     m_pGlide->Start();
 }
 
-void CHintGlobalScreen::ShowPointer(const CVector& position, float angle)
+bool CHintGlobalScreen::MeasureArrow(float& boardTop, float& boardBottom, float& reach) const
+{
+    const CSprite* board = m_pBackground->GetSprite();
+    const CSprite* arrow = m_pPointer ? m_pPointer->GetSprite() : nullptr;
+    if (!board || !arrow)
+        return false;
+    float hotX = 0.0f, hotY = 0.0f;
+    board->GetHotSpot(&hotX, &hotY);
+    boardTop = kBackgroundPosition.y - hotY;
+    boardBottom = boardTop + board->GetHeight();
+    arrow->GetHotSpot(&hotX, &hotY);
+    // From the hot spot at the arrow's tail to its tip.
+    reach = arrow->GetHeight() - hotY;
+    return true;
+}
+
+void CHintGlobalScreen::AimAt(const CRect& box)
+{
+    if (!m_pTarget)
+        return;
+    const CVector at(m_pTarget->GetWorldX(), m_pTarget->GetWorldY());
+    m_Aim = CRect(box.x1 - at.x, box.y1 - at.y, box.x2 - at.x, box.y2 - at.y);
+    const CTerrainEntity* world = GetTerrain();
+    float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
+    if (!m_pGlide || !world || !MeasureArrow(boardTop, boardBottom, reach))
+        return;
+    // The thing moves with the island; the glide ends lower where the board would not fit above.
+    const float top = box.y1 + m_GlideEnd.y - world->m_fY + kTipInto;
+    const float lack = boardBottom - boardTop + reach - kTailUnderBoard - top;
+    if (lack > 0.0f)
+        GlideTo(m_GlideEnd + CVector(0.0f, lack));
+}
+
+void CHintGlobalScreen::PointAt(const CRect& box)
+{
+    float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
+    if (!m_pEngine || !MeasureArrow(boardTop, boardBottom, reach))
+        return;
+    const float boardHeight = boardBottom - boardTop;
+    const float x = std::clamp((box.x1 + box.x2) / 2.0f, 0.0f, m_pEngine->m_fWidth);
+    const float top = box.y1 + kTipInto, foot = box.y2 - kTipInto;
+    // Down at the top from above, unless that board would leave the screen's top and one below
+    // the foot would not leave its bottom.
+    const bool below = top - reach + kTailUnderBoard - boardHeight < 0.0f &&
+                       foot + reach - kTailUnderBoard + boardHeight <= m_pEngine->m_fHeight;
+    const float tip = below ? foot : top;
+    const float tail = below ? tip + reach : tip - reach;
+    const float windowY = below ? tail - kTailUnderBoard - boardTop : tail + kTailUnderBoard - boardBottom;
+    SetPosition(x, windowY);
+    m_BoardShift = CVector(0.0f, 0.0f);
+    m_pBackground->SetPosition(kBackgroundPosition.x, kBackgroundPosition.y);
+    ShowPointer(CVector(0.0f, tail - windowY - kBackgroundPosition.y), below ? kArrowUp : 0.0f);
+    KeepBoardOnScreen();
+}
+
+void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float length)
 {
     DropPart(m_pPointer, m_pBackground);
     m_pPointer = new CSpriteEntity();
@@ -310,14 +388,15 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle)
     m_pPointer->SetPosition(position.x - m_BoardShift.x, position.y - m_BoardShift.y);
     m_pPointer->SetDepth(-5.0f);
     m_pPointer->SetAngle(angle);
+    m_pPointer->SetScaleY(length);
     Manage(*m_pPointer);
 
     auto* pulse = new CAnimationEffector();
     pulse->m_nMode = CAnimationEffector::MODE_LOOP;
     pulse->SetParent(m_pPointer);
-    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, 1.0f);
-    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow);
-    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, 1.0f);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, length);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow * length);
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, length);
     pulse->Start();
     Manage(*pulse);
 }
@@ -330,6 +409,14 @@ void CHintGlobalScreen::HidePointer()
 void CHintGlobalScreen::Remove()
 {
     Kill();
+}
+
+void CHintGlobalScreen::Close()
+{
+    if (m_pGlide || GetWorldAlpha() == 0.0f)
+        Remove();
+    else
+        CScreenEntity::Close();
 }
 
 // Totem hint --------------------------------------------------------------------------------------

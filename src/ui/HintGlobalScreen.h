@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace QLMFramework
@@ -62,11 +63,23 @@ public:
     // puts the window at the centre plus the offset, its board on the screen; it shows once the
     // glide is over.
     void FocusOn(const CVector& point, float offsetX, float offsetY);
-    // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians).
-    void ShowPointer(const CVector& position, float angle);
+    // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians)
+    // and stretched along its length by the factor.
+    void ShowPointer(const CVector& position, float angle, float length = 1.0f);
+    // Once the glide is over, the arrow points at the target from a board clear of it: down at the
+    // top of the box from above or, where the screen leaves no room, up at its foot from below. The
+    // box is where the target is drawn on the screen now; the glide ends low enough to leave room
+    // for the board above it.
+    void AimAt(const CRect& box);
+    // The same with a screen box, at once; the arrow's tail is tucked under the board's edge and
+    // the board stays on the screen.
+    void PointAt(const CRect& box);
     void HidePointer();
     // Gone at once, without a fade: for a window that never showed.
     virtual void Remove();
+    // Fades out; a window still gliding in never showed and goes at once, or it would come in at
+    // the glide's end and stay for good.
+    void Close() override;
 
     CSpriteEntity* GetBackground() const { return m_pBackground; }
     CSpriteEntity* GetPointer() const { return m_pPointer; }
@@ -83,6 +96,11 @@ public:
 
 private:
     void UpdateGlide(float dt);
+    // Glides the island until its offset is the view, as far as the island's edges let it.
+    void GlideTo(CVector view);
+    // The board's top and bottom from the window's point, and the arrow's length from its tail;
+    // false without their pictures.
+    bool MeasureArrow(float& boardTop, float& boardBottom, float& reach) const;
     // Moves the board inside the screen when its place would put part of it outside; the arrow
     // keeps its place on the screen.
     void KeepBoardOnScreen();
@@ -105,6 +123,10 @@ private:
     CMyButtonEntity* m_pRegion = nullptr;
     // A child of the island world that the window runs itself; the entity manager never sees it.
     std::unique_ptr<CAnimationEffector> m_pGlide;
+    // Where the glide takes the island's offset.
+    CVector m_GlideEnd{0.0f, 0.0f};
+    // The box the arrow points at once the glide is over, from the target's position.
+    std::optional<CRect> m_Aim;
 };
 
 // Leads the player to a totem or the stable before its mini-game: the view glides there, a spark

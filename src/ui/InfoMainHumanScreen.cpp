@@ -187,13 +187,13 @@ const SHintRow kWindowHint{HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
                            {0.0f, 50.0f},
                            0.0f,
                            true};
-// Under the name, the arrow pointing up at it.
+// Right of the name, the arrow pointing left at its end, its head clear of the age line below.
 const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
                            "TEXT_HINT_FAST_RENAME_HUMAN",
-                           {185.0f, 440.0f},
+                           {414.0f, 340.0f},
                            {0.0f, -35.0f},
-                           {0.0f, -120.0f},
-                           -std::numbers::pi_v<float>,
+                           {-148.0f, -100.0f},
+                           std::numbers::pi_v<float> / 2.0f,
                            false};
 // Beside the skills, the arrow pointing right at them.
 const SHintRow kSkillsHint{HINT_FAST_SKILLS,

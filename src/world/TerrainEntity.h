@@ -124,11 +124,12 @@ public:
     CHintGlobalScreen* ShowHint(std::int32_t id, const std::string& textKey, const CVector& textOffset,
                                 bool clickToContinue, float scale, const CVector& focus,
                                 const CVector& windowOffset);
-    // Opens the hint window at a screen position with its arrow; the view does not move.
+    // Opens the hint window at a screen position with its arrow, stretched by the length; the view
+    // does not move.
     CHintGlobalScreen* ShowHintWithPointer(std::int32_t id, const std::string& textKey,
                                            const CVector& textOffset, bool clickToContinue, float scale,
                                            const CVector& windowPosition, const CVector& arrowPosition,
-                                           float arrowAngle);
+                                           float arrowAngle, float arrowLength = 1.0f);
     bool CloseHint(std::int32_t id);
     // The first window of the open hint list.
     CHintGlobalScreen* GetCurrentHint() const;

@@ -94,10 +94,13 @@ constexpr std::int32_t kTutorialHints[] = {
 
 // While one of these is the world's current hint the view stays free to drag: the player has to
 // move about to act on it. The panel's buttons need a selected person, who may be out of view once
-// the player has let go of the one the lesson opened on.
+// the player has let go of the one the lesson opened on. The hammer and the hut ask for people who
+// may stand out of view, under the panel once the view has come down to make room for the hut's
+// board.
 constexpr std::int32_t kDragHints[] = {
-    HINT_FAST_BASKET,  HINT_FAST_FRUIT_TREE,  HINT_FAST_COCONUT_TREE,    HINT_FAST_HOLD_LEFT_CLICK,
-    HINT_FAST_TOTEM_1, HINT_FAST_WATER_TOWER, HINT_FAST_NEXT_HUMAN_BTTN, HINT_FAST_INFORMATION_BUTTON,
+    HINT_FAST_BASKET,       HINT_FAST_FRUIT_TREE,  HINT_FAST_COCONUT_TREE,    HINT_FAST_HOLD_LEFT_CLICK,
+    HINT_FAST_TOTEM_1,      HINT_FAST_WATER_TOWER, HINT_FAST_NEXT_HUMAN_BTTN, HINT_FAST_INFORMATION_BUTTON,
+    HINT_FAST_RIGHT_BUTTON, HINT_FAST_SHAMAN_HUT,  HINT_FAST_SHAMAN_HUT_HELP,
 };
 
 // A tool a job needs, and the idea bubble of a person who finds it missing.
@@ -196,12 +199,21 @@ CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::
     return window;
 }
 
-// What a row of the tutorial found: where the view goes and what the window then follows.
+// What a row of the tutorial found: where the view goes, what the window then follows and where
+// that is drawn on the screen, for its arrow to point at.
 struct SHintSubject
 {
     CVector focus{0.0f, 0.0f};
     CEntity* target = nullptr;
+    CRect box;
 };
+
+// A cell round a point of the screen, for what has no picture to measure.
+CRect CellRound(const CVector& point)
+{
+    const float half = kCellSize / 2.0f;
+    return CRect(point.x - half, point.y - half, point.x + half, point.y + half);
+}
 
 // What the tutorial step looks up once a frame.
 struct STutorialState
@@ -219,6 +231,8 @@ bool Subject(CObject* object, SHintSubject& subject)
         return false;
     subject.focus = CellToPixels(object->m_Cell);
     subject.target = object;
+    subject.box = object->m_pSprite ? object->GetDrawnBox(*object->m_pSprite)
+                                    : CellRound(CVector(object->GetWorldX(), object->GetWorldY()));
     return true;
 }
 
@@ -228,6 +242,8 @@ bool Subject(CHumanEntity* person, SHintSubject& subject)
         return false;
     subject.focus = CellToPixels(person->GetCell());
     subject.target = person;
+    if (!person->GetBodyBox(subject.box))
+        subject.box = CellRound(CVector(person->GetWorldX(), person->GetWorldY()));
     return true;
 }
 
@@ -299,6 +315,8 @@ bool FreeCellToDragTo(STutorialState& state, SHintSubject& subject)
         return false;
     subject.focus = CellToPixels(cell);
     subject.target = &state.world;
+    subject.box = CellRound(subject.focus + CVector(kCellSize / 2.0f, kCellSize / 2.0f) +
+                            CVector(state.world.GetWorldX(), state.world.GetWorldY()));
     return true;
 }
 
@@ -418,6 +436,8 @@ struct STutorialRow
     CVector place;
     CVector arrow;
     float arrowAngle;
+    // Stretches the arrow along its length.
+    float arrowLength;
     bool removeArrow;
     // The window follows the subject once it has glided in.
     bool follows;
@@ -428,26 +448,26 @@ const CVector kDefaultArrow(0.0f, 50.0f);
 
 STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, false, true};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, false, true};
 }
 
 // Stays where it opened and shows no arrow.
 STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
                              const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, true, false};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, true, false};
 }
 
 STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
-                   const CVector& arrow, float angle)
+                   const CVector& arrow, float angle, float length = 1.0f)
 {
-    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, false, false};
+    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, length, false, false};
 }
 
 // A pointer window whose arrow goes at once: it points at nothing in particular.
 STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
 {
-    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, true, false};
+    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, 1.0f, true, false};
 }
 
 // The first row whose hint can open wins the frame.
@@ -456,14 +476,16 @@ const STutorialRow kTutorialRows[] = {
           {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
           {0.0f, 0.0f}),
-    // Straight above the Tools button: the board is pushed back onto the screen, and the arrow comes
-    // out under its lower edge onto the button rather than hiding under the board.
+    // The counters stand between the island and the buttons below them: boards stay clear of them,
+    // on the island or over the middle of the panel, and their arrows reach the buttons past them.
+    // The Tools button's comes down the screen's right edge.
     Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
-          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {737.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
+          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {640.0f, 533.0f}, {138.0f, 73.0f}, 0.0f, 1.84f),
     Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
           {10.0f, -60.0f}),
-    Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {280.0f, 230.0f},
-          {-130.0f, -40.0f}, 2.0f),
+    // Up and left out of the board's corner onto the Task button.
+    Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {278.0f, 313.0f},
+          {-144.0f, -114.0f}, 2.085f),
     Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
           {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, {620.0f, 500.0f}, {0.0f, 50.0f}, 0.0f),
     ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
@@ -474,32 +496,34 @@ const STutorialRow kTutorialRows[] = {
           {"TEXT_HINT_FAST_SELECT_ANOTHER_HUMAN", -35.0f, false, 0.6f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_SHAMAN_HUT_HELP, HutStageWithHelper,
           {"TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, 0.6f}, {0.0f, 0.0f}),
-    Arrow(HINT_FAST_DESELECT_HUMAN, After<HINT_FAST_SHAMAN_HUT_HELP>,
-          {"TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
+    ArrowRemoved(HINT_FAST_DESELECT_HUMAN, After<HINT_FAST_SHAMAN_HUT_HELP>,
+                 {"TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, false, 0.6f}, {400.0f, 300.0f}),
     ArrowRemoved(HINT_FAST_LOOK_AROUND, After<HINT_FAST_DESELECT_HUMAN>,
                  {"TEXT_HINT_FAST_LOOK_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_HOLD_LEFT_CLICK, FreeCellToDragTo,
           {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}),
+    // Left, at the screen's edge.
     Arrow(HINT_FAST_EDGE_SCREEN, After<HINT_FAST_HOLD_LEFT_CLICK>,
-          {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {400.0f, 300.0f}, {0.0f, 0.0f}, 0.0f),
+          {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {220.0f, 330.0f}, {-148.0f, -23.0f}, 1.5708f),
     ArrowRemoved(HINT_FAST_MOVE_AROUND, After<HINT_FAST_EDGE_SCREEN>,
                  {"TEXT_HINT_FAST_MOVE_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Arrow(HINT_FAST_BTTN_MAP, After<HINT_FAST_MOVE_AROUND>, {"TEXT_HINT_FAST_BTTN_MAP", -25.0f, false, 0.55f},
-          {182.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
+          {430.0f, 655.0f}, {-148.0f, 71.0f}, 1.5708f),
     Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f}),
-    Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -65.0f, true, 0.65f},
-          {530.0f, 580.0f}, {0.0f, 50.0f}, 0.0f),
+    Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -50.0f, true, 0.65f},
+          {530.0f, 533.0f}, {0.0f, 73.0f}, 0.0f, 1.68f),
     PlainUnattached(HINT_FAST_HAVE_FUN, HutStageAfterNest, {"TEXT_HINT_FAST_HAVE_FUN", -45.0f, true, 0.55f},
                     {0.0f, 0.0f}),
-    Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -60.0f, true, 0.6f}, {150.0f, 500.0f},
-          {0.0f, 50.0f}, 0.0f),
+    // The bars stand in the middle of the panel while a person is selected.
+    Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -50.0f, true, 0.6f}, {440.0f, 533.0f},
+          {0.0f, 73.0f}, 0.0f),
     Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f}),
     Plain(HINT_FAST_FRUIT_TREE, BananaPalmWithBasket, {"TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false, 0.55f},
           {0.0f, -70.0f}),
     Plain(HINT_FAST_COCONUT_TREE, CoconutPalmAfterBananas,
           {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}),
     Arrow(HINT_FAST_BTTN_BUILD, BuildingPermitted, {"TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false, 0.55f},
-          {631.0f, 586.0f}, {0.0f, 50.0f}, 0.0f),
+          {400.0f, 655.0f}, {148.0f, 71.0f}, -1.5708f),
     Plain(HINT_TOTEM_1_RETURN_TO_GAME, FirstTotemLater,
           {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}),
     Plain(HINT_FAST_TOTEM_1, FirstTotemStage, {"TEXT_HINT_FAST_TOTEM_1", -15.0f, false, 0.55f},
@@ -545,14 +569,15 @@ CHintGlobalScreen* CTerrainEntity::ShowHint(std::int32_t id, const std::string& 
 CHintGlobalScreen* CTerrainEntity::ShowHintWithPointer(std::int32_t id, const std::string& textKey,
                                                        const CVector& textOffset, bool clickToContinue,
                                                        float scale, const CVector& windowPosition,
-                                                       const CVector& arrowPosition, float arrowAngle)
+                                                       const CVector& arrowPosition, float arrowAngle,
+                                                       float arrowLength)
 {
     if (!MayOpenHint(*this, id))
         return nullptr;
     auto* window = new CHintGlobalScreen();
     window->SetWindowPosition(windowPosition);
     window->SetText(textKey, textOffset, scale);
-    window->ShowPointer(arrowPosition, arrowAngle);
+    window->ShowPointer(arrowPosition, arrowAngle, arrowLength);
     window->SetLayer(kPointerHintLayer);
     return Admit(*this, window, id, clickToContinue);
 }
@@ -663,11 +688,14 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
                 ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, subject.focus,
                            row.place)
                 : ShowHintWithPointer(row.id, text.key, textOffset, text.clickToContinue, text.scale,
-                                      row.place, row.arrow, row.arrowAngle);
+                                      row.place, row.arrow, row.arrowAngle, row.arrowLength);
         if (!window)
             continue;
         if (row.follows)
+        {
             window->m_pTarget = subject.target;
+            window->AimAt(subject.box);
+        }
         if (row.removeArrow)
             window->HidePointer();
         return;

@@ -185,8 +185,10 @@ TEST_F(HintWindowScreenshotTest, TheToolsButtonsLessonPointsItsArrowAtTheButtonF
                           angle = pointer->GetWorldAngle();
                           float hotX = 0.0f, hotY = 0.0f;
                           pointer->GetSprite()->GetHotSpot(&hotX, &hotY);
+                          // Stretched along its length, and pulsing.
                           tip = CVector(pointer->GetWorldX(),
-                                        pointer->GetWorldY() + pointer->GetSprite()->GetHeight() - hotY);
+                                        pointer->GetWorldY() + (pointer->GetSprite()->GetHeight() - hotY) *
+                                                                   pointer->GetWorldScaleY());
                           CSpriteEntity* board = game->m_pWindow->GetBackground();
                           board->GetSprite()->GetHotSpot(&hotX, &hotY);
                           boardBottomRight =

@@ -1,5 +1,6 @@
 #include "ui/InfoMainHumanScreen.h"
 
+#include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
@@ -36,11 +37,16 @@ using namespace QLMFramework;
 class CHumanWindowCamera : public QLMTest::CScreenshotCamera
 {
 public:
-    explicit CHumanWindowCamera(bool rename) : m_bRename(rename) {}
+    explicit CHumanWindowCamera(bool rename, std::int32_t lesson = HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK)
+        : m_bRename(rename), m_nLesson(lesson)
+    {
+    }
 
     CInfoMainHumanScreen* m_pWindow = nullptr;
     CRenameHumanScreen* m_pRename = nullptr;
     std::string m_sSpouse;
+
+    const std::vector<CEntity*>& Entities() const { return m_pEntityManager->GetEntities(); }
 
 protected:
     bool Stage() override
@@ -69,8 +75,8 @@ protected:
         shaman->m_fGatherer = 0.3f;
         shaman->m_fFisherman = 3.0f;
         world->m_pProfile->SetExperience(37);
-        world->m_pProfile->use_hint = m_bRename;
-        world->m_PendingHints = {HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK};
+        world->m_pProfile->use_hint = m_bRename || m_nLesson != HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK;
+        world->m_PendingHints = {m_nLesson};
         m_pWindow = new CInfoMainHumanScreen(shaman->GetId());
         m_pWindow->SetLayer(35.0f);
         m_pEntityManager->AddEntity(m_pWindow);
@@ -86,9 +92,9 @@ protected:
     {
         if (m_pWindow->GetWorldAlpha() != 1.0f)
             return false;
-        if (!m_bRename)
+        if (!m_bRename && !m_pWorld->m_pProfile->use_hint)
             return ++m_nShown >= 3;
-        if (!m_pRename)
+        if (m_bRename && !m_pRename)
         {
             m_pRename = new CRenameHumanScreen(m_pWindow, "Tomo");
             m_pRename->SetLayer(36.0f);
@@ -101,6 +107,7 @@ protected:
 
 private:
     bool m_bRename;
+    std::int32_t m_nLesson;
     CTerrainEntity* m_pWorld = nullptr;
     int m_nShown = 0;
 };
@@ -173,6 +180,47 @@ TEST_F(InfoMainHumanScreenshotTest, TheRenameWindowShowsTheNameInItsCellsOverThe
                                     [](const STextDrawn& text) { return text.text == "Tribe member"; });
     ASSERT_NE(title, m_LastTexts.end());
     EXPECT_LT(title->y2, renameTop) << "the title's letters end above the rename window";
+}
+
+// The lesson on the name, over the person's window: its arrow's tip on the name, outside its board,
+// and clear of the age line below the name.
+TEST_F(InfoMainHumanScreenshotTest, TheNameLessonPointsAtTheNameFromOutsideItsBoard)
+{
+    auto* game = new CHumanWindowCamera(false, HINT_FAST_RENAME_HUMAN);
+    std::vector<std::uint32_t> frame;
+    CRect name, board;
+    CVector tip(-1.0f, -1.0f);
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/rename_lesson.png", frame,
+                      [&]
+                      {
+                          CHintGlobalScreen* hint = GetGameDataManager().GetTerrain()->GetCurrentHint();
+                          CSpriteEntity* pointer = hint ? hint->GetPointer() : nullptr;
+                          if (!pointer)
+                              return;
+                          CSpriteEntity* background = hint->GetBackground();
+                          float hotX = 0.0f, hotY = 0.0f;
+                          background->GetSprite()->GetHotSpot(&hotX, &hotY);
+                          board =
+                              CRect(background->GetWorldX() - hotX, background->GetWorldY() - hotY,
+                                    background->GetWorldX() - hotX + background->GetSprite()->GetWidth(),
+                                    background->GetWorldY() - hotY + background->GetSprite()->GetHeight());
+                          pointer->GetSprite()->GetHotSpot(&hotX, &hotY);
+                          const float reach =
+                              (pointer->GetSprite()->GetHeight() - hotY) * pointer->GetWorldScaleY();
+                          tip = CVector(pointer->GetWorldX() - reach * std::sin(pointer->GetWorldAngle()),
+                                        pointer->GetWorldY() + reach * std::cos(pointer->GetWorldAngle()));
+                          for (CEntity* entity : game->Entities())
+                          {
+                              auto* label = dynamic_cast<CGUIEntity*>(entity);
+                              if (label && label->GetName() == "Rename")
+                                  name = label->m_Rect;
+                          }
+                      }));
+    EXPECT_FALSE(board.TestPoint(tip.x, tip.y)) << tip.x << ", " << tip.y;
+    EXPECT_TRUE(tip.x >= name.x1 - 6.0f && tip.x <= name.x2 + 6.0f && tip.y >= name.y1 - 6.0f &&
+                tip.y <= name.y2 + 6.0f)
+        << "the tip at " << tip.x << ", " << tip.y << ", the name from " << name.x1 << ", " << name.y1
+        << " to " << name.x2 << ", " << name.y2;
 }
 
 } // namespace

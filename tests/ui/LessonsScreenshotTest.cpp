@@ -1,6 +1,8 @@
 #include "ui/HintGlobalScreen.h"
 
 #include "campaign/TaskManager.h"
+#include "framework/app/Engine.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
@@ -17,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,42 +151,98 @@ bool WaterTowerStage(CTerrainEntity& world, SPlayerProfile& profile)
     return UnderATask(profile, 10) && Ensure(world, WATER_TOWER_BASIS_1);
 }
 
+// Where the thing a lesson's arrow points at is drawn on the screen, with its window shown; false
+// for a lesson that points at nothing.
+using Thing = std::function<bool(CHintGlobalScreen&, CRect&)>;
+
+bool Nothing(CHintGlobalScreen&, CRect&)
+{
+    return false;
+}
+
+// What the board follows: a person's body or an object's picture; the island's view for the
+// island itself.
+bool Followed(CHintGlobalScreen& window, CRect& box)
+{
+    if (auto* person = dynamic_cast<CHumanEntity*>(window.m_pTarget))
+        return person->GetBodyBox(box);
+    if (dynamic_cast<CTerrainEntity*>(window.m_pTarget))
+    {
+        box = CRect(0.0f, 0.0f, 800.0f, 480.0f);
+        return true;
+    }
+    auto* object = dynamic_cast<CObject*>(window.m_pTarget);
+    if (!object || !object->m_pSprite)
+        return false;
+    box = object->GetDrawnBox(*object->m_pSprite);
+    return true;
+}
+
+Thing Button(const char* name)
+{
+    return [name](CHintGlobalScreen& window, CRect& box)
+    {
+        for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
+        {
+            auto* button = dynamic_cast<CMyButtonEntity*>(entity);
+            if (button && button->GetName() == name && !button->m_bDead)
+            {
+                box = button->m_Rect;
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+// A part of the screen that no entity of its own marks.
+Thing Area(float left, float top, float right, float bottom)
+{
+    return [=](CHintGlobalScreen&, CRect& box)
+    {
+        box = CRect(left, top, right, bottom);
+        return true;
+    };
+}
+
 struct SLesson
 {
     const char* file;
     std::int32_t id;
     Prepare prepare;
+    Thing thing;
 };
 
 // The tutorial's lessons in the order a game meets them. The first, which waits for the mouse to
 // move, looks as the shaman's lesson that stands for it here.
 const SLesson kLessons[] = {
-    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts},
-    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown},
-    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts},
-    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken},
-    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts},
-    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts},
-    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage},
-    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts},
-    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper},
-    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts},
-    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts},
-    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts},
-    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts},
-    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts},
-    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts},
-    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest},
-    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience},
-    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage},
-    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts},
-    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown},
-    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore},
-    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts},
-    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted},
-    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage},
-    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands},
-    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage},
+    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts, Followed},
+    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown, Followed},
+    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts, Button("Tools")},
+    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken, Button("Task")},
+    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts,
+     Area(585.0f, 470.0f, 800.0f, 600.0f)},
+    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts, Nothing},
+    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, Followed},
+    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, Followed},
+    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper, Followed},
+    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts, Nothing},
+    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts, Nothing},
+    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts, Followed},
+    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts, Area(0.0f, 40.0f, 30.0f, 480.0f)},
+    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts, Nothing},
+    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts, Button("Map")},
+    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest, Followed},
+    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience, Area(440.0f, 555.0f, 550.0f, 590.0f)},
+    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage, Nothing},
+    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts, Area(235.0f, 480.0f, 565.0f, 600.0f)},
+    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown, Followed},
+    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore, Followed},
+    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts, Followed},
+    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted, Button("Build")},
+    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage, Followed},
+    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands, Followed},
+    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage, Followed},
 };
 
 // The game on the real core over a new game's island with hints on and one lesson to come: the
@@ -222,33 +283,80 @@ private:
     SLesson m_Lesson;
 };
 
+// Where the arrow's tip is on the screen: its picture points down from its hot spot at its tail,
+// and is turned about it and stretched along its length with the pulse.
+CVector TipOf(CSpriteEntity& pointer)
+{
+    const CSprite* sprite = pointer.GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float reach = (sprite->GetHeight() - hotY) * pointer.GetWorldScaleY();
+    const float angle = pointer.GetWorldAngle();
+    return CVector(pointer.GetWorldX() - reach * std::sin(angle),
+                   pointer.GetWorldY() + reach * std::cos(angle));
+}
+
+bool Holds(const CRect& box, const CVector& point, float margin)
+{
+    return point.x >= box.x1 - margin && point.x <= box.x2 + margin && point.y >= box.y1 - margin &&
+           point.y <= box.y2 + margin;
+}
+
+// The arrow's tip may stop this short of its thing.
+constexpr float kTipReach = 6.0f;
+
 using LessonsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The tutorial's lessons in the order a game meets them, each kept as a picture to be looked at,
-// its board on the screen.
-TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsBoardOnTheScreen)
+// The tutorial's lessons in the order a game meets them, each kept as a picture to be looked at: the
+// board on the screen and, for a lesson that points at something, the arrow's tip on that thing and
+// outside the board, which leaves the thing clear.
+TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOutsideItsBoard)
 {
     for (const SLesson& lesson : kLessons)
     {
         SCOPED_TRACE(lesson.file);
         auto* game = new CLessonCamera(lesson);
         std::vector<std::uint32_t> frame;
-        CVector corner(-1.0f, -1.0f), size;
-        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
-                          [&]
-                          {
-                              if (!game->m_pWindow)
-                                  return;
-                              CSpriteEntity* board = game->m_pWindow->GetBackground();
-                              float hotX = 0.0f, hotY = 0.0f;
-                              board->GetSprite()->GetHotSpot(&hotX, &hotY);
-                              corner = CVector(board->GetWorldX() - hotX, board->GetWorldY() - hotY);
-                              size = CVector(board->GetSprite()->GetWidth(), board->GetSprite()->GetHeight());
-                          }));
-        EXPECT_GE(corner.x, 0.0f);
-        EXPECT_GE(corner.y, 0.0f);
-        EXPECT_LE(corner.x + size.x, 800.0f);
-        EXPECT_LE(corner.y + size.y, 600.0f);
+        CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing;
+        std::optional<CVector> tip;
+        bool points = false, island = false;
+        ASSERT_TRUE(
+            Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
+                  [&]
+                  {
+                      if (!game->m_pWindow)
+                          return;
+                      CHintGlobalScreen& window = *game->m_pWindow;
+                      CSpriteEntity* background = window.GetBackground();
+                      float hotX = 0.0f, hotY = 0.0f;
+                      background->GetSprite()->GetHotSpot(&hotX, &hotY);
+                      const CVector corner(background->GetWorldX() - hotX, background->GetWorldY() - hotY);
+                      board = CRect(corner.x, corner.y, corner.x + background->GetSprite()->GetWidth(),
+                                    corner.y + background->GetSprite()->GetHeight());
+                      if (CSpriteEntity* pointer = window.GetPointer())
+                          tip = TipOf(*pointer);
+                      points = lesson.thing(window, thing);
+                      island = dynamic_cast<CTerrainEntity*>(window.m_pTarget) != nullptr;
+                  }));
+        EXPECT_GE(board.x1, 0.0f);
+        EXPECT_GE(board.y1, 0.0f);
+        EXPECT_LE(board.x2, 800.0f);
+        EXPECT_LE(board.y2, 600.0f);
+        if (!points)
+        {
+            EXPECT_FALSE(tip.has_value()) << "an arrow pointing at nothing";
+            continue;
+        }
+        ASSERT_TRUE(tip.has_value());
+        EXPECT_FALSE(Holds(board, *tip, 0.0f))
+            << "the tip at " << tip->x << ", " << tip->y << " lies under the board";
+        EXPECT_TRUE(Holds(thing, *tip, kTipReach))
+            << "the tip at " << tip->x << ", " << tip->y << ", the thing from " << thing.x1 << ", "
+            << thing.y1 << " to " << thing.x2 << ", " << thing.y2;
+        if (!island)
+        {
+            EXPECT_FALSE(board.Intersect(thing)) << "the board covers the thing";
+        }
     }
 }
 

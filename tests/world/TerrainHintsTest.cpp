@@ -312,11 +312,20 @@ SChainRow ArrowRow(int row, std::int32_t id, std::int32_t waitsFor, const char* 
 }
 
 SChainRow ArrowRemovedRow(int row, std::int32_t id, std::int32_t waitsFor, const char* key, float textY,
-                          const CVector& window)
+                          const CVector& window, bool clickToContinue = true)
 {
-    return {
-        row, id, waitsFor, key, textY, true, false, window, CVector(0.0f, 0.0f), false, CVector(0.0f, 0.0f),
-        0.0f};
+    return {row,
+            id,
+            waitsFor,
+            key,
+            textY,
+            clickToContinue,
+            false,
+            window,
+            CVector(0.0f, 0.0f),
+            false,
+            CVector(0.0f, 0.0f),
+            0.0f};
 }
 
 TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
@@ -327,11 +336,11 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         PlainRow(2, HINT_FAST_RIGHT_BUTTON, -1, "TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false,
                  CVector(400.0f, 300.0f), CVector(-1000.0f, -600.0f)),
         ArrowRow(3, HINT_FAST_BTTN_TOOL, HINT_FAST_RIGHT_BUTTON, "TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false,
-                 CVector(737.0f, 586.0f), CVector(0.0f, 50.0f), 0.0f),
+                 CVector(640.0f, 533.0f), CVector(138.0f, 73.0f), 0.0f),
         PlainRow(4, HINT_FAST_SELECT_HUMAN, -1, "TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false,
                  CVector(410.0f, 240.0f), CVector(-800.0f, -500.0f)),
         ArrowRow(5, HINT_BTTN_TASK, HINT_FAST_RIGHT_BUTTON, "HINT_BTTN_TASK", -45.0f, false,
-                 CVector(280.0f, 230.0f), CVector(-130.0f, -40.0f), 2.0f),
+                 CVector(278.0f, 313.0f), CVector(-144.0f, -114.0f), 2.085f),
         ArrowRow(6, HINT_FAST_RESOURCE_PANEL, HINT_BTTN_TASK, "TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true,
                  CVector(620.0f, 500.0f), CVector(0.0f, 50.0f), 0.0f),
         ArrowRemovedRow(7, HINT_FAST_ENOUGH_RESOURCE, HINT_FAST_RESOURCE_PANEL,
@@ -344,26 +353,26 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         PlainRow(10, HINT_FAST_SHAMAN_HUT_HELP, HINT_FAST_SELECT_ANOTHER_HUMAN,
                  "TEXT_HINT_FAST_SHAMAN_HUT_HELP", -55.0f, false, CVector(400.0f, 300.0f),
                  CVector(-1200.0f, -700.0f)),
-        ArrowRow(11, HINT_FAST_DESELECT_HUMAN, HINT_FAST_SHAMAN_HUT_HELP, "TEXT_HINT_FAST_DESELECT_HUMAN",
-                 -35.0f, false, CVector(400.0f, 300.0f), CVector(0.0f, 0.0f), 0.0f),
+        ArrowRemovedRow(11, HINT_FAST_DESELECT_HUMAN, HINT_FAST_SHAMAN_HUT_HELP,
+                        "TEXT_HINT_FAST_DESELECT_HUMAN", -35.0f, CVector(400.0f, 300.0f), false),
         ArrowRemovedRow(12, HINT_FAST_LOOK_AROUND, HINT_FAST_DESELECT_HUMAN, "TEXT_HINT_FAST_LOOK_AROUND",
                         -45.0f, CVector(400.0f, 400.0f)),
         PlainRow(13, HINT_FAST_HOLD_LEFT_CLICK, HINT_FAST_LOOK_AROUND, "TEXT_HINT_FAST_HOLD_LEFT_CLICK",
                  -45.0f, false, CVector(400.0f, 300.0f), CVector(-1500.0f, -860.0f)),
         ArrowRow(14, HINT_FAST_EDGE_SCREEN, HINT_FAST_HOLD_LEFT_CLICK, "TEXT_HINT_FAST_EDGE_SCREEN", -55.0f,
-                 false, CVector(400.0f, 300.0f), CVector(0.0f, 0.0f), 0.0f),
+                 false, CVector(220.0f, 330.0f), CVector(-148.0f, -23.0f), 1.5708f),
         ArrowRemovedRow(15, HINT_FAST_MOVE_AROUND, HINT_FAST_EDGE_SCREEN, "TEXT_HINT_FAST_MOVE_AROUND",
                         -45.0f, CVector(400.0f, 400.0f)),
         ArrowRow(16, HINT_FAST_BTTN_MAP, HINT_FAST_MOVE_AROUND, "TEXT_HINT_FAST_BTTN_MAP", -25.0f, false,
-                 CVector(182.0f, 586.0f), CVector(0.0f, 50.0f), 0.0f),
+                 CVector(430.0f, 655.0f), CVector(-148.0f, 71.0f), 1.5708f),
         PlainRow(17, HINT_NEST_GOLD, HINT_FAST_MAP_QUICKLY_GO, "TEXT_HINT_NEST_GOLD", -25.0f, false,
                  CVector(400.0f, 300.0f), CVector(-300.0f, -860.0f)),
-        ArrowRow(18, HINT_BTTN_SCORE, HINT_NEST_GOLD, "TEXT_HINT_BTTN_SCORE", -65.0f, true,
-                 CVector(530.0f, 580.0f), CVector(0.0f, 50.0f), 0.0f),
+        ArrowRow(18, HINT_BTTN_SCORE, HINT_NEST_GOLD, "TEXT_HINT_BTTN_SCORE", -50.0f, true,
+                 CVector(530.0f, 533.0f), CVector(0.0f, 73.0f), 0.0f),
         PlainRow(19, HINT_FAST_HAVE_FUN, HINT_NEST_GOLD, "TEXT_HINT_FAST_HAVE_FUN", -45.0f, true,
                  CVector(400.0f, 300.0f), CVector(-1200.0f, -700.0f), false),
-        ArrowRow(20, HINT_FAST_EAT_PANEL, -1, "TEXT_HINT_FAST_EAT_PANEL", -60.0f, true,
-                 CVector(150.0f, 500.0f), CVector(0.0f, 50.0f), 0.0f),
+        ArrowRow(20, HINT_FAST_EAT_PANEL, -1, "TEXT_HINT_FAST_EAT_PANEL", -50.0f, true,
+                 CVector(440.0f, 533.0f), CVector(0.0f, 73.0f), 0.0f),
         PlainRow(21, HINT_FAST_BASKET, -1, "TEXT_HINT_FAST_BASKET", -35.0f, false, CVector(410.0f, 300.0f),
                  CVector(-400.0f, -300.0f)),
         PlainRow(22, HINT_FAST_FRUIT_TREE, -1, "TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false,
@@ -371,7 +380,7 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         PlainRow(23, HINT_FAST_COCONUT_TREE, HINT_FAST_FRUIT_TREE, "TEXT_HINT_FAST_COCONUT_TREE", -35.0f,
                  false, CVector(400.0f, 230.0f), CVector(-615.0f, -400.0f)),
         ArrowRow(24, HINT_FAST_BTTN_BUILD, -1, "TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false,
-                 CVector(631.0f, 586.0f), CVector(0.0f, 50.0f), 0.0f),
+                 CVector(400.0f, 655.0f), CVector(148.0f, 71.0f), -1.5708f),
         PlainRow(25, HINT_TOTEM_1_RETURN_TO_GAME, -1, "TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true,
                  CVector(400.0f, 200.0f), CVector(-700.0f, -100.0f)),
         PlainRow(26, HINT_FAST_TOTEM_1, -1, "TEXT_HINT_FAST_TOTEM_1", -15.0f, false, CVector(400.0f, 200.0f),
@@ -634,6 +643,23 @@ TEST_F(TerrainHintsTest, CloseHintOnAWindowThatNeverShowedRemovesItAtOnce)
     EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_BASKET));
 }
 
+// Leaving the game closes the island screen and its hints: one still gliding in must not come in
+// over the next game and hold its island.
+TEST_F(TerrainHintsTest, AWindowStillGlidingInGoesAtOnceWhenTheIslandScreenCloses)
+{
+    ResetIsland();
+    m_pWorld->m_PendingHints = {HINT_FAST_BASKET};
+    CHintGlobalScreen* window = ShowPlain(HINT_FAST_BASKET, CVector(2000.0f, 1500.0f));
+    ASSERT_NE(window, nullptr);
+    m_Session.Step(3);
+    ASSERT_NE(window->GetGlide(), nullptr);
+
+    m_pScreen->Close();
+    EXPECT_TRUE(window->m_bDead);
+    m_Session.Advance(8.0f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
+}
+
 TEST_F(TerrainHintsTest, CloseHintOnAVisibleWindowFadesItOut)
 {
     ResetIsland();
@@ -689,8 +715,9 @@ TEST_F(TerrainHintsTest, InputIsAllowedUnderTheHintsThatAskForADrag)
         {HINT_FAST_COCONUT_TREE, true},    {HINT_FAST_HOLD_LEFT_CLICK, true},
         {HINT_FAST_TOTEM_1, true},         {HINT_FAST_WATER_TOWER, true},
         {HINT_FAST_NEXT_HUMAN_BTTN, true}, {HINT_FAST_INFORMATION_BUTTON, true},
-        {HINT_FAST_LEFT_BUTTON, false},    {HINT_FAST_SHAMAN_HUT, false},
-        {HINT_FAST_EDGE_SCREEN, false},
+        {HINT_FAST_RIGHT_BUTTON, true},    {HINT_FAST_SHAMAN_HUT, true},
+        {HINT_FAST_SHAMAN_HUT_HELP, true}, {HINT_FAST_LEFT_BUTTON, false},
+        {HINT_NEST_GOLD, false},           {HINT_FAST_EDGE_SCREEN, false},
     };
     ResetIsland();
     EXPECT_TRUE(m_pWorld->IsInputAllowed()) << "no window";
