@@ -18,19 +18,22 @@ struct STally
     ~STally()
     {
         if (std::getenv("VELMORIN_FUZZ_TALLY"))
-            std::fprintf(stderr, "read as sound: %ld of %ld\n", sound, reported);
+            std::fprintf(stderr, "read as sound: %ld of %ld, past a mended checksum: %ld\n", sound, reported,
+                         mended);
     }
-    long sound = 0, reported = 0;
+    long sound = 0, reported = 0, mended = 0;
 } g_Tally;
 
 } // namespace
 
-void ReportRead(bool sound)
+void ReportRead(bool sound, bool checksumMended)
 {
     g_bReadSound = sound;
     ++g_Tally.reported;
     if (sound)
         ++g_Tally.sound;
+    if (sound && checksumMended)
+        ++g_Tally.mended;
 }
 
 void ForgetRead()

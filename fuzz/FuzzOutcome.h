@@ -8,8 +8,11 @@ namespace QLMFuzz
 // not reported sound, so a target that no longer reaches its reader (and passes every input for
 // reading nothing) cannot go unnoticed.
 // Each report is counted; with VELMORIN_FUZZ_TALLY set the count of sound reads and of all reads
-// is printed when the process ends ("read as sound: <sound> of <all>").
-void ReportRead(bool sound);
+// is printed when the process ends ("read as sound: <sound> of <all>"), and of the sound ones those
+// that came with a wrong checksum the target mended first (", past a mended checksum: <n>"): only
+// these show that inputs the fuzzer made reach a reader behind a checksum, as a one-byte sum lets
+// an unmended input through now and then.
+void ReportRead(bool sound, bool checksumMended = false);
 // Forgets the last report, so a run that reports nothing counts as not sound.
 void ForgetRead();
 bool WasReadSound();

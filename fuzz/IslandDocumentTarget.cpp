@@ -113,13 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Before the input is written: a new profile keeps a saved game that is not its own aside.
     MakeActiveProfile();
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write("1.xml", data, size);
-    QLMFuzz::FixXmlChecksum(path, "Base", "Main");
+    const QLMFuzz::EXmlChecksum checksum = QLMFuzz::FixXmlChecksum(path, "Base", "Main");
 
     auto* world = new QLMFramework::CTerrainEntity();
     QLMFramework::EntityManager& entities = *g_pEngine->m_pEntityManager;
     entities.AddEntity(world);
     const bool read = world->LoadFromFile(path);
-    QLMFuzz::ReportRead(read);
+    QLMFuzz::ReportRead(read, checksum == QLMFuzz::EXmlChecksum::MENDED);
     if (read)
     {
         for (int frame = 0; frame < kFrames; ++frame)

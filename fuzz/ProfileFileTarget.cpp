@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     QLMFramework::GameDataManager& manager = QLMFramework::GetGameDataManager();
     const std::string path = QLMFuzz::CFuzzScratch::Get().Write(manager.m_sProfileFileName, data, size);
-    QLMFuzz::FixXmlChecksum(path, "Main", "AllUsers");
+    const QLMFuzz::EXmlChecksum checksum = QLMFuzz::FixXmlChecksum(path, "Main", "AllUsers");
 
     const bool read = manager.LoadUsers();
-    QLMFuzz::ReportRead(read && manager.HasProfiles());
+    QLMFuzz::ReportRead(read && manager.HasProfiles(), checksum == QLMFuzz::EXmlChecksum::MENDED);
     if (!read)
         manager.ClearProfiles();
     if (manager.HasProfiles())

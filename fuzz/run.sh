@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 ALL_TARGETS=(island_document profile_file resource_script font_file particle_file string_table ini_file
   data_lists object_descriptions dress_list texture xml_document task_file level_file sound_file)
 # The targets whose reader sits behind a file checksum (which they sum again for each input): a run
-# whose corpus never reads as sound never reached the reader.
+# whose corpus holds no input that came with a wrong sum and still read as sound never reached the
+# reader past the checksum (a one-byte sum lets the odd unmended input through, so those do not count).
 CHECKSUMMED=(island_document profile_file)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -53,6 +54,7 @@ scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp
 trap 'rm -rf "$scratch"' EXIT
 export VELMORIN_FUZZ_SCRATCH=$scratch
 export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
 
 # Copies the files into the target's seed folder.
 seed() {
@@ -94,12 +96,14 @@ prepare_seeds() {
     done
   done
   # The smallest sounds of each format, for the same reason as the pictures below: three effects,
-  # and the shortest music, the only Ogg files.
+  # and the shortest music, the only Ogg files. Even that is a megabyte, which slows the runs to a
+  # few a second; its first 64 KB hold the headers and seconds of music, and a stream cut short is
+  # read to where it ends.
   mkdir -p "$seeds/sound_file"
-  for format in wav:3 ogg:1; do
-    find "$game/data" -name "*.${format%:*}" -printf '%s %p\n' | sort -n | head -n "${format#*:}" |
-      cut -d' ' -f2- | while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
-  done
+  find "$game/data" -name '*.wav' -printf '%s %p\n' | sort -n | head -n 3 | cut -d' ' -f2- |
+    while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
+  music=$(find "$game/data" -name '*.ogg' -printf '%s %p\n' | sort -n | head -n 1 | cut -d' ' -f2-)
+  head -c 65536 "$music" >"$seeds/sound_file/$(basename "$music")"
   # The smallest pictures of the game: big ones would only slow every run down.
   mkdir -p "$seeds/texture"
   find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | head -n 8 | cut -d' ' -f2- |
@@ -132,14 +136,22 @@ for target in "${targets[@]}"; do
   found=$(echo -n "$new" | grep -c . || true)
   past=""
   if [[ " ${CHECKSUMMED[*]} " == *" $target "* ]]; then
-    # Each input of the corpus once more, counted: how many the reader took as sound.
-    tally=$(VELMORIN_FUZZ_TALLY=1 "$build/fuzz/fuzz_$target" -runs=0 -timeout=10 -rss_limit_mb=2048 \
-      "$corpora/$target" 2>&1 | grep -E '^read as sound: [0-9]+ of [0-9]+$' | tail -n 1 || true)
-    sound=$(echo "$tally" | sed -E 's/^read as sound: ([0-9]+) of.*$/\1/')
-    past="  read as sound ${tally#read as sound: }"
-    if [ "${sound:-0}" -eq 0 ]; then
-      past+=" (NONE: the corpus never got past the checksum)"
+    # Each input of the corpus once more, counted: how many the reader took as sound, and how many
+    # of those only once their checksum was mended.
+    replay=$root/$build/fuzz-$target-replay.log
+    VELMORIN_FUZZ_TALLY=1 "$build/fuzz/fuzz_$target" -runs=0 -timeout=10 -rss_limit_mb=2048 \
+      "$corpora/$target" >"$replay" 2>&1 || true
+    tally=$(grep -E '^read as sound: [0-9]+ of [0-9]+, past a mended checksum: [0-9]+$' "$replay" |
+      tail -n 1 || true)
+    mended=$(echo "$tally" | sed -E 's/^.*past a mended checksum: ([0-9]+)$/\1/')
+    if [ -z "$tally" ]; then
+      past="  (the corpus replay ended before its tally: see $replay)"
       blind+=("$target")
+    elif [ "$mended" -eq 0 ]; then
+      past="  read as sound ${tally#read as sound: } (NONE past a mended checksum: never reached the reader)"
+      blind+=("$target")
+    else
+      past="  read as sound ${tally#read as sound: }"
     fi
   fi
   summary+=("$(printf '%-20s executions %10s  corpus %6s  coverage %6s  new findings %3s%s' \
@@ -152,6 +164,6 @@ echo
 echo "Summary ($seconds s a target; findings in fuzz/findings/<target>/, logs in $build/fuzz-<target>.log)"
 printf '%s\n' "${summary[@]}"
 if [ ${#blind[@]} -gt 0 ]; then
-  echo "No input of the corpus reached the reader behind the checksum: ${blind[*]}" >&2
+  echo "No input of the corpus reached the reader past a mended checksum: ${blind[*]}" >&2
   exit 1
 fi

@@ -7,6 +7,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/sound/AudioManager.h"
+#include "framework/util/ResGroupCounter.h"
 #include "framework/util/StringManager.h"
 #include "frontend/MenuBGScreen.h"
 #include "frontend/MiniGameScreen.h"
@@ -97,10 +98,11 @@ CMyButtonEntity* AddMenuButton(CMenuScreen& menu, EntityManager& manager, const 
 
 } // namespace
 
+// A new menu opens before the one it replaces has gone, and takes the same pictures: they are
+// counted, so the old one's going leaves them to the new one.
 CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
 {
-    if (ResourceManager* resources = ResourcesOf(*this))
-        resources->Precache(kResourceGroup);
+    GetResGroupCounter().Acquire(kResourceGroup);
     // Without an entity manager nobody would own the children, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
@@ -150,8 +152,7 @@ CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
 
 CMenuScreen::~CMenuScreen()
 {
-    if (ResourceManager* resources = ResourcesOf(*this))
-        resources->Purge(kResourceGroup);
+    GetResGroupCounter().Release(kResourceGroup);
 }
 
 std::array<CEntity*, 6> CMenuScreen::GetParts() const

@@ -254,6 +254,28 @@ TEST_F(GameFlowEndToEndTest, ADamagedProfileFileIsToldOnceBeforeAPlayerIsMade)
     EXPECT_EQ(Find<CWinMiniGameScreen>(), nullptr) << "told once";
 }
 
+// The game started a second time in the same process continues the saved game, which keeps the
+// menu it was started from under it, and leaves it for the menu: the new menu opens before the old
+// one goes, and draws the same pictures after the old one has gone.
+TEST_F(GameFlowEndToEndTest, ASecondStartContinuesTheSavedGameAndLeavesItForTheMenu)
+{
+    StartNewGame();
+    const std::vector<std::string> people = PeopleOnTheIsland();
+    LeaveForTheMenu();
+    TearDown();
+    Boot(kGameFolder);
+    EXPECT_EQ(Profile().GetName(), kFirstPlayer);
+    ASSERT_TRUE(Profile().HasSave());
+
+    ContinueGame();
+    ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 3.0f));
+    EXPECT_FALSE(World()->m_bNewGame);
+    EXPECT_EQ(PeopleOnTheIsland(), people);
+    LeaveForTheMenu();
+    m_Session.Advance(1.0f);
+    EXPECT_TRUE(IsMenuShown());
+}
+
 // The developer's key saves and closes the island and opens the sliding board; giving it up
 // reloads the island as it was saved.
 TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnsweredByHandBringsItBack)
