@@ -69,6 +69,10 @@ float Channel(std::uint32_t color, int shift)
 // Batches further back are not searched for a place: a picture rarely gains from it.
 constexpr std::size_t kLookBack = 64;
 
+// How far inside the image's edge texels a smoothed quad must stay to be taken for opaque: more
+// than the rounding of coordinates on their way to the sampler.
+constexpr float kTexelMargin = 1.0f / 64.0f;
+
 // Every texel outside the image reads transparent, as the padding of a stored texture would.
 GLuint MakeSampler(GLint filter)
 {
@@ -116,7 +120,7 @@ SPixelRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictu
 bool CGlRenderer::SBatchKey::operator==(const SBatchKey& other) const
 {
     return texture == other.texture && blend == other.blend && lines == other.lines &&
-           linear == other.linear && SameRect(clip, other.clip);
+           linear == other.linear && opaque == other.opaque && SameRect(clip, other.clip);
 }
 
 CGlRenderer::CGlRenderer(int width, int height, CTextureStore& textures)
@@ -285,6 +289,7 @@ void CGlRenderer::DrawQuad(const SQuad& quad)
     }
     key.blend = quad.blend & (BLEND_COLORADD | BLEND_ALPHABLEND);
     key.linear = key.texture ? m_bLinear : true;
+    key.opaque = CoversOpaquely(quad, key);
     key.clip = m_Clip;
     // Rasterisation may touch the pixel beside an edge; a margin keeps overlap tests safe.
     std::vector<SGlVertex>& vertices =
@@ -295,6 +300,37 @@ void CGlRenderer::DrawQuad(const SQuad& quad)
         const SVertex& v = quad.v[i];
         vertices.push_back({v.x, v.y, v.col, v.tx, v.ty});
     }
+}
+
+// Blending a fully opaque fragment gives the fragment itself. A texture's fragments are opaque
+// wherever they sample the image alone: a nearest sample off the image reads transparent and is
+// discarded either way, but smoothing mixes the transparent border into the outer half texel.
+bool CGlRenderer::CoversOpaquely(const SQuad& quad, const SBatchKey& key)
+{
+    if (!(key.blend & BLEND_ALPHABLEND))
+        return false;
+    for (const SVertex& v : quad.v)
+    {
+        if ((v.col >> 24) != 0xFF)
+            return false;
+    }
+    if (!key.texture)
+        return true;
+    if (!key.texture->opaque)
+        return false;
+    if (!key.linear)
+        return true;
+    const float unitsX = key.texture->scaleX * static_cast<float>(key.texture->width);
+    const float unitsY = key.texture->scaleY * static_cast<float>(key.texture->height);
+    const float inside = 0.5f + kTexelMargin;
+    for (const SVertex& v : quad.v)
+    {
+        const float x = v.tx * unitsX, y = v.ty * unitsY;
+        if (x < inside || y < inside || x > static_cast<float>(key.texture->width) - inside ||
+            y > static_cast<float>(key.texture->height) - inside)
+            return false;
+    }
+    return true;
 }
 
 void CGlRenderer::DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color)
@@ -374,6 +410,13 @@ void CGlRenderer::Flush()
             glBlendFunc(GL_SRC_ALPHA, (key.blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
             glUniform1i(m_nColorAddLocation, (key.blend & BLEND_COLORADD) ? 1 : 0);
         }
+        if (!last || key.opaque != last->opaque)
+        {
+            if (key.opaque)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         if (!last || key.linear != last->linear)
             glBindSampler(0, key.linear ? m_nLinearSampler : m_nNearestSampler);
         if (!last || !SameRect(key.clip, last->clip))
@@ -397,6 +440,9 @@ const CGlRenderer::SGlTexture* CGlRenderer::Upload(HTEXTURE tex)
     glBindTexture(GL_TEXTURE_2D, gl.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.grey = texture->bGrey;
+    gl.opaque = texture->bOpaque;
+    gl.width = texture->nImageWidth;
+    gl.height = texture->nImageHeight;
     if (gl.grey)
     {
         // Sampled as grey, grey, grey and alpha: every filter gives what the four channels would.

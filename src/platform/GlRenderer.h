@@ -20,12 +20,13 @@ SPixelRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictu
 // are collected into batches that share texture, blend, filtering and clipping, and streamed to the
 // device in one buffer when the picture ends (or something must be read or cleared). A primitive
 // joins an earlier batch of its kind when nothing drawn in between overlaps it, so the picture is
-// the same as drawing in order. Textures are uploaded from the store when first drawn or as soon as
-// their decode is done, and then held at their image size only on the device (grey ones as grey and
-// alpha, two bytes a texel), which gives their alpha back when the store's lock asks; the game's
-// texture coordinates, which count in the padded stored size, are scaled here. The picture has a fixed
-// logical size and is letterboxed into the window's drawable area. The GL context must be current
-// from Init until after destruction.
+// the same as drawing in order. Quads that come out opaque in every pixel are drawn without
+// blending, which gives the same pixels without reading back what lies under them. Textures are
+// uploaded from the store when first drawn or as soon as their decode is done, and then held at
+// their image size only on the device (grey ones as grey and alpha, two bytes a texel), which gives
+// their alpha back when the store's lock asks; the game's texture coordinates, which count in the
+// padded stored size, are scaled here. The picture has a fixed logical size and is letterboxed into
+// the window's drawable area. The GL context must be current from Init until after destruction.
 class CGlRenderer
 {
 public:
@@ -77,7 +78,9 @@ private:
         unsigned int name = 0;
         float scaleX = 1.0f, scaleY = 1.0f; // stored size over image size
         std::size_t bytes = 0;
-        bool grey = false; // held as grey and alpha
+        int width = 0, height = 0; // the image's size
+        bool grey = false;         // held as grey and alpha
+        bool opaque = false;       // every texel of the image is opaque
     };
     // What a batch's primitives share.
     struct SBatchKey
@@ -86,6 +89,8 @@ private:
         int blend = BLEND_DEFAULT;
         bool lines = false;
         bool linear = true;
+        // Every pixel drawn covers what lay under it, so blending would only read it back.
+        bool opaque = false;
         SPixelRect clip;
 
         bool operator==(const SBatchKey& other) const;
@@ -108,6 +113,8 @@ private:
     // Copies the texture's texels to the device and lets the store drop its colours; waits for
     // the decode. Null when the texture has no texels to give.
     const SGlTexture* Upload(HTEXTURE tex);
+    // Whether every fragment of the quad, drawn with the key, comes out fully opaque.
+    static bool CoversOpaquely(const SQuad& quad, const SBatchKey& key);
     // The store's alpha reader: the uploaded texture's alpha, one byte a texel.
     bool ReadAlpha(HTEXTURE tex, std::uint8_t* alpha);
     // The batch a primitive of this key and box goes into: an earlier one of the same key when no

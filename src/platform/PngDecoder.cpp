@@ -2,11 +2,92 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
+namespace
+{
+
+// A decoded picture is freed as soon as it reaches the device. The heap would keep its pages once
+// freed, so the decoder's large buffers are mappings of their own and go back to the system then.
+// Under the address sanitizer they stay on the heap, where it watches their bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+constexpr std::size_t kMappedBytes = 128 * 1024;
+
+struct alignas(std::max_align_t) SBlockHeader
+{
+    std::size_t mapped; // bytes mapped, 0 for a block from the heap
+    std::size_t size;
+};
+
+void* DecoderAllocate(std::size_t size)
+{
+    const std::size_t total = sizeof(SBlockHeader) + size;
+    void* base = nullptr;
+    std::size_t mapped = 0;
+    if (kMapLargeBlocks && total >= kMappedBytes)
+    {
+        base = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            return nullptr;
+        mapped = total;
+    }
+    else
+    {
+        base = std::malloc(total);
+        if (!base)
+            return nullptr;
+    }
+    auto* header = static_cast<SBlockHeader*>(base);
+    header->mapped = mapped;
+    header->size = size;
+    return header + 1;
+}
+
+void DecoderFree(void* block)
+{
+    if (!block)
+        return;
+    SBlockHeader* header = static_cast<SBlockHeader*>(block) - 1;
+    if (header->mapped)
+        ::munmap(header, header->mapped);
+    else
+        std::free(header);
+}
+
+void* DecoderReallocate(void* block, std::size_t size)
+{
+    if (!block)
+        return DecoderAllocate(size);
+    void* grown = DecoderAllocate(size);
+    if (!grown)
+        return nullptr;
+    std::memcpy(grown, block, std::min(size, (static_cast<SBlockHeader*>(block) - 1)->size));
+    DecoderFree(block);
+    return grown;
+}
+
+} // namespace
+
 // The image decoder's code, compiled here with PNG alone and kept private to this file.
+#define STBI_MALLOC(size) DecoderAllocate(size)
+#define STBI_REALLOC(block, size) DecoderReallocate(block, size)
+#define STBI_FREE(block) DecoderFree(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG

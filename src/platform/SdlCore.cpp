@@ -16,11 +16,6 @@ namespace
 {
 
 constexpr int kKeySpace = 32;
-// glibc's own starting threshold for serving an allocation by a mapping of its own.
-constexpr int kLargeBufferBytes = 128 * 1024;
-// Free memory the heap may keep at its top: many times what the driver allocates and frees again
-// while it draws a picture (a few hundred kB), small beside the pictures themselves.
-constexpr int kHeapSlackBytes = 8 * 1024 * 1024;
 
 // SDL key codes to the Windows virtual-key numbers the game compares against; 0 for keys it
 // never reads.
@@ -117,13 +112,6 @@ CCore* CreateSdlCore()
 CSdlCore::CSdlCore()
 {
     m_Textures.DecodeInBackground();
-    // Pictures pass through buffers of many megabytes on their way to the device. glibc would
-    // raise its mapping threshold to the largest one freed and serve the next from its heaps,
-    // which stay resident once freed; a fixed threshold gives each back when it goes.
-    mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
-    // Fixing it also fixes the trim threshold at 128 kB, and the heap would be shrunk and grown
-    // again by the driver in every picture it draws.
-    mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
 }
 
 CSdlCore::~CSdlCore()
@@ -292,6 +280,14 @@ void CSdlCore::Gfx_EndScene()
         return;
     m_pRenderer->EndScene();
     SDL_GL_SwapWindow(m_pWindow);
+    // Pictures pass through buffers of many megabytes on their way to the device, and glibc keeps
+    // them in its heaps once freed. They are given back after a picture that changed what the
+    // device holds, not after every one: the driver's own buffers are freed and taken again in
+    // each picture, and giving those back would make every picture fault them in afresh.
+    const std::size_t deviceBytes = m_pRenderer->GetTextureBytes();
+    if (deviceBytes != m_nDeviceBytes)
+        malloc_trim(0);
+    m_nDeviceBytes = deviceBytes;
 }
 
 void CSdlCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float)

@@ -2,6 +2,7 @@
 
 #include "platform/Core.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ private:
     // A key that types a character waits for the text event that follows it.
     int m_nPendingKey = 0;
     float m_fFrameDelta = 0.0f;
+    // Bytes of texture on the device after the last picture.
+    std::size_t m_nDeviceBytes = 0;
 };
 
 } // namespace QLMPlatform

@@ -392,6 +392,68 @@ TEST_F(SdlCoreTest, LinesColourTheirPixelsAndNotTheirNeighbours)
     m_pCore->Gfx_EndScene();
 }
 
+// An opaque picture and its twin with transparent rows below, which the twin's quads never sample
+// but which make it need blending: every way of drawing the opaque one gives the twin's picture to
+// the pixel, at its edges too, where smoothing reads the transparent border. The twin is twice as
+// tall, so that its coordinates are halved without rounding.
+TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
+{
+    std::vector<std::uint32_t> texels;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        texels.push_back(0xFF000000u | (i * 0x0F0000u) | ((15 - i) * 0x000F00u) | ((i * 7 % 16) * 0x11u));
+    const HTEXTURE opaque = LoadTexture(4, 4, texels);
+    texels.resize(32, 0x00000000u);
+    const HTEXTURE twin = LoadTexture(4, 8, texels);
+    ASSERT_TRUE(Initiate());
+    const struct
+    {
+        const char* name;
+        bool filter;
+        int blend;
+        std::uint32_t vertex;
+        float x1, y1, x2, y2;
+        float u1, v1, u2, v2; // in texels
+    } cases[] = {
+        {"nearest, scaled off whole pixels", false, BLEND_DEFAULT, kWhite, 100.3f, 50.6f, 181.7f, 139.2f, 0,
+         0, 4, 4},
+        {"smoothed, whole image at whole pixels", true, BLEND_DEFAULT, kWhite, 100, 50, 104, 54, 0, 0, 4, 4},
+        {"smoothed, whole image scaled", true, BLEND_DEFAULT, kWhite, 100.5f, 50.25f, 301, 250, 0, 0, 4, 4},
+        {"smoothed, a texel inside the edge", true, BLEND_DEFAULT, 0xFFC0FF80, 100.5f, 50, 301, 250, 1, 1, 3,
+         3},
+        {"smoothed, just inside half a texel", true, BLEND_DEFAULT, kWhite, 100, 50, 300, 250, 0.52f, 0.52f,
+         3.48f, 3.48f},
+        {"colour added", true, BLEND_DEFAULT | BLEND_COLORADD, 0xFF402010, 100, 50, 300, 250, 1, 1, 3, 3},
+        {"a corner not opaque", false, BLEND_DEFAULT, 0xF0FFFFFF, 100, 50, 300, 250, 0, 0, 4, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pCore->System_SetState(CORE_TEXTUREFILTER, c.filter);
+        std::vector<std::uint32_t> pictures[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            const HTEXTURE tex = i == 0 ? opaque : twin;
+            const auto width = static_cast<float>(m_pCore->Texture_GetWidth(tex));
+            const auto height = static_cast<float>(m_pCore->Texture_GetHeight(tex));
+            SQuad quad = MakeQuad(c.x1, c.y1, c.x2, c.y2, tex, c.blend, c.vertex);
+            const float us[4] = {c.u1, c.u2, c.u2, c.u1}, vs[4] = {c.v1, c.v1, c.v2, c.v2};
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                quad.v[corner].tx = us[corner] / width;
+                quad.v[corner].ty = vs[corner] / height;
+            }
+            ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+            m_pCore->Gfx_Clear(0xFF2050A0);
+            m_pCore->Gfx_RenderQuad(&quad);
+            pictures[i] = m_pCore->ReadPicture();
+            m_pCore->Gfx_EndScene();
+        }
+        EXPECT_NE(pictures[0][static_cast<std::size_t>(52 * 800 + 102)], 0xFF2050A0u);
+        for (std::size_t i = 0; i < pictures[0].size(); ++i)
+            ASSERT_EQ(pictures[0][i], pictures[1][i]) << i % 800 << "," << i / 800;
+    }
+}
+
 TEST_F(SdlCoreTest, TextureFilterStateSwitchesSamplingWhileRunning)
 {
     ASSERT_TRUE(Initiate());
