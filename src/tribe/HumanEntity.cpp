@@ -163,7 +163,6 @@ bool CHumanEntity::Adopt(CEntity* child)
 void CHumanEntity::Update(float dt)
 {
     FollowRoute(dt);
-    ReturnToAwaitedSite();
     const SHumanCommand* before = m_Commands.empty() ? nullptr : m_Commands.front().get();
     ExecuteCommand(dt);
     // The command that follows one ended in this frame, and the walk it plans, start in this frame

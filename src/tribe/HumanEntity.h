@@ -105,10 +105,11 @@ public:
     SRoute& GetRoute() { return m_Route; }
     // What the status line says of an idle person.
     const std::string& GetIdleText() const { return m_sIdleText; }
-    // What the status line says of a builder waiting beside its site for a material its site still
-    // lacks ("BUILD_WAIT_STONES", ...); empty otherwise.
+    // What the status line says of a builder that stopped for a material its site still lacks:
+    // waiting beside it ("BUILD_WAIT_STONES", ...) or, having given up, idle ("BUILD_NO_STONES",
+    // ...); empty otherwise.
     std::string GetWaitText() const;
-    // The site a builder gave up for want of a material while it means to go back to it.
+    // The site a builder gave up for want of wood, stones or skins, until it is given other orders.
     std::optional<CVector> GetAwaitedSite() const;
 
     // Selecting closes the tutorial's selection hints; it is refused while the swing hints are up,
@@ -327,9 +328,6 @@ private:
     CObject* ObjectAtTarget(const SHumanCommand& command) const;
     void UpdateMeal(SHumanCommand& command);
     void UpdateBuilding(SHumanCommand& command, float dt);
-    // An idle builder goes back to the site it gave up once the stock has the missing material;
-    // a site finished or gone meanwhile is forgotten.
-    void ReturnToAwaitedSite();
     void UpdatePickUp(SHumanCommand& command);
     void UpdateLongevityFern(SHumanCommand& command);
     void UpdateDecoyBananas(SHumanCommand& command);
@@ -382,14 +380,12 @@ private:
     std::string m_sIdleText;
     // A builder who gave up for want of a material says so in place of its next idle remark.
     std::string m_sGaveUpText;
-    // A builder who gave up for want of wood, stones or skins goes back to its site once the stock
-    // has some, unless it was given other orders meanwhile; while it means to, its idle remark
-    // names the material.
+    // A builder who gave up for want of wood, stones or skins keeps saying so while that site still
+    // lacks it, through its own strolls, until it is given other orders.
     struct SAwaitedSite
     {
         CVector cell;
         std::string idea;
-        std::string text;
     };
     std::optional<SAwaitedSite> m_AwaitedSite;
     // The reason of the refusal whose bubble shows; any other bubble clears it.

@@ -130,7 +130,7 @@ void CHumanEntity::WalkToRandomCell(int width, int height)
         if ((world->m_pStable && world->m_pStable->IsEnclosureCell(cell)) ||
             !m_pNet->IsReachable(m_Cell, cell))
             continue;
-        // A stroll of its own leaves the site a builder waits to go back to in its mind.
+        // A stroll of its own leaves the site a builder gave up in its mind.
         std::optional<SAwaitedSite> awaited = std::move(m_AwaitedSite);
         if (AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, cell)))
             ShowIdea("IdeasWalk", kIdeaSeconds);
@@ -166,9 +166,7 @@ bool CHumanEntity::IsInKindergarten() const
 
 void CHumanEntity::PickIdleText()
 {
-    if (m_Commands.empty() && m_AwaitedSite)
-        m_sIdleText = m_AwaitedSite->text;
-    else if (m_Commands.empty())
+    if (m_Commands.empty())
         m_sIdleText = m_sGaveUpText.empty() ? "NOTNING_STATE_" + std::to_string(DrawRandomInt(1, kIdleTexts))
                                             : m_sGaveUpText;
     m_sGaveUpText.clear();

@@ -299,14 +299,23 @@ void CHumanEntity::UpdateBuilding(SHumanCommand& command, float dt)
         return;
     }
     const SMissing* missing = FindMissing(idea);
+    m_sGaveUpText = missing ? missing->gaveUpText : std::string();
     if (missing && missing->inStock)
-        m_AwaitedSite = SAwaitedSite{command.pos, idea, missing->gaveUpText};
-    else
-        m_sGaveUpText = missing ? missing->gaveUpText : std::string();
+        m_AwaitedSite = SAwaitedSite{command.pos, idea};
 }
 
 std::string CHumanEntity::GetWaitText() const
 {
+    if (m_Commands.empty() && m_AwaitedSite)
+    {
+        const CTerrainEntity* world = GetWorld();
+        const CObject* site =
+            world ? world->GetObjectAt(CutToInt(m_AwaitedSite->cell.x), CutToInt(m_AwaitedSite->cell.y))
+                  : nullptr;
+        const SMissing* missing = FindMissing(m_AwaitedSite->idea);
+        return site && missing && site->GetLackingMaterial() == m_AwaitedSite->idea ? missing->gaveUpText
+                                                                                    : std::string();
+    }
     if (m_Commands.empty())
         return {};
     const SHumanCommand& command = *m_Commands.front();
@@ -320,29 +329,6 @@ std::string CHumanEntity::GetWaitText() const
 std::optional<CVector> CHumanEntity::GetAwaitedSite() const
 {
     return m_AwaitedSite ? std::optional<CVector>(m_AwaitedSite->cell) : std::nullopt;
-}
-
-// Only an idle builder goes, and only while no hint window holds the island still.
-void CHumanEntity::ReturnToAwaitedSite()
-{
-    if (!m_AwaitedSite || !m_Commands.empty() || IsDying() || CHintGlobalScreen::GetOpenCount() != 0)
-        return;
-    const CObject* site =
-        GetWorld() ? GetWorld()->GetObjectAt(CutToInt(m_AwaitedSite->cell.x), CutToInt(m_AwaitedSite->cell.y))
-                   : nullptr;
-    const SMissing* missing = FindMissing(m_AwaitedSite->idea);
-    const SCargo* stock = Stock();
-    if (site && site->IsUnderConstruction() && (!missing || !stock || (stock->*missing->inStock)() <= 0))
-        return;
-    const CVector cell = m_AwaitedSite->cell;
-    m_AwaitedSite.reset();
-    if (!site || !site->IsUnderConstruction())
-    {
-        PickIdleText();
-        return;
-    }
-    if (AddCommand(std::make_unique<SHumanCommand>(kOrder, BUILD_STATE, cell)))
-        ShowIdea("IdeasBuild", kIdeaSeconds);
 }
 
 void CHumanEntity::UpdatePickUp(SHumanCommand& /*command*/)

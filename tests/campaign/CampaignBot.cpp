@@ -1368,9 +1368,6 @@ bool CCampaignBot::PlaceBuilding(std::int32_t kind)
     const CObject* placed =
         !World() ? nullptr : World()->GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
     m_Hands.Note(std::string(placed ? "placed " : "failed to place ") + data.GetObjectKindName(kind));
-    // A refused place leaves the building in hand; the right button puts it down.
-    if (!placed && World() && World()->m_pPlacementGhost)
-        m_Hands.PressAndRelease(QLMPlatform::KEY_RBUTTON);
     return placed != nullptr;
 }
 

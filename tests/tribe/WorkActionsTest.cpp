@@ -388,63 +388,35 @@ TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesS
     }
 }
 
-TEST_F(WorkActionsTest,
-       ABuilderWhoGaveUpGoesBackOnceTheStockHasTheMaterialUnlessSentElsewhereOnAPreparedIsland)
+TEST_F(WorkActionsTest, ABuilderWhoGaveUpKeepsItsSiteInMindThroughItsOwnStrollButNotAnOrderOnAPreparedIsland)
 {
-    enum class EMeanwhile
-    {
-        Stroll,
-        Order,
-        SiteFinished,
-    };
     struct SCase
     {
         const char* what;
-        EMeanwhile meanwhile;
-        bool goesBack;
+        bool stroll;
     };
     const SCase cases[] = {
-        {"a stroll of its own", EMeanwhile::Stroll, true},
-        {"the player's order", EMeanwhile::Order, false},
-        {"the site finished by others", EMeanwhile::SiteFinished, false},
+        {"a stroll of its own", true},
+        {"the player's order", false},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Stock().Clear();
         CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
         site->m_sMissing = "IdeasNoStones";
         CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
         Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop).counter = 3;
         ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 40), -1);
         ASSERT_EQ(builder->GetAwaitedSite(), std::optional<CVector>(site->m_Cell));
-        m_Session.Advance(5.0f);
-        EXPECT_TRUE(builder->GetCommands().empty()) << "no stones yet";
 
-        switch (c.meanwhile)
-        {
-        case EMeanwhile::Stroll:
+        if (c.stroll)
             builder->WalkToRandomCell(4, 4);
-            break;
-        case EMeanwhile::Order:
+        else
             builder->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 7.0f)));
-            break;
-        case EMeanwhile::SiteFinished:
-            site->m_pBuildProgress.reset();
-            break;
-        }
+        ASSERT_FALSE(builder->GetCommands().empty());
         ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 400), -1);
-        EXPECT_EQ(builder->GetIdleText() == "BUILD_NO_STONES", c.goesBack) << builder->GetIdleText();
-
-        site->m_sMissing.clear();
-        Stock().AddStones(5);
-        m_Session.Step();
-        ASSERT_EQ(builder->HasCommand(BUILD_STATE), c.goesBack);
-        if (c.goesBack)
-        {
-            EXPECT_EQ(builder->GetCommands().front()->GetTargetPoint(), site->m_Cell);
-        }
-        EXPECT_EQ(builder->GetAwaitedSite(), std::nullopt);
+        EXPECT_EQ(builder->GetAwaitedSite(),
+                  c.stroll ? std::optional<CVector>(site->m_Cell) : std::optional<CVector>());
         m_pWorld->RemoveHuman(builder->GetId());
         m_pWorld->m_ObjectGrid.At(10, 5) = nullptr;
         site->Kill();
