@@ -6,11 +6,13 @@
 #include "gamedata/HumanCommand.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
+#include "kit/Font.h"
 #include "kit/Sprite.h"
 #include "objects/Hut.h"
 #include "objects/Object.h"
 #include "platform/Core.h"
 #include "tribe/HumanEntity.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
@@ -29,6 +31,19 @@ constexpr std::uint32_t kRed = 0x00FF0000u;
 // The refused ghost is drawn fainter than the allowed one.
 constexpr float kRefusedAlpha = 155.0f;
 constexpr float kIdeaSeconds = 3.0f;
+
+// A refused click says why on the status line's plate below the ghost, for a little while, fading
+// at the end; the plate's text looks as the status line's does.
+const char* const kRefusalSound = "ItemMism";
+const char* const kRefusalPlate = "PanelStatus";
+const char* const kRefusalFont = "Zombi_0";
+constexpr float kRefusalSeconds = 2.5f;
+constexpr float kRefusalFadeSeconds = 0.5f;
+constexpr float kRefusalBelow = 30.0f;
+constexpr float kRefusalHalfWidth = 130.0f;
+constexpr float kRefusalTextRise = 4.0f;
+constexpr float kRefusalTextScale = 0.62f;
+constexpr float kRefusalTextAlpha = 200.0f;
 
 // The first construction stage that goes up for each chosen building; every other choice starts
 // a dwelling hut.
@@ -72,6 +87,9 @@ CMouseBuildObject::~CMouseBuildObject()
 void CMouseBuildObject::Update(float dt)
 {
     CEntity::Update(dt);
+    m_fRefusalTime = std::max(0.0f, m_fRefusalTime - dt);
+    if (m_fRefusalTime == 0.0f)
+        m_sRefusal.clear();
     const QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
     if (!core)
         return;
@@ -81,8 +99,21 @@ void CMouseBuildObject::Update(float dt)
         return;
     CVector cell;
     if (CanPlace(cell))
+    {
         StartBuilding(cell);
-    Kill();
+        Kill();
+        return;
+    }
+    // Dropped by the right button in the same frame: there is nothing left to explain.
+    if (!m_bDead)
+        ShowRefusal();
+}
+
+void CMouseBuildObject::ShowRefusal()
+{
+    m_sRefusal = GetRefusal();
+    m_fRefusalTime = kRefusalSeconds;
+    PlayWindowSound(kRefusalSound);
 }
 
 void CMouseBuildObject::Render()
@@ -106,6 +137,23 @@ void CMouseBuildObject::Render()
         sign->SetColor(AlphaByte(alpha, 255.0f) | kWhite);
         sign->Render(x, y);
     }
+    if (!m_sRefusal.empty())
+        RenderRefusal(x, y, alpha * std::min(1.0f, m_fRefusalTime / kRefusalFadeSeconds));
+}
+
+// The plate stays whole on the screen however near its edge the mouse is.
+void CMouseBuildObject::RenderRefusal(float x, float y, float alpha)
+{
+    const float plateX = std::clamp(x, kRefusalHalfWidth, m_pEngine->m_fWidth - kRefusalHalfWidth);
+    const float plateY = y + kRefusalBelow;
+    if (CSprite* plate = FindScriptSprite(m_pEngine, kRefusalPlate))
+    {
+        plate->SetColor(AlphaByte(alpha, 255.0f) | kWhite);
+        plate->Render(plateX, plateY);
+    }
+    if (CFont* font = GetWindowFont(kRefusalFont))
+        PrintText(*font, plateX, plateY - kRefusalTextRise, TEXT_CENTER, kRefusalTextScale,
+                  AlphaByte(alpha, kRefusalTextAlpha) | kWhite, GetWindowText(m_sRefusal));
 }
 
 bool CMouseBuildObject::CanPlace(CVector& cell)
@@ -114,6 +162,11 @@ bool CMouseBuildObject::CanPlace(CVector& cell)
         return false;
     cell = m_pWorld->GetMouseCell();
     return m_pWorld->CanPlaceObject(m_nUniqueId, cell);
+}
+
+std::string CMouseBuildObject::GetRefusal()
+{
+    return m_pWorld ? m_pWorld->GetPlacementRefusal(m_nUniqueId, m_pWorld->GetMouseCell()) : std::string();
 }
 
 void CMouseBuildObject::StartBuilding(const CVector& cell)
@@ -166,6 +219,12 @@ bool CMouseBuildSwing::CanPlace(CVector& cell)
     }
     cell = mouse;
     return true;
+}
+
+std::string CMouseBuildSwing::GetRefusal()
+{
+    CVector cell;
+    return CanPlace(cell) ? std::string() : "PLACE_REFUSED_SWING";
 }
 
 } // namespace QLMFramework

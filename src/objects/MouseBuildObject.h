@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace QLMFramework
 {
@@ -13,8 +14,9 @@ class CSprite;
 class CTerrainEntity;
 
 // The placement ghost: the chosen building's picture under the mouse, red where it may not stand.
-// A left click on an allowed place starts the building's construction and sends the selected
-// people to build it; any left click and a right click end the placement.
+// A left click on an allowed place starts the building's construction, sends the selected people
+// to build it and ends the placement. A left click elsewhere keeps the building in hand and says
+// why it may not stand there; a right click drops it.
 class CMouseBuildObject : public CEntity
 {
 public:
@@ -29,6 +31,12 @@ public:
 
     // Writes the cell under the mouse; whether the building may stand with its anchor there.
     virtual bool CanPlace(CVector& cell);
+    // The text key of why the building may not stand under the mouse; empty where it may.
+    virtual std::string GetRefusal();
+    // Says for a little while, with a short sound, why the building may not stand under the mouse.
+    void ShowRefusal();
+    // What the last refused click said, while it still shows; empty otherwise.
+    const std::string& GetShownRefusal() const { return m_sRefusal; }
 
     std::int32_t m_nUniqueId;
     std::unique_ptr<CSprite> m_pSprite;
@@ -37,6 +45,11 @@ public:
 private:
     // The first construction stage goes up and the selected people get their orders.
     void StartBuilding(const CVector& cell);
+    // The plate with the reason below the ghost.
+    void RenderRefusal(float x, float y, float alpha);
+
+    std::string m_sRefusal;
+    float m_fRefusalTime = 0.0f;
 };
 
 // The ghost of the huts and depots, which follow the world's own placement rule.
@@ -53,6 +66,7 @@ public:
     using CMouseBuildObject::CMouseBuildObject;
 
     bool CanPlace(CVector& cell) override;
+    std::string GetRefusal() override;
 };
 
 } // namespace QLMFramework

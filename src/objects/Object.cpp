@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -95,6 +96,18 @@ struct SStageMaterial
     // Owed and still due: a stage never takes more than its cost, so what rounding owes beyond it
     // is never missing.
     bool IsDue() const { return owed >= 1.0f && static_cast<float>(taken) < cost; }
+};
+
+// The stock a missing material's idea asks for.
+struct SMaterialStock
+{
+    const char* missingIdea;
+    std::int32_t (SCargo::*inStock)() const;
+};
+constexpr SMaterialStock kMaterialStocks[] = {
+    {"IdeasNoWood", &SCargo::GetWood},
+    {"IdeasNoStones", &SCargo::GetStones},
+    {"IdeasNoSkines", &SCargo::GetSkins},
 };
 
 // Far beyond any position, size, age or amount of an island; keeps float-to-int conversions
@@ -326,6 +339,7 @@ CObject* CObject::BuildStep(float work, std::string& idea)
             if (material.IsDue() && (stock.*material.inStock)() <= 0)
             {
                 idea = material.missingIdea;
+                m_sLacking = idea;
                 return nullptr;
             }
         }
@@ -347,6 +361,8 @@ CObject* CObject::BuildStep(float work, std::string& idea)
     record.Stones = owedStones;
     record.Skines = owedSkins;
     record.AddProgress(work);
+    if (work != 0.0f)
+        m_sLacking.clear();
 
     CObject* next = nullptr;
     if (record.IsComplete() && world->GetObjectAt(CutToInt(m_Cell.x), CutToInt(m_Cell.y)) == this)
@@ -359,6 +375,18 @@ CObject* CObject::BuildStep(float work, std::string& idea)
     if (miniGame != kNoMiniGame && data.m_pGameController)
         data.m_pGameController->OpenMiniGame(miniGame);
     return next;
+}
+
+std::string CObject::GetLackingMaterial() const
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const auto* found =
+        std::find_if(std::begin(kMaterialStocks), std::end(kMaterialStocks),
+                     [this](const SMaterialStock& material) { return m_sLacking == material.missingIdea; });
+    if (!profile || !m_pBuildProgress || found == std::end(kMaterialStocks) ||
+        (profile->m_Cargo.*found->inStock)() > 0)
+        return {};
+    return m_sLacking;
 }
 
 bool CObject::IsMouseOver()

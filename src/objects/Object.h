@@ -97,6 +97,9 @@ public:
     // A new bar over the site for its record, in place of any bar before.
     void CreateProgressBar();
     bool IsUnderConstruction() const { return m_pBuildProgress != nullptr; }
+    // The idea of the material ("IdeasNoStones", ...) the last step of the builders' work found
+    // missing, while the stock still has none of it; empty otherwise.
+    std::string GetLackingMaterial() const;
     // Whether the player may pull the object down: never without a prototype or a world; else the
     // world's removal rule decides.
     bool CanBeDestroyed() const;
@@ -137,6 +140,8 @@ public:
     std::unique_ptr<SBuildProgress> m_pBuildProgress;
     // A child while it fades; the object removes it once it has faded.
     CNoBuildEntity* m_pNoBuildMark = nullptr;
+    // The idea of the material a step found missing, until a step does work again.
+    std::string m_sLacking;
 
 private:
     // Objects of one resource group share it: the first one loads it, the last one frees it.

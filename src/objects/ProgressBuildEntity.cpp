@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace QLMFramework
 {
@@ -18,6 +19,8 @@ namespace
 
 // The alpha byte at full world alpha.
 constexpr float kBarAlpha = 200.0f;
+// The bubble of a missing material floats this far above the bar's middle.
+constexpr float kShortageRise = 34.0f;
 
 } // namespace
 
@@ -33,6 +36,7 @@ CProgressBuildEntity::~CProgressBuildEntity() = default;
 
 void CProgressBuildEntity::Render()
 {
+    RenderShortage();
     const float alpha = GetWorldAlpha();
     if (!m_pRecord || alpha == 0.0f)
         return;
@@ -63,6 +67,26 @@ void CProgressBuildEntity::Render()
     m_pFull->SetColor(color);
     m_pFull->RenderEx(x, y, 0.0f, GetWorldScaleX(), GetWorldScaleY());
     core->Gfx_SetClipping();
+}
+
+// Drawn as a person's idea bubble is, at the site's alpha rather than the bar's.
+void CProgressBuildEntity::RenderShortage()
+{
+    const auto* site = dynamic_cast<const CObject*>(m_pParent);
+    const std::string lacking = site ? site->GetLackingMaterial() : std::string();
+    if (lacking.empty())
+        return;
+    const std::uint32_t color = AlphaByte(m_pParent->GetWorldAlpha(), 255.0f) | 0x00FFFFFFu;
+    const float x = GetWorldX();
+    const float y = GetWorldY() - kShortageRise;
+    for (const std::string& name : {std::string("IdeasBackground"), lacking})
+    {
+        if (CSprite* sprite = FindScriptSprite(m_pEngine, name))
+        {
+            sprite->SetColor(color);
+            sprite->Render(x, y);
+        }
+    }
 }
 
 } // namespace QLMFramework

@@ -17,10 +17,13 @@ public:
     explicit CProgressBuildEntity(const SBuildProgress* record);
     ~CProgressBuildEntity() override;
 
-    // Never quite opaque, so the site shows through.
+    // Never quite opaque, so the site shows through. Over a site whose builders found a material
+    // missing, that material's idea bubble shows above the bar whether the bar shows or not.
     void Render() override;
 
 private:
+    void RenderShortage();
+
     // The site's.
     const SBuildProgress* m_pRecord;
     // The resource manager's.

@@ -63,6 +63,8 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
             SetBodyAction(NONE_STATE, kPlayLoop);
             return false;
         }
+        // Sent elsewhere, a builder no longer goes back to the site it gave up.
+        m_AwaitedSite.reset();
         CancelJointCommands();
         ClearCommands();
         m_Commands.push_back(std::move(command));

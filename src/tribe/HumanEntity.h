@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,12 @@ public:
     SRoute& GetRoute() { return m_Route; }
     // What the status line says of an idle person.
     const std::string& GetIdleText() const { return m_sIdleText; }
+    // What the status line says of a builder that stopped for a material its site still lacks:
+    // waiting beside it ("BUILD_WAIT_STONES", ...) or, having given up, idle ("BUILD_NO_STONES",
+    // ...); empty otherwise.
+    std::string GetWaitText() const;
+    // The site a builder gave up for want of wood, stones or skins, until it is given other orders.
+    std::optional<CVector> GetAwaitedSite() const;
 
     // Selecting closes the tutorial's selection hints; it is refused while the swing hints are up,
     // and a dying person stays unselected.
@@ -375,6 +382,14 @@ private:
     std::string m_sIdleText;
     // A builder who gave up for want of a material says so in place of its next idle remark.
     std::string m_sGaveUpText;
+    // A builder who gave up for want of wood, stones or skins keeps saying so while that site still
+    // lacks it, through its own strolls, until it is given other orders.
+    struct SAwaitedSite
+    {
+        CVector cell;
+        std::string idea;
+    };
+    std::optional<SAwaitedSite> m_AwaitedSite;
     // The reason of the refusal whose bubble shows; any other bubble clears it.
     std::string m_sRefusal;
     // Children of the person, looked up among its children before use.

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -128,8 +130,11 @@ void CHumanEntity::WalkToRandomCell(int width, int height)
         if ((world->m_pStable && world->m_pStable->IsEnclosureCell(cell)) ||
             !m_pNet->IsReachable(m_Cell, cell))
             continue;
+        // A stroll of its own leaves the site a builder gave up in its mind.
+        std::optional<SAwaitedSite> awaited = std::move(m_AwaitedSite);
         if (AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, cell)))
             ShowIdea("IdeasWalk", kIdeaSeconds);
+        m_AwaitedSite = std::move(awaited);
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/Cargo.h"
+#include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,23 +47,27 @@ constexpr float kBuildRate = 0.015f;
 constexpr std::int32_t kBuildRetries = 3;
 constexpr float kBuildRetryWait = 15.0f;
 
-// What the status line says of a builder who gave up, by the idea of what was missing.
-std::string GaveUpText(const std::string& idea)
+// What the status line says of a builder who gave up and of one who waits, by the idea of what was
+// missing, and the stock that material comes to; precious stones are found, not stocked.
+struct SMissing
 {
-    struct SMissing
-    {
-        const char* idea;
-        const char* text;
-    };
-    static const SMissing kMissing[] = {
-        {"IdeasNoWood", "BUILD_NO_WOOD"},
-        {"IdeasNoStones", "BUILD_NO_STONES"},
-        {"IdeasNoSkines", "BUILD_NO_SKINES"},
-        {"IdeasNoJewel", "BUILD_NO_JEWEL"},
-    };
+    const char* idea;
+    const char* gaveUpText;
+    const char* waitText;
+    std::int32_t (SCargo::*inStock)() const;
+};
+constexpr SMissing kMissing[] = {
+    {"IdeasNoWood", "BUILD_NO_WOOD", "BUILD_WAIT_WOOD", &SCargo::GetWood},
+    {"IdeasNoStones", "BUILD_NO_STONES", "BUILD_WAIT_STONES", &SCargo::GetStones},
+    {"IdeasNoSkines", "BUILD_NO_SKINES", "BUILD_WAIT_SKINES", &SCargo::GetSkins},
+    {"IdeasNoJewel", "BUILD_NO_JEWEL", nullptr, nullptr},
+};
+
+const SMissing* FindMissing(const std::string& idea)
+{
     const auto* found = std::find_if(std::begin(kMissing), std::end(kMissing),
                                      [&idea](const SMissing& missing) { return idea == missing.idea; });
-    return found == std::end(kMissing) ? std::string() : found->text;
+    return found == std::end(kMissing) ? nullptr : found;
 }
 
 // What a pick-up puts in the basket.
@@ -290,9 +296,39 @@ void CHumanEntity::UpdateBuilding(SHumanCommand& command, float dt)
     {
         command.SetStarted(false);
         command.SetTimer(kBuildRetryWait);
+        return;
     }
-    else
-        m_sGaveUpText = GaveUpText(idea);
+    const SMissing* missing = FindMissing(idea);
+    m_sGaveUpText = missing ? missing->gaveUpText : std::string();
+    if (missing && missing->inStock)
+        m_AwaitedSite = SAwaitedSite{command.pos, idea};
+}
+
+std::string CHumanEntity::GetWaitText() const
+{
+    if (m_Commands.empty() && m_AwaitedSite)
+    {
+        const CTerrainEntity* world = GetWorld();
+        const CObject* site =
+            world ? world->GetObjectAt(CutToInt(m_AwaitedSite->cell.x), CutToInt(m_AwaitedSite->cell.y))
+                  : nullptr;
+        const SMissing* missing = FindMissing(m_AwaitedSite->idea);
+        return site && missing && site->GetLackingMaterial() == m_AwaitedSite->idea ? missing->gaveUpText
+                                                                                    : std::string();
+    }
+    if (m_Commands.empty())
+        return {};
+    const SHumanCommand& command = *m_Commands.front();
+    if (command.humanState != BUILD_STATE || command.started || command.timer == 0.0f)
+        return {};
+    const CObject* site = ObjectAtTarget(command);
+    const SMissing* missing = site ? FindMissing(site->GetLackingMaterial()) : nullptr;
+    return missing && missing->waitText ? missing->waitText : std::string();
+}
+
+std::optional<CVector> CHumanEntity::GetAwaitedSite() const
+{
+    return m_AwaitedSite ? std::optional<CVector>(m_AwaitedSite->cell) : std::nullopt;
 }
 
 void CHumanEntity::UpdatePickUp(SHumanCommand& /*command*/)

@@ -91,6 +91,8 @@ std::string CStatusHumanEntity::GetActionText() const
     // Why the last order was turned down, while its bubble shows.
     if (const std::string refusal = person->GetRefusal(); !refusal.empty())
         return GetWindowText(refusal);
+    if (const std::string waiting = person->GetWaitText(); !waiting.empty())
+        return GetWindowText(waiting);
     const auto& commands = person->GetCommands();
     if (commands.empty())
         return GetWindowText(person->GetIdleText());

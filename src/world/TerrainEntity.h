@@ -210,6 +210,9 @@ public:
     bool IsFootprintVacant(std::int32_t prototypeId, const CVector& cell) const;
     // The footprint is vacant, and with a border of one cell all round it stands on untouched ground.
     bool CanPlaceObject(std::int32_t prototypeId, const CVector& cell) const;
+    // Why the building may not stand there, as the text key a player reads: something lying on its
+    // ground, water, rock, the island's edge, or else too close to something; empty where it may.
+    std::string GetPlacementRefusal(std::int32_t prototypeId, const CVector& cell) const;
     bool CanRemoveObjectAt(const CVector& cell) const;
     // Takes the object off the grids and the list and kills it; false when none is registered at
     // the cell.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace QLMFramework
@@ -96,6 +97,24 @@ int FootprintColumns(const SUniqueObject& prototype)
     for (const std::string& row : prototype.m_Field)
         columns = std::max(columns, row.size());
     return static_cast<int>(columns);
+}
+
+// Calls visit(i, j) for every cell of the footprint's rectangle widened by one cell all round, placed
+// with its anchor on (x, y), until visit returns false.
+template <class TVisit> bool ForEachBorderedCell(const SUniqueObject& prototype, int x, int y, TVisit visit)
+{
+    const SAnchor anchor = AnchorOf(prototype);
+    const int rows = static_cast<int>(prototype.m_Field.size());
+    const int columns = FootprintColumns(prototype);
+    for (int r = -1; r <= rows; ++r)
+    {
+        for (int c = -1; c <= columns; ++c)
+        {
+            if (!visit(x - anchor.row + r, y - anchor.character + c))
+                return false;
+        }
+    }
+    return true;
 }
 
 // A child of the world that the entity manager owns from now on.
@@ -264,21 +283,55 @@ bool CTerrainEntity::CanPlaceObject(std::int32_t prototypeId, const CVector& cel
     const int y = CutToInt(cell.y);
 
     // The footprint with a border of one cell all round must stand on untouched ground.
-    const SAnchor anchor = AnchorOf(*prototype);
-    const int rows = static_cast<int>(prototype->m_Field.size());
-    const int columns = FootprintColumns(*prototype);
-    for (int r = -1; r <= rows; ++r)
-    {
-        for (int c = -1; c <= columns; ++c)
+    return ForEachBorderedCell(
+        *prototype, x, y,
+        [this](int i, int j)
         {
-            const int i = x - anchor.row + r;
-            const int j = y - anchor.character + c;
-            if (!IsCellInside(i, j) ||
-                m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)).kind != NONE)
-                return false;
-        }
-    }
-    return true;
+            return IsCellInside(i, j) &&
+                   m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)).kind == NONE;
+        });
+}
+
+// Things lying about come first, since a player can have them picked up; then what cannot be built
+// on; what is left is the untouched ground the border asks for.
+std::string CTerrainEntity::GetPlacementRefusal(std::int32_t prototypeId, const CVector& cell) const
+{
+    if (CanPlaceObject(prototypeId, cell))
+        return {};
+    const SUniqueObject* prototype = GetGameDataManager().GetPrototypeById(prototypeId);
+    if (!prototype)
+        return "PLACE_REFUSED_ROOM";
+    const int x = CutToInt(cell.x);
+    const int y = CutToInt(cell.y);
+    bool lying = false;
+    ForEachFootprintCell(*prototype, x, y,
+                         [this, &lying](int i, int j, char character)
+                         {
+                             lying = lying || (character != '0' && IsCellFree(i, j) && !IsCellVacant(i, j));
+                             return true;
+                         });
+    bool water = false, rock = false, edge = false;
+    ForEachBorderedCell(*prototype, x, y,
+                        [&](int i, int j)
+                        {
+                            if (!IsCellInside(i, j))
+                            {
+                                edge = true;
+                                return true;
+                            }
+                            const STerrainCell& ground =
+                                m_CellGrid.At(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+                            water = water || ground.kind == DEEP_WATER;
+                            rock = rock || (ground.kind == IMPASSABILITY && !ground.owner);
+                            return true;
+                        });
+    if (lying)
+        return "PLACE_REFUSED_LYING";
+    if (water)
+        return "PLACE_REFUSED_WATER";
+    if (rock)
+        return "PLACE_REFUSED_ROCK";
+    return edge ? "PLACE_REFUSED_EDGE" : "PLACE_REFUSED_ROOM";
 }
 
 bool CTerrainEntity::CanRemoveObjectAt(const CVector& cell) const

@@ -231,6 +231,17 @@ const char* const kKeysInUse[] = {
     "BUILD_NO_STONES",
     "BUILD_NO_SKINES",
     "BUILD_NO_JEWEL",
+    // What a builder waiting beside its site says of the missing material.
+    "BUILD_WAIT_WOOD",
+    "BUILD_WAIT_STONES",
+    "BUILD_WAIT_SKINES",
+    // Why a building in hand may not stand where the player clicked.
+    "PLACE_REFUSED_LYING",
+    "PLACE_REFUSED_WATER",
+    "PLACE_REFUSED_ROCK",
+    "PLACE_REFUSED_EDGE",
+    "PLACE_REFUSED_ROOM",
+    "PLACE_REFUSED_SWING",
     "WALK_STATE",
     "WALK_KINDERGARTEN_STATE",
     "EAT_STATE",

@@ -12,6 +12,7 @@
 #include "kit/Sprite.h"
 #include "objects/Hut.h"
 #include "objects/Object.h"
+#include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "platform/Quad.h"
 #include "support/HeadlessSession.h"
@@ -280,7 +281,54 @@ TEST_F(MouseBuildObjectTest, HutsStandOnFreeGroundAndTheSwingOnlyOnFreeKindergar
     EXPECT_FALSE(swingGhost->CanPlace(cell)) << "no kindergarten";
 }
 
-TEST_F(MouseBuildObjectTest, AClickPlacesTheFirstStageAndOrdersTheSelectedPeopleByTheHammer)
+TEST_F(MouseBuildObjectTest, ARefusedPlaceNamesWhatIsInTheWayThingsLyingAboutFirst)
+{
+    // Skins at (4, 4) and at (5, 2) beside the lake; rock at (9, 4); a path at (2, 6).
+    QLMTest::BuildIsland(*m_pWorld, {
+                                        "............",
+                                        "..~~~.......",
+                                        "..~~~.......",
+                                        "..~~~.......",
+                                        ".........#..",
+                                        "............",
+                                        "..p.........",
+                                        "............",
+                                    });
+    m_pWorld->AddSkins()->PlaceAtCell(At({4, 4}));
+    m_pWorld->AddSkins()->PlaceAtCell(At({5, 2}));
+    const std::int32_t hut = AddPrototype(HUT_2, {"X"});
+    const std::int32_t swing = AddPrototype(SWING, {"X"});
+    CMouseBuildObject* hutGhost = AddGhost<CMouseBuildHut>(hut);
+    CMouseBuildObject* swingGhost = AddGhost<CMouseBuildSwing>(swing);
+    struct SCase
+    {
+        const char* what;
+        CMouseBuildObject* ghost;
+        SCell mouse;
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"open ground", hutGhost, {7, 6}, ""},
+        {"skins", hutGhost, {4, 4}, "PLACE_REFUSED_LYING"},
+        {"skins on the shore", hutGhost, {5, 2}, "PLACE_REFUSED_LYING"},
+        {"the lake", hutGhost, {3, 2}, "PLACE_REFUSED_WATER"},
+        {"the shore", hutGhost, {5, 1}, "PLACE_REFUSED_WATER"},
+        {"beside the rock", hutGhost, {9, 5}, "PLACE_REFUSED_ROCK"},
+        {"the island's edge", hutGhost, {11, 6}, "PLACE_REFUSED_EDGE"},
+        {"beside the path", hutGhost, {2, 5}, "PLACE_REFUSED_ROOM"},
+        {"a swing without a kindergarten", swingGhost, {7, 6}, "PLACE_REFUSED_SWING"},
+    };
+    for (const SCase& c : cases)
+    {
+        PointAt(PointIn(c.mouse));
+        CVector cell;
+        EXPECT_EQ(c.ghost->GetRefusal(), c.reason) << c.what;
+        EXPECT_EQ(c.ghost->CanPlace(cell), std::string(c.reason).empty()) << c.what;
+    }
+}
+
+TEST_F(MouseBuildObjectTest,
+       AClickPlacesTheFirstStageAndOrdersTheSelectedPeopleByTheHammerOrKeepsTheBuildingInHandWithAReason)
 {
     const std::int32_t well = AddPrototype(WELL, {"X"});
     AddPrototype(WELL_BASIS_1, {"X"});
@@ -297,13 +345,16 @@ TEST_F(MouseBuildObjectTest, AClickPlacesTheFirstStageAndOrdersTheSelectedPeople
         // Null: the world's own right click deselects the people in that frame, so nobody's
         // orders are looked at.
         const char* idea;
+        // Why the building stays in hand; null when the click ends the placement.
+        const char* refusal;
     };
     const SCase cases[] = {
-        {"left click with the hammer", {KEY_LBUTTON}, ground, true, true, "IdeasBuild"},
-        {"left click without the hammer", {KEY_LBUTTON}, ground, false, true, "IdeasNoToolsMolot"},
-        {"left click over the lake", {KEY_LBUTTON}, lake, true, false, ""},
-        {"right click", {KEY_RBUTTON}, ground, true, false, ""},
-        {"both buttons at once", {KEY_LBUTTON, KEY_RBUTTON}, ground, true, true, nullptr},
+        {"left click with the hammer", {KEY_LBUTTON}, ground, true, true, "IdeasBuild", nullptr},
+        {"left click without the hammer", {KEY_LBUTTON}, ground, false, true, "IdeasNoToolsMolot", nullptr},
+        {"left click over the lake", {KEY_LBUTTON}, lake, true, false, "", "PLACE_REFUSED_WATER"},
+        {"right click", {KEY_RBUTTON}, ground, true, false, "", nullptr},
+        {"both buttons at once", {KEY_LBUTTON, KEY_RBUTTON}, ground, true, true, nullptr, nullptr},
+        {"both buttons over the lake", {KEY_LBUTTON, KEY_RBUTTON}, lake, true, false, nullptr, nullptr},
     };
     for (const SCase& c : cases)
     {
@@ -332,7 +383,8 @@ TEST_F(MouseBuildObjectTest, AClickPlacesTheFirstStageAndOrdersTheSelectedPeople
         for (const int key : c.keys)
             m_Session.Release(key);
 
-        EXPECT_TRUE(ghost->m_bDead);
+        EXPECT_EQ(ghost->m_bDead, c.refusal == nullptr);
+        EXPECT_EQ(ghost->GetShownRefusal(), c.refusal ? c.refusal : "");
         CObject* site = m_pWorld->GetObjectAt(c.mouse.x, c.mouse.y);
         ASSERT_EQ(site != nullptr, c.placed);
         if (site)
@@ -357,6 +409,15 @@ TEST_F(MouseBuildObjectTest, AClickPlacesTheFirstStageAndOrdersTheSelectedPeople
         EXPECT_TRUE(bystander->GetCommands().empty());
         EXPECT_EQ(bystander->GetIdea(), "");
 
+        if (c.refusal)
+        {
+            // Still in hand until the right button puts it down.
+            m_Session.Step();
+            EXPECT_EQ(m_pWorld->m_pPlacementGhost, ghost);
+            m_Session.Press(KEY_RBUTTON);
+            m_Session.Step();
+            m_Session.Release(KEY_RBUTTON);
+        }
         m_Session.Step();
         EXPECT_EQ(m_pWorld->m_pPlacementGhost, nullptr);
         if (site)

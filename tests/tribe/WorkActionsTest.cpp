@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -383,6 +384,42 @@ TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesS
         ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 200), -1);
         EXPECT_EQ(builder->GetIdleText().rfind("NOTNING_STATE_", 0), 0u) << builder->GetIdleText();
         m_pWorld->RemoveHuman(builder->GetId());
+        m_Session.Step();
+    }
+}
+
+TEST_F(WorkActionsTest, ABuilderWhoGaveUpKeepsItsSiteInMindThroughItsOwnStrollButNotAnOrderOnAPreparedIsland)
+{
+    struct SCase
+    {
+        const char* what;
+        bool stroll;
+    };
+    const SCase cases[] = {
+        {"a stroll of its own", true},
+        {"the player's order", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
+        site->m_sMissing = "IdeasNoStones";
+        CHumanEntity* builder = AddPerson(CVector(10.0f, 7.0f));
+        Begin(*builder, BUILD_STATE, site->m_Cell, BUILD_STATE, kPlayLoop).counter = 3;
+        ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 40), -1);
+        ASSERT_EQ(builder->GetAwaitedSite(), std::optional<CVector>(site->m_Cell));
+
+        if (c.stroll)
+            builder->WalkToRandomCell(4, 4);
+        else
+            builder->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 7.0f)));
+        ASSERT_FALSE(builder->GetCommands().empty());
+        ASSERT_NE(StepUntil([&] { return builder->GetCommands().empty(); }, 400), -1);
+        EXPECT_EQ(builder->GetAwaitedSite(),
+                  c.stroll ? std::optional<CVector>(site->m_Cell) : std::optional<CVector>());
+        m_pWorld->RemoveHuman(builder->GetId());
+        m_pWorld->m_ObjectGrid.At(10, 5) = nullptr;
+        site->Kill();
         m_Session.Step();
     }
 }

@@ -3,7 +3,10 @@
 #include "campaign/TaskManager.h"
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
+#include "framework/sound/Track.h"
 #include "gamedata/BuildProgress.h"
+#include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -13,10 +16,16 @@
 #include "objects/Hut.h"
 #include "objects/Object.h"
 #include "objects/ProgressBuildEntity.h"
+#include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
+#include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
+#include "ui/BuildScreen.h"
+#include "ui/PanelScreen.h"
+#include "ui/StatusHumanEntity.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -26,6 +35,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -139,10 +149,66 @@ protected:
     // The view centred on the cell and the mouse over its middle.
     void PointAtCell(const CVector& cell)
     {
+        const CVector screen = CentreViewOn(cell);
+        m_Session.MoveMouse(screen.x, screen.y);
+        m_Session.Step();
+    }
+
+    // The view centred on the cell by hand; where the cell's middle is on the screen.
+    CVector CentreViewOn(const CVector& cell)
+    {
         const CVector centre = CellCentre(cell);
         m_pWorld->CenterViewOn(centre);
-        m_Session.MoveMouse(centre.x + m_pWorld->m_fX, centre.y + m_pWorld->m_fY);
-        m_Session.Step();
+        return CVector(centre.x + m_pWorld->m_fX, centre.y + m_pWorld->m_fY);
+    }
+
+    // The hut taken in hand through the island's build button and the build window's hut card.
+    bool TakeHutInHand(QLMTest::CPlayerBot& player)
+    {
+        return player.ClickButton("Build") &&
+               player.WaitUntil(
+                   [&player]
+                   { return player.TopIs<CBuildScreen>() && player.Top()->GetWorldAlpha() == 1.0f; },
+                   5.0f, "the build window") &&
+               player.ClickButton("HUT_1") &&
+               player.WaitUntil(
+                   [this, &player]
+                   {
+                       return m_pWorld->m_pPlacementGhost && player.TopIs<CTerrainScreen>() &&
+                              m_pWorld->GetWorldAlpha() == 1.0f;
+                   },
+                   5.0f, "the hut in hand over the island");
+    }
+
+    // With the view centred on the person, aims up its body until the world sees the mouse on it, then
+    // clicks there.
+    bool ClickOn(QLMTest::CPlayerBot& player, CHumanEntity& person)
+    {
+        CentreViewOn(person.GetCell());
+        for (float up = 10.0f; up <= 60.0f; up += 10.0f)
+        {
+            player.MoveTo(person.GetWorldX(), person.GetWorldY() - up);
+            if (person.IsMouseOver())
+            {
+                player.Click(person.GetWorldX(), person.GetWorldY() - up);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Skins lying where the view can be centred on them; null when none do.
+    const CSkinesEntity* FindSkins() const
+    {
+        const auto found = std::find_if(m_pWorld->m_Skins.begin(), m_pWorld->m_Skins.end(),
+                                        [this](const CSkinesEntity* skins)
+                                        {
+                                            const CVector at = skins->m_Cell;
+                                            return !skins->m_bHidden && at.x >= 21.0f && at.y >= 16.0f &&
+                                                   at.x < static_cast<float>(m_pWorld->GetColumns() - 21) &&
+                                                   at.y < static_cast<float>(m_pWorld->GetRows() - 16);
+                                        });
+        return found != m_pWorld->m_Skins.end() ? *found : nullptr;
     }
 
     // Made as the build window makes it.
@@ -273,6 +339,104 @@ TEST_F(BuildingOnAPreparedIslandTest,
     EXPECT_EQ(record.SkinesTimer, halfBuilt.SkinesTimer);
     ASSERT_NE(loaded->m_pProgressBar, nullptr);
     EXPECT_EQ(loaded->m_pProgressBar->m_pParent, loaded);
+}
+
+// Only the view is moved by hand: the hut is chosen in the build window and every click is the mouse's.
+TEST_F(BuildingOnAPreparedIslandTest,
+       ARefusedClickKeepsTheHutInHandAndSaysWhyUntilAClickOnOpenGroundBuildsIt_ViewCentredByHand)
+{
+    CVector lake, ground;
+    ASSERT_TRUE(FindCell([this](int x, int y) { return IsLake(x, y); }, lake)) << "the island has no lake";
+    ASSERT_TRUE(FindCell([this](int x, int y) { return IsOpenGround(x, y); }, ground));
+    const CSkinesEntity* skins = FindSkins();
+    ASSERT_NE(skins, nullptr) << "no skins lie on the island";
+    const CVector skinsCell = skins->m_Cell;
+    m_pProfile->use_hint = false;
+    m_pProfile->SetToolOwned(TOOLS_MOLOT, true);
+    const CSoundTrack* refusalSound = m_Session.Engine().m_pAudioManager->FindSound("ItemMism");
+    ASSERT_NE(refusalSound, nullptr);
+
+    QLMTest::CPlayerBot player(m_Session);
+    ASSERT_TRUE(TakeHutInHand(player)) << player.Journal();
+    const auto* ghost = dynamic_cast<const CMouseBuildObject*>(m_pWorld->m_pPlacementGhost);
+    ASSERT_NE(ghost, nullptr);
+    const std::size_t objects = m_pWorld->m_Objects.size();
+
+    struct SRefused
+    {
+        const char* what;
+        CVector cell;
+        const char* reason;
+    };
+    const SRefused refusals[] = {
+        {"on the lake", lake, "PLACE_REFUSED_WATER"},
+        {"on the skins", skinsCell, "PLACE_REFUSED_LYING"},
+    };
+    for (const SRefused& refused : refusals)
+    {
+        SCOPED_TRACE(refused.what);
+        const CVector at = CentreViewOn(refused.cell);
+        player.Click(at.x, at.y);
+        EXPECT_EQ(m_pWorld->m_pPlacementGhost, ghost) << "still in hand";
+        EXPECT_FALSE(ghost->m_bDead);
+        EXPECT_EQ(ghost->GetShownRefusal(), refused.reason);
+        EXPECT_TRUE(refusalSound->GetStream()->IsPlaying());
+        EXPECT_EQ(m_pWorld->m_Objects.size(), objects) << "nothing was placed";
+        EXPECT_FALSE(m_pBuilder->HasCommand(BUILD_STATE));
+    }
+    player.Wait(3.0f);
+    EXPECT_EQ(ghost->GetShownRefusal(), "") << "the reason has gone";
+
+    const CVector at = CentreViewOn(ground);
+    player.Click(at.x, at.y);
+    player.Frames();
+    EXPECT_EQ(m_pWorld->m_pPlacementGhost, nullptr);
+    CObject* site = m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetKind(), HUT_1_BASIS_1);
+    EXPECT_TRUE(m_pBuilder->HasCommand(BUILD_STATE));
+}
+
+// The stock is set by hand, first without stones and then with them, and the view centred by hand;
+// the hut is chosen and placed, and its builder looked at, with the mouse.
+TEST_F(BuildingOnAPreparedIslandTest,
+       ABuilderShortOfStonesSaysSoBesideASiteShowingItUntilStonesAreIn_StockSetByHand)
+{
+    CVector ground;
+    ASSERT_TRUE(FindCell([this](int x, int y) { return IsOpenGround(x, y); }, ground));
+    m_pProfile->use_hint = false;
+    m_pProfile->SetToolOwned(TOOLS_MOLOT, true);
+    SCargo& stock = m_pProfile->m_Cargo;
+    stock.Clear();
+    stock.AddWood(kStock);
+    stock.AddSkins(kStock);
+
+    QLMTest::CPlayerBot player(m_Session);
+    ASSERT_TRUE(TakeHutInHand(player)) << player.Journal();
+    const CVector at = CentreViewOn(ground);
+    player.Click(at.x, at.y);
+    CObject* site = m_pWorld->GetObjectAt(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetLackingMaterial(), "");
+
+    // The builder walks there and works until the stones are wanted.
+    ASSERT_TRUE(StepUntil([site] { return site->GetLackingMaterial() == "IdeasNoStones"; }, 120.0f));
+    EXPECT_EQ(m_pBuilder->GetIdea(), "IdeasNoStones");
+    ASSERT_TRUE(ClickOn(player, *m_pBuilder));
+    const CStatusHumanEntity* status = m_pScreen->GetPanel()->GetStatusLine();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetActionText(), GetWindowText("BUILD_WAIT_STONES"));
+
+    // Three tries later it stands idle and says why, also after a stroll of its own.
+    ASSERT_TRUE(StepUntil([this] { return !m_pBuilder->HasCommand(BUILD_STATE); }, 90.0f));
+    EXPECT_EQ(m_pBuilder->GetAwaitedSite(), std::optional<CVector>(ground));
+    player.Wait(2.0f);
+    EXPECT_EQ(status->GetActionText(), GetWindowText("BUILD_NO_STONES"));
+    EXPECT_EQ(site->GetLackingMaterial(), "IdeasNoStones");
+
+    // Stones come in: the site no longer shows the want.
+    stock.AddStones(kStock);
+    EXPECT_EQ(site->GetLackingMaterial(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/BuildProgress.h"
+#include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -61,6 +62,11 @@ public:
     SScreenPoint m_Site{0, 0};
     SScreenPoint m_Bar{0, 0};
     bool m_bGhostRefused = false;
+    // Set before the game starts: the stock has no stones when the builders' work asks for them, and
+    // the ghost, clicked down beside the site, says why it may not stand there.
+    bool m_bShortOfStones = false;
+    std::string m_sLacking;
+    std::string m_sRefusal;
 
 protected:
     bool Stage() override
@@ -69,7 +75,9 @@ protected:
         std::srand(7);
         OpenIsland();
         m_fTimeScale = 0.0f;
-        return m_pSite && m_pGhost && FindHoverPoint();
+        if (!m_pSite || !m_pGhost)
+            return false;
+        return m_bShortOfStones ? RefuseBesideTheSite() : FindHoverPoint();
     }
 
 private:
@@ -95,6 +103,16 @@ private:
             return;
         m_pSite->m_pBuildProgress->Building = m_pSite->m_pBuildProgress->MaxBuilding / 2.0f;
         m_pSite->m_pProgressBar->SetAlpha(1.0f);
+        if (m_bShortOfStones)
+        {
+            SCargo& stock = data.GetActiveProfile()->m_Cargo;
+            stock.Clear();
+            stock.AddWood(100);
+            stock.AddSkins(100);
+            std::string idea;
+            m_pSite->BuildStep(m_pSite->m_pBuildProgress->MaxBuilding / 4.0f, idea);
+            m_sLacking = m_pSite->GetLackingMaterial();
+        }
 
         m_pGhost = new CMouseBuildHut(hut->m_nId);
         m_pGhost->SetParent(m_pWorld);
@@ -178,6 +196,21 @@ private:
         return found;
     }
 
+    // The mouse below and left of the site, where the ghost's ground touches the site's.
+    bool RefuseBesideTheSite()
+    {
+        m_Site = {static_cast<int>(m_pSite->GetWorldX()), static_cast<int>(m_pSite->GetWorldY())};
+        m_Bar = QLMTest::ScreenPointOf(*m_pSite->m_pProgressBar);
+        m_Mouse = {m_Site.x - 90, m_Site.y + 40};
+        m_fMouseX = static_cast<float>(m_Mouse.x);
+        m_fMouseY = static_cast<float>(m_Mouse.y);
+        CVector cell;
+        m_bGhostRefused = !m_pGhost->CanPlace(cell);
+        m_pGhost->ShowRefusal();
+        m_sRefusal = m_pGhost->GetShownRefusal();
+        return true;
+    }
+
     CTerrainEntity* m_pWorld = nullptr;
     CObject* m_pSite = nullptr;
     CMouseBuildObject* m_pGhost = nullptr;
@@ -233,6 +266,46 @@ TEST_F(BuildingScreenshotTest, TheGhostOverAHalfBuiltSiteIsRefusedWhileTheSiteSh
     const std::uint32_t outline = at(edge, row);
     EXPECT_GT(std::min({Channel(outline, 16), Channel(outline, 8), Channel(outline, 0)}), 150)
         << "at " << edge << ", " << row;
+}
+
+// The builders of a half-built hut found no stones: the stones' bubble floats over the site. Beside
+// it the player's click with a second hut was refused, and the plate under the ghost says why.
+TEST_F(BuildingScreenshotTest, ASiteShortOfStonesShowsItsBubbleAndARefusedGhostSaysWhyOnItsPlate)
+{
+    auto* game = new CBuildingCamera();
+    game->m_bShortOfStones = true;
+    std::vector<std::uint32_t> frame;
+    bool refused = false;
+    std::string lacking, refusal;
+    SScreenPoint mouse{0, 0}, bar{0, 0};
+    std::string file = VELMORIN_SCREENSHOT;
+    file.replace(file.rfind(".png"), 4, "_short_of_stones.png");
+    ASSERT_TRUE(Shoot(game, file, frame,
+                      [&]
+                      {
+                          refused = game->m_bGhostRefused;
+                          lacking = game->m_sLacking;
+                          refusal = game->m_sRefusal;
+                          mouse = game->m_Mouse;
+                          bar = game->m_Bar;
+                      }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(lacking, "IdeasNoStones");
+    EXPECT_EQ(refusal, "PLACE_REFUSED_ROOM");
+
+    const auto at = [&frame](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    const auto brightness = [](std::uint32_t color)
+    { return Channel(color, 16) + Channel(color, 8) + Channel(color, 0); };
+    // Above the bar the bubble shows the stones struck out in red.
+    int struck = 0;
+    for (int y = bar.y - 50; y < bar.y - 18; ++y)
+    {
+        for (int x = bar.x - 18; x < bar.x + 18; ++x)
+            struck += Channel(at(x, y), 16) > Channel(at(x, y), 8) + 80 ? 1 : 0;
+    }
+    EXPECT_GT(struck, 20) << "the stones' bubble";
+    // The plate's dark board under the mouse.
+    EXPECT_LT(brightness(at(std::max(mouse.x - 100, 0), mouse.y + 45)), 250);
 }
 
 } // namespace
