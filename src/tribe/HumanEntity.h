@@ -380,7 +380,8 @@ private:
     float m_fIllTime = 0.0f;
     CAnimationEffector* m_pDeathFade = nullptr;
     std::string m_sIdleText;
-    // A builder who gave up for want of a material says so in place of its next idle remark.
+    // A builder who gave up for want of precious stones, found rather than stocked, says so in place
+    // of its next idle remark.
     std::string m_sGaveUpText;
     // A builder who gave up for want of wood, stones or skins keeps saying so while that site still
     // lacks it, through its own strolls, until it is given other orders.

@@ -299,9 +299,12 @@ void CHumanEntity::UpdateBuilding(SHumanCommand& command, float dt)
         return;
     }
     const SMissing* missing = FindMissing(idea);
-    m_sGaveUpText = missing ? missing->gaveUpText : std::string();
+    // A stocked material is told only while the site still lacks it, so an idle remark kept past its
+    // coming in would say what is no longer true.
     if (missing && missing->inStock)
         m_AwaitedSite = SAwaitedSite{command.pos, idea};
+    else
+        m_sGaveUpText = missing ? missing->gaveUpText : std::string();
 }
 
 std::string CHumanEntity::GetWaitText() const

@@ -350,19 +350,23 @@ TEST_F(WorkActionsTest, ABuilderWaitingOutItsRetryNoLongerKeepsBuildingASiteAnot
     }
 }
 
-// The last try is set by hand.
+// The last try is set by hand. A stocked material is said from the site it lacks, so the builder keeps
+// the site in mind and its own remark stays plain; precious stones, found rather than stocked, are said
+// in its remark until it does something else.
 TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesSomethingElseOnAPreparedIsland)
 {
     struct SCase
     {
         const char* idea;
-        const char* text;
+        // Empty where the remark stays plain.
+        const char* remark;
+        bool keepsSite;
     };
     const SCase cases[] = {
-        {"IdeasNoWood", "BUILD_NO_WOOD"},
-        {"IdeasNoStones", "BUILD_NO_STONES"},
-        {"IdeasNoSkines", "BUILD_NO_SKINES"},
-        {"IdeasNoJewel", "BUILD_NO_JEWEL"},
+        {"IdeasNoWood", "", true},
+        {"IdeasNoStones", "", true},
+        {"IdeasNoSkines", "", true},
+        {"IdeasNoJewel", "BUILD_NO_JEWEL", false},
     };
     CRecordingSite* site = AddSite(CVector(10.0f, 5.0f));
     for (const SCase& c : cases)
@@ -375,9 +379,15 @@ TEST_F(WorkActionsTest, ABuilderWhoGaveUpForWantOfAMaterialSaysWhichUntilItDoesS
         ASSERT_NE(StepUntil([&] { return !builder->HasCommand(BUILD_STATE); }, 40), -1);
         EXPECT_TRUE(builder->GetCommands().empty());
         EXPECT_EQ(builder->GetIdea(), c.idea);
-        EXPECT_EQ(builder->GetIdleText(), c.text);
+        EXPECT_EQ(builder->GetAwaitedSite().has_value(), c.keepsSite);
+        const auto saysRemark = [&]
+        {
+            return *c.remark ? builder->GetIdleText() == c.remark
+                             : builder->GetIdleText().rfind("NOTNING_STATE_", 0) == 0u;
+        };
+        EXPECT_TRUE(saysRemark()) << builder->GetIdleText();
         m_Session.Advance(5.0f);
-        EXPECT_EQ(builder->GetIdleText(), c.text);
+        EXPECT_TRUE(saysRemark()) << builder->GetIdleText();
 
         ASSERT_TRUE(
             builder->AddCommand(std::make_unique<SHumanCommand>(kOrder, WALK_STATE, CVector(12.0f, 7.0f))));

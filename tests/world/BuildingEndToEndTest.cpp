@@ -434,9 +434,11 @@ TEST_F(BuildingOnAPreparedIslandTest,
     EXPECT_EQ(status->GetActionText(), GetWindowText("BUILD_NO_STONES"));
     EXPECT_EQ(site->GetLackingMaterial(), "IdeasNoStones");
 
-    // Stones come in: the site no longer shows the want.
+    // Stones come in: the site no longer shows the want, nor does the builder say it.
     stock.AddStones(kStock);
     EXPECT_EQ(site->GetLackingMaterial(), "");
+    EXPECT_NE(status->GetActionText(), GetWindowText("BUILD_NO_STONES"));
+    EXPECT_NE(m_pBuilder->GetIdleText(), "BUILD_NO_STONES");
 }
 
 } // namespace
