@@ -25,22 +25,11 @@ EXmlChecksum FixXmlChecksum(const std::string& path, const char* rootName, const
         return EXmlChecksum::RIGHT;
     while (TiXmlElement* crc = root->FirstChildElement("crc"))
         root->RemoveChild(crc);
-    // The reader sums the element as it parses the file, and parsing condenses white space in
-    // texts: summed as read, the rewritten file would not match. Printed and parsed once more, the
-    // element stays as the reader will see it.
-    TiXmlPrinter printer;
-    read.Accept(&printer);
-    TiXmlDocument document;
-    document.Parse(printer.CStr(), nullptr, TIXML_ENCODING_LEGACY);
-    TiXmlElement* parsedRoot = document.FirstChildElement(rootName);
-    const TiXmlElement* summed = parsedRoot ? parsedRoot->FirstChildElement(summedName) : nullptr;
-    if (document.Error() || !summed)
+    std::string text, problem;
+    if (!QLMFramework::PrintWithXmlByteSum(read, rootName, summedName, text, problem))
         return EXmlChecksum::NOT_SUMMED;
-    QLMFramework::AppendXmlByteSum(*parsedRoot, *summed);
-    TiXmlPrinter output;
-    document.Accept(&output);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << output.Str();
+    file << text;
     return file.flush() ? EXmlChecksum::MENDED : EXmlChecksum::NOT_SUMMED;
 }
 

@@ -95,24 +95,13 @@ bool GameDataManager::SaveUsers()
     for (const auto& profile : m_Profiles)
         profile->SaveToXml(*list->InsertEndChild(TiXmlElement(kProfileElement))->ToElement());
 
-    // The reader sums the element as it parses it, and parsing condenses white space in texts
-    // (a correction " bone"): summed as built, such a file would read back as damaged. Read back
-    // as bytes, as LoadUsers reads it.
-    TiXmlPrinter printer;
-    built.Accept(&printer);
-    TiXmlDocument document;
-    document.Parse(printer.CStr(), nullptr, TIXML_ENCODING_LEGACY);
-    TiXmlElement* root = document.FirstChildElement(kRootElement);
-    const TiXmlElement* parsedList = root ? root->FirstChildElement(kListElement) : nullptr;
-    if (!parsedList)
+    std::string text, problem;
+    if (!PrintWithXmlByteSum(built, kRootElement, kListElement, text, problem))
     {
-        LogDataProblem(std::string("ERROR: Can't read back the profiles to write: ") + document.ErrorDesc());
+        LogDataProblem("ERROR: Can't read back the profiles to write: " + problem);
         return false;
     }
-    AppendXmlByteSum(*root, *parsedList);
-    TiXmlPrinter output;
-    document.Accept(&output);
-    return m_pProfileWriter->Write(GetProfileFilePath(), output.Str());
+    return m_pProfileWriter->Write(GetProfileFilePath(), text);
 }
 
 bool GameDataManager::KeepDamagedProfileFile()

@@ -250,22 +250,12 @@ bool PrintDocument(CTerrainEntity& world, std::string& text)
     TiXmlDocument built;
     built.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
     WriteIsland(world, AppendElement(AppendElement(built, kRootElement), kIslandElement));
-    TiXmlPrinter printer;
-    built.Accept(&printer);
-
-    TiXmlDocument document;
-    document.Parse(printer.CStr(), nullptr, TIXML_ENCODING_LEGACY);
-    TiXmlElement* root = document.FirstChildElement(kRootElement);
-    const TiXmlElement* island = root ? root->FirstChildElement(kIslandElement) : nullptr;
-    if (!island)
+    std::string problem;
+    if (!PrintWithXmlByteSum(built, kRootElement, kIslandElement, text, problem))
     {
-        LogDataProblem(std::string("ERROR: Can't read back the island to write: ") + document.ErrorDesc());
+        LogDataProblem("ERROR: Can't read back the island to write: " + problem);
         return false;
     }
-    AppendXmlByteSum(*root, *island);
-    TiXmlPrinter output;
-    document.Accept(&output);
-    text = output.Str();
     return true;
 }
 

@@ -59,4 +59,25 @@ bool CheckXmlByteSum(const TiXmlElement& root, const std::string& summedName)
     return LowByte(StringToInt(crc->GetText())) == ComputeXmlByteSum(*summed);
 }
 
+bool PrintWithXmlByteSum(const TiXmlDocument& built, const char* rootName, const char* summedName,
+                         std::string& text, std::string& problem)
+{
+    TiXmlPrinter printer;
+    built.Accept(&printer);
+    TiXmlDocument document;
+    document.Parse(printer.CStr(), nullptr, TIXML_ENCODING_LEGACY);
+    TiXmlElement* root = document.FirstChildElement(rootName);
+    const TiXmlElement* summed = root ? root->FirstChildElement(summedName) : nullptr;
+    if (document.Error() || !summed)
+    {
+        problem = document.ErrorDesc();
+        return false;
+    }
+    AppendXmlByteSum(*root, *summed);
+    TiXmlPrinter output;
+    document.Accept(&output);
+    text = output.Str();
+    return true;
+}
+
 } // namespace QLMFramework

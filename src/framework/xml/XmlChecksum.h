@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class TiXmlDocument;
 class TiXmlElement;
 class TiXmlNode;
 
@@ -23,5 +24,13 @@ void AppendXmlByteSum(TiXmlElement& root, const TiXmlElement& summed);
 // root's first child element of the summed name. A missing "crc", a "crc" without a number and a
 // missing summed element all fail.
 bool CheckXmlByteSum(const TiXmlElement& root, const std::string& summedName);
+
+// The text of a file of the built document, with the sum of the root's summed element appended. The
+// document is printed and parsed once more before it is summed: the reader sums the element as it
+// parses it, and parsing condenses white space in texts (a correction " bone"), so a sum of the
+// document as built could read back as damaged. False, with TinyXML's reason in problem, when the
+// print does not parse back to the root and its summed element.
+bool PrintWithXmlByteSum(const TiXmlDocument& built, const char* rootName, const char* summedName,
+                         std::string& text, std::string& problem);
 
 } // namespace QLMFramework
