@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+
 namespace QLMFramework
 {
 
@@ -33,6 +35,12 @@ SHumanCommand::SHumanCommand(std::int32_t queueState, std::int32_t action,
                              std::optional<std::int32_t> partner)
     : humanState(action), state(queueState), partnerId(partner)
 {
+}
+
+std::uint64_t SHumanCommand::NextSerial()
+{
+    static std::atomic<std::uint64_t> s_nNext{0};
+    return ++s_nNext;
 }
 
 void SHumanCommand::TickTimer(float dt)

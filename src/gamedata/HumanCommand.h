@@ -58,6 +58,11 @@ struct SHumanCommand
     float timer = 0.0f;
     std::int32_t counter = 0;
     std::optional<std::int32_t> partnerId;
+    // Tells this command from the one queued after it, which may live at the same address.
+    std::uint64_t serial = NextSerial();
+
+private:
+    static std::uint64_t NextSerial();
 };
 
 } // namespace QLMFramework

@@ -163,11 +163,11 @@ bool CHumanEntity::Adopt(CEntity* child)
 void CHumanEntity::Update(float dt)
 {
     FollowRoute(dt);
-    const SHumanCommand* before = m_Commands.empty() ? nullptr : m_Commands.front().get();
+    const std::uint64_t before = m_Commands.empty() ? 0 : m_Commands.front()->serial;
     ExecuteCommand(dt);
     // The command that follows one ended in this frame, and the walk it plans, start in this frame
     // too: a frame between two commands would cost a slow machine a third of a second each time.
-    if (!m_Commands.empty() && m_Commands.front().get() != before)
+    if (!m_Commands.empty() && m_Commands.front()->serial != before)
         ExecuteCommand(0.0f);
     FollowRoute(dt);
     UpdateWork(dt);

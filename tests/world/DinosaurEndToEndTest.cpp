@@ -176,10 +176,16 @@ TEST_F(DinosaursOnAPreparedIslandTest,
                             [](const CDinoEntity* d) { return d->HasCommand(GO_IN_DECOY_STATE); }),
               1);
 
-    // It walks in and eats; the barrier shuts behind it at the seventh frame of its meal.
+    // It walks in and eats; the barrier shuts behind it at the seventh frame of its meal. A called
+    // dinosaur may be turned away on its way and the lasso call again: the one that eats may be the
+    // other.
     SetFrameSeconds(0.02f);
     int closedAt = -2;
     ASSERT_GT(GameSecondsUntil([this] { return !m_pStable->IsBarrierOpen(); }, 120.0f), 0.0f);
+    const auto inside = std::find_if(m_pWorld->m_Dinos.begin(), m_pWorld->m_Dinos.end(),
+                                     [this](const CDinoEntity* d) { return IsInside(*d); });
+    ASSERT_NE(inside, m_pWorld->m_Dinos.end()) << "the barrier shut with no dinosaur inside";
+    dino = *inside;
     closedAt = FeedingFrame(*dino);
     EXPECT_EQ(closedAt, 7);
     EXPECT_EQ(dino->GetAction(), FEED_GROUND);

@@ -205,10 +205,10 @@ const SMatch3Unit* CReplaceField::PickFittingUnit(int column, int row)
     return last;
 }
 
+// The core's generator was seeded once at start: reseeding it from the clock here would make a
+// board depend on the moment it is filled rather than on the game's seed.
 void CReplaceField::FillWithoutMatches()
 {
-    if (m_pEngine && m_pEngine->m_pCore)
-        m_pEngine->m_pCore->Random_Seed(0);
     for (int row = GetRows() - 1; row >= 0; --row)
     {
         for (int column = GetColumns() - 1; column >= 0; --column)

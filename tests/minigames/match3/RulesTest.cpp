@@ -569,16 +569,38 @@ TEST_F(Match3RulesTest, FillingWithTooFewUnitsKeepsTheDrawInsteadOfHanging)
     }
 }
 
-TEST_F(Match3RulesTest, FillingReseedsTheCoresGenerator)
+// A board hangs on the game's seed alone: filling draws on from it and never reseeds it from the
+// clock, so the same seed fills the same board and a full board leaves the draws where they were.
+TEST_F(Match3RulesTest, FillingDrawsOnFromTheGamesSeedWithoutReseeding)
 {
-    CReplaceField* field = AddField();
-    Lay(*field, {"ab", "ba"});
     QLMPlatform::CCore& core = m_Session.Core();
+    const auto fill = [this, &core]
+    {
+        CReplaceField* field = AddField();
+        Lay(*field, {"....", "....", "...."});
+        core.Random_Seed(7);
+        field->FillWithoutMatches();
+        std::string board;
+        for (int row = 0; row < field->GetRows(); ++row)
+        {
+            for (int column = 0; column < field->GetColumns(); ++column)
+                board += std::to_string(field->GetItem(column, row) ? field->GetItem(column, row)->GetType()
+                                                                    : -1) +
+                         ' ';
+        }
+        field->Kill();
+        m_Session.Step();
+        return board;
+    };
+    EXPECT_EQ(fill(), fill());
+
+    CReplaceField* full = AddField();
+    Lay(*full, {"ab", "ba"});
     core.Random_Seed(7);
     const int seeded = core.Random_Int(0, 1 << 30);
     core.Random_Seed(7);
-    field->FillWithoutMatches();
-    EXPECT_NE(core.Random_Int(0, 1 << 30), seeded);
+    full->FillWithoutMatches();
+    EXPECT_EQ(core.Random_Int(0, 1 << 30), seeded);
 }
 
 TEST_F(Match3RulesTest, ABoardWithoutAMoveShakesThenIsReplacedAroundWhatIsFixed)
