@@ -162,6 +162,7 @@ int CCore::Random_Int(int min, int max)
     if (max <= min)
         return min;
     m_nRandomSeed = 214013u * m_nRandomSeed + 2531011u;
+    ++m_nRandomDraws;
     std::uint32_t mixed = m_nRandomSeed ^ (m_nRandomSeed >> 15);
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
     return static_cast<int>(min + static_cast<std::int64_t>(mixed % span));
@@ -172,6 +173,7 @@ float CCore::Random_Float(float min, float max)
     if (max <= min)
         return min;
     m_nRandomSeed = 214013u * m_nRandomSeed + 2531011u;
+    ++m_nRandomDraws;
     std::uint32_t mixed = m_nRandomSeed ^ (m_nRandomSeed >> 15);
     return min + static_cast<float>(mixed / 4294967295.0) * (max - min);
 }

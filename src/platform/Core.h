@@ -107,6 +107,8 @@ public:
     void Random_Seed(int seed = 0);
     int Random_Int(int min, int max);
     float Random_Float(float min, float max);
+    // Numbers drawn since the core was made, whatever the seeds: two runs of one game draw alike.
+    std::uint64_t GetRandomDraws() const { return m_nRandomDraws; }
 
     // Seconds since the previous frame, unscaled.
     float Timer_GetDelta() const { return m_fDeltaTime; }
@@ -180,6 +182,7 @@ private:
     CIniFile m_Ini;
     std::FILE* m_pLog = nullptr;
     std::uint32_t m_nRandomSeed = 0;
+    std::uint64_t m_nRandomDraws = 0;
     float m_fDeltaTime = 0.0f;
 };
 

@@ -33,8 +33,8 @@ constexpr float kSyncedFrameSeconds = 1.0f / 60.0f;
 
 // The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
 // the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
-// its seed and continues the saved game from there. BOTSEED picks another seed and BOTFPS another
-// frame rate.
+// its seed and continues the saved game from there. BOTSEED picks another seed, BOTFPS another
+// frame rate, and BOTTASKS stops the run once that many tasks are won.
 class CampaignBotTest : public QLMTest::CMenuGameTest
 {
 protected:
@@ -45,6 +45,8 @@ protected:
         const char* chosen = std::getenv("BOTSEED");
         const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : defaultSeed;
         CCampaignBot::SOptions options;
+        const char* tasks = std::getenv("BOTTASKS");
+        options.nTasks = tasks ? std::atoi(tasks) : -1;
         options.bTutorial = tutorial;
         options.fTaskLimit = kTaskBound;
         options.fSaveAt = 300.0f + static_cast<float>(seed % 7000u);
@@ -68,6 +70,8 @@ protected:
         }
         std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
         ASSERT_TRUE(won) << bot.Failure();
+        if (options.nTasks >= 0)
+            return;
         // Every builder went on once its site was finished.
         EXPECT_EQ(bot.IdleBuilders(), std::vector<std::string>{});
         // Every picture of the run was whole: no texture freed or missing, no name that gave nothing.

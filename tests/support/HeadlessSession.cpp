@@ -95,8 +95,7 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
         // most of their time; a broken image still fails wherever its texels are read, and the art
         // tests load every image on a core that decodes at once.
         m_pCore->DecodeTexturesWhenRead();
-        if (m_nSeed != 0)
-            SeedRandom(m_nSeed);
+        SeedRandom(m_nSeed);
         return m_pCore;
     };
     if (m_pEngine->m_sSaveFolder.empty())
@@ -150,7 +149,11 @@ bool CHeadlessSession::Step(int frames)
 {
     bool quit = false;
     for (int i = 0; i < frames && !quit; ++i)
+    {
         quit = m_pCore->StepFrame();
+        if (m_FrameObserver)
+            m_FrameObserver();
+    }
     return quit;
 }
 

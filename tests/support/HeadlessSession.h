@@ -69,9 +69,12 @@ public:
     int StepUntil(const std::function<bool()>& done, int limit);
     void SetDt(float dt);
     float GetDt() const { return m_fDt; }
+    // Called after every frame stepped, for a test that watches the whole run; null for none.
+    void SetFrameObserver(std::function<void()> observer) { m_FrameObserver = std::move(observer); }
     // Seeds the core's random numbers and the C library's (std::rand) with the seed, not 0 (which
     // the core takes from the clock): at once, and again as Boot makes the core, after an
-    // application's constructor has seeded the C library from the clock.
+    // application's constructor has seeded the C library from the clock. Sessions that never call
+    // it are seeded with 1 at boot.
     void SeedRandom(unsigned seed);
 
     void MoveMouse(float x, float y);
@@ -121,8 +124,9 @@ private:
     QLMFramework::CEngine* m_pEngine = nullptr;
     QLMPlatform::CHeadlessCore* m_pCore = nullptr;
     float m_fDt = 0.01f;
-    // 0 while nothing is seeded.
-    unsigned m_nSeed = 0;
+    std::function<void()> m_FrameObserver;
+    // Every session is seeded from its boot, so a run never depends on the clock.
+    unsigned m_nSeed = 1;
 };
 
 // Reads a whole file as text; empty when missing.

@@ -26,6 +26,9 @@ void CMenuGameTest::Boot(const std::string& folder)
     std::filesystem::current_path(folder);
     ForgetGame();
     m_Session.SetDt(kDt);
+    m_pDigest = DigestAskedByTheEnvironment();
+    if (m_pDigest)
+        m_Session.SetFrameObserver([this] { m_pDigest->Write(DescribeGameState(m_Session.Engine())); });
     ASSERT_TRUE(m_Session.Boot<QLMFramework::CGameApp>());
     ASSERT_TRUE(SkipBootChain(m_Session));
     // A first start asks for a player once the menu has faded in.
@@ -56,6 +59,8 @@ bool CMenuGameTest::HasActiveProfile()
 
 void CMenuGameTest::TearDown()
 {
+    m_Session.SetFrameObserver(nullptr);
+    m_pDigest.reset();
     m_Session.Shutdown();
     ForgetGame();
     std::filesystem::current_path(m_OldCwd);

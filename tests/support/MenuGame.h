@@ -1,11 +1,13 @@
 #pragma once
 
 #include "support/HeadlessSession.h"
+#include "support/StateDigest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace QLMFramework
@@ -66,6 +68,8 @@ protected:
     void ContinueGame();
 
     CHeadlessSession m_Session;
+    // The run's state frame by frame, when the environment asks for it (a replay of the test).
+    std::unique_ptr<CDigestWriter> m_pDigest;
     std::filesystem::path m_OldCwd;
     // Off: a first start stops at the profile creation for the test to go on from there.
     bool m_bTypeFirstPlayer = true;
