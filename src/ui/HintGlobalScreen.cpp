@@ -414,9 +414,14 @@ void CHintGlobalScreen::Remove()
 void CHintGlobalScreen::Close()
 {
     if (m_pGlide || GetWorldAlpha() == 0.0f)
+    {
         Remove();
-    else
-        CScreenEntity::Close();
+        return;
+    }
+    // The board fades over whatever comes next, the menu of a game left among them, and takes
+    // none of the clicks meant for it.
+    m_pRegion->Pause();
+    CScreenEntity::Close();
 }
 
 // Totem hint --------------------------------------------------------------------------------------

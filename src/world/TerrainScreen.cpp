@@ -552,8 +552,9 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     // The band would lie over an open hint's board and their texts would run into each other: the
     // victory waits for the hint, as task windows do.
     // A window that comes by itself waits for the player to let go of the mouse: it would take the
-    // next click and drop the building in hand.
-    const bool mouseInUse = !forced && m_pWorld && m_pWorld->IsMouseInUse();
+    // next click and drop the building in hand. It waits too while the mouse rests on a button of
+    // the panel, whose click it would swallow by pausing the panel.
+    const bool mouseInUse = !forced && ((m_pWorld && m_pWorld->IsMouseInUse()) || IsMouseOverPanelButton());
     if (kind == 1)
     {
         if (paused || mouseInUse || CHintGlobalScreen::GetOpenCount() != 0)
@@ -770,6 +771,23 @@ bool CTerrainScreen::IsMouseOverButton() const
     CMyButtonEntity* skip = GetSkipTutorialButton();
     return skip && m_pEngine && skip->IsWorldVisible() &&
            skip->HitTest(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+}
+
+bool CTerrainScreen::IsMouseOverPanelButton() const
+{
+    if (!m_pEngine)
+        return false;
+    const float x = m_pEngine->m_fMouseX, y = m_pEngine->m_fMouseY;
+    for (CMyButtonEntity* button :
+         {m_pInfoButton, m_pCurrHumanButton, m_pNextHumanButton, m_pMenuButton, m_pMapButton, m_pBuildButton,
+          m_pToolsButton, m_pDestroyButton, m_pLocateButton})
+    {
+        if (CMyButtonEntity* live = LiveChild(*this, button);
+            live && live->IsWorldVisible() && live->HitTest(x, y))
+            return true;
+    }
+    CMyButtonEntity* skip = GetSkipTutorialButton();
+    return skip && skip->IsWorldVisible() && skip->HitTest(x, y);
 }
 
 bool CTerrainScreen::IsAnyHumanSelected() const

@@ -90,6 +90,8 @@ public:
     // Over the task button or the skip-tutorial button while it shows: a press there is the
     // button's, never the island's, and the edge beneath does not scroll.
     bool IsMouseOverButton() const;
+    // Over one of the panel's buttons that shows, or the skip-tutorial button.
+    bool IsMouseOverPanelButton() const;
     bool IsAnyHumanSelected() const;
 
     // Each is none while it is not open (or gone).

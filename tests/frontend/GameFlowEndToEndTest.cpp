@@ -1,8 +1,10 @@
 #include "frontend/MenuScreen.h"
 
 #include "campaign/HistoryScreen.h"
+#include "campaign/NewTaskScreen.h"
 #include "framework/app/GameApp.h"
 #include "framework/gui/BestTextEntity.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/util/StringManager.h"
 #include "framework/xml/XmlChecksum.h"
@@ -22,7 +24,9 @@
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "support/MenuGame.h"
+#include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -35,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -403,6 +408,78 @@ TEST_F(GameFlowEndToEndTest, PlayAfterAnExitCalledByHandAsksWhetherToContinue)
             break;
         }
     }
+}
+
+// A lesson open when the game was left faded out over the menu and the continue question, and its
+// board took the clicks meant for them: a player quick to answer yes had to answer twice.
+TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
+{
+    m_Session.SetDt(1.0f / 60.0f);
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_NO_FATAL_FAILURE(ClickPlay());
+    ReadTheStory();
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+    m_Session.Tap(KEY_ENTER);
+    // The lessons read with a click go by, up to the first that waits for the player to act.
+    CHintGlobalScreen* lesson = nullptr;
+    ASSERT_TRUE(hands.WaitUntil(
+        [this, &hands, &lesson]
+        {
+            lesson = Find<CHintGlobalScreen>();
+            if (!lesson || lesson->GetWorldAlpha() != 1.0f)
+                return false;
+            if (!lesson->IsClickToContinue())
+                return true;
+            hands.Click(400.0f, 300.0f);
+            return false;
+        },
+        60.0f, "a lesson that waits for the player"));
+    const std::weak_ptr<const void> lessonLife = lesson->GetLifeToken();
+
+    ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
+    ASSERT_TRUE(
+        hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
+    ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
+    ASSERT_FALSE(lessonLife.expired());
+    ASSERT_TRUE(lesson->m_bClosing);
+    ASSERT_GT(lesson->GetWorldAlpha(), 0.0f) << "still to be seen fading";
+    const CRect board = lesson->GetRegion()->m_Rect;
+    hands.MoveTo((board.x1 + board.x2) / 2.0f, (board.y1 + board.y2) / 2.0f);
+    EXPECT_FALSE(lesson->GetRegion()->m_bHovered) << "the mouse over the going lesson's board";
+
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); },
+                                5.0f, "the main menu"));
+    ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
+    ASSERT_TRUE(hands.WaitUntil(
+        [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
+        "the continue question"));
+    EXPECT_TRUE(hands.ClickButton("YES")) << hands.Journal();
+    EXPECT_TRUE(hands.WaitUntil([this] { return IsIslandShown(); }, 5.0f, "the continued island"))
+        << hands.Journal();
+}
+
+// The task window comes by itself some seconds into a game and pauses the panel: a click on Menu
+// at that moment was lost, and the menu did not come. The window waits while the mouse rests on a
+// button, and comes once it has left.
+TEST_F(GameFlowEndToEndTest, TheTaskWindowWaitsWhileTheMouseRestsOnAButtonSoItsClickOpensTheMenu)
+{
+    QLMTest::CPlayerBot hands(m_Session);
+    StartNewGame();
+    QLMFramework::CGUIEntity* menu = hands.FindButton("Menu");
+    ASSERT_NE(menu, nullptr);
+    hands.MoveTo((menu->m_Rect.x1 + menu->m_Rect.x2) / 2.0f, (menu->m_Rect.y1 + menu->m_Rect.y2) / 2.0f);
+    hands.Wait(2.0f * CTerrainScreen::kTaskTimerSeconds);
+    EXPECT_EQ(Find<CNewTaskScreen>(), nullptr) << "the window came while the mouse rested on Menu";
+
+    ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
+    EXPECT_TRUE(
+        hands.WaitUntil([&hands] { return hands.TopIs<CPlayMenuScreen>() != nullptr; }, 2.0f, "the menu"))
+        << hands.Journal();
+    m_Session.Tap(KEY_ESCAPE);
+    hands.MoveTo(400.0f, 200.0f);
+    EXPECT_TRUE(hands.WaitUntil([this] { return Find<CNewTaskScreen>() != nullptr; },
+                                2.0f * CTerrainScreen::kTaskTimerSeconds, "the task window"))
+        << hands.Journal();
 }
 
 TEST_F(GameFlowEndToEndTest, ADamagedSaveShowsItsMessageKeepsTheFileAndStartsAnewWithTheTutorial)
