@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 #include <tinyxml.h>
 
@@ -180,8 +181,9 @@ std::string CCampaignBot::DescribeIsland()
     for (CEntity* screen : m_Hands.Manager().GetScreenStack())
     {
         const auto* hint = dynamic_cast<CHintGlobalScreen*>(screen);
-        text << " " << screen->GetName() << (hint ? " hint " + std::to_string(hint->m_nHintId) : "")
-             << " alpha " << screen->GetWorldAlpha();
+        text << " " << screen->GetName() << " (" << typeid(*screen).name() << ")"
+             << (hint ? " hint " + std::to_string(hint->m_nHintId) : "") << " alpha "
+             << screen->GetWorldAlpha();
     }
     text << "\n  hints " << (Profile().use_hint ? "on" : "off") << ", windows alive "
          << CHintGlobalScreen::GetOpenCount() << ":";
@@ -304,6 +306,8 @@ bool CCampaignBot::PlayCampaign()
             m_Hands.Note("task " + std::to_string(m_nTask) + " won");
             m_nTask = profile->GetTask();
             m_fTaskStart = m_Hands.GameSeconds();
+            if (static_cast<int>(m_Times.size()) == m_Options.nTasks)
+                return true;
         }
         if (m_Hands.GameSeconds() - m_fTaskStart > m_Options.fTaskLimit)
             return Fail("the task's goal");
@@ -679,7 +683,10 @@ bool CCampaignBot::ClickOn(CObject& object)
         return false;
     const std::string name = GetGameDataManager().GetObjectKindName(object.GetKind());
     const CVector centre(object.GetWorldX() - world->GetWorldX(), object.GetWorldY() - world->GetWorldY());
-    if (!BringIntoView(centre) || !Exists(&object))
+    // The frames stepped below may remove the object; only while it lives is its address its own.
+    const std::weak_ptr<const void> life = object.GetLifeToken();
+    const auto exists = [this, &object, &life] { return !life.expired() && Exists(&object); };
+    if (!BringIntoView(centre) || !exists())
         return false;
     CRect box;
     if (object.m_pSprite)
@@ -691,9 +698,9 @@ bool CCampaignBot::ClickOn(CObject& object)
     const bool loose =
         std::find(world->m_Objects.begin(), world->m_Objects.end(), &object) == world->m_Objects.end();
     const bool aimed = Aim(Spread(box.x1, box.y1, box.x2, box.y2),
-                           [this, &object, world, loose]
+                           [this, &object, world, loose, &exists]
                            {
-                               if (!Exists(&object) || !NobodyUnderMouse() || !object.IsMouseOver())
+                               if (!exists() || !NobodyUnderMouse() || !object.IsMouseOver())
                                    return false;
                                if (loose)
                                    return true;
@@ -825,6 +832,18 @@ std::string CCampaignBot::TargetOf(const SJob& job)
     return text.str();
 }
 
+CCampaignBot::SJob::SJob(EJob kind, CObject* object, const CVector& cell, int workers, std::string what,
+                         std::int32_t only)
+    : kind(kind), object(object), life(object ? object->GetLifeToken() : std::weak_ptr<const void>()),
+      cell(cell), nWorkers(workers), sWhat(std::move(what)), nOnly(only)
+{
+}
+
+CObject* CCampaignBot::Target(const SJob& job)
+{
+    return job.object && !job.life.expired() && Exists(job.object) ? job.object : nullptr;
+}
+
 bool CCampaignBot::Exists(const CObject* object)
 {
     CTerrainEntity* world = World();
@@ -846,7 +865,7 @@ bool CCampaignBot::Give(CHumanEntity& person, const SJob& job)
 {
     const std::int32_t id = person.GetId();
     const std::string name = person.GetName();
-    if (job.object && !Exists(job.object))
+    if (job.object && !Target(job))
         return false;
     if (!Select(person))
     {
@@ -859,8 +878,8 @@ bool CCampaignBot::Give(CHumanEntity& person, const SJob& job)
     bool clicked = false;
     if (job.kind == EJob::Fish)
         clicked = ClickCell(job.cell);
-    else if (Exists(job.object))
-        clicked = ClickOn(*job.object);
+    else if (CObject* target = Target(job))
+        clicked = ClickOn(*target);
     selected = World() ? World()->FindHumanById(id) : nullptr;
     if (!clicked || !selected)
         return false;
@@ -868,7 +887,7 @@ bool CCampaignBot::Give(CHumanEntity& person, const SJob& job)
     const bool taken = HasOrder(*selected);
     m_Hands.Note(selected->GetName() + (taken ? " goes to " : " refused ") + job.sWhat);
     if (taken)
-        m_Assignments[id] = {job, m_Hands.GameSeconds()};
+        m_Assignments.insert_or_assign(id, SAssignment{job, m_Hands.GameSeconds()});
     else
         m_Refused[{id, TargetOf(job)}] = m_Hands.GameSeconds();
     return taken;
@@ -877,9 +896,12 @@ bool CCampaignBot::Give(CHumanEntity& person, const SJob& job)
 bool CCampaignBot::IsOn(CHumanEntity& person, const SJob& job)
 {
     const auto found = m_Assignments.find(person.GetId());
-    return found != m_Assignments.end() && !IsIdle(person) && found->second.job.kind == job.kind &&
-           found->second.job.object == job.object &&
-           (job.kind != EJob::Fish || found->second.job.cell == job.cell);
+    if (found == m_Assignments.end() || IsIdle(person))
+        return false;
+    // The same object, told by its life rather than by an address a newcomer may have taken.
+    const std::weak_ptr<const void>& was = found->second.job.life;
+    return found->second.job.kind == job.kind && found->second.job.cell == job.cell &&
+           !was.owner_before(job.life) && !job.life.owner_before(was);
 }
 
 void CCampaignBot::PlayIsland()
@@ -897,7 +919,7 @@ void CCampaignBot::PlayIsland()
     {
         if (m_Assignments.contains(person->GetId()) && IsIdle(*person))
         {
-            const SAssignment& was = m_Assignments[person->GetId()];
+            const SAssignment& was = m_Assignments.at(person->GetId());
             m_Hands.Note(person->GetName() + " left " + was.job.sWhat + " after " +
                          std::to_string(static_cast<int>(m_Hands.GameSeconds() - was.fSince)) +
                          " s, thinking '" + person->GetIdea() + "'");
@@ -1309,16 +1331,17 @@ void CCampaignBot::PlaceWhatTheGoalNeeds(const SGoal& goal)
     PlaceBuilding(card);
 }
 
-bool CCampaignBot::FindBuildingPlace(std::int32_t prototypeId, CVector& cell)
+std::vector<CVector> CCampaignBot::FindBuildingPlaces(std::int32_t prototypeId, std::size_t count)
 {
     CTerrainEntity* world = World();
     const CHumanEntity* shaman = world->FindShaman();
     const CVector home = shaman ? shaman->GetCell() : CVector(100.0f, 70.0f);
-    for (int radius = 4; radius < 40; ++radius)
+    std::vector<CVector> cells;
+    for (int radius = 4; radius < 40 && cells.size() < count; ++radius)
     {
-        for (int dy = -radius; dy <= radius; ++dy)
+        for (int dy = -radius; dy <= radius && cells.size() < count; ++dy)
         {
-            for (int dx = -radius; dx <= radius; ++dx)
+            for (int dx = -radius; dx <= radius && cells.size() < count; ++dx)
             {
                 if (std::max(std::abs(dx), std::abs(dy)) != radius)
                     continue;
@@ -1327,28 +1350,29 @@ bool CCampaignBot::FindBuildingPlace(std::int32_t prototypeId, CVector& cell)
                 const CVector front(candidate.x, candidate.y + 3.0f);
                 if (world->CanPlaceObject(prototypeId, candidate) && world->m_pNet &&
                     world->m_pNet->IsReachable(home, front))
-                {
-                    cell = candidate;
-                    return true;
-                }
+                    cells.push_back(candidate);
             }
         }
     }
-    return false;
+    return cells;
 }
 
 bool CCampaignBot::PlaceBuilding(std::int32_t kind)
 {
+    // Places the first is refused at (the game's click weighs what stands there now) are tried next.
+    constexpr std::size_t kPlacesToTry = 4;
     GameDataManager& data = GetGameDataManager();
     const SUniqueObject* prototype = data.GetPrototypeByKind(kind);
-    CVector cell;
-    if (!prototype || !FindBuildingPlace(prototype->m_nId, cell))
+    const std::vector<CVector> cells =
+        prototype ? FindBuildingPlaces(prototype->m_nId, kPlacesToTry) : std::vector<CVector>{};
+    if (cells.empty())
     {
         m_Hands.Note("no place for " + data.GetObjectKindName(kind));
         return false;
     }
-    const CVector point(cell.x * kCell + kCell / 2.0f, cell.y * kCell + kCell / 2.0f);
-    if (!BringIntoView(point) || !m_Hands.ClickButton("Build"))
+    const auto centreOf = [](const CVector& cell)
+    { return CVector(cell.x * kCell + kCell / 2.0f, cell.y * kCell + kCell / 2.0f); };
+    if (!BringIntoView(centreOf(cells.front())) || !m_Hands.ClickButton("Build"))
         return false;
     if (!m_Hands.WaitUntil(
             [this] { return m_Hands.TopIs<CBuildScreen>() && m_Hands.Top()->GetWorldAlpha() == 1.0f; }, 5.0f,
@@ -1362,13 +1386,28 @@ bool CCampaignBot::PlaceBuilding(std::int32_t kind)
     if (!m_Hands.WaitUntil([this] { return World() && World()->m_pPlacementGhost && IsOnIsland(); }, 5.0f,
                            "the building under the mouse"))
         return false;
-    const CVector screen = ToScreen(point);
-    m_Hands.MoveTo(screen.x, screen.y);
-    m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
-    const CObject* placed =
-        !World() ? nullptr : World()->GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
-    m_Hands.Note(std::string(placed ? "placed " : "failed to place ") + data.GetObjectKindName(kind));
-    return placed != nullptr;
+    for (const CVector& cell : cells)
+    {
+        const CVector screen = ToScreen(centreOf(cell));
+        if (screen.x < kViewLeft || screen.x > kViewRight || screen.y < kViewTop || screen.y > kViewBottom)
+            continue;
+        m_Hands.MoveTo(screen.x, screen.y);
+        m_Hands.PressAndRelease(QLMPlatform::KEY_LBUTTON);
+        if (World() && World()->GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y)) &&
+            !World()->m_pPlacementGhost)
+        {
+            m_Hands.Note("placed " + data.GetObjectKindName(kind));
+            return true;
+        }
+        m_Hands.Note("the island refused " + data.GetObjectKindName(kind) + " there");
+    }
+    // Nowhere it was tried: the building is let go rather than carried over the people.
+    if (World() && World()->m_pPlacementGhost)
+    {
+        m_Hands.PressAndRelease(QLMPlatform::KEY_RBUTTON);
+        m_Hands.Note("let go of " + data.GetObjectKindName(kind));
+    }
+    return false;
 }
 
 void CCampaignBot::AddMaterialJobs(std::vector<SJob>& jobs, float wood, float stones, float skins,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
         float fSaveAt = -1.0f;
         // Game seconds one task may take before the bot gives up on it.
         float fTaskLimit = 2400.0f;
+        // The bot stops once it has won that many tasks; below 0 it plays to the credits.
+        int nTasks = -1;
     };
     struct STaskTime
     {
@@ -80,13 +83,19 @@ private:
     };
     struct SJob
     {
+        SJob(EJob kind, QLMFramework::CObject* object, const QLMFramework::CVector& cell, int workers,
+             std::string what, std::int32_t only = 0);
+
         EJob kind;
-        QLMFramework::CObject* object = nullptr; // null for water
-        QLMFramework::CVector cell{-1.0f, -1.0f};
-        int nWorkers = 1;
+        // Null for water. Frames stepped since the plan may have removed it: Target tells.
+        QLMFramework::CObject* object;
+        // Ends with the object, so a newcomer in its place in memory is not taken for it.
+        std::weak_ptr<const void> life;
+        QLMFramework::CVector cell;
+        int nWorkers;
         std::string sWhat;
         // Only this person may take the job; 0 for anybody.
-        std::int32_t nOnly = 0;
+        std::int32_t nOnly;
     };
     // What the current task's file asks for.
     struct SGoal
@@ -149,7 +158,9 @@ private:
     // The person was sent to that job and is still at it.
     bool IsOn(QLMFramework::CHumanEntity& person, const SJob& job);
     bool PlaceBuilding(std::int32_t kind);
-    bool FindBuildingPlace(std::int32_t prototypeId, QLMFramework::CVector& cell);
+    // Up to count cells near the shaman where the building may stand and be walked round, nearest
+    // first.
+    std::vector<QLMFramework::CVector> FindBuildingPlaces(std::int32_t prototypeId, std::size_t count);
 
     // Hands on the island.
     QLMFramework::CVector ToScreen(const QLMFramework::CVector& island);
@@ -162,6 +173,8 @@ private:
     bool NobodyUnderMouse();
     // The object is still on the island: frames stepped since it was seen may have removed it.
     bool Exists(const QLMFramework::CObject* object);
+    // The job's object while it is still on the island; null for water or once it has gone.
+    QLMFramework::CObject* Target(const SJob& job);
     // Notes the people building, in status or pose, where no site is under construction any more.
     void WatchBuilders();
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 namespace QLMTest
@@ -19,6 +20,22 @@ namespace
 constexpr std::size_t kJournalLines = 120;
 // A button still fading in this faintly is not something a player would aim at.
 constexpr float kVisibleAlpha = 0.5f;
+
+// The GUI entities that take the mouse at the point, as the failure of a click names them.
+std::string CoverAt(float x, float y)
+{
+    std::string cover;
+    for (QLMFramework::CGUIEntity* entity : QLMFramework::CGUIEntity::GetAll())
+    {
+        if (entity->m_bDead || !entity->m_bRenderable || entity->IsWorldPaused() || entity->IsWorldHidden() ||
+            !entity->HitTest(x, y))
+            continue;
+        char layer[32];
+        std::snprintf(layer, sizeof layer, " (layer %g)", static_cast<double>(entity->GetWorldLayer()));
+        cover += std::string(cover.empty() ? ", under" : ",") + " \"" + entity->GetPath() + "\"" + layer;
+    }
+    return cover;
+}
 
 } // namespace
 
@@ -183,18 +200,13 @@ bool CPlayerBot::ClickButton(QLMFramework::CGUIEntity& button)
     const float x = (rect.x1 + rect.x2) / 2.0f;
     const float y = (rect.y1 + rect.y2) / 2.0f;
     const std::string name = button.GetName();
+    // The entity may die in that frame, and another may take its place in memory.
+    const std::weak_ptr<const void> life = button.GetLifeToken();
     MoveTo(x, y);
-    // The entity may die in that frame; it is only looked at again when it is still listed.
-    bool hovered = false;
-    for (QLMFramework::CGUIEntity* live : QLMFramework::CGUIEntity::GetAll())
-    {
-        if (live == &button)
-            hovered = live->m_bHovered;
-    }
-    if (!hovered)
+    if (life.expired() || !button.m_bHovered)
     {
         Note("button \"" + name + "\" is covered at (" + std::to_string(static_cast<int>(x)) + ", " +
-             std::to_string(static_cast<int>(y)) + ")");
+             std::to_string(static_cast<int>(y)) + ")" + (life.expired() ? ", and gone" : CoverAt(x, y)));
         return false;
     }
     PressAndRelease(QLMPlatform::KEY_LBUTTON);
