@@ -11,6 +11,7 @@
 #include "objects/Tools.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
+#include "tribe/HumanRules.h"
 #include "ui/PanelScreen.h"
 #include "ui/StatusHumanEntity.h"
 #include "world/TerrainEntity.h"
@@ -29,6 +30,7 @@ namespace
 {
 
 using namespace QLMFramework;
+using namespace QLMFramework::HumanRules;
 
 constexpr unsigned kSeed = 84;
 
@@ -272,35 +274,45 @@ TEST_P(CarriedGoodsOnAPreparedIslandTest, OtherWorkClickedForACarrierWaitsUntilT
 INSTANTIATE_TEST_SUITE_P(Goods, CarriedGoodsOnAPreparedIslandTest, ::testing::ValuesIn(kCarryCases),
                          [](const ::testing::TestParamInfo<SCarryCase>& info) { return info.param.name; });
 
-// Saved and loaded on the way home with an order waiting, the carrier comes back with its load and
-// its queue as they were, and still delivers first.
-TEST_F(CarryOnAPreparedIslandTest, ACarrierSavedWithAnOrderWaitingLoadsTheSameAndDeliversFirst)
+// Saved and loaded on the way home, alone and then with an order waiting, the egg carrier comes
+// back with its load and its queue as they were, and still delivers first.
+TEST_F(CarryOnAPreparedIslandTest, AnEggCarrierSavedOnTheWayHomeLoadsTheSameAndDeliversFirst)
 {
-    SelectWorker();
-    ClickTarget(ETarget::Nest);
-    ASSERT_GT(GameSecondsUntil([this] { return IsCarrying(); }, 120.0f), 0.0f);
-    ClickTarget(ETarget::BarePalm);
+    using Queue = std::vector<std::pair<std::int32_t, std::int32_t>>;
     const auto queue = [this]
     {
-        std::vector<std::pair<std::int32_t, std::int32_t>> states;
+        Queue states;
         for (const auto& command : m_pWorker->GetCommands())
             states.emplace_back(command->humanState, command->state);
         return states;
     };
-    const auto saved = queue();
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0].first, TAKE_GATHER_STATE);
-    EXPECT_EQ(saved[1].first, CHOP_STATE);
+    const auto saveAndLoad = [this, &queue](const Queue& expected)
+    {
+        const std::string file = m_Session.Folder() + "carry.xml";
+        ASSERT_TRUE(m_pWorld->SaveToFile(file));
+        ASSERT_TRUE(m_pWorld->LoadFromFile(file));
+        m_Session.Step();
+        m_pWorker = m_pWorld->FindHumanById(m_nWorkerId);
+        ASSERT_NE(m_pWorker, nullptr);
+        EXPECT_EQ(m_pWorker->GetGatherState(), CURTSEY_EGGS);
+        EXPECT_EQ(m_pWorker->m_fLoad, 20.0f);
+        EXPECT_EQ(queue(), expected);
+    };
 
-    const std::string file = m_Session.Folder() + "carry.xml";
-    ASSERT_TRUE(m_pWorld->SaveToFile(file));
-    ASSERT_TRUE(m_pWorld->LoadFromFile(file));
-    m_Session.Step();
-    m_pWorker = m_pWorld->FindHumanById(m_nWorkerId);
-    ASSERT_NE(m_pWorker, nullptr);
-    EXPECT_EQ(m_pWorker->GetGatherState(), CURTSEY_EGGS);
-    EXPECT_EQ(m_pWorker->m_fLoad, 20.0f);
-    EXPECT_EQ(queue(), saved);
+    SelectWorker();
+    ClickTarget(ETarget::Nest);
+    ASSERT_GT(GameSecondsUntil([this] { return IsCarrying(); }, 120.0f), 0.0f);
+    EXPECT_EQ(queue(), (Queue{{TAKE_GATHER_STATE, kOrder}}));
+    saveAndLoad({{TAKE_GATHER_STATE, kOrder}});
+    if (HasFatalFailure())
+        return;
+
+    SelectWorker();
+    ClickTarget(ETarget::BarePalm);
+    EXPECT_EQ(queue(), (Queue{{TAKE_GATHER_STATE, kUrgent}, {CHOP_STATE, kOrder}}));
+    saveAndLoad({{TAKE_GATHER_STATE, kUrgent}, {CHOP_STATE, kOrder}});
+    if (HasFatalFailure())
+        return;
 
     const float eggs = Stored(EStore::Eggs);
     ASSERT_GT(GameSecondsUntil([&] { return Stored(EStore::Eggs) != eggs; }, 120.0f), 0.0f);
