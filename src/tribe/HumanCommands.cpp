@@ -57,9 +57,13 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
         return false;
     if (command->state == kOrder)
     {
+        // A load on its way home gets there first: whatever the order, the carry stays in front.
+        std::unique_ptr<SHumanCommand> carry = TakeCarryUnderWay();
         if (!CanAcceptCommand(*command))
         {
             ClearCommands();
+            if (carry)
+                m_Commands.push_back(std::move(carry));
             SetBodyAction(NONE_STATE, kPlayLoop);
             return false;
         }
@@ -67,6 +71,8 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
         m_AwaitedSite.reset();
         CancelJointCommands();
         ClearCommands();
+        if (carry)
+            m_Commands.push_back(std::move(carry));
         m_Commands.push_back(std::move(command));
         m_Route.Clear();
         return true;
@@ -85,6 +91,22 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
     m_Commands.push_front(std::move(command));
     m_Route.Clear();
     return true;
+}
+
+std::unique_ptr<SHumanCommand> CHumanEntity::TakeCarryUnderWay()
+{
+    const auto found =
+        std::find_if(m_Commands.begin(), m_Commands.end(),
+                     [](const auto& command) { return command->humanState == TAKE_GATHER_STATE; });
+    if (m_fLoad <= 0.0f || found == m_Commands.end())
+        return nullptr;
+    std::unique_ptr<SHumanCommand> carry = std::move(*found);
+    m_Commands.erase(found);
+    // Urgent, so that a saved game hands it back in front of the order; it starts afresh.
+    carry->state = kUrgent;
+    carry->SetStarted(false);
+    carry->SetRunning(false);
+    return carry;
 }
 
 void CHumanEntity::ClearCommands()

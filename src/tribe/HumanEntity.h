@@ -134,8 +134,9 @@ public:
     // |dx| + |dy| to the cell, summed as reals and cut toward zero.
     int GetCellDistance(const CVector& cell) const;
     // An order (mode 1) must be accepted and then replaces the queue; a refused one ends what the
-    // person was doing. An urgent command (mode 0) goes first, and on an idle person brings it
-    // back to its cell afterwards. A dying person takes nothing. False when the command was dropped.
+    // person was doing. Either way a load carried home stays in front and is delivered first. An
+    // urgent command (mode 0) goes first, and on an idle person brings it back to its cell
+    // afterwards. A dying person takes nothing. False when the command was dropped.
     bool AddCommand(std::unique_ptr<SHumanCommand> command);
     void ClearCommands();
     // Ends the head command: the person stands idle.
@@ -326,6 +327,17 @@ private:
     void ExecuteDecoy(SHumanCommand& command);
     // No way or no place for now: the person asks and the command tries again a little later.
     void WaitAndAsk(SHumanCommand& command);
+    // The queued carry of a load, taken out of the queue to go in front of an order; null when the
+    // person carries nothing home.
+    std::unique_ptr<SHumanCommand> TakeCarryUnderWay();
+    // Behind the carry at the head waits an order given on the way: anything but the work that
+    // filled the basket, which goes on by itself after the delivery.
+    bool HasOrderBehindCarry() const;
+    // The carry is over: an order given on the way goes on; without one the person wanders in a
+    // box of that many cells.
+    void EndCarry(int box);
+    // The store was full: the person ends its carry as above, thinking of the idea.
+    void LeaveFullStore(int box, const char* idea);
     // The island's object at the command's target point; null without one.
     CObject* ObjectAtTarget(const SHumanCommand& command) const;
     void UpdateMeal(SHumanCommand& command);

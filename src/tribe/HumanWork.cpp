@@ -120,14 +120,30 @@ const SWorkDelivery* FindWorkDelivery(std::int32_t state)
     return found != std::end(kWorkDeliveries) ? found : nullptr;
 }
 
-// A full store sends the person off, thinking of it; its work is over.
-void LeaveFullStore(CHumanEntity& person, int box, const char* idea)
+} // namespace
+
+bool CHumanEntity::HasOrderBehindCarry() const
 {
-    person.WalkToRandomCell(box, box);
-    person.ShowIdea(idea, kIdeaSeconds);
+    if (m_Commands.size() < 2)
+        return false;
+    const std::int32_t behind = m_Commands[1]->humanState;
+    return behind != m_nGatherState || !ReceiversOf(behind);
 }
 
-} // namespace
+void CHumanEntity::EndCarry(int box)
+{
+    if (HasOrderBehindCarry())
+        DropCurrentCommand();
+    else
+        WalkToRandomCell(box, box);
+}
+
+// A full store ends the work that filled it, not an order given on the way.
+void CHumanEntity::LeaveFullStore(int box, const char* idea)
+{
+    EndCarry(box);
+    ShowIdea(idea, kIdeaSeconds);
+}
 
 bool CHumanEntity::HasStrokeEnded()
 {
@@ -203,9 +219,10 @@ void CHumanEntity::DeliverGathered()
         const bool full = work->count ? FillStore(*stock, capacity, *work->count, amount)
                                       : FillStore(*stock, capacity, *work->food, static_cast<float>(amount));
         m_fLoad = 0.0f;
-        DropCurrentCommand();
         if (full)
-            LeaveFullStore(*this, kWanderFromFullStore, work->fullIdea);
+            LeaveFullStore(kWanderFromFullStore, work->fullIdea);
+        else
+            DropCurrentCommand();
         return;
     }
     CObject* target = m_Commands.empty() ? nullptr : ObjectAtTarget(*m_Commands.front());
@@ -214,8 +231,7 @@ void CHumanEntity::DeliverGathered()
     case CURTSEY_GRASS:
     {
         PlaySound("BringEat");
-        const int box = FillStore(*stock, capacity, kGrass, 1) ? kWanderFromFullStore : kWanderAway;
-        WalkToRandomCell(box, box);
+        EndCarry(FillStore(*stock, capacity, kGrass, 1) ? kWanderFromFullStore : kWanderAway);
         return;
     }
     case CURTSEY_PRECIOUS_STONE:
@@ -223,14 +239,14 @@ void CHumanEntity::DeliverGathered()
         // The stone may have gone back to the ground on the way, and then none is taken.
         if (CPuzzlePartEntity* stone = world->FindTakenPuzzlePart())
             stone->MarkFound();
-        WalkToRandomCell(kWanderAway, kWanderAway);
+        EndCarry(kWanderAway);
         return;
     case CURTSEY_SKINS:
         PlaySound("BringSkins");
         if (FillStore(*stock, capacity, kSkins, kSkinsBrought))
-            LeaveFullStore(*this, kWanderFromFullStore, "IdeasOverloadDepotWood");
+            LeaveFullStore(kWanderFromFullStore, "IdeasOverloadDepotWood");
         else
-            WalkToRandomCell(kWanderAway, kWanderAway);
+            EndCarry(kWanderAway);
         return;
     case CURTSEY_EGGS:
     {
@@ -238,9 +254,9 @@ void CHumanEntity::DeliverGathered()
         const bool full = FillStore(*stock, capacity, kEggs, m_fLoad);
         m_fLoad = 0.0f;
         if (full)
-            LeaveFullStore(*this, kWanderFromFullEggStore, "IdeasOverloadDepotEat");
+            LeaveFullStore(kWanderFromFullEggStore, "IdeasOverloadDepotEat");
         else
-            WalkToRandomCell(kWanderAway, kWanderAway);
+            EndCarry(kWanderAway);
         return;
     }
     case PLANT_COLLECT_STATE:
@@ -262,10 +278,12 @@ void CHumanEntity::DeliverGathered()
             return;
         }
         oven->SetMealCount(oven->GetMealCount() + 1);
-        if (const CObject* mill = world->FindObjectOfKind(MILL))
+        // The round between mill and oven goes on unless an order given on the way waits.
+        const CObject* mill = world->FindObjectOfKind(MILL);
+        if (mill && !HasOrderBehindCarry())
             AddCommand(std::make_unique<SHumanCommand>(kOrder, CARRY_MEAL_STATE, mill->m_Cell));
         else
-            WalkToRandomCell(kWanderAway, kWanderAway);
+            EndCarry(kWanderAway);
         return;
     }
     case CARRY_BAKE_STATE:
@@ -273,13 +291,14 @@ void CHumanEntity::DeliverGathered()
         PlaySound("BringEat");
         m_fLoad = 0.0f;
         const CObject* oven = world->FindObjectOfKind(OVEN);
-        if (oven)
+        const bool goesBack = oven && !HasOrderBehindCarry();
+        if (goesBack)
             AddCommand(std::make_unique<SHumanCommand>(kOrder, CARRY_BAKE_STATE, oven->m_Cell));
         // The depot holds no more than it can, oven or not.
         if (FillStore(*stock, capacity, kBread, kBreadBrought))
-            LeaveFullStore(*this, kWanderFromFullStore, "IdeasOverloadDepotEat");
-        else if (!oven)
-            WalkToRandomCell(kWanderAway, kWanderAway);
+            LeaveFullStore(kWanderFromFullStore, "IdeasOverloadDepotEat");
+        else if (!goesBack)
+            EndCarry(kWanderAway);
         return;
     }
     default:

@@ -30,8 +30,10 @@ constexpr std::int32_t kMaizeLoad = 6;
 
 // A way or a place that is missing now may be there a little later.
 constexpr float kRetryWait = 5.0f;
-// A builder gives up once the retry counter has passed this.
+// A builder gives up once the retry counter has passed this; so does a carry with an order
+// waiting behind it.
 constexpr std::int32_t kBuildTries = 3;
+constexpr std::int32_t kCarryTries = 3;
 
 const std::vector<std::int32_t> kOvenKinds = {OVEN};
 // A bread carrier without a way to the oven wanders off this far.
@@ -134,6 +136,15 @@ void CHumanEntity::ExecuteCarry(SHumanCommand& command)
         WalkTo(command, command.cell, false))
     {
         SetBodyActionFrame(TAKE_GATHER_STATE, kPlayLoop, GetResourceKind());
+        return;
+    }
+    // An order given on the way does not wait for ever: the load stays in the basket, as it does
+    // without a store to take it, and the person says why it comes without delivering.
+    if (command.counter > kCarryTries && HasOrderBehindCarry())
+    {
+        DropCurrentCommand();
+        Refuse("IdeasQuestion", "CARRY_NO_WAY", kIdeaSeconds);
+        PlaySound("Question");
         return;
     }
     WaitAndAsk(command);

@@ -357,7 +357,12 @@ void CHumanEntity::UpdatePickUp(SHumanCommand& /*command*/)
     GetDepotKinds(depots);
     CVector depot;
     if (m_fLoad != 0.0f && m_pNet && m_pNet->FindNearestCellOfKinds(*this, depots, depot))
-        AddCommand(std::make_unique<SHumanCommand>(kUrgent, TAKE_GATHER_STATE, depot));
+    {
+        // The pick-up is done and the carry takes its place, as the order it was, so that whatever
+        // waits behind a carry of picked-up things is an order given on the way.
+        m_Commands.front() = std::make_unique<SHumanCommand>(kOrder, TAKE_GATHER_STATE, depot);
+        m_Route.Clear();
+    }
     else
         DropCurrentCommand();
 }

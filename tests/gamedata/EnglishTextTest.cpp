@@ -226,6 +226,8 @@ const char* const kKeysInUse[] = {
     "NOTNING_STATE_3",
     "NOTNING_STATE_4",
     "NOTNING_STATE_5",
+    // What a carrier says that found no way home with its load.
+    "CARRY_NO_WAY",
     // What a builder who gave up says of the missing material.
     "BUILD_NO_WOOD",
     "BUILD_NO_STONES",

@@ -499,6 +499,55 @@ TEST_F(HumanWorkExecutorTest, ACarrierWalksWithItsLoadInTheBasketOrWaitsAndAsksW
     }
 }
 
+// A carrier walled off from the depot keeps trying while only its work waits behind; an order given on
+// the way waits for two tries five seconds apart, then the carry ends at the third, the load kept
+// in the basket, and the person says why.
+TEST_F(HumanWorkExecutorTest, ACarrierWithNoWayGivesUpForAnOrderWaitingBehindItAtTheThirdTry)
+{
+    for (const bool ordered : {false, true})
+    {
+        SCOPED_TRACE(ordered ? "an order waits" : "only its work waits");
+        Island(WalledYard());
+        const CVector depot(6.0f, 4.0f);
+        Place(HUT_DEPOT_WOOD, depot, kBuildingField);
+        CHumanEntity* person = AddPerson(CVector(16.0f, 4.0f));
+        ASSERT_TRUE(person->AddCommand(Command(kOrder, CHOP_STATE, CVector(18.0f, 1.0f))));
+        person->Set(CHOP_STATE, 1.0f);
+        ASSERT_TRUE(person->AddCommand(Command(kUrgent, TAKE_GATHER_STATE, depot)));
+        if (ordered)
+        {
+            ASSERT_TRUE(person->AddCommand(Command(kOrder, WALK_STATE, CVector(18.0f, 8.0f))));
+        }
+
+        int asked = 0;
+        const CIdeasEntity* before = person->GetIdeaBubble();
+        const int frames = m_Session.StepUntil(
+            [&]
+            {
+                if (person->GetIdeaBubble() != before && person->GetIdea() == "IdeasQuestion")
+                    ++asked;
+                before = person->GetIdeaBubble();
+                return !person->HasCommand(TAKE_GATHER_STATE);
+            },
+            600);
+        if (!ordered)
+        {
+            EXPECT_EQ(frames, -1) << "the carry waits for a way as long as it takes";
+            EXPECT_GT(asked, 4);
+            continue;
+        }
+        ASSERT_NE(frames, -1);
+        EXPECT_NEAR(static_cast<float>(frames) * kDt, 10.0f, 0.2f);
+        EXPECT_EQ(asked, 3);
+        EXPECT_EQ(person->GetRefusal(), "CARRY_NO_WAY");
+        EXPECT_EQ(Heard(*person), "Question");
+        EXPECT_EQ(person->m_fLoad, 1.0f);
+        EXPECT_EQ(person->GetGatherState(), CHOP_STATE);
+        ASSERT_EQ(person->GetCommands().size(), 1u);
+        EXPECT_EQ(Head(*person).humanState, WALK_STATE);
+    }
+}
+
 // The standing cell at the mill or oven is (6, 5), below its approach cell.
 TEST_F(HumanWorkExecutorTest, ACarrierAtTheMillOrOvenTakesOneForItsReceivingBuildingOrWandersOffLeavingIt)
 {

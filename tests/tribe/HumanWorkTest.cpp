@@ -171,11 +171,31 @@ protected:
         person.Set(state, load);
     }
 
-    // Arrived with the load at the building of the carry, its work order queued behind.
+    // The states whose work fills a load, which waits behind its carry.
+    static bool IsWorkLoad(std::int32_t state)
+    {
+        for (const std::int32_t work : {CHOP_STATE, GATHER_FRUITS_BANANAS, GATHER_FRUITS_COCO, QUARRY_STONE,
+                                        FISH_STATE, PLANT_COLLECT_STATE})
+        {
+            if (state == work)
+                return true;
+        }
+        return false;
+    }
+
+    // Arrived with the load at the building of the carry, queued as the game queues it: the work
+    // that filled the load waits behind; picked-up things and the mill's and oven's goods are carried
+    // alone.
     static void ArriveWith(CHumanEntity& person, std::int32_t state, float load, const CVector& building)
     {
-        person.AddCommand(Command(kOrder, CHOP_STATE, CVector(1.0f, 1.0f)));
-        person.AddCommand(Command(kUrgent, TAKE_GATHER_STATE, building));
+        person.ClearCommands();
+        if (IsWorkLoad(state))
+        {
+            person.AddCommand(Command(kOrder, state, CVector(1.0f, 1.0f)));
+            person.AddCommand(Command(kUrgent, TAKE_GATHER_STATE, building));
+        }
+        else
+            person.AddCommand(Command(kOrder, TAKE_GATHER_STATE, building));
         person.Set(state, load);
     }
 
@@ -354,7 +374,7 @@ TEST_F(HumanWorkTest, EachDeliveryAddsByStateAndSkillAndAFullStoreClampsAndSends
         EStore store;
         float after;
         const char* sound;
-        // 0: only the carry is dropped and the work goes on.
+        // 0: only the carry is dropped and the work, if any, goes on.
         int wander;
         const char* idea;
         float loadAfter;
@@ -406,11 +426,13 @@ TEST_F(HumanWorkTest, EachDeliveryAddsByStateAndSkillAndAFullStoreClampsAndSends
         EXPECT_EQ(person->m_fLoad, c.loadAfter);
         if (c.wander != 0)
             ExpectWander(*person, c.wander);
-        else
+        else if (IsWorkLoad(c.state))
         {
             ASSERT_EQ(person->GetCommands().size(), 1u);
-            EXPECT_EQ(person->GetCommands().front()->humanState, CHOP_STATE);
+            EXPECT_EQ(person->GetCommands().front()->humanState, c.state);
         }
+        else
+            EXPECT_TRUE(person->GetCommands().empty());
     }
 }
 
@@ -429,7 +451,7 @@ TEST_F(HumanWorkTest, MaizeMealAndBreadKeepTheirCarriersGoingBetweenMillOvenAndD
     EXPECT_EQ(harvester->m_fLoad, 0.0f);
     EXPECT_EQ(Heard(*harvester), "BringEat");
     ASSERT_EQ(harvester->GetCommands().size(), 1u);
-    EXPECT_EQ(harvester->GetCommands().front()->humanState, CHOP_STATE);
+    EXPECT_EQ(harvester->GetCommands().front()->humanState, PLANT_COLLECT_STATE);
 
     CHumanEntity* miller = AddWorker(CVector(16.0f, 20.0f));
     ArriveWith(*miller, CARRY_MEAL_STATE, 1.0f, oven->m_Cell);
@@ -473,6 +495,107 @@ TEST_F(HumanWorkTest, MaizeMealAndBreadKeepTheirCarriersGoingBetweenMillOvenAndD
     ExpectWander(*baker, 30);
 }
 
+// An order given on the way goes in behind the carry, which starts afresh; one the person refuses
+// still leaves the carry. A carry of nothing goes with the rest of the queue.
+TEST_F(HumanWorkTest, ACarryOfALoadStaysInFrontOfAnOrderGivenOnTheWayOrRefused)
+{
+    const CVector depot(30.0f, 5.0f);
+    const CVector elsewhere(5.0f, 5.0f);
+    struct SCase
+    {
+        const char* what;
+        std::int32_t state;
+        float load;
+        bool ill;
+        std::int32_t order;
+        std::vector<std::int32_t> queue;
+    };
+    const SCase cases[] = {
+        {"wood, then a walk", CHOP_STATE, 1.0f, false, WALK_STATE, {TAKE_GATHER_STATE, WALK_STATE}},
+        {"wood, then other work", CHOP_STATE, 1.0f, false, QUARRY_STONE, {TAKE_GATHER_STATE, QUARRY_STONE}},
+        {"eggs, then other work", CURTSEY_EGGS, 20.0f, false, CHOP_STATE, {TAKE_GATHER_STATE, CHOP_STATE}},
+        {"eggs, work refused by the ill", CURTSEY_EGGS, 20.0f, true, CHOP_STATE, {TAKE_GATHER_STATE}},
+        {"nothing carried", CHOP_STATE, 0.0f, false, WALK_STATE, {WALK_STATE}},
+    };
+    float column = 2.0f;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CHumanEntity* person = AddWorker(CVector(column, 15.0f));
+        column += 2.0f;
+        ArriveWith(*person, c.state, c.load, depot);
+        person->GetCommands().front()->SetStarted(true);
+        person->GetCommands().front()->SetRunning(true);
+        person->SetIll(c.ill);
+
+        EXPECT_EQ(person->AddCommand(Command(kOrder, c.order, elsewhere)), !c.ill);
+
+        std::vector<std::int32_t> queue;
+        for (const auto& command : person->GetCommands())
+            queue.push_back(command->humanState);
+        EXPECT_EQ(queue, c.queue);
+        EXPECT_EQ(person->m_fLoad, c.load);
+        if (c.queue.front() != TAKE_GATHER_STATE)
+            continue;
+        const SHumanCommand& carry = *person->GetCommands().front();
+        EXPECT_EQ(carry.state, kUrgent) << "a saved game hands it back in front of the order";
+        EXPECT_FALSE(carry.started);
+        EXPECT_FALSE(carry.running);
+        EXPECT_EQ(carry.pos, depot);
+    }
+}
+
+// The order waiting behind a carry takes the place of what the carrier would do after its delivery:
+// go back to its work, wander, or go round between mill, oven and depot. A full store still says so.
+TEST_F(HumanWorkTest, AnOrderGivenOnTheWayIsWhatTheCarrierDoesAfterItsDelivery)
+{
+    Place(MILL, CVector(5.0f, 25.0f));
+    Place<COvenEntity>(OVEN, CVector(15.0f, 25.0f));
+    const CVector depot(30.0f, 5.0f);
+    const CVector ordered(38.0f, 28.0f);
+    struct SCase
+    {
+        const char* what;
+        std::int32_t state;
+        float load;
+        float before;
+        EStore store;
+        float after;
+        const char* idea;
+    };
+    const SCase cases[] = {
+        {"wood", CHOP_STATE, 1.0f, 50, EStore::Wood, 52, ""},
+        {"wood fills up", CHOP_STATE, 1.0f, 99, EStore::Wood, 100, "IdeasOverloadDepotWood"},
+        {"fish fill up", FISH_STATE, 1.0f, 99, EStore::Fish, 100, "IdeasOverloadDepotEat"},
+        {"a fern", CURTSEY_GRASS, 1.0f, 50, EStore::Grass, 51, ""},
+        {"skins", CURTSEY_SKINS, 5.0f, 50, EStore::Skins, 55, ""},
+        {"skins fill up", CURTSEY_SKINS, 5.0f, 98, EStore::Skins, 100, "IdeasOverloadDepotWood"},
+        {"eggs", CURTSEY_EGGS, 20.0f, 50, EStore::Eggs, 70, ""},
+        {"eggs fill up", CURTSEY_EGGS, 20.0f, 90, EStore::Eggs, 100, "IdeasOverloadDepotEat"},
+        {"bread", CARRY_BAKE_STATE, 1.0f, 50, EStore::Bread, 65, ""},
+        {"bread fills up", CARRY_BAKE_STATE, 1.0f, 90, EStore::Bread, 100, "IdeasOverloadDepotEat"},
+        {"meal", CARRY_MEAL_STATE, 1.0f, 50, EStore::Bread, 50, ""},
+    };
+    float column = 2.0f;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FillCargo(Stock(), c.before);
+        CHumanEntity* person = AddWorker(CVector(column, 15.0f));
+        column += 2.0f;
+        ArriveWith(*person, c.state, c.load, c.state == CARRY_MEAL_STATE ? CVector(15.0f, 25.0f) : depot);
+        ASSERT_TRUE(person->AddCommand(Command(kOrder, WALK_STATE, ordered)));
+
+        person->DeliverGathered();
+
+        EXPECT_EQ(AmountIn(Stock(), c.store), c.after);
+        EXPECT_EQ(person->GetIdea(), c.idea);
+        ASSERT_EQ(person->GetCommands().size(), 1u);
+        EXPECT_EQ(person->GetCommands().front()->humanState, WALK_STATE);
+        EXPECT_EQ(person->GetCommands().front()->pos, ordered) << "the order, not a wander";
+    }
+}
+
 TEST_F(HumanWorkTest, BreadBroughtAfterItsOvenWasPulledDownNoLongerOverfillsTheDepot)
 {
     const CVector depot(30.0f, 5.0f);
@@ -511,8 +634,8 @@ TEST_F(HumanWorkTest, MaizeOrMealCarriedToABuildingPulledDownMeanwhileIsLostAndT
         person->DeliverGathered();
 
         EXPECT_EQ(person->m_fLoad, 0.0f);
-        ASSERT_EQ(person->GetCommands().size(), 1u);
-        EXPECT_EQ(person->GetCommands().front()->humanState, CHOP_STATE);
+        EXPECT_FALSE(person->HasCommand(TAKE_GATHER_STATE));
+        EXPECT_FALSE(person->HasCommand(CARRY_MEAL_STATE)) << "no round back to the mill";
     }
 }
 

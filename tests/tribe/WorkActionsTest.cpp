@@ -515,12 +515,13 @@ TEST_F(WorkActionsTest, APickUpTakesTheFirstThingOnTheCellAndCarriesItToItsBuild
         EXPECT_EQ(m_pWorld->FindSkinsAtCell(cell), nullptr);
         EXPECT_TRUE(!nest || !nest->HasEggs());
 
+        // The carry takes the place of the pick-up, which is done.
         ASSERT_NE(StepUntil([&] { return person->HasCommand(TAKE_GATHER_STATE); }, 20), -1);
         const auto& commands = person->GetCommands();
-        ASSERT_EQ(commands.size(), 2u);
+        ASSERT_EQ(commands.size(), 1u);
         EXPECT_EQ(commands.front()->humanState, TAKE_GATHER_STATE);
+        EXPECT_EQ(commands.front()->state, kOrder);
         EXPECT_EQ(commands.front()->pos, c.depot);
-        EXPECT_EQ(commands.back()->humanState, CURTSEY);
         m_pWorld->RemoveHuman(person->GetId());
         if (nest)
             RemoveStable();

@@ -33,6 +33,9 @@ add_dependencies(island_screenshot_tests game_loose)
 # Building a hut on the starting island, from the placement ghost to pulling it down.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BuildingEndToEndTest.cpp)
 
+# Goods carried home on the starting island while the player clicks the carrier off to other work.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CarryEndToEndTest.cpp)
+
 # The tribe looking after itself on the starting island: eating, drinking, refusing, dying.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TribeLifeEndToEndTest.cpp)
 
