@@ -460,17 +460,30 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     return ::testing::AssertionFailure() << "texts that do not read or fit:" << faults.str();
 }
 
+std::string WhereToKeep(const std::string& file)
+{
+    const char* folder = std::getenv(kScreenshotFolderVariable);
+    if (!folder || *folder == '\0')
+        return file;
+    const std::filesystem::path relative =
+        std::filesystem::path(file).lexically_relative(VELMORIN_SCREENSHOT_DIR);
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    return (std::filesystem::path(folder) / (inside ? relative : std::filesystem::path(file).filename()))
+        .string();
+}
+
 ::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot)
 {
-    if (!WriteScreenshot(file, shot.shown))
-        return ::testing::AssertionFailure() << "cannot write " << file;
-    const std::string verdict = file + ".texts.txt";
+    const std::string kept = WhereToKeep(file);
+    if (!WriteScreenshot(kept, shot.shown))
+        return ::testing::AssertionFailure() << "cannot write " << kept;
+    const std::string verdict = kept + ".texts.txt";
     std::filesystem::remove(verdict);
     ::testing::AssertionResult legible =
         TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe, shot.frames);
     if (!legible)
         std::ofstream(verdict) << legible.message() << "\n";
-    return legible << " (" << file << ")";
+    return legible << " (" << kept << ")";
 }
 
 void CScreenshotTest::SetUp()

@@ -171,9 +171,16 @@ struct SShot
     std::vector<QLMFramework::STextDrawn> texts;
     std::vector<SFrameDrawn> frames;
 };
-// Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
-// way are made), and judged by TextsReadAndFit. Fails when it cannot be written or a text does not
-// read or fit; the texts that do not are also written beside it, as <file>.texts.txt.
+// The environment variable that names another folder for the pictures, in place of the build's
+// screenshots folder: two runs of a test keep their pictures apart to be compared.
+constexpr const char* kScreenshotFolderVariable = "VELMORIN_SCREENSHOT_FOLDER";
+// Where the picture meant for the file is written: the file itself, or the same place under the
+// folder the variable names (a file outside the screenshots folder goes to its top).
+std::string WhereToKeep(const std::string& file);
+// Every picture of the tests passes here: written where it is kept (see WhereToKeep) as an opaque
+// PNG (the folders on the way are made), and judged by TextsReadAndFit. Fails when it cannot be
+// written or a text does not read or fit; the texts that do not are also written beside it, as
+// <file>.texts.txt.
 ::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot);
 
 // The screen on top of the stack when it is of that type and fully faded in; null otherwise.
