@@ -498,9 +498,16 @@ void CScreenshotTest::SetUp()
                                                   std::vector<std::uint32_t>& frame,
                                                   const std::function<void()>& keep)
 {
+    // The C library's generator was seeded from the time as the game was made, and the core's is
+    // seeded from its clock as the game runs: with the frames stepped by a fixed time, that clock is
+    // the game's own.
+    std::srand(kScreenshotSeed);
     const bool started = game->Init();
     if (started)
+    {
+        static_cast<QLMPlatform::CSdlCore*>(game->m_pCore)->SetFrameDelta(kScreenshotFrameSeconds);
         game->Run();
+    }
     const bool staged = game->m_bStaged;
     const int pictures = game->m_nPictures;
     frame = game->m_Frame;

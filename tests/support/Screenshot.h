@@ -191,6 +191,11 @@ template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
     return top && top->GetWorldAlpha() == 1.0f ? top : nullptr;
 }
 
+// The game time every frame of a screenshot moves the game on by, as on a player's machine at 60
+// frames a second, and the seed the C library's generator starts from.
+constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+constexpr unsigned kScreenshotSeed = 7;
+
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be
 // laid out ends the run at once; a run gives up after a thousand pictures.
@@ -228,7 +233,8 @@ protected:
     // than one.
     SShot ReadShot();
     // The player's game on the starting island, fully faded in, with both random generators seeded
-    // alike on every run; null when it cannot be opened.
+    // again as it opens, so the island does not hang on what the way to it drew; null when it cannot
+    // be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
     // The same island as a new game starts it: the stock filled, a shaman named after the player.
     QLMFramework::CTerrainEntity* OpenNewGameIsland();
@@ -252,7 +258,9 @@ protected:
     // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
     // deletes the game and keeps the picture in the file (see KeepScreenshot). Fails when the game did
     // not start, the scene could not be laid out, no whole picture was kept or one of its texts does
-    // not read or fit.
+    // not read or fit. One seed, one frame time, one game: from its first frame the game is stepped
+    // by kScreenshotFrameSeconds (a camera may set another) and both random generators are seeded
+    // alike, so every run keeps the same picture.
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
