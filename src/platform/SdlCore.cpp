@@ -222,11 +222,20 @@ bool CSdlCore::System_Start()
         if (dt > 0.2f)
             dt = 0.003f;
         SetDeltaTime(m_fFrameDelta > 0.0f ? m_fFrameDelta : dt);
+        if (m_fFrameDelta > 0.0f)
+            m_dSteppedTime += m_fFrameDelta;
         last = now;
         if (RunFrame())
             break;
     }
     return true;
+}
+
+std::uint32_t CSdlCore::ClockSeed() const
+{
+    if (m_fFrameDelta > 0.0f)
+        return static_cast<std::uint32_t>(m_dSteppedTime * 1000.0);
+    return CCore::ClockSeed();
 }
 
 void CSdlCore::System_Shutdown()

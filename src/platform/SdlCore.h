@@ -48,10 +48,12 @@ public:
     int GetLastPictureBatches() const;
     std::size_t GetGpuTextureBytes() const;
     // A positive delta stands for the clock: every frame then moves the game on by it however long
-    // the frame took, so a picture is taken at a chosen moment of game time. 0 returns to the clock.
+    // the frame took, so a picture is taken at a chosen moment of game time, and seed 0 is taken from
+    // the game time so stepped, so a run draws the same numbers every time. 0 returns to the clock.
     void SetFrameDelta(float dt) { m_fFrameDelta = dt; }
 
 protected:
+    std::uint32_t ClockSeed() const override;
     void OnTextureFreed(HTEXTURE tex) override;
     // Settings changed while the window is open apply to it at once.
     void OnStateChanged(BoolState state) override;
@@ -76,6 +78,8 @@ private:
     // A key that types a character waits for the text event that follows it.
     int m_nPendingKey = 0;
     float m_fFrameDelta = 0.0f;
+    // The game time that frames of the fixed delta moved on, in seconds.
+    double m_dSteppedTime = 0.0;
     // Bytes of texture on the device after the last picture.
     std::size_t m_nDeviceBytes = 0;
 };

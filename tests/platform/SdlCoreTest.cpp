@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -549,6 +550,15 @@ bool CountFrameUntilFiveStallingOnThree()
     return g_nFrames == 5;
 }
 
+// Each frame draws a number from the clock's seed.
+std::vector<int> g_Draws;
+bool DrawFromTheClockUntilFive()
+{
+    g_pLoopCore->Random_Seed(0);
+    g_Draws.push_back(g_pLoopCore->Random_Int(0, 1 << 30));
+    return ++g_nFrames == 5;
+}
+
 bool RenderBlackPicture()
 {
     ++g_nRenders;
@@ -583,6 +593,7 @@ protected:
         g_pLoopCore = m_pCore;
         g_nFrames = g_nRenders = g_nExitAsks = 0;
         g_Deltas.clear();
+        g_Draws.clear();
     }
 };
 
@@ -635,6 +646,29 @@ TEST_F(SdlCoreLoopTest, AFixedFrameDeltaStandsForTheClockUntilItIsTakenBack)
     EXPECT_TRUE(m_pCore->System_Start());
     ASSERT_EQ(g_Deltas.size(), 5u);
     EXPECT_FLOAT_EQ(g_Deltas[3], 0.003f) << "the clock's stand-in for the stall";
+}
+
+// Seed 0 taken from the wall clock made two runs of one test draw different numbers.
+TEST_F(SdlCoreLoopTest, AFixedFrameDeltaSeedsFromGameTimeSoTwoRunsDrawAlike)
+{
+    std::vector<int> runs[2];
+    for (std::vector<int>& draws : runs)
+    {
+        // A fresh core for each run, as a second run of the program starts with.
+        TearDown();
+        SetUp();
+        m_pCore->System_SetState(CORE_FPS, 300);
+        m_pCore->System_SetState(CORE_FRAMEFUNC, DrawFromTheClockUntilFive);
+        m_pCore->System_SetState(CORE_RENDERFUNC, RenderBlackPicture);
+        ASSERT_TRUE(Initiate());
+        m_pCore->SetFrameDelta(1.0f / 60.0f);
+        EXPECT_TRUE(m_pCore->System_Start());
+        draws = g_Draws;
+    }
+    ASSERT_EQ(runs[0].size(), 5u);
+    EXPECT_EQ(runs[0], runs[1]);
+    // The seed moves on with the game's time, a new one each frame.
+    EXPECT_EQ(std::set<int>(runs[0].begin(), runs[0].end()).size(), 5u);
 }
 
 TEST_F(SdlCoreLoopTest, ExitCallbackDecidesWhetherACloseRequestEndsTheLoop)

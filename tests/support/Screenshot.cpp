@@ -460,17 +460,30 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
     return ::testing::AssertionFailure() << "texts that do not read or fit:" << faults.str();
 }
 
+std::string WhereToKeep(const std::string& file)
+{
+    const char* folder = std::getenv(kScreenshotFolderVariable);
+    if (!folder || *folder == '\0')
+        return file;
+    const std::filesystem::path relative =
+        std::filesystem::path(file).lexically_relative(VELMORIN_SCREENSHOT_DIR);
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    return (std::filesystem::path(folder) / (inside ? relative : std::filesystem::path(file).filename()))
+        .string();
+}
+
 ::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot)
 {
-    if (!WriteScreenshot(file, shot.shown))
-        return ::testing::AssertionFailure() << "cannot write " << file;
-    const std::string verdict = file + ".texts.txt";
+    const std::string kept = WhereToKeep(file);
+    if (!WriteScreenshot(kept, shot.shown))
+        return ::testing::AssertionFailure() << "cannot write " << kept;
+    const std::string verdict = kept + ".texts.txt";
     std::filesystem::remove(verdict);
     ::testing::AssertionResult legible =
         TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe, shot.frames);
     if (!legible)
         std::ofstream(verdict) << legible.message() << "\n";
-    return legible << " (" << file << ")";
+    return legible << " (" << kept << ")";
 }
 
 void CScreenshotTest::SetUp()
@@ -485,9 +498,16 @@ void CScreenshotTest::SetUp()
                                                   std::vector<std::uint32_t>& frame,
                                                   const std::function<void()>& keep)
 {
+    // The C library's generator was seeded from the time as the game was made, and the core's is
+    // seeded from its clock as the game runs: with the frames stepped by a fixed time, that clock is
+    // the game's own.
+    std::srand(kScreenshotSeed);
     const bool started = game->Init();
     if (started)
+    {
+        static_cast<QLMPlatform::CSdlCore*>(game->m_pCore)->SetFrameDelta(kScreenshotFrameSeconds);
         game->Run();
+    }
     const bool staged = game->m_bStaged;
     const int pictures = game->m_nPictures;
     frame = game->m_Frame;

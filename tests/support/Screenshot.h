@@ -171,9 +171,16 @@ struct SShot
     std::vector<QLMFramework::STextDrawn> texts;
     std::vector<SFrameDrawn> frames;
 };
-// Every picture of the tests passes here: written to the file as an opaque PNG (the folders on the
-// way are made), and judged by TextsReadAndFit. Fails when it cannot be written or a text does not
-// read or fit; the texts that do not are also written beside it, as <file>.texts.txt.
+// The environment variable that names another folder for the pictures, in place of the build's
+// screenshots folder: two runs of a test keep their pictures apart to be compared.
+constexpr const char* kScreenshotFolderVariable = "VELMORIN_SCREENSHOT_FOLDER";
+// Where the picture meant for the file is written: the file itself, or the same place under the
+// folder the variable names (a file outside the screenshots folder goes to its top).
+std::string WhereToKeep(const std::string& file);
+// Every picture of the tests passes here: written where it is kept (see WhereToKeep) as an opaque
+// PNG (the folders on the way are made), and judged by TextsReadAndFit. Fails when it cannot be
+// written or a text does not read or fit; the texts that do not are also written beside it, as
+// <file>.texts.txt.
 ::testing::AssertionResult KeepScreenshot(const std::string& file, const SShot& shot);
 
 // The screen on top of the stack when it is of that type and fully faded in; null otherwise.
@@ -183,6 +190,11 @@ template <class T> T* ShownOnTop(QLMFramework::EntityManager& manager)
     T* top = stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
     return top && top->GetWorldAlpha() == 1.0f ? top : nullptr;
 }
+
+// The game time every frame of a screenshot moves the game on by, as on a player's machine at 60
+// frames a second, and the seed the C library's generator starts from.
+constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+constexpr unsigned kScreenshotSeed = 7;
 
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be
@@ -221,7 +233,8 @@ protected:
     // than one.
     SShot ReadShot();
     // The player's game on the starting island, fully faded in, with both random generators seeded
-    // alike on every run; null when it cannot be opened.
+    // again as it opens, so the island does not hang on what the way to it drew; null when it cannot
+    // be opened.
     QLMFramework::CTerrainEntity* OpenStartingIsland();
     // The same island as a new game starts it: the stock filled, a shaman named after the player.
     QLMFramework::CTerrainEntity* OpenNewGameIsland();
@@ -245,7 +258,9 @@ protected:
     // Runs the camera until it has kept its picture, lets keep copy what the test reads of the game,
     // deletes the game and keeps the picture in the file (see KeepScreenshot). Fails when the game did
     // not start, the scene could not be laid out, no whole picture was kept or one of its texts does
-    // not read or fit.
+    // not read or fit. One seed, one frame time, one game: from its first frame the game is stepped
+    // by kScreenshotFrameSeconds (a camera may set another) and both random generators are seeded
+    // alike, so every run keeps the same picture.
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
