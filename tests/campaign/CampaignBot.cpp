@@ -13,6 +13,7 @@
 #include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "gamedata/BuildProgress.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -151,9 +152,14 @@ std::string CCampaignBot::DescribeIsland()
     for (CObject* object : world->m_Objects)
     {
         if (object->IsUnderConstruction())
+        {
+            const SBuildProgress& site = *object->m_pBuildProgress;
             text << "  site " << GetGameDataManager().GetObjectKindName(object->GetKind()) << " at ("
-                 << object->m_Cell.x << ", " << object->m_Cell.y << ") " << object->m_pBuildProgress->Building
-                 << "/" << object->m_pBuildProgress->MaxBuilding << "\n";
+                 << object->m_Cell.x << ", " << object->m_Cell.y << ") " << site.Building << "/" << site.MaxBuilding
+                 << " wood " << site.WoodTimer << "/" << site.MaxWood << " stones " << site.StonesTimer << "/"
+                 << site.MaxStones << " skins " << site.SkinesTimer << "/" << site.MaxSkines
+                 << (Profile().IsBuildPermitted(object->GetKind()) ? "" : " (not open)") << "\n";
+        }
     }
     if (CStableEntity* stable = world->m_pStable)
         text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "
