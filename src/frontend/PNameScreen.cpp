@@ -6,6 +6,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "frontend/WinMiniGameScreen.h"
@@ -195,14 +196,15 @@ CPNameScreen::CPNameScreen(const std::string& name, CQuestionListener* owner)
 
 void CPNameScreen::BuildWindow(bool profilesExist)
 {
-    m_pWindow = new CWindowEntity();
-    m_pWindow->SetParent(this);
-    m_pWindow->SetPosition(kWindowX, kWindowY);
-    m_pWindow->SetDepth(kWindowDepth);
-    AddWindowEntity(m_pWindow);
+    auto* window = new CWindowEntity();
+    window->SetParent(this);
+    window->SetPosition(kWindowX, kWindowY);
+    window->SetDepth(kWindowDepth);
+    AddWindowEntity(window);
+    m_pWindow = window;
 
     m_pBackdrop = new CSpriteEntity();
-    m_pBackdrop->SetParent(m_pWindow);
+    m_pBackdrop->SetParent(window);
     m_pBackdrop->SetSpriteFromTexture("WindowOptimal");
     m_pBackdrop->SetDepth(kBackdropDepth);
     m_pBackdrop->SetScaleX(kBackdropScaleX * PanelStretch(m_pBackdrop->GetSprite()));
@@ -212,7 +214,7 @@ void CPNameScreen::BuildWindow(bool profilesExist)
     for (const bool man : {true, false})
     {
         auto* figure = new CBodyRotatedEntity(this, man ? kBodyMan : kBodyWoman);
-        figure->SetParent(m_pWindow);
+        figure->SetParent(window);
         figure->SetPosition(man ? kManFigureX : kWomanFigureX, kFigureY);
         figure->SetDepth(kFigureDepth);
         figure->m_bTurnEnabled = false;
@@ -223,13 +225,14 @@ void CPNameScreen::BuildWindow(bool profilesExist)
     SWindowButton ok = kOkButton;
     if (profilesExist)
         ok.x = kOkBesideCancelX;
-    m_pOk = AddWindowButton(ok, this, *m_pWindow);
+    CMyButtonEntity* okButton = AddWindowButton(ok, this, *window);
     // Only a name makes it pressable.
-    m_pOk->Pause();
+    okButton->Pause();
+    m_pOk = okButton;
     if (profilesExist)
-        m_pCancel = AddWindowButton(kCancelButton, this, *m_pWindow);
-    m_pPlayMan = AddWindowButton(kPlayManButton, this, *m_pWindow);
-    m_pPlayWoman = AddWindowButton(kPlayWomanButton, this, *m_pWindow);
+        m_pCancel = AddWindowButton(kCancelButton, this, *window);
+    m_pPlayMan = AddWindowButton(kPlayManButton, this, *window);
+    m_pPlayWoman = AddWindowButton(kPlayWomanButton, this, *window);
 
     for (const bool man : {true, false})
     {
@@ -249,10 +252,30 @@ void CPNameScreen::BuildWindow(bool profilesExist)
                 // The corner points left; the right arrows are it mirrored.
                 if (right)
                     look.fScaleX = -kArrowScale;
-                arrows[ArrowIndex(row, right)] = AddWindowButton(look, this, *m_pWindow);
+                arrows[ArrowIndex(row, right)] = AddWindowButton(look, this, *window);
             }
         }
     }
+}
+
+CWindowEntity* CPNameScreen::GetWindow() const
+{
+    return LiveDescendant(*this, m_pWindow);
+}
+
+CMyButtonEntity* CPNameScreen::GetOk() const
+{
+    return LiveDescendant(*this, m_pOk);
+}
+
+CBodyRotatedEntity* CPNameScreen::GetFigure(bool man) const
+{
+    return LiveDescendant(*this, man ? m_pManFigure : m_pWomanFigure);
+}
+
+CEntity* CPNameScreen::GetPortrait() const
+{
+    return LiveDescendant(*this, m_pPortrait);
 }
 
 CMyButtonEntity* CPNameScreen::GetArrow(bool man, int row, bool right) const
@@ -285,21 +308,23 @@ void CPNameScreen::SelectSex(bool man)
 
 void CPNameScreen::RefreshFigures()
 {
-    if (m_pPortrait && IsLiveDescendant(*this, m_pPortrait))
-        m_pPortrait->Kill();
-    m_pPortrait = nullptr;
-    if (!m_pWindow)
+    if (CEntity* old = GetPortrait())
+        old->Kill();
+    m_pPortrait.Reset();
+    CWindowEntity* window = GetWindow();
+    if (!window)
         return;
-    m_pPortrait = new CSymbolEntity(GetLook(m_bManSelected));
-    m_pPortrait->SetParent(m_pWindow);
-    m_pPortrait->SetPosition(kPortraitX, kPortraitY);
-    m_pPortrait->SetDepth(kPortraitDepth);
-    AddWindowEntity(m_pPortrait);
+    auto* portrait = new CSymbolEntity(GetLook(m_bManSelected));
+    portrait->SetParent(window);
+    portrait->SetPosition(kPortraitX, kPortraitY);
+    portrait->SetDepth(kPortraitDepth);
+    AddWindowEntity(portrait);
+    m_pPortrait = portrait;
 
     for (const bool man : {true, false})
     {
         CBodyRotatedEntity* figure = GetFigure(man);
-        if (!IsLiveDescendant(*this, figure))
+        if (!figure)
             continue;
         figure->BuildFigure(GetLook(man));
         figure->SetPartsMode(kPartsOnce);
@@ -318,16 +343,16 @@ void CPNameScreen::Update(float dt)
     Type(TypedCharacter(*this));
     // Neither a click nor Enter may make a profile without a name. The window's own pause, while
     // a message lies on top, is left alone.
-    if (IsLiveDescendant(*this, m_pOk))
+    if (CMyButtonEntity* ok = GetOk())
     {
-        if (m_sTypedName.empty() && m_pOk->m_bUpdatable && !m_pOk->m_bPaused)
-            m_pOk->Pause();
-        else if (!m_sTypedName.empty() && m_pOk->m_bPaused)
-            m_pOk->Resume();
+        if (m_sTypedName.empty() && ok->m_bUpdatable && !ok->m_bPaused)
+            ok->Pause();
+        else if (!m_sTypedName.empty() && ok->m_bPaused)
+            ok->Resume();
     }
     // The parts run once: when the body is done, all of them start over together.
     CBodyRotatedEntity* figure = GetFigure(m_bManSelected);
-    if (!IsLiveDescendant(*this, figure))
+    if (!figure)
         return;
     const CAnimEntity* body = figure->GetPart(CBodyRotatedEntity::PART_BODY);
     if (!body || body->GetAnimation()->IsPlaying())
@@ -355,9 +380,10 @@ void CPNameScreen::Type(int character)
 
 void CPNameScreen::Render()
 {
-    if (!IsLiveDescendant(*this, m_pWindow))
+    CWindowEntity* window = GetWindow();
+    if (!window)
         return;
-    const float wx = m_pWindow->GetWorldX(), wy = m_pWindow->GetWorldY();
+    const float wx = window->GetWorldX(), wy = window->GetWorldY();
     const float alpha = GetWorldAlpha();
     const std::uint32_t white = ColorWithAlpha(alpha);
     CSprite* plate = GetWindowSprite("WindowOptimal");
@@ -397,14 +423,14 @@ void CPNameScreen::Render()
 
 void CPNameScreen::OnActivate()
 {
-    if (IsLiveDescendant(*this, m_pWindow))
-        m_pWindow->Resume();
+    if (CWindowEntity* window = GetWindow())
+        window->Resume();
 }
 
 void CPNameScreen::OnDeactivate()
 {
-    if (IsLiveDescendant(*this, m_pWindow))
-        m_pWindow->Pause();
+    if (CWindowEntity* window = GetWindow())
+        window->Pause();
 }
 
 void CPNameScreen::OnButtonPress(const std::string& name)
@@ -479,7 +505,7 @@ void CPNameScreen::SetPlaying(bool man, bool playing)
     if (CMyButtonEntity* play = GetPlayButton(man))
         play->SetLabel(playing ? kStop : kPlay);
     CBodyRotatedEntity* figure = GetFigure(man);
-    if (!IsLiveDescendant(*this, figure))
+    if (!figure)
         return;
     if (playing)
         figure->ResumeParts();

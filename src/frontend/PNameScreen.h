@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/HumanLook.h"
@@ -58,16 +59,17 @@ public:
     const SHumanLook& GetLook(bool man) const { return man ? m_ManLook : m_WomanLook; }
     // True while the figure's play button offers STOP.
     bool IsFigurePlaying(bool man) const { return man ? m_bManPlaying : m_bWomanPlaying; }
-    CWindowEntity* GetWindow() const { return m_pWindow; }
-    CMyButtonEntity* GetOk() const { return m_pOk; }
+    // Each null once gone.
+    CWindowEntity* GetWindow() const;
+    CMyButtonEntity* GetOk() const;
     // Null when no profile existed as the screen opened.
     CMyButtonEntity* GetCancel() const { return m_pCancel; }
     CMyButtonEntity* GetPlayButton(bool man) const { return man ? m_pPlayMan : m_pPlayWoman; }
     // Row 0 to 3: hair, dress, body colour, face.
     CMyButtonEntity* GetArrow(bool man, int row, bool right) const;
-    CBodyRotatedEntity* GetFigure(bool man) const { return man ? m_pManFigure : m_pWomanFigure; }
+    CBodyRotatedEntity* GetFigure(bool man) const;
     // Null until the first refresh.
-    CEntity* GetPortrait() const { return m_pPortrait; }
+    CEntity* GetPortrait() const;
 
 private:
     // Eight arrows a sex: the left ones, then the right ones, row by row.
@@ -84,9 +86,9 @@ private:
 
     CQuestionListener* m_pOwner;
     // Children of the screen or of its window: they die with it.
-    CWindowEntity* m_pWindow = nullptr;
+    CEntityRef<CWindowEntity> m_pWindow;
     CSpriteEntity* m_pBackdrop = nullptr;
-    CMyButtonEntity* m_pOk = nullptr;
+    CEntityRef<CMyButtonEntity> m_pOk;
     CMyButtonEntity* m_pCancel = nullptr;
     CMyButtonEntity* m_pPlayMan = nullptr;
     CMyButtonEntity* m_pPlayWoman = nullptr;
@@ -98,9 +100,9 @@ private:
     bool m_bWomanPlaying = true;
     SHumanLook m_ManLook;
     SHumanLook m_WomanLook;
-    CBodyRotatedEntity* m_pManFigure = nullptr;
-    CBodyRotatedEntity* m_pWomanFigure = nullptr;
-    CEntity* m_pPortrait = nullptr;
+    CEntityRef<CBodyRotatedEntity> m_pManFigure;
+    CEntityRef<CBodyRotatedEntity> m_pWomanFigure;
+    CEntityRef<CEntity> m_pPortrait;
 };
 
 } // namespace QLMFramework

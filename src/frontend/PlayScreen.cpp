@@ -48,26 +48,6 @@ void ResetForNewGame(SPlayerProfile& profile)
     profile.win = won;
 }
 
-// A child of a level screen that tells the controller when the screen goes: the controller only
-// holds the screen's address, never touches it.
-class CLevelScreenWatch : public CEntity
-{
-public:
-    explicit CLevelScreenWatch(const CEntity& screen) : m_pScreen(&screen)
-    {
-        m_bUpdatable = false;
-        SetRenderable(false);
-    }
-    ~CLevelScreenWatch() override
-    {
-        if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
-            controller->OnLevelScreenGone(m_pScreen);
-    }
-
-private:
-    const CEntity* m_pScreen;
-};
-
 } // namespace
 
 CPlayScreen::CPlayScreen()
@@ -99,7 +79,7 @@ void CPlayScreen::OpenTerrainScreen()
     m_pTerrainScreen->SetLayer(kTerrainLayer);
     m_pTerrainScreen->FadeIn();
     manager->AddEntity(m_pTerrainScreen);
-    m_pLevelScreen = nullptr;
+    m_pLevelScreen.Reset();
 
     CTerrainEntity* world = m_pTerrainScreen->m_pWorld;
     bool loaded = world->LoadFromFile(profile->GetMapPath());
@@ -232,24 +212,15 @@ bool CPlayScreen::OpenMiniGameLevel(std::int32_t miniGame, std::int32_t level)
 
 void CPlayScreen::WatchLevelScreen(CScreenEntity& screen)
 {
-    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
-    if (!manager)
-        return;
-    auto* watch = new CLevelScreenWatch(screen);
-    watch->SetParent(&screen);
-    manager->AddEntity(watch);
-    m_pLevelScreen = &screen;
+    // Without a manager nobody owns the screen, and nobody would tell of its end.
+    if (m_pEngine && m_pEngine->m_pEntityManager)
+        m_pLevelScreen = &screen;
 }
 
-void CPlayScreen::OnLevelScreenGone(const CEntity* screen)
-{
-    if (m_pLevelScreen == screen)
-        m_pLevelScreen = nullptr;
-}
-
+// Open until the manager deletes the screen, also while it waits killed for the sweep.
 bool CPlayScreen::IsMiniGameOpen() const
 {
-    return m_pLevelScreen != nullptr;
+    return m_pLevelScreen.GetUndeleted() != nullptr;
 }
 
 void CPlayScreen::ExitToMainMenu()

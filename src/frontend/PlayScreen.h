@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -60,8 +61,6 @@ public:
     void ShowEndStory();
     // The hint question, the credits after the closing story and the unusable island's message.
     void OnQuestionAnswer(const std::string& question, bool yes) override;
-    // A level screen that goes tells its controller here.
-    void OnLevelScreenGone(const CEntity* screen);
 
     std::int32_t GetMiniGame() const { return m_nMiniGame; }
 
@@ -76,12 +75,12 @@ private:
     // Logs what is wrong with the starting island and shows the message of the key; its OK opens the
     // main menu.
     void ReportUnusableStartingIsland(const std::string& problem, const char* textKey);
-    // Records a match-three or gomoku level screen until it dies.
+    // Records a match-three or gomoku level screen until it is deleted.
     void WatchLevelScreen(CScreenEntity& screen);
 
     std::int32_t m_nMiniGame = kNoMiniGame;
-    // Only compared, never touched: cleared by the screen's own watch when it dies.
-    const CEntity* m_pLevelScreen = nullptr;
+    // Never touched, only asked whether it is still there.
+    CEntityRef<const CEntity> m_pLevelScreen;
 };
 
 } // namespace QLMFramework

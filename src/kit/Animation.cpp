@@ -1,5 +1,6 @@
 #include "kit/Animation.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -22,7 +23,12 @@ bool IsOnTexelGrid(float value)
     return std::fabs(value) <= kMaxTexels;
 }
 
+// Animations may be made on more than one thread.
+std::atomic<std::uint64_t> g_nLastSerial{0};
+
 } // namespace
+
+CAnimation::CSerial::CSerial() : m_nValue(++g_nLastSerial) {}
 
 CAnimation::CAnimation(HTEXTURE texture, int frames, float fps, float x, float y, float w, float h)
     : CSprite(texture, x, y, w, h), orig_width(pCore ? pCore->Texture_GetWidth(texture, true) : 0),
@@ -171,8 +177,8 @@ std::uint32_t CAnimation::GetEntries(int frame) const
 bool CFrameWatch::Entered(const CAnimation& animation, int frame)
 {
     const std::uint32_t entries = animation.GetEntries(frame);
-    const bool entered = m_pAnimation == &animation && m_nFrame == frame && entries != m_nSeen;
-    m_pAnimation = &animation;
+    const bool entered = m_nAnimation == animation.GetSerial() && m_nFrame == frame && entries != m_nSeen;
+    m_nAnimation = animation.GetSerial();
     m_nFrame = frame;
     m_nSeen = entries;
     return entered;

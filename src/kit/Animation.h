@@ -52,8 +52,24 @@ public:
     // An animation of more than kMaxCountedFrames frames counts nothing.
     std::uint32_t GetEntries(int frame) const;
     static constexpr int kMaxCountedFrames = 4096;
+    // A number no other animation of the run had, never 0: what tells animations apart. An
+    // address would not, since a deleted animation's memory may come back for another one. A copy
+    // is another animation; one assigned to keeps its own.
+    std::uint64_t GetSerial() const { return m_Serial.Get(); }
 
 private:
+    class CSerial
+    {
+    public:
+        CSerial();
+        CSerial(const CSerial&) : CSerial() {}
+        CSerial& operator=(const CSerial&) { return *this; }
+        std::uint64_t Get() const { return m_nValue; }
+
+    private:
+        std::uint64_t m_nValue;
+    };
+
     // Once per animation, so a broken one does not flood the log at every frame.
     void LogFault(const char* what);
     // What happens when the next frame would leave the range at either end.
@@ -72,6 +88,7 @@ private:
     bool bFaultLogged = false;
     // Per frame; empty until the first step.
     std::vector<std::uint32_t> m_Entries;
+    CSerial m_Serial;
 };
 
 } // namespace QLMFramework

@@ -18,10 +18,11 @@ public:
     // True when the frame was entered since the last look at that frame of that animation.
     bool Entered(const CAnimation& animation, int frame);
     // For when the animation looked at may be gone: the next look only notes again.
-    void Forget() { m_pAnimation = nullptr; }
+    void Forget() { m_nAnimation = 0; }
 
 private:
-    const CAnimation* m_pAnimation = nullptr;
+    // The serial of the animation last looked at, or 0.
+    std::uint64_t m_nAnimation = 0;
     int m_nFrame = 0;
     std::uint32_t m_nSeen = 0;
 };

@@ -92,6 +92,11 @@ CNestPterodactlyEntity::~CNestPterodactlyEntity()
         timer->Kill();
 }
 
+CSpriteEntity* CNestPterodactlyEntity::GetStone() const
+{
+    return LiveChild(*this, m_pStone);
+}
+
 void CNestPterodactlyEntity::PutStone(bool animated)
 {
     RemoveStone();
@@ -99,16 +104,17 @@ void CNestPterodactlyEntity::PutStone(bool animated)
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pStone = new CSpriteEntity();
-    m_pStone->SetParent(this);
-    m_pStone->SetPosition(kStoneAt.x, kStoneAt.y);
-    m_pStone->SetDepth(kStoneDepth);
-    m_pStone->SetSpriteFromTexture(kStonePicture);
-    manager->AddEntity(m_pStone);
+    auto* stone = new CSpriteEntity();
+    stone->SetParent(this);
+    stone->SetPosition(kStoneAt.x, kStoneAt.y);
+    stone->SetDepth(kStoneDepth);
+    stone->SetSpriteFromTexture(kStonePicture);
+    manager->AddEntity(stone);
+    m_pStone = stone;
 
     // It falls from 70 pixels above, bounces once and settles while spinning.
     if (animated)
-        m_pDrop = StartOneShotEffector(*m_pStone, *manager,
+        m_pDrop = StartOneShotEffector(*stone, *manager,
                                        {{CAnimationEffector::TRACK_Y, 0.0f, -70.0f},
                                         {CAnimationEffector::TRACK_Y, 1.0f, 0.0f},
                                         {CAnimationEffector::TRACK_Y, 1.3f, -20.0f},
@@ -119,7 +125,7 @@ void CNestPterodactlyEntity::PutStone(bool animated)
 
     m_pSparkleTimer = StartObjectTimer(*this, kSparkleTimerId, kSparkleSeconds, CTimer::MODE_LOOP);
     m_pSparkle = new CParticleEntity();
-    m_pSparkle->SetParent(m_pStone);
+    m_pSparkle->SetParent(stone);
     m_pSparkle->SetPosition(kSparkleAt.x, kSparkleAt.y);
     m_pSparkle->SetDepth(kSparkleDepth);
     m_pSparkle->SetSystem("data\\Particle\\puzzle.psi", "PartPreciousStone");
@@ -130,8 +136,12 @@ void CNestPterodactlyEntity::PutStone(bool animated)
 void CNestPterodactlyEntity::RemoveStone()
 {
     m_bHasStone = false;
-    KillChild(m_pStone);
-    KillChild(m_pSparkleTimer);
+    if (CSpriteEntity* stone = LiveChild(*this, m_pStone))
+        stone->Kill();
+    m_pStone.Reset();
+    if (CTimer* timer = LiveChild(*this, m_pSparkleTimer))
+        timer->Kill();
+    m_pSparkleTimer.Reset();
     m_pDrop = nullptr;
     m_pSparkle = nullptr;
 }
@@ -157,8 +167,8 @@ void CNestPterodactlyEntity::Update(float dt)
 void CNestPterodactlyEntity::TakeStone()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (manager && m_pStone)
-        manager->AddEntity(new CGoldPterodactylEntity(CVector(m_pStone->GetWorldX(), m_pStone->GetWorldY())));
+    if (CSpriteEntity* stone = GetStone(); manager && stone)
+        manager->AddEntity(new CGoldPterodactylEntity(CVector(stone->GetWorldX(), stone->GetWorldY())));
     if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
         profile->AddExperience(kStoneExperience);
     RemoveStone();

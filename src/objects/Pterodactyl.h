@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "objects/Object.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     // Not while the tutorial still wants the player to leave for the map first.
     bool CanTakeStone() const;
 
-    CSpriteEntity* GetStone() const { return m_pStone; }
+    CSpriteEntity* GetStone() const;
     CAnimationEffector* GetDrop() const { return m_pDrop; }
     CParticleEntity* GetSparkle() const { return m_pSparkle; }
 
@@ -55,9 +56,9 @@ private:
     // or left during the flight keeps them.
     void TakeStone();
 
-    CSpriteEntity* m_pStone = nullptr;
+    CEntityRef<CSpriteEntity> m_pStone;
     CAnimationEffector* m_pDrop = nullptr;
-    CTimer* m_pSparkleTimer = nullptr;
+    CEntityRef<CTimer> m_pSparkleTimer;
     CParticleEntity* m_pSparkle = nullptr;
 };
 

@@ -3,12 +3,12 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
-#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
@@ -107,18 +107,19 @@ CTotemParticleMiniGame::CTotemParticleMiniGame()
         particle->Fire();
         manager->AddEntity(particle);
 
-        m_pEffector = new CAnimationEffector();
-        m_pEffector->SetParent(particle);
-        m_pEffector->m_nMode = 0;
+        auto* effector = new CAnimationEffector();
+        effector->SetParent(particle);
+        effector->m_nMode = 0;
         for (int i = 0; i < kFlightKeys; ++i)
         {
             const float time = kFlightStep * static_cast<float>(i);
-            m_pEffector->AddKey(CAnimationEffector::TRACK_X, time, i % 2 == 0 ? -kFlightSwing : kFlightSwing);
-            m_pEffector->AddKey(CAnimationEffector::TRACK_Y, time,
-                                static_cast<float>(i - kFlightMiddleKey) * kFlightDrop);
+            effector->AddKey(CAnimationEffector::TRACK_X, time, i % 2 == 0 ? -kFlightSwing : kFlightSwing);
+            effector->AddKey(CAnimationEffector::TRACK_Y, time,
+                             static_cast<float>(i - kFlightMiddleKey) * kFlightDrop);
         }
-        m_pEffector->Start();
-        manager->AddEntity(m_pEffector);
+        effector->Start();
+        manager->AddEntity(effector);
+        m_pEffector = effector;
     }
     SetRenderable(false);
 }
@@ -126,7 +127,8 @@ CTotemParticleMiniGame::CTotemParticleMiniGame()
 bool CTotemParticleMiniGame::IsAnimationFinished()
 {
     // Its own flag: a window over the island pauses the flight without ending it.
-    return !IsLiveDescendant(*this, m_pEffector) || m_pEffector->m_bPaused;
+    const CAnimationEffector* effector = LiveDescendant(*this, m_pEffector);
+    return !effector || effector->m_bPaused;
 }
 
 } // namespace QLMFramework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "objects/Object.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
 
 private:
     // Only compared with the live descendants before use.
-    CAnimationEffector* m_pEffector = nullptr;
+    CEntityRef<CAnimationEffector> m_pEffector;
 };
 
 } // namespace QLMFramework

@@ -80,7 +80,7 @@ CTimer* AddLoopTimer(CHumanEntity& person, int timerId, float seconds)
 }
 
 // An idle action keeps a running idle-walk timer or starts a new one; any other action ends it.
-void FollowIdleWalkTimer(CHumanEntity& person, CTimer*& timer, std::int32_t from, std::int32_t to)
+void FollowIdleWalkTimer(CHumanEntity& person, CEntityRef<CTimer>& timer, std::int32_t from, std::int32_t to)
 {
     const bool idle = to == NONE_STATE || to == STAMP;
     CTimer* running = person.GetIdleWalkTimer();
@@ -90,13 +90,14 @@ void FollowIdleWalkTimer(CHumanEntity& person, CTimer*& timer, std::int32_t from
         return;
     if (running)
         running->Kill();
-    timer = nullptr;
+    timer.Reset();
     if (!idle)
         return;
-    timer = AddLoopTimer(person, kIdleWalkTimerId,
-                         kIdleWalkSeconds + DrawRandomFloat(0.0f, kIdleWalkSecondsSpread));
-    if (timer)
-        timer->Resume();
+    CTimer* fresh = AddLoopTimer(person, kIdleWalkTimerId,
+                                 kIdleWalkSeconds + DrawRandomFloat(0.0f, kIdleWalkSecondsSpread));
+    timer = fresh;
+    if (fresh)
+        fresh->Resume();
 }
 
 const char* const kFamilyElement = "family";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "gamedata/FamilyMember.h"
 #include "gamedata/HumanCommand.h"
@@ -405,9 +406,9 @@ private:
     std::optional<SAwaitedSite> m_AwaitedSite;
     // The reason of the refusal whose bubble shows; any other bubble clears it.
     std::string m_sRefusal;
-    // Children of the person, looked up among its children before use.
-    CTimer* m_pYawnTimer = nullptr;
-    CTimer* m_pIdleWalkTimer = nullptr;
+    // Children of the person, checked before use.
+    CEntityRef<CTimer> m_pYawnTimer;
+    CEntityRef<CTimer> m_pIdleWalkTimer;
     // What the person last saw of its body's animations: the end of a work stroke, the frame of a
     // work's sound, and a child's start of a stamping cycle. A rebuilt body forgets them.
     CFrameWatch m_StrokeWatch;

@@ -3,6 +3,7 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/Random.h"
 #include "kit/ResourceManager.h"
@@ -69,26 +70,13 @@ void CLoveEntity::AddHeart(float start, bool side)
 
 bool CLoveEntity::IsFinished()
 {
-    for (CAnimationEffector* effector : m_Hearts)
+    for (const CEntityRef<CAnimationEffector>& heart : m_Hearts)
     {
-        if (IsLive(effector) && !effector->IsWorldPaused())
+        if (CAnimationEffector* effector = LiveDescendant(*this, heart);
+            effector && !effector->IsWorldPaused())
             return false;
     }
     return true;
-}
-
-// A heart leaves this entity's children when it is deleted, and its effector dies with it.
-bool CLoveEntity::IsLive(const CAnimationEffector* effector) const
-{
-    for (const CEntity* heart : m_Children)
-    {
-        for (const CEntity* child : heart->m_Children)
-        {
-            if (child == effector)
-                return !child->m_bDead;
-        }
-    }
-    return false;
 }
 
 } // namespace QLMFramework

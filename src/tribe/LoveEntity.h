@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <vector>
 
@@ -24,11 +25,8 @@ public:
     bool IsFinished();
 
 private:
-    // Whether the effector still hangs, alive, under one of the hearts; the pointer is only
-    // compared, never followed, so a heart that was killed and deleted is safe.
-    bool IsLive(const CAnimationEffector* effector) const;
-
-    std::vector<CAnimationEffector*> m_Hearts;
+    // Each under its heart, which others may kill and the manager then deletes.
+    std::vector<CEntityRef<CAnimationEffector>> m_Hearts;
 };
 
 } // namespace QLMFramework

@@ -4,6 +4,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/ResGroupCounter.h"
 #include "gamedata/Enums.h"
@@ -94,11 +95,11 @@ std::int32_t LeastBuiltHut(const CTerrainEntity& world, std::int32_t cardUnitId)
 CBuildScreen::CBuildScreen() : CScreenEntity("BuildScreen")
 {
     GetResGroupCounter().Acquire(kCardsGroup);
-    m_pFrame = AddWindowPlate(*this, kPlate);
-
-    m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
+    CWindowEntity* frame = AddWindowPlate(*this, kPlate);
+    m_pFrame = frame;
+    m_pOkButton = AddWindowButton(kOkButton, this, *frame);
     for (const SBuildingRow& row : kBuildings)
-        AddBuildButton(row.x, row.y, row.pKindName, row.fPreviewScale, row.pCaptionKey);
+        AddBuildButton(*frame, row.x, row.y, row.pKindName, row.fPreviewScale, row.pCaptionKey);
     SetAlpha(0.2f);
     FadeIn();
     if (EntityManager* manager = Manager())
@@ -130,9 +131,10 @@ void CBuildScreen::Update(float dt)
 
 void CBuildScreen::Render()
 {
-    if (!IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!frame)
         return;
-    const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY(), alpha = GetWorldAlpha();
+    const float x = frame->GetWorldX(), y = frame->GetWorldY(), alpha = GetWorldAlpha();
     if (CSprite* plate = GetWindowSprite("WindowOptimal"))
     {
         plate->SetColor(ColorWithAlpha(alpha));
@@ -151,11 +153,11 @@ void CBuildScreen::OnActivate()
         return;
     PlayWindowMusic();
     Resume();
-    if (IsLiveDescendant(*this, m_pOkButton))
-        m_pOkButton->Resume();
-    for (CButtonBuildEntity* button : m_Buttons)
+    if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
+        ok->Resume();
+    for (CButtonBuildEntity* button : GetBuildButtons())
     {
-        if (IsLiveDescendant(*this, button))
+        if (button)
             button->Resume();
     }
 }
@@ -180,9 +182,9 @@ void CBuildScreen::OnButtonPress(const std::string& name)
         Close();
         return;
     }
-    for (CButtonBuildEntity* button : m_Buttons)
+    for (CButtonBuildEntity* button : GetBuildButtons())
     {
-        if (!IsLiveDescendant(*this, button) || !button->IsPressed())
+        if (!button || !button->IsPressed())
             continue;
         PlaceGhost(button->GetUnitId());
         Close();
@@ -195,11 +197,19 @@ void CBuildScreen::OnButtonOver(const std::string&)
     PlayWindowSound("MouseOver");
 }
 
-void CBuildScreen::AddBuildButton(float x, float y, const char* kindName, float previewScale,
-                                  const char* captionKey)
+std::vector<CButtonBuildEntity*> CBuildScreen::GetBuildButtons() const
+{
+    std::vector<CButtonBuildEntity*> buttons;
+    for (const CEntityRef<CButtonBuildEntity>& button : m_Buttons)
+        buttons.push_back(LiveDescendant(*this, button));
+    return buttons;
+}
+
+void CBuildScreen::AddBuildButton(CWindowEntity& frame, float x, float y, const char* kindName,
+                                  float previewScale, const char* captionKey)
 {
     auto* button = new CButtonBuildEntity(kindName, this);
-    button->SetParent(m_pFrame);
+    button->SetParent(&frame);
     button->SetPosition(x, y);
     button->SetDepth(kBuildingDepth);
     button->SetObject(kindName, previewScale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -39,17 +40,19 @@ public:
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 
-    const std::vector<CButtonBuildEntity*>& GetBuildButtons() const { return m_Buttons; }
+    // One per building in the window's order; null for a card that is gone.
+    std::vector<CButtonBuildEntity*> GetBuildButtons() const;
 
 private:
-    void AddBuildButton(float x, float y, const char* kindName, float previewScale, const char* captionKey);
+    void AddBuildButton(CWindowEntity& frame, float x, float y, const char* kindName, float previewScale,
+                        const char* captionKey);
     // The ghost of the prototype the card stands for; the hut card places the hut style the island
     // has fewest of.
     void PlaceGhost(std::int32_t unitId);
 
-    CWindowEntity* m_pFrame = nullptr;          // a child, the parent of everything else
-    CMyButtonEntity* m_pOkButton = nullptr;     // on the frame
-    std::vector<CButtonBuildEntity*> m_Buttons; // on the frame, one per building
+    CEntityRef<CWindowEntity> m_pFrame;                    // a child, the parent of everything else
+    CEntityRef<CMyButtonEntity> m_pOkButton;               // on the frame
+    std::vector<CEntityRef<CButtonBuildEntity>> m_Buttons; // on the frame, one per building
 };
 
 } // namespace QLMFramework

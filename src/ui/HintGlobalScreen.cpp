@@ -6,6 +6,7 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/StringManager.h"
 #include "frontend/PlayScreen.h"
@@ -161,10 +162,6 @@ void CHintGlobalScreen::Update(float dt)
 
 void CHintGlobalScreen::UpdateGlide(float dt)
 {
-    // Checked every frame while it matters: a target deleted meanwhile would leave a dangling
-    // pointer, and its address could even be reused by a newcomer.
-    if (m_pTarget && !IsTargetAlive())
-        m_pTarget = nullptr;
     const float progress = m_pGlide->m_fDuration > 0.0f ? m_pGlide->m_fTime / m_pGlide->m_fDuration : 1.0f;
     // A glide whose world has gone would never end: the window goes with its game rather than
     // come in over the next one and hold its island.
@@ -180,33 +177,22 @@ void CHintGlobalScreen::UpdateGlide(float dt)
         return;
     }
     m_pGlide.reset();
-    if (m_pTarget && m_Aim)
+    CEntity* target = m_pTarget.Get();
+    if (target && m_Aim)
     {
-        const CVector at(m_pTarget->GetWorldX(), m_pTarget->GetWorldY());
+        const CVector at(target->GetWorldX(), target->GetWorldY());
         PointAt(CRect(m_Aim->x1 + at.x, m_Aim->y1 + at.y, m_Aim->x2 + at.x, m_Aim->y2 + at.y));
     }
     FadeIn();
-    if (m_pTarget)
-        AttachToTarget();
+    if (target)
+        AttachToTarget(*target);
 }
 
-void CHintGlobalScreen::AttachToTarget()
+void CHintGlobalScreen::AttachToTarget(CEntity& target)
 {
     const float x = GetWorldX(), y = GetWorldY();
-    SetParent(m_pTarget);
+    SetParent(&target);
     SetWorldPosition(x, y);
-}
-
-// Only entities the manager has taken in count: one deleted in this frame's sweep is gone from
-// its list, and a newcomer that took its address is still pending.
-bool CHintGlobalScreen::IsTargetAlive() const
-{
-    const EntityManager* manager = ManagerOf(*this);
-    if (!manager)
-        return false;
-    const std::vector<CEntity*>& entities = manager->GetEntities();
-    const auto found = std::find(entities.begin(), entities.end(), m_pTarget);
-    return found != entities.end() && (*found)->IsAlive();
 }
 
 void CHintGlobalScreen::OnActivate()
@@ -221,14 +207,26 @@ void CHintGlobalScreen::OnDeactivate()
         Pause();
 }
 
-template <class T> void CHintGlobalScreen::DropPart(T*& part, CEntity* parent)
+template <class T> void CHintGlobalScreen::DropPart(CEntityRef<T>& part, const CEntity& parent)
 {
-    if (!part)
-        return;
-    if (parent &&
-        std::find(parent->m_Children.begin(), parent->m_Children.end(), part) != parent->m_Children.end())
-        part->Kill();
-    part = nullptr;
+    if (T* live = LiveChild(parent, part))
+        live->Kill();
+    part.Reset();
+}
+
+CSpriteEntity* CHintGlobalScreen::GetPointer() const
+{
+    return LiveChild(*m_pBackground, m_pPointer);
+}
+
+CBestTextEntity* CHintGlobalScreen::GetTextEntity() const
+{
+    return LiveChild(*m_pBackground, m_pText);
+}
+
+CBestTextEntity* CHintGlobalScreen::GetFooter() const
+{
+    return LiveChild(*m_pBackground, m_pFooter);
 }
 
 CBestTextEntity* CHintGlobalScreen::MakeText(const std::string& key, float x, float y, float depth,
@@ -248,15 +246,16 @@ CBestTextEntity* CHintGlobalScreen::MakeText(const std::string& key, float x, fl
 
 void CHintGlobalScreen::SetText(const std::string& key, const CVector& position, float /*scale*/)
 {
-    DropPart(m_pText, m_pBackground);
-    m_pText = MakeText(key, position.x, position.y, 1.0f, kTextScale);
-    m_pText->SetBox(kTextBoxWidth, kTextBoxHeight);
-    m_pText->m_nAlign = TEXT_CENTER | TEXT_MIDDLE;
+    DropPart(m_pText, *m_pBackground);
+    CBestTextEntity* text = MakeText(key, position.x, position.y, 1.0f, kTextScale);
+    text->SetBox(kTextBoxWidth, kTextBoxHeight);
+    text->m_nAlign = TEXT_CENTER | TEXT_MIDDLE;
+    m_pText = text;
 }
 
 void CHintGlobalScreen::SetClickToContinue(bool clickToContinue)
 {
-    DropPart(m_pFooter, m_pBackground);
+    DropPart(m_pFooter, *m_pBackground);
     if (clickToContinue)
         m_pFooter = MakeText("CLICK_TO_CONTINUE", kFooterPosition.x, kFooterPosition.y, 1.1f, kFooterScale);
 }
@@ -281,9 +280,9 @@ void CHintGlobalScreen::KeepBoardOnScreen()
     { return from < 0.0f ? -from : std::min(0.0f, room - (from + size)); };
     const CVector shift(into(left, board->GetWidth(), m_pEngine->m_fWidth),
                         into(top, board->GetHeight(), m_pEngine->m_fHeight));
-    if (m_pPointer)
-        m_pPointer->SetPosition(m_pPointer->m_fX + m_BoardShift.x - shift.x,
-                                m_pPointer->m_fY + m_BoardShift.y - shift.y);
+    if (CSpriteEntity* pointer = GetPointer())
+        pointer->SetPosition(pointer->m_fX + m_BoardShift.x - shift.x,
+                             pointer->m_fY + m_BoardShift.y - shift.y);
     m_BoardShift = shift;
     m_pBackground->SetPosition(kBackgroundPosition.x + shift.x, kBackgroundPosition.y + shift.y);
 }
@@ -326,7 +325,8 @@ void CHintGlobalScreen::GlideTo(CVector view)
 bool CHintGlobalScreen::MeasureArrow(float& boardTop, float& boardBottom, float& reach) const
 {
     const CSprite* board = m_pBackground->GetSprite();
-    const CSprite* arrow = m_pPointer ? m_pPointer->GetSprite() : nullptr;
+    const CSpriteEntity* pointer = GetPointer();
+    const CSprite* arrow = pointer ? pointer->GetSprite() : nullptr;
     if (!board || !arrow)
         return false;
     float hotX = 0.0f, hotY = 0.0f;
@@ -341,9 +341,10 @@ bool CHintGlobalScreen::MeasureArrow(float& boardTop, float& boardBottom, float&
 
 void CHintGlobalScreen::AimAt(const CRect& box)
 {
-    if (!m_pTarget)
+    CEntity* target = m_pTarget.Get();
+    if (!target)
         return;
-    const CVector at(m_pTarget->GetWorldX(), m_pTarget->GetWorldY());
+    const CVector at(target->GetWorldX(), target->GetWorldY());
     m_Aim = CRect(box.x1 - at.x, box.y1 - at.y, box.x2 - at.x, box.y2 - at.y);
     const CTerrainEntity* world = GetTerrain();
     float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
@@ -380,20 +381,21 @@ void CHintGlobalScreen::PointAt(const CRect& box)
 
 void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float length)
 {
-    DropPart(m_pPointer, m_pBackground);
-    m_pPointer = new CSpriteEntity();
+    DropPart(m_pPointer, *m_pBackground);
+    auto* pointer = new CSpriteEntity();
     if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
-        m_pPointer->UseSprite(resources->GetSprite("HintPointer"));
-    m_pPointer->SetParent(m_pBackground);
-    m_pPointer->SetPosition(position.x - m_BoardShift.x, position.y - m_BoardShift.y);
-    m_pPointer->SetDepth(-5.0f);
-    m_pPointer->SetAngle(angle);
-    m_pPointer->SetScaleY(length);
-    Manage(*m_pPointer);
+        pointer->UseSprite(resources->GetSprite("HintPointer"));
+    pointer->SetParent(m_pBackground);
+    pointer->SetPosition(position.x - m_BoardShift.x, position.y - m_BoardShift.y);
+    pointer->SetDepth(-5.0f);
+    pointer->SetAngle(angle);
+    pointer->SetScaleY(length);
+    Manage(*pointer);
+    m_pPointer = pointer;
 
     auto* pulse = new CAnimationEffector();
     pulse->m_nMode = CAnimationEffector::MODE_LOOP;
-    pulse->SetParent(m_pPointer);
+    pulse->SetParent(pointer);
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, length);
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow * length);
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, length);
@@ -403,7 +405,7 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float 
 
 void CHintGlobalScreen::HidePointer()
 {
-    DropPart(m_pPointer, m_pBackground);
+    DropPart(m_pPointer, *m_pBackground);
 }
 
 void CHintGlobalScreen::Remove()

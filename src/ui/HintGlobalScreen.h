@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/Enums.h"
@@ -56,7 +57,7 @@ public:
     void SetText(const std::string& key, const CVector& position, float scale);
     // With true the footer "CLICK_TO_CONTINUE" shows and a press closes the window.
     void SetClickToContinue(bool clickToContinue);
-    bool IsClickToContinue() const { return m_pFooter != nullptr; }
+    bool IsClickToContinue() const { return m_pFooter.IsSet(); }
     // Screen pixels, at once; the window starts fading in. The board stays on the screen.
     void SetWindowPosition(const CVector& point);
     // Glides the island until the island point is at the screen centre (400 pixels a second) and
@@ -82,9 +83,10 @@ public:
     void Close() override;
 
     CSpriteEntity* GetBackground() const { return m_pBackground; }
-    CSpriteEntity* GetPointer() const { return m_pPointer; }
-    CBestTextEntity* GetTextEntity() const { return m_pText; }
-    CBestTextEntity* GetFooter() const { return m_pFooter; }
+    // Each null once gone.
+    CSpriteEntity* GetPointer() const;
+    CBestTextEntity* GetTextEntity() const;
+    CBestTextEntity* GetFooter() const;
     CMyButtonEntity* GetRegion() const { return m_pRegion; }
     CAnimationEffector* GetGlide() const { return m_pGlide.get(); }
 
@@ -92,7 +94,7 @@ public:
     std::int32_t m_nHintId = HINT_NONE;
     // The entity the window attaches to once it has glided in, or none. Not owned: a target that
     // dies before then is forgotten.
-    CEntity* m_pTarget = nullptr;
+    CEntityRef<CEntity> m_pTarget;
 
 private:
     void UpdateGlide(float dt);
@@ -105,10 +107,9 @@ private:
     // keeps its place on the screen.
     void KeepBoardOnScreen();
     // Keeps the window's place on the screen; from then on it moves with the target.
-    void AttachToTarget();
-    bool IsTargetAlive() const;
+    void AttachToTarget(CEntity& target);
     // Kills the part when it is still a child of the parent, and forgets it.
-    template <class T> static void DropPart(T*& part, CEntity* parent);
+    template <class T> static void DropPart(CEntityRef<T>& part, const CEntity& parent);
     CBestTextEntity* MakeText(const std::string& key, float x, float y, float depth, float scale);
 
     static int s_nOpenCount;
@@ -116,9 +117,9 @@ private:
     CSpriteEntity* m_pBackground = nullptr;
     // How far the board was moved to stay on the screen.
     CVector m_BoardShift{0.0f, 0.0f};
-    CSpriteEntity* m_pPointer = nullptr;
-    CBestTextEntity* m_pText = nullptr;
-    CBestTextEntity* m_pFooter = nullptr;
+    CEntityRef<CSpriteEntity> m_pPointer;
+    CEntityRef<CBestTextEntity> m_pText;
+    CEntityRef<CBestTextEntity> m_pFooter;
     // Swallows clicks on the window, so they do not reach the island below.
     CMyButtonEntity* m_pRegion = nullptr;
     // A child of the island world that the window runs itself; the entity manager never sees it.

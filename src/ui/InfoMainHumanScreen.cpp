@@ -5,6 +5,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/ResGroupCounter.h"
 #include "gamedata/Enums.h"
@@ -218,11 +219,11 @@ EntityManager* Manager()
     return engine ? engine->m_pEntityManager : nullptr;
 }
 
-template <class TEntity> void KillIfLive(const CEntity& root, TEntity*& entity)
+template <class TEntity> void KillIfLive(const CEntity& root, CEntityRef<TEntity>& entity)
 {
-    if (IsLiveDescendant(root, entity))
-        entity->Kill();
-    entity = nullptr;
+    if (TEntity* live = LiveDescendant(root, entity))
+        live->Kill();
+    entity.Reset();
 }
 
 } // namespace
@@ -232,34 +233,37 @@ CInfoMainHumanScreen::CInfoMainHumanScreen(std::int32_t humanId)
 {
     for (const int group : kWindowGroups)
         GetResGroupCounter().Acquire(group);
-    m_pFrame = new CWindowEntity();
-    m_pFrame->SetParent(this);
-    m_pFrame->SetSpriteName("WindowUser");
-    m_pFrame->SetPosition(kFramePoint.x, kFramePoint.y);
-    m_pFrame->SetDepth(kFrameDepth);
-    AddWindowEntity(m_pFrame);
+    auto* frame = new CWindowEntity();
+    frame->SetParent(this);
+    frame->SetSpriteName("WindowUser");
+    frame->SetPosition(kFramePoint.x, kFramePoint.y);
+    frame->SetDepth(kFrameDepth);
+    AddWindowEntity(frame);
+    m_pFrame = frame;
 
-    m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
-    m_pNameLabel = new CButtonRenameEntity("Rename", this);
-    m_pNameLabel->SetParent(m_pFrame);
-    m_pNameLabel->SetPosition(kName.x, kName.y);
-    m_pNameLabel->SetDepth(kNameDepth);
-    m_pNameLabel->m_fTextScale = kNameScale;
-    m_pNameLabel->SetText(GetWindowText("RENAME"));
-    AddWindowEntity(m_pNameLabel);
-    m_pPlayButton = AddWindowButton(kPlayButton, this, *m_pFrame);
-    m_pNextButton =
-        AddCornerButton("HumanRight", 80.0f, -75.0f, kStepHitWidth, kStepHitHeight, -kStepScale, kStepScale);
-    m_pPreviousButton =
-        AddCornerButton("HumanLeft", -31.0f, -75.0f, kStepHitWidth, kStepHitHeight, kStepScale, kStepScale);
+    m_pOkButton = AddWindowButton(kOkButton, this, *frame);
+    auto* nameLabel = new CButtonRenameEntity("Rename", this);
+    nameLabel->SetParent(frame);
+    nameLabel->SetPosition(kName.x, kName.y);
+    nameLabel->SetDepth(kNameDepth);
+    nameLabel->m_fTextScale = kNameScale;
+    nameLabel->SetText(GetWindowText("RENAME"));
+    AddWindowEntity(nameLabel);
+    m_pNameLabel = nameLabel;
+    m_pPlayButton = AddWindowButton(kPlayButton, this, *frame);
+    m_pNextButton = AddCornerButton(*frame, "HumanRight", 80.0f, -75.0f, kStepHitWidth, kStepHitHeight,
+                                    -kStepScale, kStepScale);
+    m_pPreviousButton = AddCornerButton(*frame, "HumanLeft", -31.0f, -75.0f, kStepHitWidth, kStepHitHeight,
+                                        kStepScale, kStepScale);
     for (std::size_t i = 0; i < std::size(kProfessions); ++i)
     {
         const SProfessionRow& row = kProfessions[i];
-        m_ProfessionButtons[i] = AddCornerButton(row.pButton, row.button.x, row.button.y, kProfessionHit,
-                                                 kProfessionHit, -kProfessionScale, kProfessionScale);
+        m_ProfessionButtons[i] =
+            AddCornerButton(*frame, row.pButton, row.button.x, row.button.y, kProfessionHit, kProfessionHit,
+                            -kProfessionScale, kProfessionScale);
     }
     for (const SProfessionRow& row : kProfessions)
-        AddProfessionIcon(row.pIcon, row.icon.x, row.icon.y);
+        AddProfessionIcon(*frame, row.pIcon, row.icon.x, row.icon.y);
     SetAlpha(0.2f);
     FadeIn();
     if (EntityManager* manager = Manager())
@@ -274,18 +278,20 @@ CInfoMainHumanScreen::~CInfoMainHumanScreen()
         GetResGroupCounter().Release(group);
 }
 
-CMyButtonEntity* CInfoMainHumanScreen::AddCornerButton(const char* name, float x, float y, float hitWidth,
-                                                       float hitHeight, float scaleX, float scaleY)
+CMyButtonEntity* CInfoMainHumanScreen::AddCornerButton(CWindowEntity& frame, const char* name, float x,
+                                                       float y, float hitWidth, float hitHeight, float scaleX,
+                                                       float scaleY)
 {
     const SWindowButton look{name,       x,        y,         kCornerDepth, "ButtonCorner", "",
                              0xFFFFFFFF, hitWidth, hitHeight, scaleX,       scaleY};
-    return AddWindowButton(look, this, *m_pFrame);
+    return AddWindowButton(look, this, frame);
 }
 
-void CInfoMainHumanScreen::AddProfessionIcon(const std::string& textureName, float x, float y)
+void CInfoMainHumanScreen::AddProfessionIcon(CWindowEntity& frame, const std::string& textureName, float x,
+                                             float y)
 {
     auto* icon = new CSpriteEntity();
-    icon->SetParent(m_pFrame);
+    icon->SetParent(&frame);
     icon->SetSpriteFromTexture(textureName);
     icon->SetPosition(x, y);
     icon->SetDepth(kIconDepth);
@@ -294,19 +300,26 @@ void CInfoMainHumanScreen::AddProfessionIcon(const std::string& textureName, flo
 
 CMyButtonEntity* CInfoMainHumanScreen::GetProfessionButton(EProfession profession) const
 {
-    CMyButtonEntity* button = m_ProfessionButtons.at(static_cast<std::size_t>(profession));
-    return IsLiveDescendant(*this, button) ? button : nullptr;
+    return LiveDescendant(*this, m_ProfessionButtons.at(static_cast<std::size_t>(profession)));
+}
+
+std::vector<CInfoFamilyEntity*> CInfoMainHumanScreen::GetFamilyCards() const
+{
+    std::vector<CInfoFamilyEntity*> cards;
+    for (const CEntityRef<CInfoFamilyEntity>& card : m_Cards)
+        cards.push_back(LiveDescendant(*this, card));
+    return cards;
 }
 
 CBodyRotatedEntity* CInfoMainHumanScreen::GetFigure() const
 {
-    return IsLiveDescendant(*this, m_pFigure) ? m_pFigure : nullptr;
+    return LiveDescendant(*this, m_pFigure);
 }
 
 void CInfoMainHumanScreen::KillRebuiltParts()
 {
     KillIfLive(*this, m_pPortrait);
-    for (CInfoFamilyEntity*& card : m_Cards)
+    for (CEntityRef<CInfoFamilyEntity>& card : m_Cards)
         KillIfLive(*this, card);
     m_Cards.clear();
     KillIfLive(*this, m_pFigure);
@@ -316,46 +329,49 @@ void CInfoMainHumanScreen::Rebuild()
 {
     const CHumanEntity* person = FindGameHuman(m_nHumanId);
     CBodyRotatedEntity* oldFigure = GetFigure();
-    const int frame = oldFigure ? oldFigure->GetPartsFrame() : 0;
+    const int figureFrame = oldFigure ? oldFigure->GetPartsFrame() : 0;
     KillRebuiltParts();
-    if (!person || !IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!person || !frame)
         return;
 
-    m_pPortrait = new CSymbolEntity(m_nHumanId);
-    m_pPortrait->SetParent(m_pFrame);
-    m_pPortrait->SetPosition(kPortrait.x, kPortrait.y);
-    m_pPortrait->SetDepth(kPortraitDepth);
-    AddWindowEntity(m_pPortrait);
+    auto* portrait = new CSymbolEntity(m_nHumanId);
+    portrait->SetParent(frame);
+    portrait->SetPosition(kPortrait.x, kPortrait.y);
+    portrait->SetDepth(kPortraitDepth);
+    AddWindowEntity(portrait);
+    m_pPortrait = portrait;
 
     const std::size_t cards = std::min(person->m_Members.size(), kFamilyPlaces);
     for (std::size_t i = 0; i < cards; ++i)
     {
         auto* card = new CInfoFamilyEntity(person->m_Members[i]);
-        card->SetParent(m_pFrame);
+        card->SetParent(frame);
         card->SetPosition(kCardPlaces[i].x, kCardPlaces[i].y);
         card->SetDepth(kCardDepth);
         AddWindowEntity(card);
         m_Cards.push_back(card);
     }
 
-    m_pFigure = new CBodyRotatedEntity(this, "body");
-    m_pFigure->SetParent(m_pFrame);
-    m_pFigure->SetPosition(kFigure.x, kFigure.y);
-    m_pFigure->SetDepth(kFigureDepth);
-    AddWindowEntity(m_pFigure);
+    auto* figure = new CBodyRotatedEntity(this, "body");
+    figure->SetParent(frame);
+    figure->SetPosition(kFigure.x, kFigure.y);
+    figure->SetDepth(kFigureDepth);
+    AddWindowEntity(figure);
     if (person->GetAge() > kChildAge)
-        m_pFigure->BuildFigure(person->GetLook());
+        figure->BuildFigure(person->GetLook());
     else
-        m_pFigure->BuildBabyFigure(person->GetLook());
+        figure->BuildBabyFigure(person->GetLook());
     if (m_bFigurePlaying)
-        m_pFigure->ResumeParts();
+        figure->ResumeParts();
     else
-        m_pFigure->PauseParts();
+        figure->PauseParts();
     // A rebuild never restarts the figure's turn.
-    m_pFigure->SetPartsFrame(frame);
+    figure->SetPartsFrame(figureFrame);
+    m_pFigure = figure;
 
-    if (IsLiveDescendant(*this, m_pNameLabel))
-        m_pNameLabel->SetText(person->GetName());
+    if (CButtonRenameEntity* nameLabel = LiveDescendant(*this, m_pNameLabel))
+        nameLabel->SetText(person->GetName());
 }
 
 void CInfoMainHumanScreen::Update(float dt)
@@ -451,9 +467,10 @@ bool CInfoMainHumanScreen::IsLessonAwaited() const
 void CInfoMainHumanScreen::Render()
 {
     const CHumanEntity* person = FindGameHuman(m_nHumanId);
-    if (!person || !IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!person || !frame)
         return;
-    const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY(), alpha = GetWorldAlpha();
+    const float x = frame->GetWorldX(), y = frame->GetWorldY(), alpha = GetWorldAlpha();
     RenderHeader(*person, x, y, alpha);
     RenderNeeds(*person, x, y, alpha);
     RenderProfessions(*person, x, y, alpha);
@@ -557,10 +574,12 @@ void CInfoMainHumanScreen::OnActivate()
         return;
     PlayWindowMusic();
     Resume();
-    for (CEntity* part : std::initializer_list<CEntity*>{m_pOkButton, m_pNameLabel, m_pPlayButton,
-                                                         m_pNextButton, m_pPreviousButton, m_pFigure})
+    for (CEntity* part : std::initializer_list<CEntity*>{
+             LiveDescendant(*this, m_pOkButton), LiveDescendant(*this, m_pNameLabel),
+             LiveDescendant(*this, m_pPlayButton), LiveDescendant(*this, m_pNextButton),
+             LiveDescendant(*this, m_pPreviousButton), LiveDescendant(*this, m_pFigure)})
     {
-        if (IsLiveDescendant(*this, part))
+        if (part)
             part->Resume();
     }
 }
@@ -587,8 +606,8 @@ void CInfoMainHumanScreen::OnButtonPress(const std::string& name)
     else if (name == "PlayAnim")
     {
         m_bFigurePlaying = !m_bFigurePlaying;
-        if (IsLiveDescendant(*this, m_pPlayButton))
-            m_pPlayButton->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
+        if (CMyButtonEntity* play = LiveDescendant(*this, m_pPlayButton))
+            play->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
         Rebuild();
     }
     else if (name == "Rename")
@@ -598,8 +617,8 @@ void CInfoMainHumanScreen::OnButtonPress(const std::string& name)
         // The figure has stopped or resumed its parts itself; the button follows it.
         CBodyRotatedEntity* figure = GetFigure();
         m_bFigurePlaying = figure ? figure->IsAnyPartRunning() : !m_bFigurePlaying;
-        if (IsLiveDescendant(*this, m_pPlayButton))
-            m_pPlayButton->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
+        if (CMyButtonEntity* play = LiveDescendant(*this, m_pPlayButton))
+            play->SetLabel(m_bFigurePlaying ? "STOP" : "PLAY");
     }
     else if (name == "HumanRight")
         Step(1);
@@ -626,8 +645,8 @@ void CInfoMainHumanScreen::OnQuestion(const std::string&, const std::string& tex
     if (!person)
         return;
     person->SetName(text);
-    if (IsLiveDescendant(*this, m_pNameLabel))
-        m_pNameLabel->SetText(person->GetName());
+    if (CButtonRenameEntity* nameLabel = LiveDescendant(*this, m_pNameLabel))
+        nameLabel->SetText(person->GetName());
 }
 
 void CInfoMainHumanScreen::OpenRenameWindow()

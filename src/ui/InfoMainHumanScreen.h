@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/ProfileRef.h"
@@ -71,14 +72,15 @@ public:
     std::int32_t GetHumanId() const { return m_nHumanId; }
     // Null when it is gone.
     CMyButtonEntity* GetProfessionButton(EProfession profession) const;
-    const std::vector<CInfoFamilyEntity*>& GetFamilyCards() const { return m_Cards; }
+    // In the family's order; null for a card that is gone.
+    std::vector<CInfoFamilyEntity*> GetFamilyCards() const;
     CBodyRotatedEntity* GetFigure() const;
     bool IsFigurePlaying() const { return m_bFigurePlaying; }
 
 private:
-    CMyButtonEntity* AddCornerButton(const char* name, float x, float y, float hitWidth, float hitHeight,
-                                     float scaleX, float scaleY);
-    void AddProfessionIcon(const std::string& textureName, float x, float y);
+    CMyButtonEntity* AddCornerButton(CWindowEntity& frame, const char* name, float x, float y, float hitWidth,
+                                     float hitHeight, float scaleX, float scaleY);
+    void AddProfessionIcon(CWindowEntity& frame, const std::string& textureName, float x, float y);
     // Portrait, family cards and figure anew for the person shown, the figure on the frame it
     // showed, and the name.
     void Rebuild();
@@ -104,18 +106,18 @@ private:
     // Three empty marks, then as many full ones over them as the level, up to three.
     void DrawLevelMarks(float x, float y, unsigned level, float alpha);
 
-    CWindowEntity* m_pFrame = nullptr; // a child, the parent of every other part
-    CMyButtonEntity* m_pOkButton = nullptr;
-    CButtonRenameEntity* m_pNameLabel = nullptr;
-    CMyButtonEntity* m_pPlayButton = nullptr;
-    CMyButtonEntity* m_pNextButton = nullptr;
-    CMyButtonEntity* m_pPreviousButton = nullptr;
+    CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of every other part
+    CEntityRef<CMyButtonEntity> m_pOkButton;
+    CEntityRef<CButtonRenameEntity> m_pNameLabel;
+    CEntityRef<CMyButtonEntity> m_pPlayButton;
+    CEntityRef<CMyButtonEntity> m_pNextButton;
+    CEntityRef<CMyButtonEntity> m_pPreviousButton;
     std::int32_t m_nHumanId;
     CProfileRef m_pProfile;
-    std::array<CMyButtonEntity*, PROFESSION_COUNT> m_ProfessionButtons = {};
-    CSymbolEntity* m_pPortrait = nullptr;
-    std::vector<CInfoFamilyEntity*> m_Cards;
-    CBodyRotatedEntity* m_pFigure = nullptr;
+    std::array<CEntityRef<CMyButtonEntity>, PROFESSION_COUNT> m_ProfessionButtons;
+    CEntityRef<CSymbolEntity> m_pPortrait;
+    std::vector<CEntityRef<CInfoFamilyEntity>> m_Cards;
+    CEntityRef<CBodyRotatedEntity> m_pFigure;
     // The play/stop button's state: it reads "STOP" while the figure spins.
     bool m_bFigurePlaying = true;
 };

@@ -4,6 +4,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "frontend/QuestionScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
@@ -33,13 +34,13 @@ const SWindowButton kOkButton{kOk,        0.0f,   80.0f, 1.0f, "ButtonWhite", kO
                               0xFFB0DE18, 130.0f, 60.0f, 1.0f, 1.0f,          0.8f};
 
 // The running game's island, looked up afresh: the island screen and its world may be deleted in
-// the same sweep as the window, the world first. A dying screen's world is left alone.
+// the same sweep as the window, the world first (it then clears the screen's pointer). A dying
+// screen's world is left alone.
 CTerrainEntity* FindLiveIsland()
 {
-    CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
-    if (!screen || screen->m_bDead || !IsLiveDescendant(*screen, screen->m_pWorld))
-        return nullptr;
-    return screen->m_pWorld;
+    const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    CTerrainEntity* world = screen && !screen->m_bDead ? screen->m_pWorld : nullptr;
+    return world && !world->m_bDead && IsDescendantOf(*world, *screen) ? world : nullptr;
 }
 
 } // namespace
@@ -50,10 +51,11 @@ CNewPairHumanScreen::CNewPairHumanScreen()
     EntityManager* manager = ManagerOf(*this);
     if (manager)
     {
-        m_pFrame = AddQuestionAnchor(*this, *manager);
+        CWindowEntity* frame = AddQuestionAnchor(*this, *manager);
         // As wide as the message box needs, so the message stays on the parchment.
-        AddQuestionFrame(*m_pFrame, kTextWidth, kBackgroundScaleY, *manager);
-        AddWindowButton(kOkButton, this, *m_pFrame);
+        AddQuestionFrame(*frame, kTextWidth, kBackgroundScaleY, *manager);
+        AddWindowButton(kOkButton, this, *frame);
+        m_pFrame = frame;
     }
     SetAlpha(kStartAlpha);
     FadeIn();
@@ -74,12 +76,13 @@ CNewPairHumanScreen::~CNewPairHumanScreen()
 void CNewPairHumanScreen::Render()
 {
     CFont* font = GetWindowFont("Zombi_0");
-    if (!font || !IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!font || !frame)
         return;
     font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentAccentInk));
     font->SetScale(kTextScale);
-    font->RenderInBox(m_pFrame->GetWorldX() + kTextLeft, m_pFrame->GetWorldY() + kTextTop, kTextWidth,
-                      kTextHeight, TEXT_CENTER, GetWindowText("MESSAGE_NEW_PEOPLE"));
+    font->RenderInBox(frame->GetWorldX() + kTextLeft, frame->GetWorldY() + kTextTop, kTextWidth, kTextHeight,
+                      TEXT_CENTER, GetWindowText("MESSAGE_NEW_PEOPLE"));
     font->SetScale(1.0f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -32,7 +33,7 @@ public:
     void OnButtonOver(const std::string& name) override;
 
 private:
-    CWindowEntity* m_pFrame = nullptr; // a child, the parent of the background and the OK button
+    CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of the background and the OK button
 };
 
 } // namespace QLMFramework

@@ -1,5 +1,6 @@
 #include "ui/PanelScreen.h"
 
+#include "framework/scene/LiveChild.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
@@ -67,10 +68,11 @@ CPanelScreen::CPanelScreen(CTerrainEntity* world)
     SetWorldPosition(kPanelPoint.x, kPanelPoint.y);
     for (const SCounterRow& row : Counters())
         AddCounter(row.anchor, row.fWidth, row.fHeight, row.pTextKey, row.stock);
-    m_pStatusLine = new CStatusHumanEntity();
-    m_pStatusLine->SetParent(this);
-    m_pStatusLine->SetDepth(kStatusLineDepth);
-    AddWindowEntity(m_pStatusLine);
+    auto* statusLine = new CStatusHumanEntity();
+    statusLine->SetParent(this);
+    statusLine->SetDepth(kStatusLineDepth);
+    AddWindowEntity(statusLine);
+    m_pStatusLine = statusLine;
 }
 
 // The hover areas and the status line are children and die with the panel.
@@ -96,7 +98,7 @@ void CPanelScreen::AddCounter(const CVector& anchor, float width, float height, 
 
 CStatusHumanEntity* CPanelScreen::GetStatusLine() const
 {
-    return IsLiveDescendant(*this, m_pStatusLine) ? m_pStatusLine : nullptr;
+    return LiveDescendant(*this, m_pStatusLine);
 }
 
 void CPanelScreen::CountPreciousStones(int& total, int& found) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "gamedata/ProfileRef.h"
 #include "kit/Geometry.h"
 #include "ui/PanelSmileEntity.h"
@@ -43,7 +44,7 @@ private:
 
     CTerrainEntity* m_pWorld;
     CProfileRef m_pProfile;
-    CStatusHumanEntity* m_pStatusLine = nullptr; // a child
+    CEntityRef<CStatusHumanEntity> m_pStatusLine; // a child
 };
 
 } // namespace QLMFramework

@@ -1,6 +1,7 @@
 #include "ui/PanelSmileEntity.h"
 
 #include "framework/app/Engine.h"
+#include "framework/scene/LiveChild.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/Sprite.h"
@@ -116,19 +117,20 @@ void CPanelSmileEntity::FadeDetail(bool inside, float dt)
 
 CPanelDetailEntity* CPanelSmileEntity::GetDetail() const
 {
-    return IsLiveDescendant(*this, m_pDetail) ? m_pDetail : nullptr;
+    return LiveDescendant(*this, m_pDetail);
 }
 
 CPanelDetailEntity* CPanelSmileEntity::ReplaceDetail(const std::string& text, const std::string& background)
 {
     if (CPanelDetailEntity* old = GetDetail())
         old->Kill();
-    m_pDetail = new CPanelDetailEntity(text);
-    m_pDetail->SetParent(this);
-    m_pDetail->SetDepth(kDetailDepth);
-    m_pDetail->SetSprite(GetWindowSprite(background));
-    AddWindowEntity(m_pDetail);
-    return m_pDetail;
+    auto* detail = new CPanelDetailEntity(text);
+    detail->SetParent(this);
+    detail->SetDepth(kDetailDepth);
+    detail->SetSprite(GetWindowSprite(background));
+    AddWindowEntity(detail);
+    m_pDetail = detail;
+    return detail;
 }
 
 } // namespace QLMFramework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "kit/Geometry.h"
 
 #include <boost/function.hpp>
@@ -76,8 +77,8 @@ public:
 private:
     CPanelDetailEntity* ReplaceDetail(const std::string& text, const std::string& background);
 
-    CPanelDetailEntity* m_pDetail = nullptr; // a child
-    CSprite* m_pSprite = nullptr;            // the resource manager's
+    CEntityRef<CPanelDetailEntity> m_pDetail; // a child
+    CSprite* m_pSprite = nullptr;             // the resource manager's
     std::optional<CRect> m_HoverRect;
 };
 

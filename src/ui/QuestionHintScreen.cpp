@@ -4,6 +4,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "frontend/QuestionScreen.h"
 #include "kit/Font.h"
@@ -41,12 +42,15 @@ CQuestionHintScreen::CQuestionHintScreen(const std::string& name, CQuestionListe
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
-        m_pFrame = AddQuestionAnchor(*this, *manager);
+        CWindowEntity* frame = AddQuestionAnchor(*this, *manager);
         // As wide as the text box needs, so the text stays on the parchment.
-        m_pBackground = AddQuestionFrame(*m_pFrame, kTextWidth, kBackgroundScaleY, *manager);
-        m_pYes = AddWindowButton(kYesButton, this, *m_pFrame);
-        m_pNo = AddWindowButton(kNoButton, this, *m_pFrame);
-        ShareCaptionSize({m_pYes, m_pNo});
+        m_pBackground = AddQuestionFrame(*frame, kTextWidth, kBackgroundScaleY, *manager);
+        CMyButtonEntity* yes = AddWindowButton(kYesButton, this, *frame);
+        CMyButtonEntity* no = AddWindowButton(kNoButton, this, *frame);
+        ShareCaptionSize({yes, no});
+        m_pFrame = frame;
+        m_pYes = yes;
+        m_pNo = no;
         manager->PushScreen(this);
     }
     SetAlpha(0.0f);
@@ -57,24 +61,19 @@ CQuestionHintScreen::~CQuestionHintScreen() = default;
 
 std::array<CEntity*, 3> CQuestionHintScreen::GetLiveParts() const
 {
-    std::array<CEntity*, 3> parts{m_pFrame, m_pYes, m_pNo};
-    for (CEntity*& part : parts)
-    {
-        if (!IsLiveDescendant(*this, part))
-            part = nullptr;
-    }
-    return parts;
+    return {LiveDescendant(*this, m_pFrame), LiveDescendant(*this, m_pYes), LiveDescendant(*this, m_pNo)};
 }
 
 void CQuestionHintScreen::Render()
 {
     CFont* font = GetWindowFont("Zombi_0");
-    if (!font || !IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!font || !frame)
         return;
     font->SetColor(ColorWithAlpha(GetWorldAlpha(), kParchmentInk));
     font->SetScale(kTextScale);
-    font->RenderInBox(m_pFrame->GetWorldX() + kTextLeft, m_pFrame->GetWorldY() + kTextTop, kTextWidth,
-                      kTextHeight, TEXT_CENTER, GetWindowText(m_sTextKey));
+    font->RenderInBox(frame->GetWorldX() + kTextLeft, frame->GetWorldY() + kTextTop, kTextWidth, kTextHeight,
+                      TEXT_CENTER, GetWindowText(m_sTextKey));
     font->SetScale(1.0f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -43,10 +44,10 @@ private:
 
     CQuestionListener* m_pListener;
     // Children: they die with the window. The frame carries the background and the buttons.
-    CWindowEntity* m_pFrame = nullptr;
+    CEntityRef<CWindowEntity> m_pFrame;
     CSpriteEntity* m_pBackground = nullptr;
-    CMyButtonEntity* m_pYes = nullptr;
-    CMyButtonEntity* m_pNo = nullptr;
+    CEntityRef<CMyButtonEntity> m_pYes;
+    CEntityRef<CMyButtonEntity> m_pNo;
     std::string m_sTextKey;
 };
 

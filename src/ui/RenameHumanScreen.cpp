@@ -4,6 +4,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
@@ -75,9 +76,9 @@ int TypedCharacter()
 CRenameHumanScreen::CRenameHumanScreen(CRenameListener* owner, const std::string& name)
     : m_pOwner(owner), m_sName(name), m_sOldName(name)
 {
-    m_pFrame = AddWindowPlate(*this, kPlate);
-
-    m_pOkButton = AddWindowButton(kOkButton, this, *m_pFrame);
+    CWindowEntity* frame = AddWindowPlate(*this, kPlate);
+    m_pFrame = frame;
+    m_pOkButton = AddWindowButton(kOkButton, this, *frame);
     if (EntityManager* manager = Manager())
         manager->PushScreen(this);
     SetAlpha(0.0f);
@@ -98,12 +99,12 @@ void CRenameHumanScreen::Update(float dt)
         return;
     Type(TypedCharacter());
     // Neither a click nor Enter may accept an empty name.
-    if (IsLiveDescendant(*this, m_pOkButton))
+    if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
     {
-        if (m_sName.empty() && m_pOkButton->IsWorldUpdatable())
-            m_pOkButton->Pause();
-        else if (!m_sName.empty() && !m_pOkButton->IsWorldUpdatable())
-            m_pOkButton->Resume();
+        if (m_sName.empty() && ok->IsWorldUpdatable())
+            ok->Pause();
+        else if (!m_sName.empty() && !ok->IsWorldUpdatable())
+            ok->Resume();
     }
     CTerrainEntity* world = GetGameWorld();
     if (GetWorldAlpha() != 1.0f || !world)
@@ -134,9 +135,10 @@ void CRenameHumanScreen::Type(int character)
 
 void CRenameHumanScreen::Render()
 {
-    if (!IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!frame)
         return;
-    const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY();
+    const float x = frame->GetWorldX(), y = frame->GetWorldY();
     const std::uint32_t white = ColorWithAlpha(GetWorldAlpha());
     if (CSprite* plate = GetWindowSprite("WindowOptimal"))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -58,8 +59,8 @@ private:
     bool IsTakenByOther() const;
 
     CRenameListener* m_pOwner;
-    CWindowEntity* m_pFrame = nullptr; // a child, the parent of the plate and the button
-    CMyButtonEntity* m_pOkButton = nullptr;
+    CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of the plate and the button
+    CEntityRef<CMyButtonEntity> m_pOkButton;
     std::string m_sName;
     std::string m_sOldName;
 };

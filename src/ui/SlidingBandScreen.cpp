@@ -4,6 +4,7 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
@@ -70,15 +71,15 @@ void CSlidingBandScreen::Update(float /*dt*/)
 void CSlidingBandScreen::OnActivate()
 {
     Resume();
-    if (IsLiveDescendant(*this, m_pOkButton))
-        m_pOkButton->Resume();
+    if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
+        ok->Resume();
 }
 
 void CSlidingBandScreen::OnDeactivate()
 {
     Pause();
-    if (IsLiveDescendant(*this, m_pOkButton))
-        m_pOkButton->Pause();
+    if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
+        ok->Pause();
 }
 
 void CSlidingBandScreen::OnButtonPress(const std::string& name)

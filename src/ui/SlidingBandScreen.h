@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ private:
     CAnimationEffector* Slide(CAnimationEffector* previous, float distance);
 
     // A child: it dies with the window, as does the band.
-    CMyButtonEntity* m_pOkButton = nullptr;
+    CEntityRef<CMyButtonEntity> m_pOkButton;
     // Null before they start and once they are over.
     CAnimationEffector* m_pSlideIn = nullptr;
     CAnimationEffector* m_pSlideOut = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/StatusHumanEntity.h"
 
 #include "framework/scene/AnimationEffector.h"
+#include "framework/scene/LiveChild.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/Sprite.h"
@@ -42,15 +43,13 @@ CStatusHumanEntity::~CStatusHumanEntity() = default;
 
 void CStatusHumanEntity::Update(float)
 {
-    if (m_pSlide && !IsLiveDescendant(*this, m_pSlide))
-        m_pSlide = nullptr;
-    if (m_pSlide)
+    if (CAnimationEffector* slide = LiveDescendant(*this, m_pSlide))
     {
         // A play-once effector pauses itself at its last key.
-        if (m_pSlide->m_bPaused || m_pSlide->IsWorldPaused())
+        if (slide->m_bPaused || slide->IsWorldPaused())
         {
-            m_pSlide->Kill();
-            m_pSlide = nullptr;
+            slide->Kill();
+            m_pSlide.Reset();
         }
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +50,7 @@ private:
     void Slide(float offset);
 
     std::optional<std::int32_t> m_HumanId;
-    CAnimationEffector* m_pSlide = nullptr; // a child while a slide runs
+    CEntityRef<CAnimationEffector> m_pSlide; // a child while a slide runs
 };
 
 } // namespace QLMFramework

@@ -4,6 +4,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "framework/util/ResGroupCounter.h"
 #include "gamedata/Enums.h"
@@ -145,8 +146,8 @@ void CToolsScreen::OnActivate()
         return;
     PlayWindowMusic();
     Resume();
-    if (IsLiveDescendant(*this, m_pCloseButton))
-        m_pCloseButton->Resume();
+    if (CMyButtonEntity* close = LiveDescendant(*this, m_pCloseButton))
+        close->Resume();
 }
 
 // Pausing the window pauses everything on it.
@@ -182,9 +183,9 @@ void CToolsScreen::AddToolPicture(const std::string& textureName, float x, float
 CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool)
 {
     GetResGroupCounter().Acquire(kToolsGroup);
-    m_pFrame = AddWindowPlate(*this, kPlate);
-
-    AddWindowButton(kOkButton, this, *m_pFrame);
+    CWindowEntity* frame = AddWindowPlate(*this, kPlate);
+    m_pFrame = frame;
+    AddWindowButton(kOkButton, this, *frame);
     SetAlpha(0.2f);
     FadeIn();
     if (EntityManager* manager = Manager())
@@ -207,10 +208,11 @@ void CTakeToolsScreen::SetTool(std::int32_t tool)
         if (row.nTool != tool)
             continue;
         m_sMessage = GetWindowText(row.pMessageKey);
-        if (!IsLiveDescendant(*this, m_pFrame))
+        CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+        if (!frame)
             return;
         auto* picture = new CSpriteEntity();
-        picture->SetParent(m_pFrame);
+        picture->SetParent(frame);
         picture->SetSprite(GetWindowSprite(row.pPicture));
         picture->SetPosition(kToolPicture.x, kToolPicture.y);
         picture->SetAngle(row.fAngle);
@@ -223,9 +225,10 @@ void CTakeToolsScreen::SetTool(std::int32_t tool)
 void CTakeToolsScreen::Render()
 {
     CFont* font = GetWindowFont("Zombi_0");
-    if (!font || !IsLiveDescendant(*this, m_pFrame))
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!font || !frame)
         return;
-    const float x = m_pFrame->GetWorldX(), y = m_pFrame->GetWorldY(), alpha = GetWorldAlpha();
+    const float x = frame->GetWorldX(), y = frame->GetWorldY(), alpha = GetWorldAlpha();
     PrintText(*font, x, y - kHeaderRise, TEXT_CENTER, kHeaderScale, ColorWithAlpha(alpha, kParchmentInk),
               GetWindowText("TOOLS_TAKE_WINDOW_HEADER"));
     if (m_sMessage.empty())

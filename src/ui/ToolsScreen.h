@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -37,7 +38,7 @@ public:
 private:
     void AddToolPicture(const std::string& textureName, float x, float y);
 
-    CMyButtonEntity* m_pCloseButton = nullptr; // a child
+    CEntityRef<CMyButtonEntity> m_pCloseButton; // a child
 };
 
 // The window that announces a tool the tribe has just picked up: its picture and a message, and
@@ -60,7 +61,7 @@ public:
     void SetTool(std::int32_t tool);
 
 private:
-    CWindowEntity* m_pFrame = nullptr; // a child, the parent of the plate, picture and button
+    CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of the plate, picture and button
     std::string m_sMessage;
 };
 

@@ -88,20 +88,6 @@ CHumanEntity* FindGameHuman(std::int32_t id)
     return world ? world->FindHumanById(id) : nullptr;
 }
 
-bool IsLiveDescendant(const CEntity& root, const CEntity* entity)
-{
-    if (!entity)
-        return false;
-    for (const CEntity* child : root.m_Children)
-    {
-        if (child == entity)
-            return !child->m_bDead;
-        if (IsLiveDescendant(*child, entity))
-            return true;
-    }
-    return false;
-}
-
 void DrawLevelScreen(const std::string& background, float alpha, std::optional<std::int32_t> level, float x,
                      float y)
 {

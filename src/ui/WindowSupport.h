@@ -64,11 +64,6 @@ CTerrainEntity* GetGameWorld();
 // die while a window shows it.
 CHumanEntity* FindGameHuman(std::int32_t id);
 
-// True while the entity is still a living descendant of the root. Held children may have been
-// killed and deleted by others, so a window checks before it touches one; the candidate is never
-// dereferenced unless it is found in the tree.
-bool IsLiveDescendant(const CEntity& root, const CEntity* entity);
-
 // Hands the entity to the entity manager, which owns it from then on. Windows only open inside a
 // running engine.
 void AddWindowEntity(CEntity* entity);

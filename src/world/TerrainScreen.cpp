@@ -212,26 +212,30 @@ CTerrainScreen::CTerrainScreen(const std::string& name) : CScreenEntity(name)
 
     CreateButtons();
 
-    m_pPanel = new CPanelScreen(m_pWorld);
-    m_pPanel->SetParent(this);
-    m_pPanel->SetLayer(kPanelLayer);
-    AddWindowEntity(m_pPanel);
+    auto* panel = new CPanelScreen(m_pWorld);
+    panel->SetParent(this);
+    panel->SetLayer(kPanelLayer);
+    AddWindowEntity(panel);
+    m_pPanel = panel;
 
     ScheduleTaskWindow();
 
-    m_pSaveTimer = new CTimer(kSaveTimerId, this);
-    m_pSaveTimer->SetParent(this);
-    m_pSaveTimer->m_nMode = CTimer::MODE_LOOP;
-    m_pSaveTimer->AddEvent(kTimerEvent, kSaveSeconds);
-    m_pSaveTimer->Resume();
-    AddWindowEntity(m_pSaveTimer);
+    auto* saveTimer = new CTimer(kSaveTimerId, this);
+    saveTimer->SetParent(this);
+    saveTimer->m_nMode = CTimer::MODE_LOOP;
+    saveTimer->AddEvent(kTimerEvent, kSaveSeconds);
+    saveTimer->Resume();
+    AddWindowEntity(saveTimer);
+    m_pSaveTimer = saveTimer;
 
     SetAlpha(kStartAlpha);
     FadeIn();
     if (EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr)
         manager->PushScreen(this);
 
-    m_EdgeArrows = CreateEdgeArrows(*this, *m_pWorld, [this] { return IsAnyHumanSelected(); });
+    const std::vector<CMovePointerEntity*> arrows =
+        CreateEdgeArrows(*this, *m_pWorld, [this] { return IsAnyHumanSelected(); });
+    m_EdgeArrows.assign(arrows.begin(), arrows.end());
 }
 
 CTerrainScreen::CTerrainScreen()
@@ -245,8 +249,8 @@ CTerrainScreen::~CTerrainScreen()
     {
         if (controller->m_pTerrainScreen == this)
             controller->m_pTerrainScreen = nullptr;
-        if (IsLiveChild(*controller, m_pSkipTutorialButton))
-            m_pSkipTutorialButton->Kill();
+        if (CMyButtonEntity* skip = LiveChild(*controller, m_pSkipTutorialButton))
+            skip->Kill();
     }
     CTaskManager& tasks = GetTaskManager();
     if (tasks.GetCurrentTask())
@@ -255,25 +259,30 @@ CTerrainScreen::~CTerrainScreen()
 
 void CTerrainScreen::CreateButtons()
 {
-    m_pMenuButton = MakeButton<CMyButtonEntity>(kMenuButton, this, this);
-    m_pMenuButton->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    CMyButtonEntity* menu = MakeButton<CMyButtonEntity>(kMenuButton, this, this);
+    menu->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    m_pMenuButton = menu;
     m_pMapButton = MakeButton<CMyButtonEntity>(kMapButton, this, this);
     m_pBuildButton = MakeButton<CMyButtonEntity>(kBuildButton, this, this);
     m_pToolsButton = MakeButton<CMyButtonEntity>(kToolsButton, this, this);
-    m_pInfoButton = MakeButton<CMyButtonEntity>(kInfoButton, this, this);
-    AddTooltip(*m_pInfoButton, kInfoTooltip);
-    m_pNextHumanButton = MakeButton<CMyButtonEntity>(kNextHumanButton, this, this);
-    AddTooltip(*m_pNextHumanButton, kNextHumanTooltip);
+    CMyButtonEntity* info = MakeButton<CMyButtonEntity>(kInfoButton, this, this);
+    AddTooltip(*info, kInfoTooltip);
+    m_pInfoButton = info;
+    CMyButtonEntity* nextHuman = MakeButton<CMyButtonEntity>(kNextHumanButton, this, this);
+    AddTooltip(*nextHuman, kNextHumanTooltip);
+    m_pNextHumanButton = nextHuman;
     m_pCurrHumanButton = MakeButton<CMyButtonEntity>(kCurrHumanButton, this, this);
     m_pTaskButton = MakeButton<CTaskButtonEntity>(kTaskButton, this, this);
     // Without a game controller the button stays with the screen, so it never outlives its
     // listener.
     CEntity* controller = GetGameDataManager().m_pGameController;
-    m_pSkipTutorialButton =
+    CMyButtonEntity* skip =
         MakeButton<CMyButtonEntity>(kSkipTutorialButton, this, controller ? controller : this);
-    m_pSkipTutorialButton->SetLayer(kSkipTutorialLayer);
-    m_pLocateButton = MakeButton<CMyButtonEntity>(kLocateButton, this, this);
-    AddTooltip(*m_pLocateButton, kLocateTooltip);
+    skip->SetLayer(kSkipTutorialLayer);
+    m_pSkipTutorialButton = skip;
+    CMyButtonEntity* locate = MakeButton<CMyButtonEntity>(kLocateButton, this, this);
+    AddTooltip(*locate, kLocateTooltip);
+    m_pLocateButton = locate;
 }
 
 void CTerrainScreen::Update(float dt)
@@ -321,8 +330,11 @@ void CTerrainScreen::ScrollByArrowKeys(float dt)
 bool CTerrainScreen::IsEdgeArrowScrolling() const
 {
     return std::any_of(m_EdgeArrows.begin(), m_EdgeArrows.end(),
-                       [this](const CMovePointerEntity* arrow)
-                       { return IsLiveChild(*this, arrow) && arrow->GetScrollTime() > 0.0f; });
+                       [this](const CEntityRef<CMovePointerEntity>& held)
+                       {
+                           const CMovePointerEntity* arrow = LiveChild(*this, held);
+                           return arrow && arrow->GetScrollTime() > 0.0f;
+                       });
 }
 
 void CTerrainScreen::FollowSelectedHuman()
@@ -364,15 +376,16 @@ void CTerrainScreen::OnActivate()
         m_pWorld->Resume();
     if (GetHumanInfo())
     {
-        for (CEntity* button : {m_pInfoButton, m_pNextHumanButton, m_pCurrHumanButton, m_pLocateButton})
-            ResumeEntity(LiveChild(*this, button));
+        for (const auto* button :
+             {&m_pInfoButton, &m_pNextHumanButton, &m_pCurrHumanButton, &m_pLocateButton})
+            ResumeEntity(LiveChild(*this, *button));
     }
-    for (CEntity* button : {m_pMenuButton, m_pMapButton, m_pBuildButton, m_pToolsButton})
-        ResumeEntity(LiveChild(*this, button));
+    for (const auto* button : {&m_pMenuButton, &m_pMapButton, &m_pBuildButton, &m_pToolsButton})
+        ResumeEntity(LiveChild(*this, *button));
     // The window that went was closed by a click whose mouse may rest in an edge zone.
-    for (CMovePointerEntity* arrow : m_EdgeArrows)
+    for (const CEntityRef<CMovePointerEntity>& held : m_EdgeArrows)
     {
-        if (IsLiveChild(*this, arrow))
+        if (CMovePointerEntity* arrow = LiveChild(*this, held))
             arrow->WaitForMouseMove();
     }
     // The timer's own Resume would start the 180 seconds again, and a player who opens a window
@@ -388,11 +401,13 @@ void CTerrainScreen::OnDeactivate()
     Pause();
     if (m_pWorld)
         m_pWorld->Pause();
-    CEntity* const waiting[] = {m_pInfoButton,  m_pCurrHumanButton, m_pTaskButton,
-                                m_pMenuButton,  m_pMapButton,       m_pBuildButton,
-                                m_pToolsButton, m_pLocateButton,    m_pSaveTimer};
+    CEntity* const waiting[] = {LiveChild(*this, m_pInfoButton),  LiveChild(*this, m_pCurrHumanButton),
+                                LiveChild(*this, m_pTaskButton),  LiveChild(*this, m_pMenuButton),
+                                LiveChild(*this, m_pMapButton),   LiveChild(*this, m_pBuildButton),
+                                LiveChild(*this, m_pToolsButton), LiveChild(*this, m_pLocateButton),
+                                LiveChild(*this, m_pSaveTimer)};
     for (CEntity* child : waiting)
-        PauseEntity(LiveChild(*this, child));
+        PauseEntity(child);
 }
 
 void CTerrainScreen::Close()
@@ -451,7 +466,7 @@ void CTerrainScreen::OnButtonPress(const std::string& name)
         m_pWorld->CloseHint(HINT_BTTN_TASK);
         if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
             timer->Kill();
-        m_pTaskTimer = nullptr;
+        m_pTaskTimer.Reset();
         OpenTaskWindow(0, true);
     }
     else if (name == "SkipTutorial")
@@ -580,7 +595,7 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     {
         if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
             timer->Kill();
-        m_pTaskTimer = nullptr;
+        m_pTaskTimer.Reset();
     }
     auto* window = new CNewTaskScreen();
     window->SetPosition(kTaskWindowPoint.x, kTaskWindowPoint.y);
@@ -592,12 +607,13 @@ void CTerrainScreen::ScheduleTaskWindow()
 {
     if (CTimer* old = LiveChild(*this, m_pTaskTimer))
         old->Kill();
-    m_pTaskTimer = new CTimer(kTaskTimerId, this);
-    m_pTaskTimer->SetParent(this);
-    m_pTaskTimer->m_nMode = CTimer::MODE_LOOP;
-    m_pTaskTimer->AddEvent(kTimerEvent, kTaskTimerSeconds);
-    m_pTaskTimer->Resume();
-    AddWindowEntity(m_pTaskTimer);
+    auto* timer = new CTimer(kTaskTimerId, this);
+    timer->SetParent(this);
+    timer->m_nMode = CTimer::MODE_LOOP;
+    timer->AddEvent(kTimerEvent, kTaskTimerSeconds);
+    timer->Resume();
+    AddWindowEntity(timer);
+    m_pTaskTimer = timer;
 }
 
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
@@ -616,7 +632,7 @@ void CTerrainScreen::OnTimer(int timerId, int eventId)
         {
             if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
                 timer->Kill();
-            m_pTaskTimer = nullptr;
+            m_pTaskTimer.Reset();
         }
     }
     else if (timerId == kSaveTimerId)
@@ -643,10 +659,12 @@ void CTerrainScreen::SaveGame()
 
 void CTerrainScreen::HideButtons()
 {
-    CEntity* const buttons[] = {m_pInfoButton, m_pNextHumanButton, m_pTaskButton,  m_pMenuButton,
-                                m_pMapButton,  m_pBuildButton,     m_pToolsButton, m_pLocateButton};
+    CEntity* const buttons[] = {LiveChild(*this, m_pInfoButton),  LiveChild(*this, m_pNextHumanButton),
+                                LiveChild(*this, m_pTaskButton),  LiveChild(*this, m_pMenuButton),
+                                LiveChild(*this, m_pMapButton),   LiveChild(*this, m_pBuildButton),
+                                LiveChild(*this, m_pToolsButton), LiveChild(*this, m_pLocateButton)};
     for (CEntity* button : buttons)
-        HideEntity(LiveChild(*this, button));
+        HideEntity(button);
     HideEntity(GetHumanInfo());
     HideEntity(GetPanel());
     HideAndPauseEntity(GetObjectInfo());
@@ -657,16 +675,16 @@ void CTerrainScreen::ShowButtons()
 {
     if (m_pWorld && m_pWorld->IsToolsHintDone())
         ShowAndResumeEntity(LiveChild(*this, m_pTaskButton));
-    for (CEntity* button : {m_pMenuButton, m_pMapButton, m_pBuildButton, m_pToolsButton})
-        ShowEntity(LiveChild(*this, button));
+    for (const auto* button : {&m_pMenuButton, &m_pMapButton, &m_pBuildButton, &m_pToolsButton})
+        ShowEntity(LiveChild(*this, *button));
     CInfoHumanScreen* info = GetHumanInfo();
     ShowEntity(info);
-    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
+    for (const auto* button : {&m_pInfoButton, &m_pLocateButton, &m_pNextHumanButton})
     {
         if (info)
-            ShowAndResumeEntity(LiveChild(*this, button));
+            ShowAndResumeEntity(LiveChild(*this, *button));
         else
-            HideAndPauseEntity(LiveChild(*this, button));
+            HideAndPauseEntity(LiveChild(*this, *button));
     }
     ShowEntity(GetPanel());
     ShowAndResumeEntity(GetObjectInfo());
@@ -676,16 +694,17 @@ void CTerrainScreen::ShowButtons()
 void CTerrainScreen::ShowHumanInfo(CHumanEntity& person)
 {
     CloseHumanInfo();
-    m_pHumanInfo = new CInfoHumanScreen(person);
-    m_pHumanInfo->SetParent(this);
-    OpenWindow(m_pHumanInfo, kInfoLayer);
+    auto* info = new CInfoHumanScreen(person);
+    info->SetParent(this);
+    OpenWindow(info, kInfoLayer);
+    m_pHumanInfo = info;
     if (CPanelScreen* panel = GetPanel())
     {
         if (CStatusHumanEntity* status = panel->GetStatusLine())
             status->SetHuman(&person);
     }
-    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
-        ShowAndResumeEntity(LiveChild(*this, button));
+    for (const auto* button : {&m_pInfoButton, &m_pLocateButton, &m_pNextHumanButton})
+        ShowAndResumeEntity(LiveChild(*this, *button));
     ResumeEntity(LiveChild(*this, m_pCurrHumanButton));
 }
 
@@ -693,14 +712,14 @@ void CTerrainScreen::CloseHumanInfo()
 {
     if (CInfoHumanScreen* info = GetHumanInfo())
         info->Close();
-    m_pHumanInfo = nullptr;
+    m_pHumanInfo.Reset();
     if (CPanelScreen* panel = GetPanel())
     {
         if (CStatusHumanEntity* status = panel->GetStatusLine())
             status->SetHuman(nullptr);
     }
-    for (CEntity* button : {m_pInfoButton, m_pLocateButton, m_pNextHumanButton})
-        HideAndPauseEntity(LiveChild(*this, button));
+    for (const auto* button : {&m_pInfoButton, &m_pLocateButton, &m_pNextHumanButton})
+        HideAndPauseEntity(LiveChild(*this, *button));
     PauseEntity(LiveChild(*this, m_pCurrHumanButton));
 }
 
@@ -719,9 +738,10 @@ void CTerrainScreen::OpenGameMenu()
 void CTerrainScreen::ShowObjectInfo(CObject& object)
 {
     CloseObjectInfo();
-    m_pObjectInfo = new CStatusObjectEntity(&object);
-    m_pObjectInfo->SetParent(this);
-    OpenWindow(m_pObjectInfo, kInfoLayer);
+    auto* info = new CStatusObjectEntity(&object);
+    info->SetParent(this);
+    OpenWindow(info, kInfoLayer);
+    m_pObjectInfo = info;
     if (object.CanBeDestroyed())
         m_pDestroyButton = MakeButton<CMyButtonEntity>(kDestroyButton, this, this);
 }
@@ -730,10 +750,10 @@ void CTerrainScreen::CloseObjectInfo()
 {
     if (CStatusObjectEntity* info = GetObjectInfo())
         info->Close();
-    m_pObjectInfo = nullptr;
+    m_pObjectInfo.Reset();
     if (CMyButtonEntity* destroy = GetDestroyButton())
         destroy->Remove();
-    m_pDestroyButton = nullptr;
+    m_pDestroyButton.Reset();
 }
 
 CHumanEntity* CTerrainScreen::GetNextHuman() const
@@ -829,9 +849,17 @@ CPanelScreen* CTerrainScreen::GetPanel() const
 CMyButtonEntity* CTerrainScreen::GetSkipTutorialButton() const
 {
     const CEntity* controller = GetGameDataManager().m_pGameController;
-    if (controller && IsLiveChild(*controller, m_pSkipTutorialButton))
-        return m_pSkipTutorialButton;
+    if (CMyButtonEntity* skip = controller ? LiveChild(*controller, m_pSkipTutorialButton) : nullptr)
+        return skip;
     return LiveChild(*this, m_pSkipTutorialButton);
+}
+
+std::vector<CMovePointerEntity*> CTerrainScreen::GetEdgeArrows() const
+{
+    std::vector<CMovePointerEntity*> arrows;
+    for (const CEntityRef<CMovePointerEntity>& arrow : m_EdgeArrows)
+        arrows.push_back(LiveChild(*this, arrow));
+    return arrows;
 }
 
 CTerrainScreen* GameDataManager::GetTerrainScreen() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -103,7 +104,8 @@ public:
     CPanelScreen* GetPanel() const;
     // A child of the game controller, which hint windows show while they are open.
     CMyButtonEntity* GetSkipTutorialButton() const;
-    const std::vector<CMovePointerEntity*>& GetEdgeArrows() const { return m_EdgeArrows; }
+    // In the order of kEdgeArrows; null for an arrow that is gone.
+    std::vector<CMovePointerEntity*> GetEdgeArrows() const;
 
     // The island world, a child of the screen.
     CTerrainEntity* m_pWorld = nullptr;
@@ -125,23 +127,23 @@ private:
 
     // Every one of these is a child of the screen (the skip-tutorial button of the controller)
     // that the entity manager owns; each is checked for life before use.
-    CMyButtonEntity* m_pInfoButton = nullptr;
-    CMyButtonEntity* m_pCurrHumanButton = nullptr;
-    CMyButtonEntity* m_pNextHumanButton = nullptr;
-    CTaskButtonEntity* m_pTaskButton = nullptr;
-    CMyButtonEntity* m_pMenuButton = nullptr;
-    CMyButtonEntity* m_pMapButton = nullptr;
-    CMyButtonEntity* m_pBuildButton = nullptr;
-    CMyButtonEntity* m_pToolsButton = nullptr;
-    CMyButtonEntity* m_pDestroyButton = nullptr;
-    CInfoHumanScreen* m_pHumanInfo = nullptr;
-    CStatusObjectEntity* m_pObjectInfo = nullptr;
-    CMyButtonEntity* m_pLocateButton = nullptr;
-    CPanelScreen* m_pPanel = nullptr;
-    CMyButtonEntity* m_pSkipTutorialButton = nullptr;
-    CTimer* m_pTaskTimer = nullptr;
-    CTimer* m_pSaveTimer = nullptr;
-    std::vector<CMovePointerEntity*> m_EdgeArrows;
+    CEntityRef<CMyButtonEntity> m_pInfoButton;
+    CEntityRef<CMyButtonEntity> m_pCurrHumanButton;
+    CEntityRef<CMyButtonEntity> m_pNextHumanButton;
+    CEntityRef<CTaskButtonEntity> m_pTaskButton;
+    CEntityRef<CMyButtonEntity> m_pMenuButton;
+    CEntityRef<CMyButtonEntity> m_pMapButton;
+    CEntityRef<CMyButtonEntity> m_pBuildButton;
+    CEntityRef<CMyButtonEntity> m_pToolsButton;
+    CEntityRef<CMyButtonEntity> m_pDestroyButton;
+    CEntityRef<CInfoHumanScreen> m_pHumanInfo;
+    CEntityRef<CStatusObjectEntity> m_pObjectInfo;
+    CEntityRef<CMyButtonEntity> m_pLocateButton;
+    CEntityRef<CPanelScreen> m_pPanel;
+    CEntityRef<CMyButtonEntity> m_pSkipTutorialButton;
+    CEntityRef<CTimer> m_pTaskTimer;
+    CEntityRef<CTimer> m_pSaveTimer;
+    std::vector<CEntityRef<CMovePointerEntity>> m_EdgeArrows;
 };
 
 } // namespace QLMFramework

@@ -206,7 +206,7 @@ protected:
         if (++m_nSwaySteps > kSwaySteps)
             return true;
         for (CTwigEntity* twig : m_pBook->GetTwigs())
-            twig->m_pSwayEffector->Update(kSwayStep);
+            twig->m_pSwayEffector.Get()->Update(kSwayStep);
         return false;
     }
 

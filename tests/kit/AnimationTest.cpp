@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,34 @@ TEST_F(AnimationTest, AFrameWatchOnlyNotesAtItsFirstLookAndWhenShownAnotherAnima
     EXPECT_FALSE(watch.Entered(first, 0)) << "forgotten";
     first.Update(0.5f);
     EXPECT_TRUE(watch.Entered(first, 0));
+}
+
+// An animation made where a deleted one lay, at its very address, is another animation to a
+// watch; so is a copy. One assigned to stays itself.
+TEST_F(AnimationTest, AFrameWatchTakesANewcomerAtADeletedAnimationsAddressForAnotherAnimation)
+{
+    const HTEXTURE sheet = LoadSheet();
+    alignas(CAnimation) unsigned char storage[sizeof(CAnimation)];
+    auto* old = new (storage) CAnimation(sheet, 4, 8, 0, 0, 16, 16);
+    QLMFramework::CFrameWatch watch;
+    EXPECT_FALSE(watch.Entered(*old, 0)) << "the first look";
+    old->~CAnimation();
+    auto* newcomer = new (storage) CAnimation(sheet, 4, 8, 0, 0, 16, 16);
+    EXPECT_EQ(static_cast<void*>(newcomer), static_cast<void*>(old));
+    newcomer->Play();
+    newcomer->Update(0.5f);
+    EXPECT_EQ(newcomer->GetEntries(0), 1u);
+    EXPECT_FALSE(watch.Entered(*newcomer, 0)) << "the first look at the newcomer";
+    newcomer->Update(0.5f);
+    EXPECT_TRUE(watch.Entered(*newcomer, 0));
+
+    const CAnimation copy(*newcomer);
+    EXPECT_FALSE(watch.Entered(copy, 0)) << "a copy, with the same counts";
+    CAnimation assigned(sheet, 4, 8, 0, 16, 16, 16);
+    EXPECT_FALSE(watch.Entered(assigned, 0));
+    assigned = *newcomer;
+    EXPECT_TRUE(watch.Entered(assigned, 0)) << "assigned to, it stays the animation looked at";
+    newcomer->~CAnimation();
 }
 
 TEST_F(AnimationTest, StopHoldsTheFrameAndResumeGoesOnWithoutRewinding)

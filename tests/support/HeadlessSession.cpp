@@ -108,6 +108,12 @@ bool CHeadlessSession::Holds(const QLMFramework::CEntity* entity)
     return std::find(entities.begin(), entities.end(), entity) != entities.end();
 }
 
+bool CHeadlessSession::Holds(const QLMFramework::CEntityRef<const QLMFramework::CEntity>& entity)
+{
+    const QLMFramework::CEntity* undeleted = entity.GetUndeleted();
+    return undeleted && Holds(undeleted);
+}
+
 bool CHeadlessSession::SoundPlayed(const char* name)
 {
     const QLMPlatform::OutputStreamPtr stream = m_pEngine->m_pAudioManager->FindSound(name)->GetStream();

@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityRef.h"
 #include "platform/HeadlessCore.h"
 #include "support/NullAudio.h"
 
@@ -89,6 +90,9 @@ public:
 
     // The entity manager still holds the entity: it has not been deleted.
     bool Holds(const QLMFramework::CEntity* entity);
+    // The same for an entity held since it was alive. Only this one can tell a deleted entity from
+    // a newcomer the allocator put at its address.
+    bool Holds(const QLMFramework::CEntityRef<const QLMFramework::CEntity>& entity);
     // Whether the loaded sound played since the last look; the next look starts afresh.
     bool SoundPlayed(const char* name);
     // Every entity of the type the entity manager holds that is not dead yet, in its order.

@@ -164,14 +164,14 @@ bool Nothing(CHintGlobalScreen&, CRect&)
 // island itself.
 bool Followed(CHintGlobalScreen& window, CRect& box)
 {
-    if (auto* person = dynamic_cast<CHumanEntity*>(window.m_pTarget))
+    if (auto* person = dynamic_cast<CHumanEntity*>(window.m_pTarget.Get()))
         return person->GetBodyBox(box);
-    if (dynamic_cast<CTerrainEntity*>(window.m_pTarget))
+    if (dynamic_cast<CTerrainEntity*>(window.m_pTarget.Get()))
     {
         box = CRect(0.0f, 0.0f, 800.0f, 480.0f);
         return true;
     }
-    auto* object = dynamic_cast<CObject*>(window.m_pTarget);
+    auto* object = dynamic_cast<CObject*>(window.m_pTarget.Get());
     if (!object || !object->m_pSprite)
         return false;
     box = object->GetDrawnBox(*object->m_pSprite);
@@ -336,7 +336,7 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
                       if (CSpriteEntity* pointer = window.GetPointer())
                           tip = TipOf(*pointer);
                       points = lesson.thing(window, thing);
-                      island = dynamic_cast<CTerrainEntity*>(window.m_pTarget) != nullptr;
+                      island = dynamic_cast<CTerrainEntity*>(window.m_pTarget.Get()) != nullptr;
                   }));
         EXPECT_GE(board.x1, 0.0f);
         EXPECT_GE(board.y1, 0.0f);

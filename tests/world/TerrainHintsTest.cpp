@@ -421,7 +421,7 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         CHintGlobalScreen* window = OnlyWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->m_nHintId, r.id);
-        EXPECT_EQ(window->m_pTarget, target);
+        EXPECT_EQ(window->m_pTarget.Get(), target);
         ASSERT_NE(window->GetTextEntity(), nullptr);
         EXPECT_EQ(window->GetTextEntity()->m_sText, r.key);
         EXPECT_EQ(window->GetTextEntity()->m_fY, r.textY);
@@ -472,7 +472,7 @@ TEST_F(TerrainHintsTest, AToolRowWaitsUntilTheToolsGoldenBurstHasEnded)
         EXPECT_FALSE(tools->IsAppearing());
         m_pWorld->UpdateTutorialHints(0.01f);
         ASSERT_NE(OnlyWindow(), nullptr);
-        EXPECT_EQ(OnlyWindow()->m_pTarget, tools);
+        EXPECT_EQ(OnlyWindow()->m_pTarget.Get(), tools);
     }
 }
 
@@ -1147,7 +1147,7 @@ TEST_F(TerrainHintsTest, ATargetDeletedDuringTheGlideIsForgotten)
     person->Kill();
     m_pWorld->m_Humans.clear();
     m_Session.Step(2);
-    EXPECT_EQ(window->m_pTarget, nullptr);
+    EXPECT_EQ(window->m_pTarget.Get(), nullptr);
 
     m_Session.Advance(5.0f);
     EXPECT_TRUE(window->IsAlive());

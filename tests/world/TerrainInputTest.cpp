@@ -936,7 +936,7 @@ TEST_F(TerrainInputTest, MissingToolSoundsTheAlarmAndOpensTheHintPointingAtThePe
     EXPECT_NE(m_pWorld->GetGlideEffector(), nullptr);
     const CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_TOOLS);
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->m_pTarget, person);
+    EXPECT_EQ(hint->m_pTarget.Get(), person);
     EXPECT_NE(hint->GetPointer(), nullptr);
     EXPECT_TRUE(hint->IsClickToContinue());
 }

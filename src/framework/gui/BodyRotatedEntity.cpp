@@ -3,12 +3,11 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/Listeners.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/HumanLook.h"
 #include "kit/Animation.h"
 #include "kit/ResourceManager.h"
-
-#include <algorithm>
 
 namespace QLMFramework
 {
@@ -213,13 +212,7 @@ bool CBodyRotatedEntity::IsAnyPartRunning()
 // deletes, so a slot is trusted only while its part is still a living child.
 CAnimEntity* CBodyRotatedEntity::GetPart(EPart part)
 {
-    CAnimEntity*& slot = m_Parts[part];
-    if (!slot)
-        return nullptr;
-    auto found = std::find(m_Children.begin(), m_Children.end(), slot);
-    if (found == m_Children.end() || slot->m_bDead)
-        slot = nullptr;
-    return slot;
+    return LiveChild(*this, m_Parts[part]);
 }
 
 std::string CBodyRotatedEntity::GetBodyName(const SHumanLook& look)
@@ -276,7 +269,7 @@ void CBodyRotatedEntity::KillParts()
     {
         if (CAnimEntity* part = GetPart(static_cast<EPart>(i)))
             part->Kill();
-        m_Parts[i] = nullptr;
+        m_Parts[i].Reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <cstdint>
 #include <string>
@@ -86,7 +87,7 @@ private:
     void FitRectToBody();
     void TurnByDrag();
 
-    CAnimEntity* m_Parts[PART_COUNT] = {};
+    CEntityRef<CAnimEntity> m_Parts[PART_COUNT];
     CButtonListener* m_pListener;
 };
 

@@ -105,10 +105,8 @@ void CMyButtonEntity::Update(float dt)
                 OnLeftButton(true);
         }
     }
-    if (m_pFadeEffector && !HasLiveChild(m_pFadeEffector))
-        m_pFadeEffector = nullptr;
     // The effector pauses itself at its end.
-    if (m_pFadeEffector && m_pFadeEffector->m_bPaused)
+    if (const CEntity* fade = LiveChild(*this, m_pFadeEffector); fade && fade->m_bPaused)
         DropFade();
 }
 
@@ -303,17 +301,9 @@ void CMyButtonEntity::Fade(float target)
 
 void CMyButtonEntity::DropFade()
 {
-    if (HasLiveChild(m_pFadeEffector))
-        m_pFadeEffector->Kill();
-    m_pFadeEffector = nullptr;
-}
-
-bool CMyButtonEntity::HasLiveChild(const CEntity* child) const
-{
-    if (!child)
-        return false;
-    auto found = std::find(m_Children.begin(), m_Children.end(), child);
-    return found != m_Children.end() && !(*found)->m_bDead;
+    if (CEntity* fade = LiveChild(*this, m_pFadeEffector))
+        fade->Kill();
+    m_pFadeEffector.Reset();
 }
 
 CButtonIconEntity::CButtonIconEntity(const std::string& name, CButtonListener* listener)
@@ -396,14 +386,14 @@ void CButtonMiniGameEntity::Lock(const CVector& point)
 
 void CButtonMiniGameEntity::Unlock()
 {
-    if (HasLiveChild(m_pLockIcon))
-        m_pLockIcon->Kill();
-    m_pLockIcon = nullptr;
+    if (CEntity* icon = LiveChild(*this, m_pLockIcon))
+        icon->Kill();
+    m_pLockIcon.Reset();
 }
 
 bool CButtonMiniGameEntity::IsLocked() const
 {
-    return HasLiveChild(m_pLockIcon);
+    return IsLiveChild(*this, m_pLockIcon);
 }
 
 } // namespace QLMFramework

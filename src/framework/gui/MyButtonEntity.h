@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/LiveChild.h"
 #include "kit/Font.h"
 #include "kit/Geometry.h"
 
@@ -56,7 +57,7 @@ public:
     bool IsHovered() const { return m_bOver; }
     bool IsPressed() const { return m_bPressed; }
     // The running fade, or null.
-    CEntity* GetFadeEffector() const { return m_pFadeEffector; }
+    CEntity* GetFadeEffector() const { return LiveChild(*this, m_pFadeEffector); }
 
     // The scale the caption is drawn at when the mouse is away: its own, or in a row the row's.
     float GetShownCaptionScale();
@@ -71,10 +72,6 @@ public:
     std::vector<int> m_Hotkeys;          // core key codes that press the button
 
 protected:
-    // True while the entity is still a living child of this button. Children can be killed and
-    // deleted by others (a killed subtree, a path kill), so held children are checked before use.
-    bool HasLiveChild(const CEntity* child) const;
-
     CButtonListener* m_pListener;
     std::string m_sCaption;
     std::unique_ptr<CSprite> m_pNormal;
@@ -87,7 +84,7 @@ protected:
     // better on the tint.
     bool m_bPaleLook = false;
     CFont* m_pFont = nullptr; // the registry's, shared with every other user
-    CEntity* m_pFadeEffector = nullptr;
+    CEntityRef<CEntity> m_pFadeEffector;
 
 private:
     void Fade(float target);
@@ -138,7 +135,7 @@ public:
     bool IsLocked() const;
 
 protected:
-    CEntity* m_pLockIcon = nullptr; // a child sprite entity
+    CEntityRef<CEntity> m_pLockIcon; // a child sprite entity
 };
 
 } // namespace QLMFramework

@@ -5,6 +5,7 @@
 #include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/util/Random.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
@@ -56,12 +57,11 @@ CSprite* ResourceSprite(const CEntity& entity, const std::string& name)
 
 // An effector is a child that others may kill and the manager then deletes, so it is touched only
 // while it is still a living child.
-void KillEffector(CEntity& parent, CEntity*& effector)
+void KillEffector(const CEntity& parent, CEntityRef<CEntity>& effector)
 {
-    if (effector && !effector->m_bDead &&
-        std::find(parent.m_Children.begin(), parent.m_Children.end(), effector) != parent.m_Children.end())
-        effector->Kill();
-    effector = nullptr;
+    if (CEntity* live = LiveChild(parent, effector))
+        live->Kill();
+    effector.Reset();
 }
 
 // A looping key-frame effector on the parent with two or three keys of one track, handed to the

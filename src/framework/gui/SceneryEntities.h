@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/VisualEntities.h"
 
 #include <string>
@@ -36,8 +37,8 @@ public:
     // (Re)starts the scroll: 1600 pixels to the right in 160 seconds, then back to 0.
     void StartScroll();
 
-    CSprite* m_pSprite;                   // the resource's, shared; null draws nothing
-    CEntity* m_pScrollEffector = nullptr; // a child
+    CSprite* m_pSprite;                    // the resource's, shared; null draws nothing
+    CEntityRef<CEntity> m_pScrollEffector; // a child
 };
 
 // A twig of a menu or window frame, swaying from its start angle by its swing and back once a
@@ -54,7 +55,7 @@ public:
     void Render() override;
     void StartSway(float startAngle);
 
-    CEntity* m_pSwayEffector = nullptr; // a child
+    CEntityRef<CEntity> m_pSwayEffector; // a child
     float m_fSwing;
     float m_fPeriod;
     CSprite* m_pSprite; // the resource's, shared; null draws nothing

@@ -4,6 +4,7 @@
 #include "framework/gui/WindowEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/Listeners.h"
+#include "framework/scene/LiveChild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,18 +45,19 @@ CSliderEntity::CSliderEntity(const std::string& name, CSliderListener* listener)
     // Nobody would own the cursor.
     if (!manager)
         return;
-    m_pCursor = new CSlCurEntity(this);
-    m_pCursor->SetParent(this);
-    m_pCursor->SetDepth(CURSOR_DEPTH);
-    manager->AddEntity(m_pCursor);
+    auto* cursor = new CSlCurEntity(this);
+    cursor->SetParent(this);
+    cursor->SetDepth(CURSOR_DEPTH);
+    manager->AddEntity(cursor);
+    m_pCursor = cursor;
 }
 
 // The cursor dies with the slider but may outlive it by a moment in the manager's sweep: it must
 // not report to a deleted slider meanwhile.
 CSliderEntity::~CSliderEntity()
 {
-    if (HoldsCursor())
-        m_pCursor->SetOwner(nullptr);
+    if (CSlCurEntity* cursor = m_pCursor.GetUndeleted())
+        cursor->SetOwner(nullptr);
 }
 
 void CSliderEntity::Render()
@@ -100,14 +102,7 @@ void CSliderEntity::SetValue(float v)
 
 CSlCurEntity* CSliderEntity::GetCursor() const
 {
-    return HoldsCursor() && !m_pCursor->m_bDead ? m_pCursor : nullptr;
-}
-
-// The cursor may have been killed and deleted on its own (a path kill): it is trusted only while
-// it is still a child.
-bool CSliderEntity::HoldsCursor() const
-{
-    return m_pCursor && std::find(m_Children.begin(), m_Children.end(), m_pCursor) != m_Children.end();
+    return LiveChild(*this, m_pCursor);
 }
 
 void CSliderEntity::FollowMouse()

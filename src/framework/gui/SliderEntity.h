@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -81,7 +82,7 @@ public:
 protected:
     CSliderListener* m_pListener;
     std::string m_sSpriteName;
-    CSlCurEntity* m_pCursor = nullptr;
+    CEntityRef<CSlCurEntity> m_pCursor;
     float m_fValue = 0.0f;
     float m_fHalfCursorWidth = 0.0f;
 
@@ -89,7 +90,6 @@ private:
     // The cursor and the value go to the mouse's x within the rail; the listener hears of it.
     void FollowMouse();
     void MoveCursor(float worldX);
-    bool HoldsCursor() const;
     float RailLeft() const { return m_Rect.x1 + m_fHalfCursorWidth; }
     float RailRight() const { return m_Rect.x2 - m_fHalfCursorWidth; }
 

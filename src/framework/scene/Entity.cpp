@@ -27,7 +27,7 @@ CEntity::~CEntity()
         child->m_pParent = nullptr;
 }
 
-std::weak_ptr<const void> CEntity::GetLifeToken()
+std::weak_ptr<const void> CEntity::GetLifeToken() const
 {
     if (!m_pLifeToken)
         m_pLifeToken = std::make_shared<const bool>(true);

@@ -90,15 +90,15 @@ public:
     // Puts the entity and its descendants into or out of the render list as their flags say.
     void UpdateRenderRegistration();
     // Expires when the entity is deleted: whoever keeps the entity's address without being told of
-    // its end (an island's sound emitters) checks it before every use.
-    std::weak_ptr<const void> GetLifeToken();
+    // its end (an island's sound emitters, a CEntityRef) checks it before every use.
+    std::weak_ptr<const void> GetLifeToken() const;
 
 private:
     float LocalX(float wx);
     float LocalY(float wy);
 
     // Made on the first request; most entities never get one.
-    std::shared_ptr<const void> m_pLifeToken;
+    mutable std::shared_ptr<const void> m_pLifeToken;
 
 public:
     float m_fX = 0.0f, m_fY = 0.0f;

@@ -1,26 +1,45 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
-
-#include <algorithm>
+#include "framework/scene/EntityRef.h"
 
 namespace QLMFramework
 {
 
-// A held child may already be dead (a path kill, a killed subtree), so it is looked up among the
-// parent's children before it is touched.
-inline bool IsLiveChild(const CEntity& parent, const CEntity* child)
+// A held child may already be dead (a path kill, a killed subtree) or deleted, or have moved to
+// another parent, so it is checked before it is touched.
+template <class T> T* LiveChild(const CEntity& parent, const CEntityRef<T>& child)
 {
-    if (!child)
-        return false;
-    const auto found = std::find(parent.m_Children.begin(), parent.m_Children.end(), child);
-    return found != parent.m_Children.end() && !(*found)->m_bDead;
+    T* entity = child.Get();
+    return entity && entity->m_pParent == &parent ? entity : nullptr;
 }
 
-// The child when it is a live child of the parent, else null.
-template <class T> T* LiveChild(const CEntity& parent, T* child)
+template <class T> bool IsLiveChild(const CEntity& parent, const CEntityRef<T>& child)
 {
-    return IsLiveChild(parent, child) ? child : nullptr;
+    return LiveChild(parent, child) != nullptr;
+}
+
+// Whether the entity hangs somewhere under the root; both must exist.
+inline bool IsDescendantOf(const CEntity& entity, const CEntity& root)
+{
+    for (const CEntity* parent = entity.m_pParent; parent; parent = parent->m_pParent)
+    {
+        if (parent == &root)
+            return true;
+    }
+    return false;
+}
+
+// The entity when it is alive somewhere under the root, else null.
+template <class T> T* LiveDescendant(const CEntity& root, const CEntityRef<T>& descendant)
+{
+    T* entity = descendant.Get();
+    return entity && IsDescendantOf(*entity, root) ? entity : nullptr;
+}
+
+template <class T> bool IsLiveDescendant(const CEntity& root, const CEntityRef<T>& descendant)
+{
+    return LiveDescendant(root, descendant) != nullptr;
 }
 
 } // namespace QLMFramework

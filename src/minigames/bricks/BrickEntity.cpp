@@ -50,16 +50,17 @@ const SBrickBonus kBonuses[] = {
 };
 
 // A one-shot effect that ran to its end has paused itself.
-bool HasEnded(const CEntity& owner, CAnimationEffector* effect)
+bool HasEnded(const CEntity& owner, const CEntityRef<CAnimationEffector>& held)
 {
-    return !IsLiveChild(owner, effect) || effect->m_bPaused;
+    const CAnimationEffector* effect = LiveChild(owner, held);
+    return !effect || effect->m_bPaused;
 }
 
-void Drop(const CEntity& owner, CAnimationEffector*& effect)
+void Drop(const CEntity& owner, CEntityRef<CAnimationEffector>& effect)
 {
     if (CAnimationEffector* live = LiveChild(owner, effect))
         live->Kill();
-    effect = nullptr;
+    effect.Reset();
 }
 
 // Twice the distance between the centres against the sum of the sizes: touching edges do not
@@ -119,9 +120,9 @@ CBrickEntity::~CBrickEntity()
 void CBrickEntity::Update(float dt)
 {
     CGUIEntity::Update(dt);
-    if (m_pAppear && HasEnded(*this, m_pAppear))
+    if (m_pAppear.IsSet() && HasEnded(*this, m_pAppear))
         Drop(*this, m_pAppear);
-    if (m_pRemoval && HasEnded(*this, m_pRemoval) && !m_bDead)
+    if (m_pRemoval.IsSet() && HasEnded(*this, m_pRemoval) && !m_bDead)
         Remove();
 }
 
@@ -142,11 +143,12 @@ void CBrickEntity::OnAdded()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pShake = new CShakeEffector();
-    m_pShake->SetParent(this);
-    m_pShake->Start(2.0f, 2.0f, 15.0f);
-    m_pShake->Pause();
-    manager->AddEntity(m_pShake);
+    auto* shake = new CShakeEffector();
+    shake->SetParent(this);
+    shake->Start(2.0f, 2.0f, 15.0f);
+    shake->Pause();
+    manager->AddEntity(shake);
+    m_pShake = shake;
 }
 
 void CBrickEntity::OnPositionChanged()
@@ -162,18 +164,19 @@ void CBrickEntity::OnLeftButton(bool down)
 
 void CBrickEntity::OnTimer(int timerId, int eventId)
 {
-    if (timerId != kTrailTimer || !IsLiveChild(*this, m_pTrail))
+    CParticleEntity* trail = LiveChild(*this, m_pTrail);
+    if (timerId != kTrailTimer || !trail)
         return;
     if (eventId == kTrailStops)
     {
-        if (CParticleSystem* system = m_pTrail->GetSystem())
+        if (CParticleSystem* system = trail->GetSystem())
             system->Stop();
         return;
     }
     if (eventId != kTrailGone)
         return;
-    m_pTrail->Kill();
-    m_pTrail = nullptr;
+    trail->Kill();
+    m_pTrail.Reset();
     if (m_sContent.empty())
         return;
     SpawnBonus(m_sContent);
@@ -186,7 +189,7 @@ void CBrickEntity::OnTimer(int timerId, int eventId)
 
 void CBrickEntity::Remove()
 {
-    m_pRemoval = nullptr;
+    m_pRemoval.Reset();
     Kill();
     m_Listener.OnBrickRemoved(*this);
 }
@@ -203,17 +206,18 @@ bool CBrickEntity::IsFree() const
 void CBrickEntity::Select()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pTrail || !manager)
+    if (m_pTrail.IsSet() || !manager)
         return;
-    m_pTrail = new CParticleEntity();
-    m_pTrail->SetParent(this);
-    m_pTrail->SetDepth(20.0f);
-    m_pTrail->SetPosition(-22.0f, -28.0f);
-    m_pTrail->SetSystem("data\\Particle\\trail02.psi", "Part01");
-    m_pTrail->Fire();
-    manager->AddEntity(m_pTrail);
+    auto* trail = new CParticleEntity();
+    trail->SetParent(this);
+    trail->SetDepth(20.0f);
+    trail->SetPosition(-22.0f, -28.0f);
+    trail->SetSystem("data\\Particle\\trail02.psi", "Part01");
+    trail->Fire();
+    manager->AddEntity(trail);
+    m_pTrail = trail;
     // Once round the edge, clockwise from the top-left corner.
-    StartOneShotEffector(*m_pTrail, *manager,
+    StartOneShotEffector(*trail, *manager,
                          {
                              {A::TRACK_X, 0.0f, -22.0f},
                              {A::TRACK_Y, 0.0f, -28.0f},
@@ -227,7 +231,7 @@ void CBrickEntity::Select()
                              {A::TRACK_Y, 0.4f, -28.0f},
                          });
     auto* timer = new CTimer(kTrailTimer, this);
-    timer->SetParent(m_pTrail);
+    timer->SetParent(trail);
     timer->AddEvent(kTrailStops, 0.4f);
     timer->AddEvent(kTrailGone, 0.7f);
     timer->Resume();
@@ -249,7 +253,7 @@ void CBrickEntity::Destroy()
 {
     Drop(*this, m_pAppear);
     EntityManager* manager = ManagerOf(*this);
-    if (m_pRemoval || !manager)
+    if (m_pRemoval.IsSet() || !manager)
         return;
     m_pRemoval = StartOneShotEffector(*this, *manager,
                                       {
@@ -269,12 +273,13 @@ void CBrickEntity::Destroy()
 void CBrickEntity::SetHint(bool hinted)
 {
     m_bHinted = hinted;
-    if (!IsLiveChild(*this, m_pShake))
+    CShakeEffector* shake = LiveChild(*this, m_pShake);
+    if (!shake)
         return;
     if (hinted)
-        m_pShake->Resume();
+        shake->Resume();
     else
-        m_pShake->Pause();
+        shake->Pause();
 }
 
 void CBrickEntity::SpawnBonus(const std::string& resource)
@@ -298,9 +303,9 @@ CBonusBrickEntity::CBonusBrickEntity(const std::string& resource)
 
 void CBonusBrickEntity::Update(float)
 {
-    if (m_pEffect && HasEnded(*this, m_pEffect))
+    if (m_pEffect.IsSet() && HasEnded(*this, m_pEffect))
     {
-        m_pEffect = nullptr;
+        m_pEffect.Reset();
         Kill();
     }
 }
@@ -332,7 +337,7 @@ void CBonusBrickEntity::Render()
 void CBonusBrickEntity::Start()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pEffect || !manager)
+    if (m_pEffect.IsSet() || !manager)
         return;
     m_pEffect = StartOneShotEffector(*this, *manager,
                                      {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 
 #include <string>
@@ -86,7 +87,7 @@ public:
     bool IsRemoved() const { return m_bRemoved; }
     bool IsHinted() const { return m_bHinted; }
     // True from Select until the trail has gone.
-    bool IsTurning() const { return m_pTrail != nullptr; }
+    bool IsTurning() const { return m_pTrail.IsSet(); }
 
     // Every brick alive, in creation order.
     static const std::vector<CBrickEntity*>& GetAll() { return s_All; }
@@ -103,10 +104,10 @@ private:
     bool m_bHinted = false;
     // Children, owned by the entity manager; each is forgotten when it is killed.
     CSpriteEntity* m_pFace = nullptr;
-    CAnimationEffector* m_pAppear = nullptr;
-    CAnimationEffector* m_pRemoval = nullptr;
-    CParticleEntity* m_pTrail = nullptr;
-    CShakeEffector* m_pShake = nullptr;
+    CEntityRef<CAnimationEffector> m_pAppear;
+    CEntityRef<CAnimationEffector> m_pRemoval;
+    CEntityRef<CParticleEntity> m_pTrail;
+    CEntityRef<CShakeEffector> m_pShake;
 
     static inline std::vector<CBrickEntity*> s_All;
 };
@@ -130,7 +131,7 @@ public:
 private:
     std::string m_sText;
     // A child, owned by the entity manager; forgotten when it is killed.
-    CAnimationEffector* m_pEffect = nullptr;
+    CEntityRef<CAnimationEffector> m_pEffect;
 };
 
 } // namespace QLMFramework

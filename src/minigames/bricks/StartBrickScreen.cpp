@@ -123,37 +123,39 @@ void CBrickMapIcon::OnLeftButton(bool down)
 void CBrickMapIcon::SetCurrent(bool current)
 {
     m_bCurrent = current;
-    if (CSpriteEntity* marker = LiveChild(*this, m_pMarker))
-        marker->Kill();
-    m_pMarker = nullptr;
+    if (CSpriteEntity* old = GetMarker())
+        old->Kill();
+    m_pMarker.Reset();
     EntityManager* manager = ManagerOf(*this);
     ResourceManager* resources = ResourcesOf(*this);
     if (!current || !manager || !resources)
         return;
-    m_pMarker = new CSpriteEntity();
-    m_pMarker->SetSprite(resources->GetSprite("Crayon"));
-    m_pMarker->SetParent(this);
-    m_pMarker->SetDepth(kMarkerDepth);
-    manager->AddEntity(m_pMarker);
-    if (const CSprite* sprite = m_pMarker->GetSprite())
+    auto* marker = new CSpriteEntity();
+    marker->SetSprite(resources->GetSprite("Crayon"));
+    marker->SetParent(this);
+    marker->SetDepth(kMarkerDepth);
+    manager->AddEntity(marker);
+    m_pMarker = marker;
+    if (const CSprite* sprite = marker->GetSprite())
         GrowRect(sprite->GetWidth(), sprite->GetHeight());
 }
 
 void CBrickMapIcon::SetPicture(const std::string& animation, float headStart)
 {
-    if (CAnimEntity* picture = LiveChild(*this, m_pPicture))
-        picture->Kill();
-    m_pPicture = nullptr;
+    if (CAnimEntity* old = GetPicture())
+        old->Kill();
+    m_pPicture.Reset();
     EntityManager* manager = ManagerOf(*this);
     ResourceManager* resources = ResourcesOf(*this);
     if (!manager || !resources)
         return;
-    m_pPicture = new CAnimEntity();
-    m_pPicture->SetAnimation(resources->GetAnimation(animation));
-    m_pPicture->SetParent(this);
-    m_pPicture->SetDepth(kPictureDepth);
-    manager->AddEntity(m_pPicture);
-    CAnimation* frames = m_pPicture->GetAnimation();
+    auto* picture = new CAnimEntity();
+    picture->SetAnimation(resources->GetAnimation(animation));
+    picture->SetParent(this);
+    picture->SetDepth(kPictureDepth);
+    manager->AddEntity(picture);
+    m_pPicture = picture;
+    CAnimation* frames = picture->GetAnimation();
     if (!frames)
         return;
     frames->SetMode(0);
@@ -161,6 +163,16 @@ void CBrickMapIcon::SetPicture(const std::string& animation, float headStart)
     frames->Play();
     frames->SetTimeSinceFrame(headStart);
     GrowRect(frames->GetWidth(), frames->GetHeight());
+}
+
+CSpriteEntity* CBrickMapIcon::GetMarker() const
+{
+    return LiveChild(*this, m_pMarker);
+}
+
+CAnimEntity* CBrickMapIcon::GetPicture() const
+{
+    return LiveChild(*this, m_pPicture);
 }
 
 void CBrickMapIcon::GrowRect(float width, float height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -43,8 +44,9 @@ public:
     bool IsHovered() const { return m_bOver; }
     bool IsPressed() const { return m_bPressed; }
     // Children; null when there is none.
-    CSpriteEntity* GetMarker() const { return m_pMarker; }
-    CAnimEntity* GetPicture() const { return m_pPicture; }
+    // Each null once gone.
+    CSpriteEntity* GetMarker() const;
+    CAnimEntity* GetPicture() const;
 
 private:
     // The hit rectangle takes the size when it is larger in both directions.
@@ -56,8 +58,8 @@ private:
     bool m_bOpen = false;
     bool m_bCurrent = false;
     // Children, owned by the entity manager; forgotten when they are killed.
-    CSpriteEntity* m_pMarker = nullptr;
-    CAnimEntity* m_pPicture = nullptr;
+    CEntityRef<CSpriteEntity> m_pMarker;
+    CEntityRef<CAnimEntity> m_pPicture;
 };
 
 // The bricks level map: one picture per level on a background, the won ones finished, the chosen

@@ -31,9 +31,14 @@ CBttnCompare::CBttnCompare(const std::string& name, CButtonListener* listener) :
 
 CBttnCompare::~CBttnCompare() = default;
 
+CSpriteEntity* CBttnCompare::GetCircle() const
+{
+    return LiveChild(*this, m_pCircle);
+}
+
 bool CBttnCompare::IsAnimating() const
 {
-    const CSpriteEntity* circle = LiveChild(*this, m_pCircle);
+    const CSpriteEntity* circle = GetCircle();
     const CAnimationEffector* animation = circle ? LiveChild(*circle, m_pCircleAnimation) : nullptr;
     // A one-shot animation pauses itself at its end.
     return animation && !animation->m_bPaused;
@@ -47,14 +52,14 @@ void CBttnCompare::Update(float dt)
 
 void CBttnCompare::DropEndedAnimation()
 {
-    if (!m_pCircleAnimation || IsAnimating())
+    if (!m_pCircleAnimation.IsSet() || IsAnimating())
         return;
-    if (CSpriteEntity* circle = LiveChild(*this, m_pCircle))
+    if (CSpriteEntity* circle = GetCircle())
     {
         if (CAnimationEffector* animation = LiveChild(*circle, m_pCircleAnimation))
             animation->Kill();
     }
-    m_pCircleAnimation = nullptr;
+    m_pCircleAnimation.Reset();
 }
 
 void CBttnCompare::OnLeftButton(bool down)
@@ -64,19 +69,20 @@ void CBttnCompare::OnLeftButton(bool down)
 
 void CBttnCompare::SetCircleSprite(const CSprite* sprite)
 {
-    if (CSpriteEntity* old = LiveChild(*this, m_pCircle))
+    if (CSpriteEntity* old = GetCircle())
         old->Kill();
-    m_pCircle = nullptr;
-    m_pCircleAnimation = nullptr;
+    m_pCircle.Reset();
+    m_pCircleAnimation.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!sprite || !manager)
         return;
-    m_pCircle = new CSpriteEntity();
-    m_pCircle->SetParent(this);
-    m_pCircle->SetDepth(kCircleDepth);
-    m_pCircle->SetSprite(sprite);
-    m_pCircle->SetRenderable(false);
-    manager->AddEntity(m_pCircle);
+    auto* circle = new CSpriteEntity();
+    circle->SetParent(this);
+    circle->SetDepth(kCircleDepth);
+    circle->SetSprite(sprite);
+    circle->SetRenderable(false);
+    manager->AddEntity(circle);
+    m_pCircle = circle;
     SetRectCentered(sprite->GetWidth() - kHitInset, sprite->GetHeight() - kHitInset);
 }
 
@@ -84,7 +90,7 @@ void CBttnCompare::SetFound(bool found, float delay)
 {
     m_bFound = found;
     DropEndedAnimation();
-    CSpriteEntity* circle = LiveChild(*this, m_pCircle);
+    CSpriteEntity* circle = GetCircle();
     EntityManager* manager = ManagerOf(*this);
     if (!found || IsAnimating() || !circle || !manager)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -34,7 +35,7 @@ public:
     bool IsFound() const { return m_bFound; }
     // The circle is still appearing (or waiting for its delay).
     bool IsAnimating() const;
-    CSpriteEntity* GetCircle() const { return m_pCircle; }
+    CSpriteEntity* GetCircle() const;
 
 private:
     void DropEndedAnimation();
@@ -42,8 +43,8 @@ private:
     CButtonListener* m_pListener;
     bool m_bFound = false;
     // Children: they die with the spot. The animation is the circle's child.
-    CSpriteEntity* m_pCircle = nullptr;
-    CAnimationEffector* m_pCircleAnimation = nullptr;
+    CEntityRef<CSpriteEntity> m_pCircle;
+    CEntityRef<CAnimationEffector> m_pCircleAnimation;
 };
 
 } // namespace QLMFramework

@@ -4,6 +4,7 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/Listeners.h"
+#include "framework/scene/LiveChild.h"
 #include "framework/scene/VisualEntities.h"
 #include "kit/Sprite.h"
 #include "ui/WindowSupport.h"
@@ -21,13 +22,6 @@ constexpr float kSlotXs[CBttnFoot::kSlotCount] = {157.0f, 257.0f, 362.0f, 467.0f
 constexpr float kMoveSeconds = 0.5f;
 constexpr float kLitDepth = 0.01f;
 constexpr std::uint32_t kSelectedTint = 0x009B9B9Bu;
-
-// True while the effector is still a live child of the tile.
-bool IsRunning(const CEntity& tile, const CEntity* effector)
-{
-    return effector && !effector->m_bDead &&
-           std::find(tile.m_Children.begin(), tile.m_Children.end(), effector) != tile.m_Children.end();
-}
 
 } // namespace
 
@@ -47,15 +41,15 @@ void CBttnFoot::Update(float dt)
 {
     CGUIEntity::Update(dt);
     // A move that reached its end has paused itself.
-    if (m_pMove && (!IsRunning(*this, m_pMove) || m_pMove->m_bPaused))
+    if (CEntity* move = LiveChild(*this, m_pMove); !move || move->m_bPaused)
     {
-        if (IsRunning(*this, m_pMove))
-            m_pMove->Kill();
-        m_pMove = nullptr;
+        if (move)
+            move->Kill();
+        m_pMove.Reset();
     }
     if (m_pLit)
     {
-        if (!m_pMove && IsOnCorrectSlot())
+        if (!m_pMove.IsSet() && IsOnCorrectSlot())
             m_pLit->ShowAndResume();
         else
             m_pLit->HideAndPause();
@@ -122,7 +116,7 @@ bool CBttnFoot::IsLit() const
 
 void CBttnFoot::SetSelected(bool selected)
 {
-    if (selected && m_pMove)
+    if (selected && m_pMove.IsSet())
         return;
     m_bSelected = selected;
 }
@@ -149,8 +143,8 @@ void CBttnFoot::MoveTo(float x, float y)
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    if (IsRunning(*this, m_pMove))
-        m_pMove->Kill();
+    if (CEntity* old = LiveChild(*this, m_pMove))
+        old->Kill();
     // The effector moves the tile in its parent's frame.
     const float localX = m_fX + (x - GetWorldX());
     const float localY = m_fY + (y - GetWorldY());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
     bool IsOnCorrectSlot() const { return m_nSlot == m_nCorrectSlot; }
-    bool IsMoving() const { return m_pMove != nullptr; }
+    bool IsMoving() const { return m_pMove.IsSet(); }
     // The glowing copy shows.
     bool IsLit() const;
     // Only with a neighbour: both tiles slide to each other's place in half a second and exchange
@@ -61,7 +62,7 @@ private:
     // Children: they die with the tile.
     CSpriteEntity* m_pLit = nullptr;
     CEntity* m_pGlow = nullptr;
-    CEntity* m_pMove = nullptr;
+    CEntityRef<CEntity> m_pMove;
 };
 
 } // namespace QLMFramework

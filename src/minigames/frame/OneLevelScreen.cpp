@@ -50,24 +50,25 @@ COneLevelScreen::COneLevelScreen(std::int32_t miniGame) : m_nMiniGame(miniGame)
     // Without an entity manager nobody would own the button, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
-        m_pSkip = new CSkipButtonEntity(kSkip, this);
-        m_pSkip->SetParent(this);
+        auto* skip = new CSkipButtonEntity(kSkip, this);
+        skip->SetParent(this);
         // Starts the filling.
-        m_pSkip->SetSprites("ButtonWhite");
-        m_pSkip->SetLabel("SKIP");
-        m_pSkip->SetPosition(kSkipX, kSkipY);
-        m_pSkip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
-        m_pSkip->SetDepth(kSkipDepth);
-        m_pSkip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
-        m_pSkip->m_fCaptionScale = kSkipCaptionScale;
-        m_pSkip->m_fCaptionX = kSkipCaptionX;
-        m_pSkip->m_fCaptionY = kSkipCaptionY;
-        manager->AddEntity(m_pSkip);
+        skip->SetSprites("ButtonWhite");
+        skip->SetLabel("SKIP");
+        skip->SetPosition(kSkipX, kSkipY);
+        skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+        skip->SetDepth(kSkipDepth);
+        skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+        skip->m_fCaptionScale = kSkipCaptionScale;
+        skip->m_fCaptionX = kSkipCaptionX;
+        skip->m_fCaptionY = kSkipCaptionY;
+        manager->AddEntity(skip);
+        m_pSkip = skip;
         // A game from the main menu's list costs nothing to leave.
         if (!Controller())
         {
-            m_pSkip->Enable();
-            m_pSkip->SetLabel("EXIT");
+            skip->Enable();
+            skip->SetLabel("EXIT");
         }
         manager->PushScreen(this);
     }
@@ -169,24 +170,35 @@ void COneLevelScreen::ShowWin()
 
 void COneLevelScreen::SetBackground(const std::string& spriteName)
 {
-    if (CSpriteEntity* old = LiveChild(*this, m_pBackground))
+    if (CSpriteEntity* old = GetBackground())
         old->Kill();
-    m_pBackground = nullptr;
+    m_pBackground.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pBackground = new CSpriteEntity();
-    m_pBackground->SetParent(this);
-    m_pBackground->SetDepth(-1.0f);
-    m_pBackground->SetPosition(400.0f, 300.0f);
-    m_pBackground->SetSprite(GetWindowSprite(spriteName));
-    manager->AddEntity(m_pBackground);
+    auto* background = new CSpriteEntity();
+    background->SetParent(this);
+    background->SetDepth(-1.0f);
+    background->SetPosition(400.0f, 300.0f);
+    background->SetSprite(GetWindowSprite(spriteName));
+    manager->AddEntity(background);
+    m_pBackground = background;
 }
 
 void COneLevelScreen::HideSkipButton()
 {
-    if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip))
+    if (CSkipButtonEntity* skip = GetSkipButton())
         skip->HideAndPause();
+}
+
+CSkipButtonEntity* COneLevelScreen::GetSkipButton() const
+{
+    return LiveChild(*this, m_pSkip);
+}
+
+CSpriteEntity* COneLevelScreen::GetBackground() const
+{
+    return LiveChild(*this, m_pBackground);
 }
 
 bool COneLevelScreen::HasWinTimer() const
@@ -199,12 +211,13 @@ void COneLevelScreen::StartWinTimer(float seconds)
     EntityManager* manager = ManagerOf(*this);
     if (HasWinTimer() || !manager)
         return;
-    m_pWinTimer = new CTimer(kWinTimerId, this);
-    m_pWinTimer->SetParent(this);
-    m_pWinTimer->m_nMode = CTimer::MODE_ONCE;
-    m_pWinTimer->AddEvent(kWinEvent, seconds);
-    m_pWinTimer->Resume();
-    manager->AddEntity(m_pWinTimer);
+    auto* timer = new CTimer(kWinTimerId, this);
+    timer->SetParent(this);
+    timer->m_nMode = CTimer::MODE_ONCE;
+    timer->AddEvent(kWinEvent, seconds);
+    timer->Resume();
+    manager->AddEntity(timer);
+    m_pWinTimer = timer;
 }
 
 } // namespace QLMFramework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -56,8 +57,9 @@ public:
     void HideSkipButton();
 
     std::int32_t GetMiniGame() const { return m_nMiniGame; }
-    CSkipButtonEntity* GetSkipButton() const { return m_pSkip; }
-    CSpriteEntity* GetBackground() const { return m_pBackground; }
+    // Each null once gone.
+    CSkipButtonEntity* GetSkipButton() const;
+    CSpriteEntity* GetBackground() const;
     // True from the moment a solved game starts waiting for its win window.
     bool HasWinTimer() const;
 
@@ -66,12 +68,12 @@ protected:
     void StartWinTimer(float seconds);
 
     // A child, made by StartWinTimer; it stays after its event, so that the game knows it is won.
-    CTimer* m_pWinTimer = nullptr;
+    CEntityRef<CTimer> m_pWinTimer;
 
 private:
     // Children: they die with the screen.
-    CSpriteEntity* m_pBackground = nullptr;
-    CSkipButtonEntity* m_pSkip = nullptr;
+    CEntityRef<CSpriteEntity> m_pBackground;
+    CEntityRef<CSkipButtonEntity> m_pSkip;
     std::int32_t m_nMiniGame;
 };
 

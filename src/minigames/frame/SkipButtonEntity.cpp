@@ -53,13 +53,11 @@ CSkipButtonEntity::~CSkipButtonEntity() = default;
 void CSkipButtonEntity::Update(float dt)
 {
     CMyButtonEntity::Update(dt);
-    if (m_pPulse && !HasLiveChild(m_pPulse))
-        m_pPulse = nullptr;
     // The pulse pauses itself at its end.
-    if (m_pPulse && m_pPulse->m_bPaused)
+    if (CAnimationEffector* pulse = LiveChild(*this, m_pPulse); pulse && pulse->m_bPaused)
     {
-        m_pPulse->Kill();
-        m_pPulse = nullptr;
+        pulse->Kill();
+        m_pPulse.Reset();
     }
 }
 
@@ -142,7 +140,7 @@ void CSkipButtonEntity::Enable()
 
 bool CSkipButtonEntity::IsFilling() const
 {
-    return HasLiveChild(m_pStepTimer);
+    return IsLiveChild(*this, m_pStepTimer);
 }
 
 // The fill is summed in single precision: the 822nd sum stays just below the full width, so the
@@ -168,19 +166,20 @@ void CSkipButtonEntity::StartStepTimer(int eventId, float seconds)
     // Nobody would own the timer.
     if (!manager)
         return;
-    m_pStepTimer = new CTimer(kStepTimerId, this);
-    m_pStepTimer->SetParent(this);
-    m_pStepTimer->m_nMode = CTimer::MODE_ONCE;
-    m_pStepTimer->AddEvent(eventId, seconds);
-    m_pStepTimer->Resume();
-    manager->AddEntity(m_pStepTimer);
+    auto* timer = new CTimer(kStepTimerId, this);
+    timer->SetParent(this);
+    timer->m_nMode = CTimer::MODE_ONCE;
+    timer->AddEvent(eventId, seconds);
+    timer->Resume();
+    manager->AddEntity(timer);
+    m_pStepTimer = timer;
 }
 
 void CSkipButtonEntity::DropStepTimer()
 {
-    if (HasLiveChild(m_pStepTimer))
-        m_pStepTimer->Kill();
-    m_pStepTimer = nullptr;
+    if (CTimer* timer = LiveChild(*this, m_pStepTimer))
+        timer->Kill();
+    m_pStepTimer.Reset();
 }
 
 void CSkipButtonEntity::StartPulse()
@@ -188,15 +187,16 @@ void CSkipButtonEntity::StartPulse()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    if (HasLiveChild(m_pPulse))
-        m_pPulse->Kill();
-    m_pPulse = new CAnimationEffector();
-    m_pPulse->m_nMode = CAnimationEffector::MODE_ONCE;
-    m_pPulse->SetParent(this);
+    if (CAnimationEffector* old = LiveChild(*this, m_pPulse))
+        old->Kill();
+    auto* pulse = new CAnimationEffector();
+    pulse->m_nMode = CAnimationEffector::MODE_ONCE;
+    pulse->SetParent(this);
     for (const SPulseKey& key : kPulse)
-        m_pPulse->AddKey(CAnimationEffector::TRACK_SCALE, key.time, key.scale);
-    m_pPulse->Start();
-    manager->AddEntity(m_pPulse);
+        pulse->AddKey(CAnimationEffector::TRACK_SCALE, key.time, key.scale);
+    pulse->Start();
+    manager->AddEntity(pulse);
+    m_pPulse = pulse;
 }
 
 } // namespace QLMFramework

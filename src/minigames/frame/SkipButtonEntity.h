@@ -55,8 +55,8 @@ private:
     float m_fFill = 0.0f;
     float m_fFillSpeed = 100.0f;
     // Children: they die with the button.
-    CTimer* m_pStepTimer = nullptr;
-    CAnimationEffector* m_pPulse = nullptr;
+    CEntityRef<CTimer> m_pStepTimer;
+    CEntityRef<CAnimationEffector> m_pPulse;
 };
 
 } // namespace QLMFramework

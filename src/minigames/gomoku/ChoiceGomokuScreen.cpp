@@ -58,7 +58,7 @@ CIconGomokuButton::~CIconGomokuButton() = default;
 void CIconGomokuButton::Update(float dt)
 {
     CGUIEntity::Update(dt);
-    CAnimEntity* icon = LiveChild(*this, m_pIcon);
+    CAnimEntity* icon = GetIcon();
     if (!icon)
         return;
     if (m_bPressed)
@@ -89,40 +89,47 @@ void CIconGomokuButton::OnLeftButton(bool down)
 
 void CIconGomokuButton::SetIcon(const std::string& animation)
 {
-    if (CAnimEntity* old = LiveChild(*this, m_pIcon))
+    if (CAnimEntity* old = GetIcon())
         old->Kill();
-    m_pIcon = nullptr;
+    m_pIcon.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
     ResourceManager* resources = ResourcesOf(*this);
-    m_pIcon = new CAnimEntity();
-    m_pIcon->SetParent(this);
-    m_pIcon->SetAnimation(resources ? resources->GetAnimation(animation) : nullptr);
-    manager->AddEntity(m_pIcon);
+    auto* icon = new CAnimEntity();
+    icon->SetParent(this);
+    icon->SetAnimation(resources ? resources->GetAnimation(animation) : nullptr);
+    manager->AddEntity(icon);
+    m_pIcon = icon;
+}
+
+CAnimEntity* CIconGomokuButton::GetIcon() const
+{
+    return LiveChild(*this, m_pIcon);
 }
 
 void CIconGomokuButton::SetSelected(bool selected)
 {
     if (CSpriteEntity* old = LiveChild(*this, m_pMark))
         old->Kill();
-    m_pMark = nullptr;
+    m_pMark.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!selected || !manager)
         return;
-    m_pMark = new CSpriteEntity();
-    m_pMark->SetSpriteFromTexture("Shock");
+    auto* mark = new CSpriteEntity();
+    mark->SetSpriteFromTexture("Shock");
     // Without the alpha-blend bit the light adds to what lies below.
-    if (CSprite* sprite = m_pMark->GetSprite())
+    if (CSprite* sprite = mark->GetSprite())
         sprite->SetBlendMode(0);
-    m_pMark->SetParent(this);
-    m_pMark->SetPosition(0.0f, kMarkY);
-    m_pMark->SetDepth(kMarkDepth);
-    manager->AddEntity(m_pMark);
+    mark->SetParent(this);
+    mark->SetPosition(0.0f, kMarkY);
+    mark->SetDepth(kMarkDepth);
+    manager->AddEntity(mark);
+    m_pMark = mark;
     auto* glow = new CGlowEffector();
     glow->m_fSpinSpeed = kMarkSpin;
     glow->m_fPulseSpeed = kMarkPulse;
-    glow->SetParent(m_pMark);
+    glow->SetParent(mark);
     manager->AddEntity(glow);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -39,13 +40,13 @@ public:
     void SetPressed(bool pressed) { m_bPressed = pressed; }
     bool IsPressed() const { return m_bPressed; }
     bool IsSelected() const;
-    CAnimEntity* GetIcon() const { return m_pIcon; }
+    CAnimEntity* GetIcon() const;
 
 private:
     CButtonListener* m_pListener;
     // Children: they die with the button.
-    CSpriteEntity* m_pMark = nullptr;
-    CAnimEntity* m_pIcon = nullptr;
+    CEntityRef<CSpriteEntity> m_pMark;
+    CEntityRef<CAnimEntity> m_pIcon;
     bool m_bOver = false;
     bool m_bPressed = false;
 };

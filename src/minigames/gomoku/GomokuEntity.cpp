@@ -33,17 +33,18 @@ CSprite* SpriteOf(const CEntity& entity, const std::string& name)
 
 // A one-shot effector that ran to its end has paused itself; one that is no longer a child is
 // over too.
-bool HasEnded(const CEntity& cell, CAnimationEffector* effector)
+bool HasEnded(const CEntity& cell, const CEntityRef<CAnimationEffector>& held)
 {
-    return !IsLiveChild(cell, effector) || effector->m_bPaused;
+    const CAnimationEffector* effector = LiveChild(cell, held);
+    return !effector || effector->m_bPaused;
 }
 
 // Kills the held child unless it already died, and forgets it.
-template <class T> void Drop(const CEntity& cell, T*& child)
+template <class T> void Drop(const CEntity& cell, CEntityRef<T>& child)
 {
     if (T* live = LiveChild(cell, child))
         live->Kill();
-    child = nullptr;
+    child.Reset();
 }
 
 } // namespace
@@ -55,10 +56,10 @@ CGomokuEntity::~CGomokuEntity() = default;
 void CGomokuEntity::Update(float dt)
 {
     CEntity::Update(dt);
-    if (m_pAppear && HasEnded(*this, m_pAppear))
+    if (m_pAppear.IsSet() && HasEnded(*this, m_pAppear))
         Drop(*this, m_pAppear);
     CAnimEntity* hatch = LiveChild(*this, m_pHatch);
-    if (m_pHatch && (!hatch || !hatch->GetAnimation() || !hatch->GetAnimation()->IsPlaying()))
+    if (m_pHatch.IsSet() && (!hatch || !hatch->GetAnimation() || !hatch->GetAnimation()->IsPlaying()))
     {
         Drop(*this, m_pHatch);
         if (CAnimEntity* still = LiveChild(*this, m_pStill))
@@ -68,7 +69,7 @@ void CGomokuEntity::Update(float dt)
 
 void CGomokuEntity::Render()
 {
-    if (m_pEgg || m_pHatch || m_pStill)
+    if (m_pEgg.IsSet() || m_pHatch.IsSet() || m_pStill.IsSet())
         return;
     const float alpha = GetWorldAlpha();
     const float x = GetWorldX(), y = GetWorldY(), angle = GetWorldAngle();
@@ -98,7 +99,7 @@ void CGomokuEntity::SetNames(const std::string& playerHatch, const std::string& 
 void CGomokuEntity::StartAppear(float t)
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pAppear || !manager)
+    if (m_pAppear.IsSet() || !manager)
         return;
     m_pAppear = StartOneShotEffector(*this, *manager,
                                      {{A::TRACK_ALPHA, 0.0f, 0.0f}, {A::TRACK_ALPHA, t + 0.3f, 1.0f}});
@@ -107,7 +108,7 @@ void CGomokuEntity::StartAppear(float t)
 void CGomokuEntity::StartVanish(float x)
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pVanish || !manager)
+    if (m_pVanish.IsSet() || !manager)
         return;
     Drop(*this, m_pAppear);
     const float end = 2.0f - (x > 1.0f ? 0.95f : x);
@@ -117,7 +118,7 @@ void CGomokuEntity::StartVanish(float x)
 
 void CGomokuEntity::ShowEgg()
 {
-    if (m_pHatch || m_pStill)
+    if (m_pHatch.IsSet() || m_pStill.IsSet())
         return;
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
@@ -166,7 +167,7 @@ void CGomokuEntity::AddLineSprite(const CSprite* sprite, float angle, std::uint3
 {
     if (slot < 0 || slot >= static_cast<int>(m_LineSprites.size()))
         return;
-    CSpriteEntity*& line = m_LineSprites[static_cast<std::size_t>(slot)];
+    CEntityRef<CSpriteEntity>& line = m_LineSprites[static_cast<std::size_t>(slot)];
     Drop(*this, line);
     m_bCollected = true;
     EntityManager* manager = ManagerOf(*this);
@@ -192,7 +193,7 @@ void CGomokuEntity::ShowLines()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    for (CSpriteEntity* held : m_LineSprites)
+    for (const CEntityRef<CSpriteEntity>& held : m_LineSprites)
     {
         CSpriteEntity* line = LiveChild(*this, held);
         if (!line)
@@ -215,14 +216,29 @@ bool CGomokuEntity::ContainsPoint(float x, float y)
 
 bool CGomokuEntity::HasVanished() const
 {
-    return m_pVanish && HasEnded(*this, m_pVanish);
+    return m_pVanish.IsSet() && HasEnded(*this, m_pVanish);
+}
+
+CSpriteEntity* CGomokuEntity::GetEgg() const
+{
+    return LiveChild(*this, m_pEgg);
+}
+
+CAnimEntity* CGomokuEntity::GetHatch() const
+{
+    return LiveChild(*this, m_pHatch);
+}
+
+CAnimEntity* CGomokuEntity::GetStill() const
+{
+    return LiveChild(*this, m_pStill);
 }
 
 CSpriteEntity* CGomokuEntity::GetLineSprite(int slot) const
 {
     if (slot < 0 || slot >= static_cast<int>(m_LineSprites.size()))
         return nullptr;
-    return m_LineSprites[static_cast<std::size_t>(slot)];
+    return LiveChild(*this, m_LineSprites[static_cast<std::size_t>(slot)]);
 }
 
 bool CGomokuEntity::Adopt(CEntity& child, float depth)

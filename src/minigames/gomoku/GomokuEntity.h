@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@ class CSpriteEntity;
 
 // One nest of the gomoku board: the empty nest with its egg outline, the egg laid into it, the
 // dinosaur hatching from it and the coloured marks of the player's lines through it. Its pictures
-// are child entities it makes, keeps plain pointers to and kills before replacing.
+// are child entities it makes, keeps references to and kills before replacing.
 class CGomokuEntity : public CEntity
 {
 public:
@@ -56,10 +57,11 @@ public:
     bool IsCollected() const { return m_bCollected; }
     // The fade-out ran to its end.
     bool HasVanished() const;
-    bool HasVanishEffector() const { return m_pVanish != nullptr; }
-    CSpriteEntity* GetEgg() const { return m_pEgg; }
-    CAnimEntity* GetHatch() const { return m_pHatch; }
-    CAnimEntity* GetStill() const { return m_pStill; }
+    bool HasVanishEffector() const { return m_pVanish.IsSet(); }
+    // Each null once gone.
+    CSpriteEntity* GetEgg() const;
+    CAnimEntity* GetHatch() const;
+    CAnimEntity* GetStill() const;
     CSpriteEntity* GetLineSprite(int slot) const;
 
 private:
@@ -67,16 +69,16 @@ private:
     bool Adopt(CEntity& child, float depth);
     CAnimEntity* MakeHatchEntity(const std::string& animation, bool playing);
 
-    CAnimationEffector* m_pAppear = nullptr;
-    CAnimationEffector* m_pVanish = nullptr;
+    CEntityRef<CAnimationEffector> m_pAppear;
+    CEntityRef<CAnimationEffector> m_pVanish;
     int m_nOwner = 2;
     int m_nI, m_nJ;
     std::string m_sPlayerHatch, m_sComputerHatch;
     std::string m_sPlayerEgg, m_sComputerEgg;
-    CSpriteEntity* m_pEgg = nullptr;
-    CAnimEntity* m_pHatch = nullptr;
-    CAnimEntity* m_pStill = nullptr;
-    std::array<CSpriteEntity*, 4> m_LineSprites{};
+    CEntityRef<CSpriteEntity> m_pEgg;
+    CEntityRef<CAnimEntity> m_pHatch;
+    CEntityRef<CAnimEntity> m_pStill;
+    std::array<CEntityRef<CSpriteEntity>, 4> m_LineSprites;
     bool m_bCollected = false;
 };
 

@@ -144,13 +144,13 @@ void CGomokuField::OnTimer(int timerId, int eventId)
         m_bBusy = false;
         if (CTimer* timer = LiveChild(*this, m_pBusyTimer))
             timer->Kill();
-        m_pBusyTimer = nullptr;
+        m_pBusyTimer.Reset();
     }
     else if (eventId == kWinEvent)
     {
         if (CTimer* timer = LiveChild(*this, m_pWinTimer))
             timer->Kill();
-        m_pWinTimer = nullptr;
+        m_pWinTimer.Reset();
         if (m_nState == kGameOver)
             Tell("win");
     }
@@ -162,11 +162,13 @@ void CGomokuField::Setup(int n, const std::string& playerHatch, const std::strin
 {
     m_pRules = std::make_unique<CField>(n);
     m_pRules->SetDifficulty(difficulty);
-    // The cells of an earlier game would stand under the new ones and be found first.
-    for (CGomokuEntity* old : m_Cells)
+    // The cells of an earlier game would stand under the new ones and be found first. Others may
+    // have killed some, which the manager then deleted: the cells still here are found among the
+    // children, never by a kept address.
+    for (CEntity* child : m_Children)
     {
-        if (CGomokuEntity* live = LiveChild(*this, old))
-            live->Kill();
+        if (dynamic_cast<CGomokuEntity*>(child))
+            child->Kill();
     }
     m_Cells.clear();
     EntityManager* manager = ManagerOf(*this);
@@ -269,20 +271,21 @@ std::uint32_t CGomokuField::GetLineColour() const
     return kLineColours[m_nColourIndex];
 }
 
-void CGomokuField::StartTimer(CTimer*& timer, int eventId, float time)
+void CGomokuField::StartTimer(CEntityRef<CTimer>& held, int eventId, float time)
 {
-    if (CTimer* old = LiveChild(*this, timer))
+    if (CTimer* old = LiveChild(*this, held))
         old->Kill();
-    timer = nullptr;
+    held.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    timer = new CTimer(kTimerId, this);
+    auto* timer = new CTimer(kTimerId, this);
     timer->SetParent(this);
     timer->m_nMode = 0;
     timer->AddEvent(eventId, time);
     timer->Resume();
     manager->AddEntity(timer);
+    held = timer;
 }
 
 void CGomokuField::Tell(const std::string& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "minigames/gomoku/Field.h"
 
@@ -85,7 +86,7 @@ private:
     // A move's ending: game over and "SkipDisable" on a full board.
     void EndIfFull();
     // A run-once timer, child of the board, with one event; the old one of that kind dies.
-    void StartTimer(CTimer*& timer, int eventId, float time);
+    void StartTimer(CEntityRef<CTimer>& timer, int eventId, float time);
     void Tell(const std::string& name);
 
     std::unique_ptr<CField> m_pRules;
@@ -93,8 +94,8 @@ private:
     std::vector<CGomokuEntity*> m_Cells;
     CQuestionListener* m_pOwner;
     // Each killed once it has fired.
-    CTimer* m_pBusyTimer = nullptr;
-    CTimer* m_pWinTimer = nullptr;
+    CEntityRef<CTimer> m_pBusyTimer;
+    CEntityRef<CTimer> m_pWinTimer;
     int m_nState = kPlayerTurn;
     // Per direction 1..4: the end sprite and the middle sprite; null when the resource is missing.
     std::array<CSprite*, 4> m_LineEnds{};

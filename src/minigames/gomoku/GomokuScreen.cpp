@@ -84,7 +84,7 @@ void CGomokuScreen::Update(float dt)
         return;
     // The choice window pauses the game while it is up, and PLAY makes the board at once.
     EntityManager* manager = ManagerOf(*this);
-    if (!manager || IsLiveChild(*this, m_pBoard))
+    if (!manager || GetBoard())
         return;
     manager->AddEntity(new CChoiceGomokuScreen(kChoice, this));
 }
@@ -106,7 +106,7 @@ void CGomokuScreen::OnActivate()
     PlayWindowMusic();
     Resume();
     // A button taken out of play at the full board stays out: hiding alone would not stop its Esc.
-    if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip); skip && !skip->m_bHidden)
+    if (CSkipButtonEntity* skip = GetSkipButton(); skip && !skip->m_bHidden)
         skip->Resume();
 }
 
@@ -115,7 +115,7 @@ void CGomokuScreen::OnDeactivate()
     if (m_bClosing)
         return;
     Pause();
-    if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip))
+    if (CSkipButtonEntity* skip = GetSkipButton())
         skip->Pause();
 }
 
@@ -162,7 +162,7 @@ void CGomokuScreen::OnQuestionAnswer(const std::string& question, bool yes)
     else if (question == kResult)
     {
         m_pResult = nullptr;
-        if (CGomokuField* board = LiveChild(*this, m_pBoard))
+        if (CGomokuField* board = GetBoard())
             board->StartVanish();
     }
     else if (question == "Destroy")
@@ -171,7 +171,7 @@ void CGomokuScreen::OnQuestionAnswer(const std::string& question, bool yes)
     }
     else if (question == "SkipDisable")
     {
-        if (CSkipButtonEntity* skip = LiveChild(*this, m_pSkip))
+        if (CSkipButtonEntity* skip = GetSkipButton())
             skip->HideAndPause();
     }
     if (question == kEscapeQuestion && yes)
@@ -194,12 +194,23 @@ void CGomokuScreen::StartBoard()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pBoard = new CGomokuField(this);
-    m_pBoard->SetPosition(kBoardX, kBoardY);
-    m_pBoard->SetParent(this);
-    m_pBoard->Setup(kBoardSize, m_sPlayerHatch, m_sComputerHatch, m_sPlayerEgg, m_sComputerEgg, "");
-    manager->AddEntity(m_pBoard);
+    auto* board = new CGomokuField(this);
+    board->SetPosition(kBoardX, kBoardY);
+    board->SetParent(this);
+    board->Setup(kBoardSize, m_sPlayerHatch, m_sComputerHatch, m_sPlayerEgg, m_sComputerEgg, "");
+    manager->AddEntity(board);
+    m_pBoard = board;
     AddSkipButton();
+}
+
+CGomokuField* CGomokuScreen::GetBoard() const
+{
+    return LiveChild(*this, m_pBoard);
+}
+
+CSkipButtonEntity* CGomokuScreen::GetSkipButton() const
+{
+    return LiveChild(*this, m_pSkip);
 }
 
 void CGomokuScreen::AddSkipButton()
@@ -207,30 +218,31 @@ void CGomokuScreen::AddSkipButton()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pSkip = new CSkipButtonEntity(kSkip, this);
-    m_pSkip->SetParent(this);
+    auto* skip = new CSkipButtonEntity(kSkip, this);
+    skip->SetParent(this);
     // Starts the filling.
-    m_pSkip->SetSprites("ButtonWhite");
-    m_pSkip->SetLabel("SKIP");
-    m_pSkip->SetPosition(kSkipX, kSkipY);
-    m_pSkip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
-    m_pSkip->SetDepth(kSkipDepth);
-    m_pSkip->m_fCaptionScale = kSkipCaptionScale;
-    m_pSkip->m_fCaptionX = kSkipCaptionX;
-    m_pSkip->m_fCaptionY = kSkipCaptionY;
-    m_pSkip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    skip->SetSprites("ButtonWhite");
+    skip->SetLabel("SKIP");
+    skip->SetPosition(kSkipX, kSkipY);
+    skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+    skip->SetDepth(kSkipDepth);
+    skip->m_fCaptionScale = kSkipCaptionScale;
+    skip->m_fCaptionX = kSkipCaptionX;
+    skip->m_fCaptionY = kSkipCaptionY;
+    skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
     // A game from the main menu's list costs nothing to leave.
     if (!Controller())
     {
-        m_pSkip->Enable();
-        m_pSkip->SetLabel("EXIT");
+        skip->Enable();
+        skip->SetLabel("EXIT");
     }
-    manager->AddEntity(m_pSkip);
+    manager->AddEntity(skip);
+    m_pSkip = skip;
 }
 
 void CGomokuScreen::ShowWin()
 {
-    const CGomokuField* board = LiveChild(*this, m_pBoard);
+    const CGomokuField* board = GetBoard();
     const int eggs = board ? board->CountCollected() : 0;
     const int mine = board ? board->GetPlayerRows() : 0, theirs = board ? board->GetComputerRows() : 0;
     // Pieced together rather than formatted: a "%" in the texts prints as itself.

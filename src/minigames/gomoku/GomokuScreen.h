@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -44,8 +45,9 @@ public:
     void ShowWin();
 
     // Null until the player has chosen a side.
-    CGomokuField* GetBoard() const { return m_pBoard; }
-    CSkipButtonEntity* GetSkipButton() const { return m_pSkip; }
+    // Each null once gone.
+    CGomokuField* GetBoard() const;
+    CSkipButtonEntity* GetSkipButton() const;
     // Null once its OK was pressed.
     CWinGomokuScreen* GetResultWindow() const { return m_pResult; }
     const std::string& GetPlayerHatch() const { return m_sPlayerHatch; }
@@ -60,8 +62,8 @@ private:
     void Leave();
 
     // Children: they die with the screen.
-    CSkipButtonEntity* m_pSkip = nullptr;
-    CGomokuField* m_pBoard = nullptr;
+    CEntityRef<CSkipButtonEntity> m_pSkip;
+    CEntityRef<CGomokuField> m_pBoard;
     // A screen of its own, on the stack above the game until its OK.
     CWinGomokuScreen* m_pResult = nullptr;
     std::string m_sPlayerHatch, m_sComputerHatch;

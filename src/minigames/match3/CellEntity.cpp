@@ -55,16 +55,17 @@ const SPathShape* FindPathShape(int code)
 }
 
 // An animation that ran to its end has paused itself; one that is no longer a child is over too.
-bool HasEnded(const CEntity& cell, CAnimationEffector* animation)
+bool HasEnded(const CEntity& cell, const CEntityRef<CAnimationEffector>& held)
 {
-    return !IsLiveChild(cell, animation) || animation->m_bPaused;
+    const CAnimationEffector* animation = LiveChild(cell, held);
+    return !animation || animation->m_bPaused;
 }
 
-void Drop(const CEntity& cell, CAnimationEffector*& animation)
+void Drop(const CEntity& cell, CEntityRef<CAnimationEffector>& animation)
 {
     if (CAnimationEffector* live = LiveChild(cell, animation))
         live->Kill();
-    animation = nullptr;
+    animation.Reset();
 }
 
 } // namespace
@@ -97,13 +98,13 @@ CCellEntity::~CCellEntity() = default;
 void CCellEntity::Update(float dt)
 {
     CGUIEntity::Update(dt);
-    if (m_pOpen && HasEnded(*this, m_pOpen))
+    if (m_pOpen.IsSet() && HasEnded(*this, m_pOpen))
     {
         Drop(*this, m_pOpen);
         if (m_pListener)
             m_pListener->OnCellOpened(m_nColumn, m_nRow);
     }
-    if (m_pClose && HasEnded(*this, m_pClose) && !m_bDead)
+    if (m_pClose.IsSet() && HasEnded(*this, m_pClose) && !m_bDead)
     {
         Drop(*this, m_pClose);
         if (m_pListener)
@@ -172,7 +173,7 @@ void CCellEntity::OnLeftButton(bool down)
 void CCellEntity::Open(float delay)
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pOpen || !manager)
+    if (m_pOpen.IsSet() || !manager)
         return;
     const float end = delay + 0.7f;
     m_pOpen = StartOneShotEffector(*this, *manager,
@@ -196,7 +197,7 @@ void CCellEntity::Open(float delay)
 void CCellEntity::Close(float delay)
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pClose || !manager)
+    if (m_pClose.IsSet() || !manager)
         return;
     Drop(*this, m_pOpen);
     const float end = 2.0f - (delay > 1.0f ? 0.95f : delay);
@@ -219,17 +220,18 @@ void CCellEntity::SetSelected(bool selected)
     {
         if (CSpriteEntity* mark = LiveChild(*this, m_pMark))
             mark->Kill();
-        m_pMark = nullptr;
+        m_pMark.Reset();
         return;
     }
-    if (m_pMark || !manager)
+    if (m_pMark.IsSet() || !manager)
         return;
-    m_pMark = new CSpriteEntity();
-    m_pMark->SetParent(this);
-    m_pMark->SetDepth(20.0f);
-    m_pMark->SetSpriteFromTexture("CellSelect");
-    manager->AddEntity(m_pMark);
-    StartOneShotEffector(*m_pMark, *manager,
+    auto* mark = new CSpriteEntity();
+    mark->SetParent(this);
+    mark->SetDepth(20.0f);
+    mark->SetSpriteFromTexture("CellSelect");
+    manager->AddEntity(mark);
+    m_pMark = mark;
+    StartOneShotEffector(*mark, *manager,
                          {
                              {A::TRACK_SCALE, 0.0f, 1.5f},
                              {A::TRACK_SCALE, 0.1f, 1.0f},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <memory>
 
@@ -58,9 +59,9 @@ private:
     int m_nColumn, m_nRow;
     float m_fPitch;
     bool m_bSelected = false;
-    CAnimationEffector* m_pOpen = nullptr;
-    CAnimationEffector* m_pClose = nullptr;
-    CSpriteEntity* m_pMark = nullptr;
+    CEntityRef<CAnimationEffector> m_pOpen;
+    CEntityRef<CAnimationEffector> m_pClose;
+    CEntityRef<CSpriteEntity> m_pMark;
     std::unique_ptr<CSprite> m_pHighlight;
 };
 

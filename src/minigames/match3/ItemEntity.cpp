@@ -29,9 +29,10 @@ constexpr float kDestroySeconds = 0.5f;
 constexpr float kNearlyDone = 0.95f;
 
 // An animation that ran to its end has paused itself; one that is no longer a child is over too.
-bool HasEnded(const CEntity& piece, CAnimationEffector* animation)
+bool HasEnded(const CEntity& piece, const CEntityRef<CAnimationEffector>& held)
 {
-    return !IsLiveChild(piece, animation) || animation->m_bPaused;
+    const CAnimationEffector* animation = LiveChild(piece, held);
+    return !animation || animation->m_bPaused;
 }
 
 bool IsNearlyDone(const CAnimationEffector& animation)
@@ -40,11 +41,11 @@ bool IsNearlyDone(const CAnimationEffector& animation)
     return progress > kNearlyDone;
 }
 
-void Drop(const CEntity& piece, CAnimationEffector*& animation)
+void Drop(const CEntity& piece, CEntityRef<CAnimationEffector>& animation)
 {
     if (CAnimationEffector* live = LiveChild(piece, animation))
         live->Kill();
-    animation = nullptr;
+    animation.Reset();
 }
 
 // A child sprite over a whole texture, handed to the manager.
@@ -79,11 +80,11 @@ CItemEntity::CItemEntity(CItemListener* listener, int column, int row, int type,
 
 void CItemEntity::Update(float)
 {
-    if (m_pMove && HasEnded(*this, m_pMove))
+    if (m_pMove.IsSet() && HasEnded(*this, m_pMove))
         EndMove();
-    if (m_pAppear && HasEnded(*this, m_pAppear) && !m_bDead)
+    if (m_pAppear.IsSet() && HasEnded(*this, m_pAppear) && !m_bDead)
         EndAppear();
-    if (m_pDestroy && HasEnded(*this, m_pDestroy) && !m_bDead)
+    if (m_pDestroy.IsSet() && HasEnded(*this, m_pDestroy) && !m_bDead)
         EndDestroy();
 }
 
@@ -105,12 +106,13 @@ void CItemEntity::Destroy()
 {
     Drop(*this, m_pAppear);
     Drop(*this, m_pMove);
-    if (m_pDestroy)
+    if (m_pDestroy.IsSet())
         return;
     m_bMarked = false;
     const float y = m_nRow * m_fPitch;
-    m_pDestroy = StartAnimation();
-    if (!m_pDestroy)
+    CAnimationEffector* destroy = StartAnimation();
+    m_pDestroy = destroy;
+    if (!destroy)
         return;
     for (const STrackKey& key : {
              STrackKey{A::TRACK_Y, 0.0f, y},
@@ -123,8 +125,8 @@ void CItemEntity::Destroy()
              STrackKey{A::TRACK_ALPHA, 0.3f, 1.0f},
              STrackKey{A::TRACK_ALPHA, kDestroySeconds, 0.0f},
          })
-        m_pDestroy->AddKey(key.track, key.time, key.value);
-    m_pDestroy->Start();
+        destroy->AddKey(key.track, key.time, key.value);
+    destroy->Start();
 }
 
 void CItemEntity::DestroyIfIdle()
@@ -135,7 +137,7 @@ void CItemEntity::DestroyIfIdle()
 
 void CItemEntity::MoveInDirection(char letter)
 {
-    if (m_pMove)
+    if (m_pMove.IsSet())
         return;
     const float fromX = m_nColumn * m_fPitch, fromY = m_nRow * m_fPitch;
     float factor = 1.0f;
@@ -166,26 +168,28 @@ void CItemEntity::MoveInDirection(char letter)
     default:
         break;
     }
-    m_pMove = StartAnimation();
-    if (!m_pMove)
+    CAnimationEffector* move = StartAnimation();
+    m_pMove = move;
+    if (!move)
         return;
     const float end = m_fStepTime * factor;
-    m_pMove->AddKey(A::TRACK_X, 0.0f, fromX);
-    m_pMove->AddKey(A::TRACK_Y, 0.0f, fromY);
-    m_pMove->AddKey(A::TRACK_X, end, m_nColumn * m_fPitch);
-    m_pMove->AddKey(A::TRACK_Y, end, m_nRow * m_fPitch);
-    m_pMove->Start();
+    move->AddKey(A::TRACK_X, 0.0f, fromX);
+    move->AddKey(A::TRACK_Y, 0.0f, fromY);
+    move->AddKey(A::TRACK_X, end, m_nColumn * m_fPitch);
+    move->AddKey(A::TRACK_Y, end, m_nRow * m_fPitch);
+    move->Start();
 }
 
 void CItemEntity::OnMoved() {}
 
 void CItemEntity::Appear(float delay)
 {
-    if (m_pAppear)
+    if (m_pAppear.IsSet())
         return;
     Show();
-    m_pAppear = StartAnimation();
-    if (!m_pAppear)
+    CAnimationEffector* appear = StartAnimation();
+    m_pAppear = appear;
+    if (!appear)
         return;
     for (const STrackKey& key : {
              STrackKey{A::TRACK_SCALE, 0.0f, 0.0f},
@@ -196,8 +200,8 @@ void CItemEntity::Appear(float delay)
              STrackKey{A::TRACK_ALPHA, delay + 0.3f, 1.0f},
              STrackKey{A::TRACK_SCALE, delay + 0.5f, 1.0f},
          })
-        m_pAppear->AddKey(key.track, key.time, key.value);
-    m_pAppear->Start();
+        appear->AddKey(key.track, key.time, key.value);
+    appear->Start();
 }
 
 void CItemEntity::FinishIfNearlyDone()
@@ -221,7 +225,7 @@ void CItemEntity::FinishIfNearlyDone()
 
 bool CItemEntity::IsIdle() const
 {
-    return !m_pAppear && !m_pDestroy && !m_pMove;
+    return !m_pAppear.IsSet() && !m_pDestroy.IsSet() && !m_pMove.IsSet();
 }
 
 CAnimationEffector* CItemEntity::StartAnimation()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -50,7 +51,7 @@ public:
     void FinishIfNearlyDone();
 
     bool IsIdle() const;
-    bool IsMoving() const { return m_pMove != nullptr; }
+    bool IsMoving() const { return m_pMove.IsSet(); }
     bool IsSelected() const { return m_bSelected; }
     int GetType() const { return m_nType; }
     int GetColumn() const { return m_nColumn; }
@@ -75,9 +76,9 @@ private:
     void EndAppear();
     void EndDestroy();
 
-    CAnimationEffector* m_pAppear = nullptr;
-    CAnimationEffector* m_pDestroy = nullptr;
-    CAnimationEffector* m_pMove = nullptr;
+    CEntityRef<CAnimationEffector> m_pAppear;
+    CEntityRef<CAnimationEffector> m_pDestroy;
+    CEntityRef<CAnimationEffector> m_pMove;
     int m_nType;
     int m_nColumn, m_nRow;
     float m_fPitch;

@@ -22,7 +22,7 @@ void CTextMatch3Entity::Render()
 void CTextMatch3Entity::Start()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pAnimation || !manager)
+    if (m_pAnimation.IsSet() || !manager)
         return;
     using A = CAnimationEffector;
     m_pAnimation = StartOneShotEffector(*this, *manager,
@@ -37,7 +37,8 @@ void CTextMatch3Entity::Start()
 
 bool CTextMatch3Entity::IsFinished() const
 {
-    return m_pAnimation && (!IsLiveChild(*this, m_pAnimation) || m_pAnimation->m_bPaused);
+    const CAnimationEffector* animation = LiveChild(*this, m_pAnimation);
+    return m_pAnimation.IsSet() && (!animation || animation->m_bPaused);
 }
 
 CMortalEffector::CMortalEffector(float lifetime) : m_fLifetime(lifetime) {}

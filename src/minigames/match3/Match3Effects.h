@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Effectors.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -27,7 +28,7 @@ public:
 
 private:
     std::string m_sText;
-    CAnimationEffector* m_pAnimation = nullptr;
+    CEntityRef<CAnimationEffector> m_pAnimation;
 };
 
 // Kills its parent once its lifetime has passed; one-shot effects (sparks, a shake) carry one so

@@ -135,27 +135,33 @@ void CMiniGameMapIcon::SetCurrent(bool current)
     m_bCurrent = current;
     if (!current)
     {
-        if (CSpriteEntity* marker = LiveChild(*this, m_pMarker))
+        if (CSpriteEntity* marker = GetMarker())
             marker->Kill();
-        m_pMarker = nullptr;
+        m_pMarker.Reset();
         return;
     }
     EntityManager* manager = ManagerOf(*this);
-    if (IsLiveChild(*this, m_pMarker) || !manager)
+    if (GetMarker() || !manager)
         return;
-    m_pMarker = new CSpriteEntity();
-    m_pMarker->SetSpriteFromTexture("Shock");
+    auto* marker = new CSpriteEntity();
+    marker->SetSpriteFromTexture("Shock");
     // Without the alpha-blend bit the light adds to what lies below.
-    if (CSprite* sprite = m_pMarker->GetSprite())
+    if (CSprite* sprite = marker->GetSprite())
         sprite->SetBlendMode(0);
-    m_pMarker->SetParent(this);
-    m_pMarker->SetDepth(kMarkerDepth);
-    manager->AddEntity(m_pMarker);
+    marker->SetParent(this);
+    marker->SetDepth(kMarkerDepth);
+    manager->AddEntity(marker);
+    m_pMarker = marker;
     auto* glow = new CGlowEffector();
     glow->m_fSpinSpeed = kMarkerSpin;
     glow->m_fPulseSpeed = kMarkerPulse;
-    glow->SetParent(m_pMarker);
+    glow->SetParent(marker);
     manager->AddEntity(glow);
+}
+
+CSpriteEntity* CMiniGameMapIcon::GetMarker() const
+{
+    return LiveChild(*this, m_pMarker);
 }
 
 CStartMiniGameScreen::CStartMiniGameScreen(const std::string& name) : CScreenEntity(name)
@@ -234,12 +240,13 @@ CStartMiniGameScreen::CStartMiniGameScreen(const std::string& name) : CScreenEnt
     mountain->SetPosition(kMountainX, kMountainY);
     manager->AddEntity(mountain);
 
-    m_pStartTimer = new CTimer(kStartTimerId, this);
-    m_pStartTimer->SetParent(this);
-    m_pStartTimer->m_nMode = CTimer::MODE_ONCE;
-    m_pStartTimer->AddEvent(kStartEvent, kWalkDelay);
-    m_pStartTimer->Resume();
-    manager->AddEntity(m_pStartTimer);
+    auto* timer = new CTimer(kStartTimerId, this);
+    timer->SetParent(this);
+    timer->m_nMode = CTimer::MODE_ONCE;
+    timer->AddEvent(kStartEvent, kWalkDelay);
+    timer->Resume();
+    manager->AddEntity(timer);
+    m_pStartTimer = timer;
 }
 
 CStartMiniGameScreen::~CStartMiniGameScreen()
@@ -269,9 +276,14 @@ void CStartMiniGameScreen::PlaceTiger(const CMiniGameMapIcon& spot)
 
 void CStartMiniGameScreen::DropTigerWalk()
 {
-    if (CAnimationEffector* walk = LiveChild(*m_pTiger, m_pTigerWalk))
+    if (CAnimationEffector* walk = GetTigerWalk())
         walk->Kill();
-    m_pTigerWalk = nullptr;
+    m_pTigerWalk.Reset();
+}
+
+CAnimationEffector* CStartMiniGameScreen::GetTigerWalk() const
+{
+    return m_pTiger ? LiveChild(*m_pTiger, m_pTigerWalk) : nullptr;
 }
 
 void CStartMiniGameScreen::MoveTiger(const CMiniGameMapIcon& from, const CMiniGameMapIcon& to)
@@ -280,14 +292,15 @@ void CStartMiniGameScreen::MoveTiger(const CMiniGameMapIcon& from, const CMiniGa
     if (!manager || !m_pTiger)
         return;
     DropTigerWalk();
-    m_pTigerWalk = new CAnimationEffector();
-    m_pTigerWalk->SetParent(m_pTiger);
-    m_pTigerWalk->m_nMode = CAnimationEffector::MODE_ONCE;
-    m_pTigerWalk->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.m_fX);
-    m_pTigerWalk->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.m_fY - kTigerAbove);
-    m_pTigerWalk->AddKey(CAnimationEffector::TRACK_X, kWalkSeconds, to.m_fX);
-    m_pTigerWalk->AddKey(CAnimationEffector::TRACK_Y, kWalkSeconds, to.m_fY - kTigerAbove);
-    manager->AddEntity(m_pTigerWalk);
+    auto* walk = new CAnimationEffector();
+    walk->SetParent(m_pTiger);
+    walk->m_nMode = CAnimationEffector::MODE_ONCE;
+    walk->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.m_fX);
+    walk->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.m_fY - kTigerAbove);
+    walk->AddKey(CAnimationEffector::TRACK_X, kWalkSeconds, to.m_fX);
+    walk->AddKey(CAnimationEffector::TRACK_Y, kWalkSeconds, to.m_fY - kTigerAbove);
+    manager->AddEntity(walk);
+    m_pTigerWalk = walk;
     if (to.m_fX < from.m_fX)
         m_pTiger->SetScaleX(-m_pTiger->GetScaleX());
 }
@@ -317,7 +330,7 @@ void CStartMiniGameScreen::Update(float dt)
         OpenLevelsCompleteMessage(*this, this, GetWindowText("TEXT_HINT_LEVELS_COMPLETE_MATCH3"),
                                   kCompleteTextY, kCompleteOkY);
     }
-    CAnimationEffector* walk = LiveChild(*m_pTiger, m_pTigerWalk);
+    const CAnimationEffector* walk = GetTigerWalk();
     if (!IsLiveChild(*this, m_pStartTimer) && walk && walk->m_bPaused)
     {
         DropTigerWalk();
@@ -418,8 +431,8 @@ void CStartMiniGameScreen::OnTimer(int timerId, int eventId)
         return;
     if (CTimer* timer = LiveChild(*this, m_pStartTimer))
         timer->Kill();
-    m_pStartTimer = nullptr;
-    if (CAnimationEffector* walk = LiveChild(*m_pTiger, m_pTigerWalk))
+    m_pStartTimer.Reset();
+    if (CAnimationEffector* walk = GetTigerWalk())
     {
         walk->Start();
         SetTigerAnimation("TigerRight");

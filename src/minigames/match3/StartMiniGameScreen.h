@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -44,7 +45,7 @@ public:
     bool IsCurrent() const { return m_bCurrent; }
     bool IsHovered() const { return m_bOver; }
     bool IsPressed() const { return m_bPressed; }
-    CSpriteEntity* GetMarker() const { return m_pMarker; }
+    CSpriteEntity* GetMarker() const;
 
     // Set by the map for the levels the player has reached.
     bool m_bOpen = false;
@@ -55,7 +56,7 @@ private:
     bool m_bOver = false;
     bool m_bPressed = false;
     bool m_bCurrent = false;
-    CSpriteEntity* m_pMarker = nullptr;
+    CEntityRef<CSpriteEntity> m_pMarker;
     std::unique_ptr<CSprite> m_pSprite;
 };
 
@@ -98,7 +99,7 @@ public:
     const std::vector<CMiniGameMapIcon*>& GetIcons() const { return m_Icons; }
     CAnimEntity* GetTiger() const { return m_pTiger; }
     // Null when no walk is prepared or running.
-    CAnimationEffector* GetTigerWalk() const { return m_pTigerWalk; }
+    CAnimationEffector* GetTigerWalk() const;
     CMyButtonEntity* GetPlayButton() const { return m_pPlay; }
     CMyButtonEntity* GetBackButton() const { return m_pBack; }
     // The first current spot's level, or -1.
@@ -116,8 +117,8 @@ private:
     CMyButtonEntity* m_pPlay = nullptr;
     CMyButtonEntity* m_pBack = nullptr;
     CAnimEntity* m_pTiger = nullptr;
-    CAnimationEffector* m_pTigerWalk = nullptr;
-    CTimer* m_pStartTimer = nullptr;
+    CEntityRef<CAnimationEffector> m_pTigerWalk;
+    CEntityRef<CTimer> m_pStartTimer;
     std::vector<CMiniGameMapIcon*> m_Icons;
     bool m_bReleaseGroup = false;
 };

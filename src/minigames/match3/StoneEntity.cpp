@@ -35,17 +35,17 @@ CStoneEntity::CStoneEntity(CStoneListener* listener, const std::string& spriteNa
 
 void CStoneEntity::Update(float)
 {
-    if (m_pAppear && (!IsLiveChild(*this, m_pAppear) || m_pAppear->m_bPaused))
+    if (CAnimationEffector* appear = LiveChild(*this, m_pAppear); !appear || appear->m_bPaused)
     {
-        if (CAnimationEffector* live = LiveChild(*this, m_pAppear))
-            live->Kill();
-        m_pAppear = nullptr;
+        if (appear)
+            appear->Kill();
+        m_pAppear.Reset();
     }
-    if (m_pShake && (!IsLiveChild(*this, m_pShake) || m_pShake->m_bPaused))
+    if (CShakeEffector* shake = LiveChild(*this, m_pShake); !shake || shake->m_bPaused)
     {
-        if (CShakeEffector* live = LiveChild(*this, m_pShake))
-            live->Kill();
-        m_pShake = nullptr;
+        if (shake)
+            shake->Kill();
+        m_pShake.Reset();
     }
 }
 
@@ -60,7 +60,7 @@ void CStoneEntity::Render()
 void CStoneEntity::Appear(float delay)
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pAppear || !manager)
+    if (m_pAppear.IsSet() || !manager)
         return;
     Show();
     m_pAppear = StartOneShotEffector(*this, *manager,
@@ -105,17 +105,19 @@ void CStoneEntity::Shake()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    if (!LiveChild(*this, m_pShake))
+    CShakeEffector* shake = LiveChild(*this, m_pShake);
+    if (!shake)
     {
-        m_pShake = new CShakeEffector();
-        m_pShake->SetParent(this);
-        manager->AddEntity(m_pShake);
+        shake = new CShakeEffector();
+        shake->SetParent(this);
+        manager->AddEntity(shake);
+        m_pShake = shake;
     }
-    m_pShake->Pause();
-    m_pShake->Start(2.0f, 2.0f, 30.0f);
-    m_pShake->m_bDecaying = true;
-    m_pShake->m_fDecayRate = 10.0f;
-    m_pShake->Resume();
+    shake->Pause();
+    shake->Start(2.0f, 2.0f, 30.0f);
+    shake->m_bDecaying = true;
+    shake->m_fDecayRate = 10.0f;
+    shake->Resume();
 }
 
 } // namespace QLMFramework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -38,8 +39,8 @@ public:
     CStoneListener* m_pListener;
 
 private:
-    CAnimationEffector* m_pAppear = nullptr;
-    CShakeEffector* m_pShake = nullptr;
+    CEntityRef<CAnimationEffector> m_pAppear;
+    CEntityRef<CShakeEffector> m_pShake;
     CSprite* m_pSprite;
     char m_cLetter;
     std::string m_sContent;

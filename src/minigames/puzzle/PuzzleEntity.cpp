@@ -293,7 +293,7 @@ bool CPuzzleEntity::ContainsMouse()
 void CPuzzleEntity::StartFadeOut()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pFade || !manager)
+    if (m_pFade.IsSet() || !manager)
         return;
     m_pFade = StartOneShotEffector(*this, *manager,
                                    {{CAnimationEffector::TRACK_ALPHA, 0.0f, 1.0f},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "kit/Geometry.h"
 
 #include <memory>
@@ -91,7 +92,7 @@ private:
     float m_fHomeX = 0.0f;
     float m_fHomeY = 0.0f;
     // A child: it dies with the piece.
-    CAnimationEffector* m_pFade = nullptr;
+    CEntityRef<CAnimationEffector> m_pFade;
     CPuzzleField& m_Field;
     // Pieces of the same field; they die together with it.
     std::vector<CPuzzleEntity*> m_Neighbours;

@@ -111,25 +111,26 @@ CTheGameScreenPuzzle::CTheGameScreenPuzzle()
     EntityManager* manager = ManagerOf(*this);
     if (manager)
     {
-        m_pSkip = new CSkipButtonEntity(kSkip, this);
-        m_pSkip->SetParent(this);
+        auto* skip = new CSkipButtonEntity(kSkip, this);
+        skip->SetParent(this);
         // Starts the filling.
-        m_pSkip->SetSprites("ButtonWhite");
-        m_pSkip->SetLabel("SKIP");
-        m_pSkip->SetPosition(kSkipX, kSkipY);
-        m_pSkip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
-        m_pSkip->SetLayer(GetWorldLayer() + kSkipLayerAbove);
-        m_pSkip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
-        m_pSkip->m_fCaptionScale = kSkipCaptionScale;
-        m_pSkip->m_fCaptionX = kSkipCaptionX;
-        m_pSkip->m_fCaptionY = kSkipCaptionY;
+        skip->SetSprites("ButtonWhite");
+        skip->SetLabel("SKIP");
+        skip->SetPosition(kSkipX, kSkipY);
+        skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+        skip->SetLayer(GetWorldLayer() + kSkipLayerAbove);
+        skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+        skip->m_fCaptionScale = kSkipCaptionScale;
+        skip->m_fCaptionX = kSkipCaptionX;
+        skip->m_fCaptionY = kSkipCaptionY;
         // A game from the main menu's list costs nothing to leave.
         if (!Controller())
         {
-            m_pSkip->Enable();
-            m_pSkip->SetLabel("EXIT");
+            skip->Enable();
+            skip->SetLabel("EXIT");
         }
-        manager->AddEntity(m_pSkip);
+        manager->AddEntity(skip);
+        m_pSkip = skip;
 
         m_pBackground = new CSpriteEntity();
         m_pBackground->SetParent(this);
@@ -248,14 +249,14 @@ void CTheGameScreenPuzzle::OnLevelComplete()
     PlaySound(*this, "LevelComplete");
     if (CSkipButtonEntity* skip = GetSkipButton())
         skip->FadeOut();
-    m_pSkip = nullptr;
+    m_pSkip.Reset();
 }
 
 void CTheGameScreenPuzzle::OnFieldClosed()
 {
     if (CPuzzleField* field = GetField())
         field->Kill();
-    m_pField = nullptr;
+    m_pField.Reset();
     Leave();
     if (CPlayScreen* controller = Controller())
         controller->OpenTerrainScreen();
@@ -271,14 +272,15 @@ void CTheGameScreenPuzzle::LoadLevel(const std::string& path)
 {
     if (CPuzzleField* old = GetField())
         old->Kill();
-    m_pField = nullptr;
+    m_pField.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pField = new CPuzzleField(*this);
-    m_pField->SetParent(this);
-    m_pField->SetLayer(kFieldLayer);
-    manager->AddEntity(m_pField);
+    auto* field = new CPuzzleField(*this);
+    field->SetParent(this);
+    field->SetLayer(kFieldLayer);
+    manager->AddEntity(field);
+    m_pField = field;
 
     // The level's own encoding declaration decides, as for the other lists the game reads.
     TiXmlDocument document;
@@ -297,8 +299,8 @@ void CTheGameScreenPuzzle::LoadLevel(const std::string& path)
     }
     // Every element from the first part on is a part, whatever its name.
     for (const TiXmlElement* part = level->FirstChildElement("part"); part; part = part->NextSiblingElement())
-        ReadPart(*m_pField, *part, path);
-    m_pField->LinkAndScatter();
+        ReadPart(*field, *part, path);
+    field->LinkAndScatter();
 }
 
 CTheGameScreenPuzzle* OpenPuzzleLevel(std::int32_t level)

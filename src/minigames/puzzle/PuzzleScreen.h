@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "minigames/frame/FieldScreen.h"
@@ -60,8 +61,8 @@ private:
     void HideSkipButton();
 
     // Children: they die with the screen.
-    CPuzzleField* m_pField = nullptr;
-    CSkipButtonEntity* m_pSkip = nullptr;
+    CEntityRef<CPuzzleField> m_pField;
+    CEntityRef<CSkipButtonEntity> m_pSkip;
     CSpriteEntity* m_pBackground = nullptr;
 };
 

@@ -144,11 +144,10 @@ CPieceEntity::~CPieceEntity() = default;
 void CPieceEntity::Update(float dt)
 {
     CEntity::Update(dt);
-    m_pRotation = LiveChild(*this, m_pRotation);
-    if (m_pRotation && m_pRotation->IsWorldPaused())
+    if (CAnimationEffector* rotation = LiveChild(*this, m_pRotation); rotation && rotation->IsWorldPaused())
     {
-        m_pRotation->Kill();
-        m_pRotation = nullptr;
+        rotation->Kill();
+        m_pRotation.Reset();
     }
 }
 
@@ -163,8 +162,7 @@ void CPieceEntity::SetType(int type)
 
 void CPieceEntity::Rotate(bool animated)
 {
-    m_pRotation = LiveChild(*this, m_pRotation);
-    if (m_pRotation || m_fProgress > 0.0f || m_nEntryEnd == END_STONE || m_nRole == ROLE_FLOWER)
+    if (IsTurning() || m_fProgress > 0.0f || m_nEntryEnd == END_STONE || m_nRole == ROLE_FLOWER)
         return;
     if (m_nType < TYPE_NORTH_SOUTH || m_nType > TYPE_BLIND)
         return;
@@ -185,16 +183,14 @@ void CPieceEntity::Rotate(bool animated)
 
 float CPieceEntity::Grow(float amount)
 {
-    m_pRotation = LiveChild(*this, m_pRotation);
-    if (m_pRotation)
+    if (IsTurning())
         return 0.0f;
-    m_pTurnGrass = LiveChild(*this, m_pTurnGrass);
-    if (m_pTurnGrass && !m_pTurnGrass->m_bRenderable)
+    if (CAnimEntity* grass = GetTurnGrass(); grass && !grass->m_bRenderable)
     {
         SetGrassDirection(m_nEntryEnd, m_nExitEnd);
-        if (CAnimation* animation = m_pTurnGrass->GetAnimation())
+        if (CAnimation* animation = grass->GetAnimation())
             animation->Play();
-        m_pTurnGrass->SetRenderable(true);
+        grass->SetRenderable(true);
     }
     m_fProgress += amount;
     if (m_fProgress > 1.0f)
@@ -208,7 +204,7 @@ float CPieceEntity::Grow(float amount)
 
 bool CPieceEntity::IsTurnable() const
 {
-    return m_nRole == ROLE_PIPE && !m_pRotation && m_fProgress <= 0.0f && m_nType >= TYPE_NORTH_SOUTH &&
+    return m_nRole == ROLE_PIPE && !IsTurning() && m_fProgress <= 0.0f && m_nType >= TYPE_NORTH_SOUTH &&
            m_nType <= TYPE_SOUTH_WEST;
 }
 
@@ -249,8 +245,8 @@ void CPieceEntity::SetGrassDirection(int entry, int exit)
 {
     m_nEntryEnd = entry;
     m_nExitEnd = exit;
-    m_pTurnGrass = LiveChild(*this, m_pTurnGrass);
-    if (!m_pTurnGrass)
+    CAnimEntity* grass = GetTurnGrass();
+    if (!grass)
         return;
     const auto lie = std::find_if(std::begin(kGrassLies), std::end(kGrassLies),
                                   [&](const SGrassLie& candidate)
@@ -260,20 +256,30 @@ void CPieceEntity::SetGrassDirection(int entry, int exit)
     if (lie->animation)
     {
         ResourceManager* resources = ResourcesOf(*this);
-        m_pTurnGrass->SetAnimation(resources ? resources->GetAnimation(lie->animation) : nullptr);
+        grass->SetAnimation(resources ? resources->GetAnimation(lie->animation) : nullptr);
     }
     // The grass is a child, so the piece's own angle counts once more through it.
     if (lie->turned)
-        m_pTurnGrass->SetAngle(m_fAngle + lie->angle);
-    m_pTurnGrass->SetScaleX(lie->scaleX);
-    m_pTurnGrass->SetScaleY(lie->scaleY);
+        grass->SetAngle(m_fAngle + lie->angle);
+    grass->SetScaleX(lie->scaleX);
+    grass->SetScaleY(lie->scaleY);
+}
+
+bool CPieceEntity::IsTurning() const
+{
+    return IsLiveChild(*this, m_pRotation);
+}
+
+CAnimEntity* CPieceEntity::GetTurnGrass() const
+{
+    return LiveChild(*this, m_pTurnGrass);
 }
 
 void CPieceEntity::CreateTurnGrass()
 {
-    if (CAnimEntity* old = LiveChild(*this, m_pTurnGrass))
+    if (CAnimEntity* old = GetTurnGrass())
         old->Kill();
-    m_pTurnGrass = nullptr;
+    m_pTurnGrass.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 
 #include <string>
 
@@ -77,14 +78,14 @@ public:
     int GetType() const { return m_nType; }
     int GetEntryEnd() const { return m_nEntryEnd; }
     int GetExitEnd() const { return m_nExitEnd; }
-    bool IsTurning() const { return m_pRotation != nullptr; }
+    bool IsTurning() const;
     float GetProgress() const { return m_fProgress; }
     void SetProgress(float progress) { m_fProgress = progress; }
     const std::string& GetBonusKey() const { return m_sBonusKey; }
     void SetBonusKey(const std::string& key) { m_sBonusKey = key; }
     const std::string& GetFlowerSprite() const { return m_sFlowerSprite; }
     void SetFlowerSprite(const std::string& sprite) { m_sFlowerSprite = sprite; }
-    CAnimEntity* GetTurnGrass() const { return m_pTurnGrass; }
+    CAnimEntity* GetTurnGrass() const;
 
 private:
     void RenderSeed(float x, float y);
@@ -101,8 +102,8 @@ private:
     std::string m_sFlowerSprite;
     float m_fProgress = 0.0f;
     // Children, owned by the entity manager.
-    CAnimEntity* m_pTurnGrass = nullptr;
-    CAnimationEffector* m_pRotation = nullptr;
+    CEntityRef<CAnimEntity> m_pTurnGrass;
+    CEntityRef<CAnimationEffector> m_pRotation;
 };
 
 } // namespace QLMFramework

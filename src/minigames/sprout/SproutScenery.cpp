@@ -134,19 +134,20 @@ CButterfly::~CButterfly() = default;
 
 void CButterfly::Update(float /*dt*/)
 {
-    CAnimationEffector* flight = LiveChild(*this, m_pFlight);
+    CAnimationEffector* flight = GetFlight();
     if (flight && flight->IsWorldPaused())
     {
         flight->Kill();
-        m_pFlight = nullptr;
+        m_pFlight.Reset();
         if (EntityManager* manager = ManagerOf(*this))
         {
-            m_pRestTimer = new CTimer(kRestTimerId, this);
-            m_pRestTimer->SetParent(this);
-            m_pRestTimer->m_nMode = CTimer::MODE_ONCE;
-            m_pRestTimer->AddEvent(kRestEndEvent, DrawRandomFloat(kShortestRest, kLongestRest));
-            m_pRestTimer->Resume();
-            manager->AddEntity(m_pRestTimer);
+            auto* rest = new CTimer(kRestTimerId, this);
+            rest->SetParent(this);
+            rest->m_nMode = CTimer::MODE_ONCE;
+            rest->AddEvent(kRestEndEvent, DrawRandomFloat(kShortestRest, kLongestRest));
+            rest->Resume();
+            manager->AddEntity(rest);
+            m_pRestTimer = rest;
             SetFps(m_pAnimation, kRestingFps);
             m_pTurn = StartOneShotEffector(*this, *manager,
                                            {{CAnimationEffector::TRACK_ANGLE, 0.0f, m_fAngle},
@@ -154,12 +155,27 @@ void CButterfly::Update(float /*dt*/)
                                              DrawRandomFloat(-kLargestTurn, kLargestTurn)}});
         }
     }
-    CAnimationEffector* turn = LiveChild(*this, m_pTurn);
+    CAnimationEffector* turn = GetTurn();
     if (turn && turn->IsWorldPaused())
     {
         turn->Kill();
-        m_pTurn = nullptr;
+        m_pTurn.Reset();
     }
+}
+
+CAnimationEffector* CButterfly::GetFlight() const
+{
+    return LiveChild(*this, m_pFlight);
+}
+
+CAnimationEffector* CButterfly::GetTurn() const
+{
+    return LiveChild(*this, m_pTurn);
+}
+
+CTimer* CButterfly::GetRestTimer() const
+{
+    return LiveChild(*this, m_pRestTimer);
 }
 
 void CButterfly::Render() {}
@@ -168,9 +184,9 @@ void CButterfly::OnTimer(int timerId, int eventId)
 {
     if (timerId != kRestTimerId || eventId != kRestEndEvent)
         return;
-    if (CTimer* rest = LiveChild(*this, m_pRestTimer))
+    if (CTimer* rest = GetRestTimer())
         rest->Kill();
-    m_pRestTimer = nullptr;
+    m_pRestTimer.Reset();
     FlyToRandomPoint();
 }
 
@@ -182,9 +198,9 @@ void CButterfly::FlyToRandomPoint()
 
 void CButterfly::FlyTo(float targetX, float targetY)
 {
-    if (CAnimationEffector* flight = LiveChild(*this, m_pFlight))
+    if (CAnimationEffector* flight = GetFlight())
         flight->Kill();
-    m_pFlight = nullptr;
+    m_pFlight.Reset();
     const float x = GetWorldX(), y = GetWorldY();
     const float speed = DrawRandomFloat(kSlowest, kFastest);
     const float seconds = std::hypot(x - targetX, y - targetY) / speed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "kit/Geometry.h"
 
@@ -61,15 +62,16 @@ public:
     void FlyToRandomPoint();
 
     CAnimEntity* GetAnimation() const { return m_pAnimation; }
-    CAnimationEffector* GetFlight() const { return m_pFlight; }
-    CAnimationEffector* GetTurn() const { return m_pTurn; }
-    CTimer* GetRestTimer() const { return m_pRestTimer; }
+    // Each null once gone.
+    CAnimationEffector* GetFlight() const;
+    CAnimationEffector* GetTurn() const;
+    CTimer* GetRestTimer() const;
 
 private:
     CAnimEntity* m_pAnimation = nullptr;
-    CAnimationEffector* m_pFlight = nullptr;
-    CAnimationEffector* m_pTurn = nullptr;
-    CTimer* m_pRestTimer = nullptr;
+    CEntityRef<CAnimationEffector> m_pFlight;
+    CEntityRef<CAnimationEffector> m_pTurn;
+    CEntityRef<CTimer> m_pRestTimer;
 };
 
 // The angle a butterfly at (x, y) takes to face (targetX, targetY): 0 faces down the screen,

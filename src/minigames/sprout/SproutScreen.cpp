@@ -105,19 +105,30 @@ CMiniGame_1_Screen::CMiniGame_1_Screen(const std::string& name) : CScreenEntity(
         manager->AddEntity(butterfly);
     }
 
-    m_pStartText = new CBestTextEntity();
-    m_pStartText->SetParent(this);
-    m_pStartText->SetLayer(kStartTextLayer);
-    m_pStartText->SetPosition(400.0f, 300.0f);
+    auto* startText = new CBestTextEntity();
+    startText->SetParent(this);
+    startText->SetLayer(kStartTextLayer);
+    startText->SetPosition(400.0f, 300.0f);
     ResourceManager* resources = ResourcesOf(*this);
-    m_pStartText->m_pScriptFont = resources ? resources->GetFont("Main") : nullptr;
-    m_pStartText->SetText(GetWindowText("TEXT_SPROUT_CLICK_TO_START"));
+    startText->m_pScriptFont = resources ? resources->GetFont("Main") : nullptr;
+    startText->SetText(GetWindowText("TEXT_SPROUT_CLICK_TO_START"));
     // White alone is lost on the light pipes it may lie over.
-    m_pStartText->m_nShade = kStartTextShade;
-    manager->AddEntity(m_pStartText);
+    startText->m_nShade = kStartTextShade;
+    manager->AddEntity(startText);
+    m_pStartText = startText;
 }
 
 CMiniGame_1_Screen::~CMiniGame_1_Screen() = default;
+
+CMyButtonEntity* CMiniGame_1_Screen::GetBackButton() const
+{
+    return LiveChild(*this, m_pBackButton);
+}
+
+CBestTextEntity* CMiniGame_1_Screen::GetStartText() const
+{
+    return LiveChild(*this, m_pStartText);
+}
 
 void CMiniGame_1_Screen::CreateField()
 {
@@ -291,9 +302,9 @@ void CMiniGame_1_Screen::HandleClick()
 void CMiniGame_1_Screen::Start()
 {
     m_bStarted = true;
-    if (CBestTextEntity* text = LiveChild(*this, m_pStartText))
+    if (CBestTextEntity* text = GetStartText())
         text->Kill();
-    m_pStartText = nullptr;
+    m_pStartText.Reset();
 }
 
 bool CMiniGame_1_Screen::FindCell(const CPieceEntity& piece, int& column, int& row) const
@@ -408,15 +419,15 @@ void CMiniGame_1_Screen::ShowResult(bool won)
     }
     PlaySound(*this, won ? "LevelComplete" : "GameOver");
     // The result window pauses this screen as it opens, which would stop a fade half way.
-    if (CMyButtonEntity* back = LiveChild(*this, m_pBackButton))
+    if (CMyButtonEntity* back = GetBackButton())
         back->Kill();
-    m_pBackButton = nullptr;
+    m_pBackButton.Reset();
 }
 
 void CMiniGame_1_Screen::OnButtonPress(const std::string& /*name*/)
 {
     // The back button is the screen's only button.
-    if (!m_pBackButton)
+    if (!m_pBackButton.IsSet())
         return;
     PlaySound(*this, "ButtonPress");
     OnQuestionAnswer(kEscapeQuestion, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/Cargo.h"
@@ -71,8 +72,9 @@ public:
     int GetRowCount() const { return m_Grid.empty() ? 0 : static_cast<int>(m_Grid.front().size()); }
     CFieldScreen* GetField() const { return m_pField; }
     CPieceEntity* GetCurrentPiece() const { return m_pCurrent; }
-    CMyButtonEntity* GetBackButton() const { return m_pBackButton; }
-    CBestTextEntity* GetStartText() const { return m_pStartText; }
+    // Each null once gone.
+    CMyButtonEntity* GetBackButton() const;
+    CBestTextEntity* GetStartText() const;
     const SCargo& GetCargo() const { return m_Cargo; }
     float GetScore() const { return m_fScore; }
     bool IsStarted() const { return m_bStarted; }
@@ -96,13 +98,13 @@ private:
     bool FindCell(const CPieceEntity& piece, int& column, int& row) const;
     void RenderPanel(float alpha);
 
-    CMyButtonEntity* m_pBackButton = nullptr;
+    CEntityRef<CMyButtonEntity> m_pBackButton;
     bool m_bLost = false;
     bool m_bWon = false;
     bool m_bStarted = false;
     float m_fScore = 0.0f;
     CFieldScreen* m_pField = nullptr;
-    CBestTextEntity* m_pStartText = nullptr;
+    CEntityRef<CBestTextEntity> m_pStartText;
     SCargo m_Cargo;
     // Columns of rows; the pieces are children owned by the entity manager.
     std::vector<std::vector<CPieceEntity*>> m_Grid;
@@ -124,7 +126,7 @@ public:
 
 private:
     std::string m_sKey;
-    CAnimationEffector* m_pEffector = nullptr;
+    CEntityRef<CAnimationEffector> m_pEffector;
 };
 
 // Opens level number level (from 0) of the sprout list as both openers do: the screen "sprout" on

@@ -117,7 +117,7 @@ void CFlowerIcon::Update(float dt)
     if (flyIn && flyIn->IsWorldPaused())
     {
         flyIn->Kill();
-        m_pFlyIn = nullptr;
+        m_pFlyIn.Reset();
     }
 }
 
@@ -135,8 +135,13 @@ void CFlowerIcon::Render()
 
 CAnimationEffector* CFlowerIcon::GetFlyIn() const
 {
-    const CAnimEntity* marker = LiveChild(*this, m_pMarker);
+    const CAnimEntity* marker = GetMarker();
     return marker ? LiveChild(*marker, m_pFlyIn) : nullptr;
+}
+
+CAnimEntity* CFlowerIcon::GetMarker() const
+{
+    return LiveChild(*this, m_pMarker);
 }
 
 void CFlowerIcon::OnMouseOver(bool over)
@@ -175,40 +180,42 @@ void CFlowerIcon::AddStalk(float length)
 void CFlowerIcon::SetSelected(bool selected)
 {
     m_bSelected = selected;
-    if (CAnimEntity* marker = LiveChild(*this, m_pMarker))
+    if (CAnimEntity* marker = GetMarker())
         marker->Kill();
-    m_pMarker = nullptr;
-    m_pFlyIn = nullptr;
+    m_pMarker.Reset();
+    m_pFlyIn.Reset();
     // The pollen file emits for ever: the flower left stops shedding, and what it shed drifts away.
     if (CParticleEntity* pollen = LiveChild(*this, m_pPollen); pollen && pollen->GetSystem())
         pollen->GetSystem()->Stop();
-    m_pPollen = nullptr;
+    m_pPollen.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!selected || !manager)
         return;
-    m_pMarker = new CAnimEntity();
+    auto* marker = new CAnimEntity();
     ResourceManager* resources = ResourcesOf(*this);
     if (CAnimation* flapping = resources ? resources->GetAnimation("ButterflyFly") : nullptr)
     {
-        m_pMarker->SetAnimation(flapping);
-        m_pMarker->GetAnimation()->Play();
+        marker->SetAnimation(flapping);
+        marker->GetAnimation()->Play();
     }
-    m_pMarker->SetParent(this);
-    m_pMarker->SetDepth(kMarkerDepth);
-    manager->AddEntity(m_pMarker);
+    marker->SetParent(this);
+    marker->SetDepth(kMarkerDepth);
+    manager->AddEntity(marker);
+    m_pMarker = marker;
 
-    m_pPollen = new CParticleEntity();
-    m_pPollen->SetParent(this);
-    m_pPollen->SetDepth(kPollenDepth);
-    m_pPollen->SetSystem("data\\Particle\\pollen.psi", "Part02");
-    m_pPollen->m_bMoveParticles = true;
-    manager->AddEntity(m_pPollen);
-    m_pPollen->Fire();
+    auto* pollen = new CParticleEntity();
+    pollen->SetParent(this);
+    pollen->SetDepth(kPollenDepth);
+    pollen->SetSystem("data\\Particle\\pollen.psi", "Part02");
+    pollen->m_bMoveParticles = true;
+    manager->AddEntity(pollen);
+    pollen->Fire();
+    m_pPollen = pollen;
 }
 
 void CFlowerIcon::FlyInFrom(float x, float y)
 {
-    CAnimEntity* marker = LiveChild(*this, m_pMarker);
+    CAnimEntity* marker = GetMarker();
     EntityManager* manager = ManagerOf(*this);
     if (!marker || !manager)
         return;

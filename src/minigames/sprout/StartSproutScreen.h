@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 
@@ -49,7 +50,7 @@ public:
     bool IsPressed() const { return m_bPressed; }
     const std::string& GetFlowerSprite() const { return m_sFlowerSprite; }
     float GetMirror() const { return m_fMirror; }
-    CAnimEntity* GetMarker() const { return m_pMarker; }
+    CAnimEntity* GetMarker() const;
     // Null when the marker is not flying in.
     CAnimationEffector* GetFlyIn() const;
 
@@ -58,10 +59,10 @@ public:
 
 private:
     CButtonListener* m_pListener;
-    CAnimEntity* m_pMarker = nullptr;
-    CAnimationEffector* m_pFlyIn = nullptr;
+    CEntityRef<CAnimEntity> m_pMarker;
+    CEntityRef<CAnimationEffector> m_pFlyIn;
     // The chosen flower's pollen, stopped when the choice moves on.
-    CParticleEntity* m_pPollen = nullptr;
+    CEntityRef<CParticleEntity> m_pPollen;
     bool m_bOver = false;
     bool m_bPressed = false;
     bool m_bSelected = false;

@@ -33,17 +33,18 @@ float JoltAt(float t)
 }
 
 // A slide or shake that reached its end has paused itself.
-bool HasEnded(const CEntity& tile, const CEntity* effector)
+bool HasEnded(const CEntity& tile, const CEntityRef<CEntity>& held)
 {
-    return !IsLiveChild(tile, effector) || effector->m_bPaused;
+    const CEntity* effector = LiveChild(tile, held);
+    return !effector || effector->m_bPaused;
 }
 
 // Forgets the effector, killing it when it still lives.
-void Drop(const CEntity& tile, CEntity*& effector)
+void Drop(const CEntity& tile, CEntityRef<CEntity>& effector)
 {
     if (CEntity* live = LiveChild(tile, effector))
         live->Kill();
-    effector = nullptr;
+    effector.Reset();
 }
 
 } // namespace
@@ -58,9 +59,9 @@ CBttnTail::~CBttnTail() = default;
 void CBttnTail::Update(float dt)
 {
     CGUIEntity::Update(dt);
-    if (m_pSlide && HasEnded(*this, m_pSlide))
+    if (m_pSlide.IsSet() && HasEnded(*this, m_pSlide))
         Drop(*this, m_pSlide);
-    if (m_pShake && HasEnded(*this, m_pShake))
+    if (m_pShake.IsSet() && HasEnded(*this, m_pShake))
         Drop(*this, m_pShake);
 }
 
@@ -91,37 +92,43 @@ void CBttnTail::SetSprite(const CSprite* sprite)
 
 void CBttnTail::SetOverlay(const std::string& animationName, CVector offset)
 {
-    if (CAnimEntity* old = LiveChild(*this, m_pOverlay))
+    if (CAnimEntity* old = GetOverlay())
         old->Kill();
-    m_pOverlay = nullptr;
+    m_pOverlay.Reset();
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    m_pOverlay = new CAnimEntity();
-    m_pOverlay->SetParent(this);
-    m_pOverlay->SetPosition(offset.x, offset.y);
-    m_pOverlay->SetDepth(kOverlayDepth);
+    auto* overlay = new CAnimEntity();
+    overlay->SetParent(this);
+    overlay->SetPosition(offset.x, offset.y);
+    overlay->SetDepth(kOverlayDepth);
     ResourceManager* resources = ResourcesOf(*this);
     // A copy: each tile's stone keeps its own frame and clock.
-    m_pOverlay->SetAnimation(resources ? resources->GetAnimation(animationName) : nullptr);
-    if (CAnimation* animation = m_pOverlay->GetAnimation())
+    overlay->SetAnimation(resources ? resources->GetAnimation(animationName) : nullptr);
+    if (CAnimation* animation = overlay->GetAnimation())
     {
         animation->Stop();
         animation->SetMode(CAnimation::ANIM_LOOP);
     }
-    manager->AddEntity(m_pOverlay);
+    manager->AddEntity(overlay);
+    m_pOverlay = overlay;
+}
+
+CAnimEntity* CBttnTail::GetOverlay() const
+{
+    return LiveChild(*this, m_pOverlay);
 }
 
 void CBttnTail::StartOverlay()
 {
-    CAnimEntity* overlay = LiveChild(*this, m_pOverlay);
+    CAnimEntity* overlay = GetOverlay();
     if (CAnimation* animation = overlay ? overlay->GetAnimation() : nullptr)
         animation->Play();
 }
 
 bool CBttnTail::IsOverlayPlaying() const
 {
-    const CAnimEntity* overlay = LiveChild(*this, m_pOverlay);
+    const CAnimEntity* overlay = GetOverlay();
     const CAnimation* animation = overlay ? overlay->GetAnimation() : nullptr;
     return animation && animation->IsPlaying();
 }
@@ -149,7 +156,7 @@ void CBttnTail::MoveTo(CVector point, bool animated)
 void CBttnTail::Shake()
 {
     EntityManager* manager = ManagerOf(*this);
-    if (m_pShake || !manager)
+    if (m_pShake.IsSet() || !manager)
         return;
     auto* shake = new CAnimationEffector();
     shake->SetParent(this);

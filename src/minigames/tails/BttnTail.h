@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/GUIEntity.h"
+#include "framework/scene/EntityRef.h"
 #include "kit/Geometry.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ public:
     void SetOverlay(const std::string& animationName, CVector offset);
     void StartOverlay();
     bool IsOverlayPlaying() const;
-    CAnimEntity* GetOverlay() const { return m_pOverlay; }
+    CAnimEntity* GetOverlay() const;
 
     void SetHomeCell(int row, int column) { m_HomeCell = {row, column}; }
     const STailsCell& GetHomeCell() const { return m_HomeCell; }
@@ -54,17 +55,17 @@ public:
     void MoveTo(CVector point, bool animated);
     // Six jolts towards the lower right, fading; refused while the tile still shakes.
     void Shake();
-    bool IsSliding() const { return m_pSlide != nullptr; }
-    bool IsShaking() const { return m_pShake != nullptr; }
+    bool IsSliding() const { return m_pSlide.IsSet(); }
+    bool IsShaking() const { return m_pShake.IsSet(); }
 
 private:
     CButtonListener* m_pListener;
     std::unique_ptr<CSprite> m_pSprite;
     STailsCell m_HomeCell;
     // Children: they die with the tile.
-    CEntity* m_pSlide = nullptr;
-    CEntity* m_pShake = nullptr;
-    CAnimEntity* m_pOverlay = nullptr;
+    CEntityRef<CEntity> m_pSlide;
+    CEntityRef<CEntity> m_pShake;
+    CEntityRef<CAnimEntity> m_pOverlay;
 };
 
 } // namespace QLMFramework

@@ -691,7 +691,7 @@ TEST_F(DecorativeEntitiesTest, WaterScrollsTenPixelsASecondAndStartsOverAfter160
     Manager().AddEntity(water);
     water->StartScroll();
     EXPECT_FLOAT_EQ(water->m_fX, 0);
-    CEntity* first = water->m_pScrollEffector;
+    CEntity* first = water->m_pScrollEffector.Get();
     water->StartScroll();
     EXPECT_TRUE(first->m_bDead) << "a restart replaces the scroll";
 

@@ -353,6 +353,7 @@ TEST_F(StartScreenTest, PlayOrTheTigerOpensTheChosenLevelThroughTheController)
         SCOPED_TRACE(c.how);
         opened.clear();
         CStartMiniGameScreen* map = OpenMap();
+        const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
         ClickSpot(1);
         m_Session.Click(c.x, c.y);
         EXPECT_EQ(opened, std::vector<std::int32_t>{1});
@@ -362,7 +363,7 @@ TEST_F(StartScreenTest, PlayOrTheTigerOpensTheChosenLevelThroughTheController)
         m_Session.Click(c.x, c.y);
         EXPECT_EQ(opened.size(), 1u) << "a closing map plays nothing more";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(map));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
     EXPECT_EQ(GroupHolders(), 2) << "kept by both maps";
 }
@@ -373,6 +374,7 @@ TEST_F(StartScreenTest, WithoutAControllerPlayReadsTheLevelFileItself)
 {
     Progress().level_cur = 3;
     CStartMiniGameScreen* map = OpenMap();
+    const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
     ClickSpot(2);
     m_Session.Click(kPlayX, kButtonY);
     auto* game = dynamic_cast<CMatch3Screen*>(Top());
@@ -381,7 +383,7 @@ TEST_F(StartScreenTest, WithoutAControllerPlayReadsTheLevelFileItself)
     EXPECT_EQ(game->GetField()->m_nLevel, 2);
     EXPECT_TRUE(map->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(map));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(GroupHolders(), 1);
 }
 
@@ -396,6 +398,7 @@ TEST_F(StartScreenTest, BackLeavesGivesTheGroupBackAndWritesTheProfileFile)
             Manager().AddEntity(new CPlayScreen());
         fs::remove(Data().GetProfileFilePath());
         CStartMiniGameScreen* map = OpenMap();
+        const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
         m_Session.Click(kBackX, kButtonY);
         EXPECT_TRUE(map->m_bClosing);
         EXPECT_FALSE(IsOnStack(map));
@@ -407,7 +410,7 @@ TEST_F(StartScreenTest, BackLeavesGivesTheGroupBackAndWritesTheProfileFile)
         // Won meanwhile: what the profile holds when the map goes is written.
         Progress().level_cur = 4;
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(map));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(GroupHolders(), 0);
         const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
         EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;
