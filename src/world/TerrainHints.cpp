@@ -177,10 +177,11 @@ CVector CellToPixels(const CVector& cell)
     return cell * kCellSize;
 }
 
-// One hint window at a time, and only for a running game's island.
+// One hint window at a time, and only for a running game's island: an island left fades out while
+// another game may have begun.
 bool MayOpenHint(const CTerrainEntity& world, std::int32_t id)
 {
-    return GetGameDataManager().GetTerrainScreen() && ManagerOf(world) &&
+    return GetGameDataManager().GetTerrain() == &world && ManagerOf(world) &&
            CHintGlobalScreen::GetOpenCount() == 0 && world.IsHintPending(id) && world.m_pProfile &&
            world.m_pProfile->use_hint;
 }

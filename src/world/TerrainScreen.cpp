@@ -415,6 +415,8 @@ void CTerrainScreen::Close()
     CScreenEntity::Close();
     if (!m_pWorld)
         return;
+    // The game was saved as it stands: its island holds still while it fades out.
+    m_pWorld->Pause();
     const std::vector<CHintGlobalScreen*> hints = m_pWorld->m_OpenHints;
     for (CHintGlobalScreen* hint : hints)
         hint->Close();
@@ -798,11 +800,11 @@ bool CTerrainScreen::IsMouseOverPanelButton() const
     if (!m_pEngine)
         return false;
     const float x = m_pEngine->m_fMouseX, y = m_pEngine->m_fMouseY;
-    for (CMyButtonEntity* button :
-         {m_pInfoButton, m_pCurrHumanButton, m_pNextHumanButton, m_pMenuButton, m_pMapButton, m_pBuildButton,
-          m_pToolsButton, m_pDestroyButton, m_pLocateButton})
+    for (const CEntityRef<CMyButtonEntity>* button :
+         {&m_pInfoButton, &m_pCurrHumanButton, &m_pNextHumanButton, &m_pMenuButton, &m_pMapButton, &m_pBuildButton,
+          &m_pToolsButton, &m_pDestroyButton, &m_pLocateButton})
     {
-        if (CMyButtonEntity* live = LiveChild(*this, button);
+        if (CMyButtonEntity* live = LiveChild(*this, *button);
             live && live->IsWorldVisible() && live->HitTest(x, y))
             return true;
     }

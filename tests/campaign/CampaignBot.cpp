@@ -488,11 +488,17 @@ bool CCampaignBot::SendNearest(const SJob& job)
 {
     if (!job.object)
         return false;
+    // Somebody who just refused it is not asked again at once: a player asks somebody else.
+    const auto refusedLately = [this, &job](const CHumanEntity& person)
+    {
+        const auto refused = m_Refused.find({person.GetId(), TargetOf(job)});
+        return refused != m_Refused.end() && m_Hands.GameSeconds() - refused->second < kRefusalMemory;
+    };
     CHumanEntity* nearest = nullptr;
     for (CHumanEntity* person : World()->m_Humans)
     {
         if (!person->IsHidden() && !person->IsDying() && person->GetAge() >= kWorkingAge &&
-            !IsOn(*person, job) &&
+            !IsOn(*person, job) && !refusedLately(*person) &&
             (!nearest || Distance(person->GetCell(), job.cell) < Distance(nearest->GetCell(), job.cell)))
             nearest = person;
     }

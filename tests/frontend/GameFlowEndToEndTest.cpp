@@ -482,6 +482,58 @@ TEST_F(GameFlowEndToEndTest, TheTaskWindowWaitsWhileTheMouseRestsOnAButtonSoItsC
         << hands.Journal();
 }
 
+// The island of a game left fades out for half a second and went on playing meanwhile: continued
+// at once, its tutorial opened again the lesson it had been gliding to, over the new game, whose
+// island never knew of it and took no click while it stood.
+TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheContinuedGame)
+{
+    m_Session.SetDt(1.0f / 60.0f);
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_NO_FATAL_FAILURE(ClickPlay());
+    ReadTheStory();
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+    m_Session.Tap(KEY_ENTER);
+    // The lessons read with a click go by, up to the first that glides the view to what it shows.
+    ASSERT_TRUE(hands.WaitUntil(
+        [this, &hands]
+        {
+            CHintGlobalScreen* lesson = Find<CHintGlobalScreen>();
+            if (lesson && lesson->GetGlide())
+                return true;
+            if (lesson && lesson->GetWorldAlpha() == 1.0f && lesson->IsClickToContinue())
+                hands.Click(400.0f, 300.0f);
+            return false;
+        },
+        60.0f, "a lesson gliding in"));
+
+    ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
+    ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); }, 5.0f,
+                                "the main menu"));
+    ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
+    ASSERT_TRUE(hands.WaitUntil(
+        [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
+        "the continue question"));
+    ASSERT_TRUE(hands.ClickButton("YES")) << hands.Journal();
+
+    // Every lesson standing over the continued game is one of its island's own.
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        m_Session.Step();
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            const auto* lesson = dynamic_cast<const CHintGlobalScreen*>(entity);
+            if (!lesson || lesson->m_bDead || lesson->IsClickToContinue())
+                continue;
+            ASSERT_NE(World(), nullptr);
+            const auto& own = World()->m_OpenHints;
+            ASSERT_TRUE(std::find(own.begin(), own.end(), lesson) != own.end())
+                << "lesson " << lesson->m_nHintId << " stands over the continued game without its island";
+        }
+    }
+}
+
 TEST_F(GameFlowEndToEndTest, ADamagedSaveShowsItsMessageKeepsTheFileAndStartsAnewWithTheTutorial)
 {
     StartNewGame();

@@ -13,6 +13,7 @@
 #include "objects/Tools.h"
 #include "platform/Core.h"
 #include "tribe/HumanEntity.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <tinyxml.h>
@@ -241,6 +242,20 @@ std::vector<std::string> DescribeGameState(QLMFramework::CEngine& engine)
             lines.push_back(Object("precious stone", *stone));
         for (QLMFramework::CObject* grass : world->m_Grass)
             lines.push_back(Object("grass", *grass));
+    }
+    // Lesson windows stand beside the screens: whether the island they teach still lists them matters.
+    const QLMFramework::CTerrainEntity* world = data.GetTerrain();
+    for (CEntity* entity : manager->GetEntities())
+    {
+        const auto* hint = dynamic_cast<const QLMFramework::CHintGlobalScreen*>(entity);
+        if (!hint)
+            continue;
+        const bool listed = world && std::find(world->m_OpenHints.begin(), world->m_OpenHints.end(), hint) !=
+                                         world->m_OpenHints.end();
+        lines.push_back("hint " + std::to_string(hint->m_nHintId) + ": alpha " + Exact(hint->m_fAlpha) +
+                        (hint->m_bClosing ? " closing" : "") + (hint->m_bDead ? " dead" : "") +
+                        (listed ? " listed by the island" : "") + " under " +
+                        (hint->m_pParent ? KindOf(*hint->m_pParent) : std::string("nothing")));
     }
     AddTrees(*manager, lines);
     return lines;
