@@ -393,15 +393,18 @@ bool HasCurrentTask()
     return GetTaskManager().GetCurrentTask() != nullptr;
 }
 
+// A stage's lesson waits until its task has opened the stage: the order it asks for is refused
+// before, and the task's window waits for an open lesson, so neither would ever come.
 bool FirstTotemStage(STutorialState& state, SHintSubject& subject)
 {
     CObject* totem = dynamic_cast<CTotemEntity*>(state.world.FindObjectOfKind(TOTEM_1_BASIS_1));
-    return HasCurrentTask() && Subject(totem, subject);
+    return HasCurrentTask() && state.profile.IsBuildPermitted(TOTEM_1_BASIS_1) && Subject(totem, subject);
 }
 
 bool WaterTowerStage(STutorialState& state, SHintSubject& subject)
 {
-    return HasCurrentTask() && Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
+    return HasCurrentTask() && state.profile.IsBuildPermitted(WATER_TOWER_BASIS_1) &&
+           Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
 }
 
 // A lesson that glides the view waits while the player is giving orders (placing a building,

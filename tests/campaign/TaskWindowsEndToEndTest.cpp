@@ -169,6 +169,79 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHand
     }
 }
 
+// The bread's and the fruit's victories queue a lesson that points at the next task's first stage,
+// which an order to build it closes; but the stage may be built only once that task's window has
+// started the task, and the window waited for the lesson: neither could ever come. The lesson now
+// waits for the task's window and its OK.
+TEST_F(TaskWindowsOnAPreparedIslandTest, AStagesLessonQueuedByAVictoryWaitsForTheNextTasksWindow)
+{
+    struct SCase
+    {
+        const char* won;
+        std::int32_t lesson;
+        std::int32_t stage;
+    };
+    const SCase cases[] = {{"task_bread.xml", HINT_FAST_WATER_TOWER, WATER_TOWER_BASIS_1},
+                           {"task_fruit.xml", HINT_FAST_TOTEM_1, TOTEM_1_BASIS_1}};
+    CTaskManager& tasks = GetTaskManager();
+    const std::vector<std::string>& paths = tasks.GetTaskPaths();
+    Teach({});
+    m_Session.MoveMouse(400.0f, 200.0f);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.won);
+        const auto won = std::find_if(paths.begin(), paths.end(),
+                                      [&c](const std::string& path) { return path.ends_with(c.won); });
+        ASSERT_NE(won, paths.end());
+        const auto task = static_cast<std::int32_t>(won - paths.begin());
+        m_pProfile->SetTask(task);
+        m_pProfile->SetBuildPermission(c.stage, false);
+        ASSERT_TRUE(tasks.LoadTask(m_pProfile->GetTask()));
+        ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 2.0f));
+        m_Session.Advance(1.0f);
+        m_Session.Tap(KEY_ENTER);
+        bool early = false;
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                early = early || IsLessonOpen(c.lesson);
+                return m_pProfile->GetTask() == task + 1;
+            },
+            3.0f))
+            << "the band goes and the campaign moves on";
+        ASSERT_TRUE(m_pWorld->IsHintPending(c.lesson)) << "the victory queues the lesson";
+
+        // A busy player clicks about the island when the window is due, and it waits for the mouse.
+        for (int click = 0; click < 12; ++click)
+        {
+            m_Session.Click(400.0f, 200.0f);
+            StepUntil(
+                [&]
+                {
+                    early = early || IsLessonOpen(c.lesson);
+                    return false;
+                },
+                1.0f);
+        }
+        ASSERT_TRUE(StepUntil(
+            [&]
+            {
+                early = early || IsLessonOpen(c.lesson);
+                return TopIs<CNewTaskScreen>() && TopIs<CNewTaskScreen>()->GetWorldAlpha() == 1.0f;
+            },
+            3.0f * CTerrainScreen::kTaskTimerSeconds))
+            << "the next task's window comes";
+        EXPECT_FALSE(early) << "the lesson came before the stage could be built";
+        m_Session.Tap(KEY_ENTER);
+        EXPECT_TRUE(StepUntil([&] { return m_pProfile->IsBuildPermitted(c.stage); }, 2.0f))
+            << "the task opened its stage";
+        EXPECT_TRUE(StepUntil([&] { return IsLessonOpen(c.lesson); }, 10.0f)) << "the lesson comes after OK";
+        m_pWorld->CloseHint(c.lesson);
+        m_Session.Advance(1.0f);
+    }
+}
+
 // The lesson that points at the Tools button stays until the player presses it; a task won meanwhile
 // opens its band once the lesson and the window it led to are gone, never over them.
 TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandWaitsForAnOpenLessonWithTheTaskCompletedByHand)

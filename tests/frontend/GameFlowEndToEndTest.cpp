@@ -507,10 +507,11 @@ TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheCo
         60.0f, "a lesson gliding in"));
 
     ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
-    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
+    ASSERT_TRUE(
+        hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
     ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
-    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); }, 5.0f,
-                                "the main menu"));
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); },
+                                5.0f, "the main menu"));
     ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
     ASSERT_TRUE(hands.WaitUntil(
         [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
