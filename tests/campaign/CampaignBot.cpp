@@ -714,9 +714,9 @@ bool CCampaignBot::ClickOn(CObject& object)
                            {
                                if (!exists() || !NobodyUnderMouse() || !object.IsMouseOver())
                                    return false;
-                               if (loose)
-                                   return true;
-                               // The deepest placed object under the mouse takes the click.
+                               // The deepest placed object under the mouse takes the click; a
+                               // loose thing (a stone, a tool, skins) wins only against those it
+                               // lies in front of.
                                CObject* deepest = nullptr;
                                for (CObject* placed : world->m_Objects)
                                {
@@ -724,6 +724,8 @@ bool CCampaignBot::ClickOn(CObject& object)
                                        (!deepest || placed->GetWorldDepth() >= deepest->GetWorldDepth()))
                                        deepest = placed;
                                }
+                               if (loose)
+                                   return !deepest || object.GetWorldDepth() >= deepest->GetWorldDepth();
                                return deepest == &object;
                            });
     if (!aimed)

@@ -128,9 +128,16 @@ bool UnderATask(SPlayerProfile& profile, int task)
     return GetTaskManager().LoadTask(task) && GetTaskManager().GetCurrentTask();
 }
 
+// A stage's lesson comes once its task's window has opened the stage.
+bool StageOpenedByTask(CTerrainEntity& world, SPlayerProfile& profile, int task, std::int32_t stage)
+{
+    profile.SetBuildPermission(stage, true);
+    return UnderATask(profile, task) && Ensure(world, stage);
+}
+
 bool TotemStage(CTerrainEntity& world, SPlayerProfile& profile)
 {
-    return UnderATask(profile, 4) && Ensure(world, TOTEM_1_BASIS_1);
+    return StageOpenedByTask(world, profile, 4, TOTEM_1_BASIS_1);
 }
 
 // The task after the one that raises the first totem.
@@ -148,7 +155,7 @@ bool TotemStands(CTerrainEntity& world, SPlayerProfile& profile)
 
 bool WaterTowerStage(CTerrainEntity& world, SPlayerProfile& profile)
 {
-    return UnderATask(profile, 10) && Ensure(world, WATER_TOWER_BASIS_1);
+    return StageOpenedByTask(world, profile, 10, WATER_TOWER_BASIS_1);
 }
 
 // Where the thing a lesson's arrow points at is drawn on the screen, with its window shown; false

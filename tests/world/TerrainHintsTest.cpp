@@ -261,11 +261,14 @@ protected:
         case 25:
             m_Profile.SetTask(4);
             return AddObject<CTotemEntity>(TOTEM_1, CVector(55.0f, 20.0f));
+        // The stage's task has opened it.
         case 26:
             StartTask();
+            m_Profile.SetBuildPermission(TOTEM_1_BASIS_1, true);
             return AddObject<CTotemEntity>(TOTEM_1_BASIS_1, CVector(65.0f, 25.0f));
         case 27:
             StartTask();
+            m_Profile.SetBuildPermission(WATER_TOWER_BASIS_1, true);
             return AddObject(WATER_TOWER_BASIS_1, CVector(75.0f, 30.0f));
         default:
             return nullptr;

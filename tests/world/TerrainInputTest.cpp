@@ -1264,6 +1264,8 @@ TEST_F(TerrainInputTest, MiniGameKeysOpenTheirMiniGame)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.letter);
+        // The fixture's island, left by the last key and held still, is the next game's island.
+        m_pWorld->Resume();
         StartGame();
         CPlayScreen* controller = GetGameDataManager().m_pGameController;
         CTerrainScreen* island = controller->m_pTerrainScreen;
