@@ -110,6 +110,13 @@ void CToolsEntity::RelocateRandomly()
     std::copy_if(m_SpawnPositions.begin(), m_SpawnPositions.end(), std::back_inserter(vacant),
                  [world](const CVector& cell)
                  { return world->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)); });
+    // Tools lie under the buildings and trees: one that appears behind a picture is neither seen
+    // nor clicked, the click going to what stands in front of it.
+    std::vector<CVector> seen;
+    std::copy_if(vacant.begin(), vacant.end(), std::back_inserter(seen),
+                 [this](const CVector& cell) { return IsInSightAt(cell); });
+    if (!seen.empty())
+        vacant = std::move(seen);
     if (!vacant.empty())
     {
         AppearAt(vacant[static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(vacant.size()) - 1))]);
@@ -128,6 +135,21 @@ void CToolsEntity::RelocateRandomly()
             return;
         }
     }
+}
+
+bool CToolsEntity::IsInSightAt(const CVector& cell)
+{
+    if (!m_pSprite || !m_pTerrain)
+        return true;
+    CRect box = GetDrawnBox(*m_pSprite);
+    const CVector shift = (cell - m_Cell) * kCellSize;
+    box.x1 += shift.x;
+    box.x2 += shift.x;
+    box.y1 += shift.y;
+    box.y2 += shift.y;
+    return std::none_of(m_pTerrain->m_Objects.begin(), m_pTerrain->m_Objects.end(),
+                        [&box](CObject* object)
+                        { return object->m_pSprite && object->GetDrawnBox(*object->m_pSprite).Intersect(box); });
 }
 
 void CToolsEntity::AppearAt(const CVector& cell)

@@ -32,11 +32,14 @@ public:
     void ShowAtCell(const CVector& cell);
     // Shows a hidden tool with its burst at a random spawn position whose 3 x 3 block is vacant,
     // else near the middle of the island; it stays hidden when there is no room for it there either.
+    // Prefers the places where no building or tree stands in front of it.
     void RelocateRandomly();
     // The golden burst the tool appears with, in place of any before.
     void ShowCreateEffect();
     // Its burst is still under way.
     bool IsAppearing() const { return m_pCreateEffect != nullptr; }
+    // No picture of the island is drawn over the tool's at the cell.
+    bool IsInSightAt(const CVector& cell);
     // Fills the world's "tools" element.
     bool SaveToXml(TiXmlElement& element) override;
     // False for a spawn position outside the grid or a shown tool whose cell lies outside it.

@@ -161,6 +161,20 @@ std::string CCampaignBot::DescribeIsland()
                  << (Profile().IsBuildPermitted(object->GetKind()) ? "" : " (not open)") << "\n";
         }
     }
+    for (CToolsEntity* tools : world->m_Tools)
+    {
+        text << "  tool " << tools->GetKind() << " at (" << tools->m_Cell.x << ", " << tools->m_Cell.y << ") point ("
+             << tools->GetWorldX() << ", " << tools->GetWorldY() << ") depth " << tools->GetWorldDepth() << " alpha "
+             << tools->GetWorldAlpha() << ", before it:";
+        for (CObject* object : world->m_Objects)
+        {
+            if (object->GetWorldDepth() > tools->GetWorldDepth() &&
+                std::abs(object->m_Cell.x - tools->m_Cell.x) < 8.0f && std::abs(object->m_Cell.y - tools->m_Cell.y) < 8.0f)
+                text << " " << GetGameDataManager().GetObjectKindName(object->GetKind()) << "@(" << object->m_Cell.x
+                     << "," << object->m_Cell.y << ")";
+        }
+        text << "\n";
+    }
     if (CStableEntity* stable = world->m_pStable)
         text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "
              << stable->GetLasso()->HasDecoy() << " eggs " << stable->GetNest()->HasEggs() << " barrier open "

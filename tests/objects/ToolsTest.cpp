@@ -50,6 +50,7 @@ protected:
             BootOnScript(PersonScript() + WhiteTexture("Items", 32, 32) +
                          "Sprite ToolsAxMini { texture = ItemsTex rect = 0, 0, 24, 24 hotspot = 12, 12 }\n"
                          "Sprite SkinsMap { texture = ItemsTex rect = 0, 0, 32, 24 hotspot = 0, 0 }\n"
+                         "Sprite TallTree { texture = ItemsTex rect = 0, 0, 32, 32 hotspot = 16, 32 }\n"
                          "Sprite PartCreateTools { texture = ItemsTex rect = 0, 0, 8, 8 hotspot = 4, 4 }\n"));
         m_Session.Core().Random_Seed(11);
         m_pWorld = new CTerrainEntity();
@@ -160,6 +161,39 @@ TEST_F(ToolsTest, AHiddenToolAppearsWithItsBurstWhereThereIsRoomOrStaysHidden)
         m_pWorld->m_Tools.clear();
         m_Session.Step(2);
     }
+}
+
+// A tool lies under the buildings and trees: behind one's picture nobody sees it, and the click
+// goes to what stands in front.
+TEST_F(ToolsTest, AToolAppearsWhereNoPictureStandsInFrontOfItWhileThereIsSuchAPlace)
+{
+    constexpr std::int32_t kTreeId = 97000;
+    QLMTest::AddTestPrototype(kTreeId, PALM_3_COCO, {"X"});
+    const CVector behind(20.0f, 10.0f), clear(40.0f, 40.0f);
+    // Standing two cells below the place, clear of its block, the tree's picture rises over it.
+    CObject* tree = m_pWorld->PlaceObject(kTreeId, CVector(20.0f, 12.0f), false);
+    ASSERT_NE(tree, nullptr);
+    tree->SetSpriteByName("TallTree");
+    m_Session.Step();
+    ASSERT_TRUE(m_pWorld->IsBlockVacant(20, 10));
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        m_Session.Core().Random_Seed(seed);
+        CToolsEntity* axe = HiddenAxe({behind, clear});
+        EXPECT_FALSE(axe->IsInSightAt(behind));
+        EXPECT_TRUE(axe->IsInSightAt(clear));
+        axe->RelocateRandomly();
+        EXPECT_EQ(axe->m_Cell, clear);
+        m_pWorld->RemoveToolsAtCell(axe->m_Cell);
+        m_pWorld->m_Tools.clear();
+        m_Session.Step(2);
+    }
+    // With every place behind a picture, the tool still appears at one of them.
+    CToolsEntity* axe = HiddenAxe({behind});
+    axe->RelocateRandomly();
+    EXPECT_FALSE(axe->m_bHidden);
+    EXPECT_EQ(axe->m_Cell, behind);
 }
 
 TEST_F(ToolsTest, TheBurstGoesOnceItHasBurntOutAndAVisibleToolStaysWhereItLies)
