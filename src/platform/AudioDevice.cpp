@@ -54,7 +54,9 @@ AudioDevicePtr MakeDevice(std::unique_ptr<CAudioDevice::SHandles> handles, const
 CAudioDevice::CAudioDevice(std::unique_ptr<SHandles> handles)
     : m_pHandles(std::move(handles)), m_pDecoder(std::make_unique<CJobThread>())
 {
-    m_Feeder = std::thread([this] { FeederLoop(); });
+    // Fed by the wall clock, a loopback device's streams would change while nobody mixes.
+    if (!m_pHandles->renderSamples)
+        m_Feeder = std::thread([this] { FeederLoop(); });
 }
 
 CAudioDevice::~CAudioDevice()
@@ -64,7 +66,8 @@ CAudioDevice::~CAudioDevice()
         m_bStopping = true;
     }
     m_Wake.notify_all();
-    m_Feeder.join();
+    if (m_Feeder.joinable())
+        m_Feeder.join();
     m_pDecoder.reset();
     if (alcGetCurrentContext() == m_pHandles->context)
         alcMakeContextCurrent(nullptr);

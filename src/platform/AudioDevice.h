@@ -12,8 +12,9 @@
 namespace QLMPlatform
 {
 
-// A sound that decodes while it plays. The device's feeder thread calls Feed every few
-// milliseconds, so music keeps playing while the game's frames pause. Feed runs on that thread.
+// A sound that decodes while it plays. On a real device the feeder thread calls Feed every few
+// milliseconds, so music keeps playing while the game's frames pause; on a loopback device only the
+// mixing calls it, between its slices.
 class CStreamFeeder
 {
 public:
@@ -24,8 +25,9 @@ protected:
 };
 
 // The process's audio device: one OpenAL device with its context, which is current for the whole
-// process, the thread that keeps streamed sounds fed and the one that decodes effects. Sounds hold
-// the device, so it outlives them.
+// process, the thread that keeps streamed sounds fed (real devices only: a loopback device's sounds
+// change only as it mixes) and the one that decodes effects. Sounds hold the device, so it outlives
+// them.
 class CAudioDevice
 {
 public:
@@ -34,7 +36,7 @@ public:
     explicit CAudioDevice(std::unique_ptr<SHandles> handles);
     CAudioDevice(const CAudioDevice&) = delete;
     CAudioDevice& operator=(const CAudioDevice&) = delete;
-    // Stops and joins the feeder and decode threads, then closes the context and the device.
+    // Stops and joins its threads, then closes the context and the device.
     ~CAudioDevice();
 
     // Loopback devices only (tests listen through them): mixes the next frames as interleaved
@@ -42,7 +44,7 @@ public:
     bool RenderSamples(float* out, int frames);
 
     // Streamed sounds register when made and leave before they are destroyed; after RemoveFeeder
-    // returns, the thread no longer calls the feeder.
+    // returns, neither the thread nor the mixing calls the feeder.
     void AddFeeder(CStreamFeeder* feeder);
     void RemoveFeeder(CStreamFeeder* feeder);
 
@@ -59,7 +61,7 @@ private:
     std::condition_variable m_Wake;
     std::vector<CStreamFeeder*> m_Feeders;
     bool m_bStopping = false;
-    std::thread m_Feeder;
+    std::thread m_Feeder; // not started on a loopback device
     std::unique_ptr<CJobThread> m_pDecoder;
 };
 

@@ -71,6 +71,7 @@ public:
 
     void Play() override
     {
+        CountPlay();
         Load();
         if (!m_Source.IsPlaying())
             alSourcePlay(m_Source.Source());

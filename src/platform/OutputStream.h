@@ -30,9 +30,18 @@ public:
     virtual void SetVolume(float volume) = 0;
     virtual float GetVolume() const = 0;
 
+    // How many times Play was called, whether it started the sound or found it playing: tells that
+    // a sound was played even once it has ended.
+    int GetPlayCount() const { return m_nPlays; }
+
 protected:
     // 0..1; anything that is not a number counts as silence.
     static float ClampVolume(float volume);
+    // Every Play calls it first.
+    void CountPlay() { ++m_nPlays; }
+
+private:
+    int m_nPlays = 0;
 };
 
 using OutputStreamPtr = std::shared_ptr<COutputStream>;

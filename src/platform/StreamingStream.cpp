@@ -31,6 +31,7 @@ CStreamingStream::~CStreamingStream()
 
 void CStreamingStream::Play()
 {
+    CountPlay();
     std::lock_guard lock(m_Mutex);
     CatchUp();
     if (m_bPlaying)

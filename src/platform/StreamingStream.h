@@ -10,8 +10,9 @@ namespace QLMPlatform
 {
 
 // Music: decoded a fifth of a second at a time into a short queue of OpenAL buffers, which the
-// device's feeder thread tops up while the sound plays. Every operation first catches up with what
-// the mixer has played, so the state it reports is current even between two feeds.
+// device tops up while the sound plays (its feeder thread, or a loopback device's mixing). Every
+// operation first catches up with what the mixer has played, so the state it reports is current even
+// between two feeds.
 class CStreamingStream final : public COutputStream, private CStreamFeeder
 {
 public:

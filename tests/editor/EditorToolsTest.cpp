@@ -21,9 +21,7 @@
 #include "objects/Pterodactyl.h"
 #include "objects/Stable.h"
 #include "objects/Tools.h"
-#include "platform/AudioDevice.h"
 #include "platform/InputState.h"
-#include "support/LoopbackSounds.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 
@@ -749,21 +747,10 @@ TEST_F(EditorToolsTest, EveryListShowsATitleAndTheNamesADesignerReads)
     }
 }
 
-// The editor with its sounds on a loopback device, where a sound once started plays on until a test
-// mixes it.
-class EditorSoundsTest : public EditorToolsTest
-{
-protected:
-    void Configure(QLMTest::CEditorApp& app) override
-    {
-        app.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(QLMTest::kLoopbackRate); };
-    }
-};
-
 // The dinosaur plays the stable's sounds at its lasso and its nest, children of the stable, not of
 // the island. Painted over while they played, the stable went with both, and the island read them
 // after they had been deleted (a fault AddressSanitizer reports).
-TEST_F(EditorSoundsTest, PaintingOverAStableWhoseLassoAndNestSoundLeavesNoEmitterBehind_SoundsStartedByHand)
+TEST_F(EditorToolsTest, PaintingOverAStableWhoseLassoAndNestSoundLeavesNoEmitterBehind_SoundsStartedByHand)
 {
     ChooseFromPalette("Stable", "STABLE");
     ClickCell(CVector(30.0f, 10.0f));
@@ -789,6 +776,8 @@ TEST_F(EditorSoundsTest, PaintingOverAStableWhoseLassoAndNestSoundLeavesNoEmitte
     m_Session.Step(3);
 
     EXPECT_TRUE(World().m_AmbientSounds.empty()) << "the sounds play on without a place on the island";
+    // The frames since they started cover less than either sound lasts (half a second and more):
+    // only a stop would have silenced them.
     EXPECT_TRUE(closing->GetStream()->IsPlaying());
     EXPECT_TRUE(hatching->GetStream()->IsPlaying());
 }

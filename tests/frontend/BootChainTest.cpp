@@ -102,13 +102,10 @@ protected:
         QLMTest::ForgetGame();
         fs::current_path(m_OldCwd);
     }
-    // On a loopback sound device, so that music is played whatever the machine has.
     static bool Boot(CHeadlessSession& session)
     {
         session.SetDt(kDt);
-        return session.Boot<CGameApp>(
-            [](CGameApp& game)
-            { game.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(44100); }; });
+        return session.Boot<CGameApp>();
     }
     void Boot() { ASSERT_TRUE(Boot(m_Session)); }
     template <class T> T* Find() { return FindIn<T>(m_Session); }

@@ -119,10 +119,13 @@ protected:
         }
         return nullptr;
     }
-    bool IsListed(const CEntity* entity)
+    // Whether the entity manager lists an entity of the type, dead or not. Asked by type, not by
+    // address: a deleted entity's address may be a newer entity's.
+    template <class T> bool IsAnyListed()
     {
         const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
+        return std::any_of(entities.begin(), entities.end(),
+                           [](const CEntity* entity) { return dynamic_cast<const T*>(entity) != nullptr; });
     }
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
@@ -200,7 +203,7 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     Profile().use_hint = false;
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(Profile().use_hint);
-    EXPECT_FALSE(IsListed(menu)) << "the menu went with the start";
+    EXPECT_FALSE(IsAnyListed<CMenuScreen>()) << "the menu went with the start";
 }
 
 TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
@@ -312,7 +315,7 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnswered
     EXPECT_FALSE(World()->m_bNewGame);
     EXPECT_EQ(PeopleOnTheIsland(), people);
     m_Session.Advance(1.0f);
-    EXPECT_FALSE(IsListed(game));
+    EXPECT_FALSE(IsAnyListed<CTailsScreen>());
 }
 
 TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesAFrameLater)

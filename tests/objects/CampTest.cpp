@@ -14,8 +14,8 @@
 #include "objects/GameIsland.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
@@ -45,7 +45,8 @@ constexpr int kLowThenHigh = 2;
 // camp draws random numbers. The camp is a 40 x 20 picture with its hot spot in the middle, a tuft
 // of grass 6 x 8 with its hot spot at the top-left corner, both on textures of their own. The bridge
 // covers a block of 2 x 2 cells with a picture that is opaque only in its top-left 10 x 10 texels.
-// "FireCamp" plays on a loopback device, where it stays on. Frames last half a second.
+// "FireCamp" is a quarter-second tone, which a lit camp starts again once it has ended.
+// Frames last half a second.
 class CampTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -69,9 +70,9 @@ protected:
                                    "Texture Bridge { filename = \"Bridge.png\" }\n"
                                    "Sprite Bridge { texture = Bridge rect = 0, 0, 40, 40 }\n");
         QLMTest::WriteParticleFile("data/Particle/fire_camp.psi", -1.0f);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"FireCamp"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"FireCamp"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         QLMTest::AddTestPrototype(kFirstPrototype + CAMP, CAMP, {"X"}, "Camp");
         QLMTest::AddTestPrototype(kFirstPrototype + BRIDGE, BRIDGE, {"X0", "00"}, "Bridge");

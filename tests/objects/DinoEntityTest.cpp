@@ -13,8 +13,8 @@
 #include "objects/Stable.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/BodyDinoEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
@@ -90,8 +90,8 @@ struct SSeededCell
 
 // A running game on an open island of 60 x 40 cells whose world stands still, so that only the
 // dinosaurs draw random numbers. Kind 1 eats from the ground for 12 frames, kind 2 for 6. The
-// dinosaurs' sounds play on a loopback device, where they stay on. Frames last a twentieth of a
-// second, as long as an animation frame.
+// dinosaurs' sounds are quarter-second tones: one heard at a place started there in the last five
+// frames. Frames last a twentieth of a second, as long as an animation frame.
 class DinoEntityTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -107,9 +107,9 @@ protected:
         m_Session.SetDt(kDt);
         QLMTest::WriteTextFile("data/Resource/main.res", PersonScript() + DinoAnimations(1, kLongMealFrames) +
                                                              DinoAnimations(2, kShortMealFrames));
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"DinoRoar", "DinoEat", "CloseDecoy", "HatshEgg"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"DinoRoar", "DinoEat", "CloseDecoy", "HatshEgg"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         ASSERT_NE(QLMTest::StartTestPlayer("Tester"), nullptr);
         // A bare palm and a banana palm, each with its gathering cell below it.
         QLMTest::AddTestPrototype(kFirstPrototype + PALM_1_EMPTY, PALM_1_EMPTY, {"XG"});

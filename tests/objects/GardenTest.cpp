@@ -18,8 +18,8 @@
 #include "objects/GameIsland.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "ui/PanelSmileEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -48,9 +48,9 @@ std::string AnimationScript(const std::string& name)
 }
 
 // A running game on an island of 40 x 30 cells with the prototypes of the garden, the oven and the
-// mill, each one cell and drawn as "Building". Sound plays on a loopback device, where "MillWork"
-// stays on. The smoke and fire files emit for 5 seconds, the sprays without end. Frames last half a
-// second, so timers end on whole frames.
+// mill, each one cell and drawn as "Building", and "MillWork" as a quarter-second tone. The smoke
+// and fire files emit for 5 seconds, the sprays without end. Frames last half a second, so timers
+// end on whole frames.
 class ProductionTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -72,9 +72,9 @@ protected:
         QLMTest::WriteParticleFile("data/Particle/smoke_oven.psi", 5.0f);
         QLMTest::WriteParticleFile("data/Particle/fire_oven.psi", 5.0f);
         QLMTest::WriteParticleFile("data/Particle/part_spray_mill.psi", -1.0f);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"MillWork"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"MillWork"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         GameDataManager& data = GetGameDataManager();
         for (const std::int32_t kind : {GARTEN, OVEN, MILL})

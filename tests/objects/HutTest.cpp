@@ -15,8 +15,8 @@
 #include "objects/DeleteWindows.h"
 #include "objects/GameIsland.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/LoveEntity.h"
 #include "world/TerrainEntity.h"
@@ -55,8 +55,8 @@ std::vector<std::int32_t> Sorted(std::vector<std::int32_t> ids)
     return ids;
 }
 
-// A running game on an open island of 30 x 14 cells, with a loopback sound device that keeps every
-// sound playing, an island screen for the builders and a game controller so that people may wander.
+// A running game on an open island of 30 x 14 cells, with the sounds as quarter-second tones, an
+// island screen for the builders and a game controller so that people may wander.
 // The huts and the swing take one cell with their approach cell below it; the kindergarten's ground
 // is the 3 x 4 block of columns 2 to 4, rows 8 to 11. Frames last a sixteenth of a second, so timers
 // land exactly on whole seconds.
@@ -78,9 +78,9 @@ protected:
         QLMTest::WriteTextFile("data/Text/English.txt",
                                "[HGESTRINGTABLE]\nQ_HUT_DELETE=\"Pull down?\"\n"
                                "TEXT_IN_OBJECT_EXIST_HUMAN=\"Somebody is inside\"\n");
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"Sleeping_Man", "Sleeping_Woman", "Kiss", "RollSwing"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"Sleeping_Man", "Sleeping_Woman", "Kiss", "RollSwing"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         GameDataManager& data = GetGameDataManager();
         AddPrototype(HUT_1, 1, {"XG"});

@@ -9,8 +9,8 @@
 #include "objects/GameIsland.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "world/AmbientSound.h"
 #include "world/TerrainEntity.h"
 
@@ -47,8 +47,8 @@ const SBuilding kBuildings[] = {
 };
 
 // A running game on an island of 40 x 30 cells with the prototypes of the well and the water tower,
-// one cell each. Sound plays on a loopback device, where "FlowWater" stays on. Frames last an
-// eighth of a second, so every time below falls on a whole frame.
+// one cell each, and "FlowWater" as a quarter-second tone. Frames last an eighth of a second, so
+// every time below falls on a whole frame.
 class WellTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -63,9 +63,9 @@ protected:
         for (const char* sprite : {"Building", "WellDroplet", "WellSkin"})
             script += QLMTest::WhiteSpriteScript(sprite, 8, 8, 4, 4);
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"FlowWater"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"FlowWater"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.Core().Random_Seed(7);
         for (const SBuilding& building : kBuildings)
             QLMTest::AddTestPrototype(kFirstPrototype + building.kind, building.kind, {"X"}, "Building");

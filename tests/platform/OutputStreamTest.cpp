@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <thread>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -393,22 +393,42 @@ TEST_F(LoopbackTest, AnEffectTooLongForOneBufferIsRefusedFromItsHeader)
     }
 }
 
-// The game's frames may pause (loading, a dialog): the device's own thread keeps streamed music fed.
-// Without it the sound would run dry after its first buffers, and the next call would start the rest.
-TEST(AudioDeviceTest, StreamedMusicPlaysToItsEndWhileNobodyCallsIn)
+// Counts the feeds and lets a test wait for them.
+class CCountingFeeder final : public QLMPlatform::CStreamFeeder
 {
-    QLMTest::CTempFolder folder;
+public:
+    void Feed() override
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            ++m_nFeeds;
+        }
+        m_Fed.notify_all();
+    }
+    void WaitForFeeds(int feeds)
+    {
+        std::unique_lock lock(m_Mutex);
+        m_Fed.wait(lock, [this, feeds] { return m_nFeeds >= feeds; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Fed;
+    int m_nFeeds = 0;
+};
+
+// The game's frames may pause (loading, a dialog): a real device's own thread keeps streamed music
+// fed, or it would run dry after its first buffers. A loopback device feeds only as it mixes.
+TEST(AudioDeviceTest, ARealDeviceFeedsItsStreamsWhileNobodyCallsIn)
+{
     AudioDevicePtr device = QLMPlatform::OpenDevice();
     ASSERT_TRUE(device);
     float none[2];
     EXPECT_FALSE(device->RenderSamples(none, 1));
-    QLMTest::WriteTone(folder.Path() + "music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, Frames(1.5));
-    OutputStreamPtr music =
-        QLMPlatform::OpenSound(device, QLMPlatform::OpenSampleSource(folder.Path() + "music.ogg"), true);
-    ASSERT_TRUE(music);
-    music->Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_FALSE(music->IsPlaying());
+    CCountingFeeder feeder;
+    device->AddFeeder(&feeder);
+    feeder.WaitForFeeds(3);
+    device->RemoveFeeder(&feeder);
 }
 
 } // namespace

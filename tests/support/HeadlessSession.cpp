@@ -98,6 +98,7 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
         SeedRandom(m_nSeed);
         return m_pCore;
     };
+    m_pEngine->m_OpenAudioDevice = CSteppedAudio::Open;
     if (m_pEngine->m_sSaveFolder.empty())
         m_pEngine->m_sSaveFolder = m_Folder.Path();
 }
@@ -117,9 +118,12 @@ bool CHeadlessSession::Holds(const QLMFramework::CEntityRef<const QLMFramework::
 bool CHeadlessSession::SoundPlayed(const char* name)
 {
     const QLMPlatform::OutputStreamPtr stream = m_pEngine->m_pAudioManager->FindSound(name)->GetStream();
-    const bool playing = stream->IsPlaying();
-    stream->Stop();
-    return playing;
+    SPlaysSeen& seen = m_PlaysSeen[name];
+    if (seen.pStream.lock() != stream)
+        seen = {stream, 0};
+    const bool played = stream->GetPlayCount() > seen.nPlays;
+    seen.nPlays = stream->GetPlayCount();
+    return played;
 }
 
 std::vector<SQuad> CHeadlessSession::QuadsOf(HTEXTURE texture)
@@ -157,6 +161,8 @@ bool CHeadlessSession::Step(int frames)
     for (int i = 0; i < frames && !quit; ++i)
     {
         quit = m_pCore->StepFrame();
+        const QLMFramework::AudioManager* audio = m_pEngine->m_pAudioManager;
+        m_Audio.Mix(audio ? audio->GetDevice().get() : nullptr, m_pCore->Timer_GetDelta());
         if (m_FrameObserver)
             m_FrameObserver();
     }

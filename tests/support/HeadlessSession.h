@@ -4,10 +4,13 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityRef.h"
 #include "platform/HeadlessCore.h"
+#include "platform/OutputStream.h"
 #include "support/NullAudio.h"
+#include "support/SteppedAudio.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,16 +43,17 @@ private:
 };
 
 // Runs an engine on the headless core: boot, step frames at a fixed dt, script the mouse and keys,
-// look at what was drawn. Input set between steps is what the next frame sees.
+// look at what was drawn and heard. Input set between steps is what the next frame sees. Its sound
+// plays on the stepped device (CSteppedAudio), each frame mixing its dt after the frame.
 class CHeadlessSession
 {
 public:
     CHeadlessSession();
     ~CHeadlessSession();
 
-    // Constructs the engine (or application), points it at the headless core and the temporary
-    // folder (unless it chose a save folder itself), lets the test adjust it and runs its Init.
-    // Returns Init's result.
+    // Constructs the engine (or application), points it at the headless core, the stepped sound
+    // device and the temporary folder (unless it chose a save folder itself), lets the test adjust
+    // it (a test may take the sound away) and runs its Init. Returns Init's result.
     template <class TEngine = QLMFramework::CEngine>
     bool Boot(const std::function<void(TEngine&)>& configure = nullptr)
     {
@@ -93,7 +97,8 @@ public:
     // The same for an entity held since it was alive. Only this one can tell a deleted entity from
     // a newcomer the allocator put at its address.
     bool Holds(const QLMFramework::CEntityRef<const QLMFramework::CEntity>& entity);
-    // Whether the loaded sound played since the last look; the next look starts afresh.
+    // Whether the game played the loaded sound since the last look (or the boot), however long ago
+    // and whether or not it still plays; the next look starts afresh.
     bool SoundPlayed(const char* name);
     // Every entity of the type the entity manager holds that is not dead yet, in its order.
     template <class T> std::vector<T*> Live()
@@ -131,6 +136,14 @@ private:
     std::function<void()> m_FrameObserver;
     // Every session is seeded from its boot, so a run never depends on the clock.
     unsigned m_nSeed = 1;
+    CSteppedAudio m_Audio;
+    // The plays of each sound at its last look, for the stream it had then.
+    struct SPlaysSeen
+    {
+        std::weak_ptr<QLMPlatform::COutputStream> pStream;
+        int nPlays = 0;
+    };
+    std::map<std::string, SPlaysSeen> m_PlaysSeen;
 };
 
 // Reads a whole file as text; empty when missing.

@@ -3,6 +3,7 @@
 #include "framework/app/Engine.h"
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/sound/AudioManager.h"
 #include "gamedata/GameDataManager.h"
 #include "kit/ResourceManager.h"
 #include "platform/SdlCore.h"
@@ -127,9 +128,16 @@ void CScreenshotCamera::WatchPicture()
         });
 }
 
+CScreenshotCamera::CScreenshotCamera()
+{
+    m_OpenAudioDevice = CSteppedAudio::Open;
+}
+
 bool CScreenshotCamera::OnFrame(float dt)
 {
     CGameApp::OnFrame(dt);
+    // Sounds play in real time: the core's frame time, not the game's scaled dt.
+    m_Audio.Mix(m_pAudioManager->GetDevice().get(), m_pCore->Timer_GetDelta());
     // The texts and frames of the next picture, until one was kept.
     if (m_Frame.empty())
         WatchPicture();

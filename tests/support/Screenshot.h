@@ -198,10 +198,12 @@ constexpr unsigned kScreenshotSeed = 7;
 
 // The game on the real core, for one picture: on its first frame it lays out its scene, and once
 // the scene is ready to be kept the screen is read back and the game quits. A scene that cannot be
-// laid out ends the run at once; a run gives up after a thousand pictures.
+// laid out ends the run at once; a run gives up after a thousand pictures. Its sound plays on the
+// stepped device, each frame mixing the core's frame time.
 class CScreenshotCamera : public QLMFramework::CGameApp
 {
 public:
+    CScreenshotCamera();
     bool OnFrame(float dt) override;
     bool OnRender() override;
 
@@ -245,6 +247,7 @@ private:
 
     bool m_bOpened = false;
     int m_nShownPictures = 0;
+    CSteppedAudio m_Audio;
 };
 
 // Each test runs the game from the build's game folder in a home of its own; what a game leaves in

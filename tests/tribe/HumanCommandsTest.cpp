@@ -7,7 +7,7 @@
 #include "gamedata/HumanCommand.h"
 #include "gamedata/HumanLook.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
+#include "support/Tones.h"
 #include "tribe/HumanRules.h"
 #include "world/AmbientSound.h"
 #include "world/TerrainEntity.h"
@@ -47,14 +47,14 @@ std::vector<std::int32_t> StatesOf(const CHumanEntity& person)
     return states;
 }
 
-// A booted engine whose "Question" sound plays on a loopback device, so it stays on until a test
-// mixes it, and a 12 x 6 island of open ground. Nothing is stepped: the queue answers at once.
+// A booted engine with a "Question" sound and a 12 x 6 island of open ground. Nothing is stepped:
+// the queue answers at once, and the sound plays on.
 class HumanCommandsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(m_Session, {"Question"}));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"Question"}));
         m_pWorld = new CTerrainEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, std::string(12, '.')));

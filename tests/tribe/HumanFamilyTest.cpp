@@ -10,8 +10,8 @@
 #include "objects/GameIsland.h"
 #include "objects/Hut.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/HumanMusic.h"
 #include "tribe/HumanRules.h"
 #include "tribe/LoveEntity.h"
@@ -52,9 +52,9 @@ std::vector<std::int32_t> Sorted(std::vector<std::int32_t> ids)
     return ids;
 }
 
-// An open island of 16 x 10 cells with a loopback sound device, so the world's positional sounds
-// show who kisses. Every body animation plays two frames at 20 frames a second and a frame lasts a
-// twentieth of a second, so each turn of a courtship takes two frames. Huts take one cell with their
+// An open island of 16 x 10 cells with the sounds as quarter-second tones, so the world's
+// positional sounds show who kisses. Every body animation plays two frames at 20 frames a second and a frame
+// lasts a twentieth of a second, so each turn of a courtship takes two frames. Huts take one cell with their
 // approach cell beside it.
 class HumanFamilyTest : public QLMTest::CScriptedEngineTest
 {
@@ -77,9 +77,9 @@ protected:
                 script += BodyAnimations(std::string(sex) + action + "Body", kBodyFps);
         }
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"Kiss"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"Kiss"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         QLMTest::AddTestPrototype(kHutPrototype, HUT_1, {"XG"}).m_nCurrStateBuild = 1;
         m_pWorld = new CTerrainEntity();
         m_Session.Engine().m_pEntityManager->AddEntity(m_pWorld);
@@ -456,14 +456,14 @@ std::string NameOf(const CSoundTrack* track)
     return track ? track->GetName() : "";
 }
 
-// The sounds of three speakers, loaded on a loopback device: every line of the first woman and the
+// The sounds of three speakers: every line of the first woman and the
 // first man, and all of the third woman's but her second dialog line.
 class HumanMusicTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+        ASSERT_TRUE(QLMTest::BootWithTones(
             m_Session, {"Man_1_dialog_1", "Man_1_dialog_2", "Man_1_dialog_3", "Man_1_go_1", "Man_1_go_2",
                         "Man_1_in", "Woman_1_dialog_1", "Woman_1_dialog_2", "Woman_1_dialog_3",
                         "Woman_1_go_1", "Woman_1_go_2", "Woman_1_in", "Woman_3_dialog_1", "Woman_3_dialog_3",

@@ -15,8 +15,8 @@
 #include "objects/Camp.h"
 #include "objects/Object.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/AngelEntity.h"
 #include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
@@ -78,8 +78,8 @@ void SetNeeds(CHumanEntity& person, float hunger, float thirst, float vivacity, 
     person.SetTiredness(tiredness);
 }
 
-// The island of one tribe, with a loopback sound device that keeps every sound playing until it is
-// mixed, so the world's positional sounds show who says what. Every body action a test needs plays
+// The island of one tribe, with the sounds as quarter-second tones, so the world's positional sounds
+// show who said what in the last five frames. Every body action a test needs plays
 // two frames at 20 frames a second, so a single run lasts a tenth of a second. The active profile
 // wants only bananas, and a game controller without an island screen lets people wander.
 class HumanLifeTest : public QLMTest::CScriptedEngineTest
@@ -99,7 +99,7 @@ protected:
         for (const char* action : {"Walk", "Stamp", "SuckDummy"})
             script += BodyAnimations(std::string("Baby12") + action + "Body", kBodyFps);
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+        ASSERT_TRUE(QLMTest::BootWithTones(
             m_Session, {"Death", "Alarm", "Drink", "DivertAdult", "Man_1_go_1", "Man_1_dialog_1"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 

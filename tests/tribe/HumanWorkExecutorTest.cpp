@@ -16,8 +16,8 @@
 #include "objects/Palm.h"
 #include "objects/Stable.h"
 #include "platform/HeadlessCore.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/BodyBacketEntity.h"
 #include "tribe/HumanRules.h"
 #include "tribe/IdeasEntity.h"
@@ -71,8 +71,8 @@ std::unique_ptr<SHumanCommand> Command(std::int32_t mode, std::int32_t state, co
     return std::make_unique<SHumanCommand>(mode, state, target);
 }
 
-// A running game without an island screen, so people may wander, on a loopback sound device that
-// keeps every sound playing: the world's positional sounds show what a person said. Frames last
+// A running game without an island screen, so people may wander, with the sounds as quarter-second
+// tones: the world's positional sounds show what a person said in the last five frames. Frames last
 // a twentieth of a second; people bend down for a tenth of a second.
 class HumanWorkExecutorTest : public QLMTest::CScriptedEngineTest
 {
@@ -87,9 +87,9 @@ protected:
         for (const char* sex : {"Man", "Woman"})
             script += BodyAnimations(std::string(sex) + "CurtseyBody", 20);
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"Question", "Alarm"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"Question", "Alarm"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
 
         ASSERT_NE(QLMTest::StartTestPlayer("Work"), nullptr);

@@ -16,8 +16,8 @@
 #include "objects/Palm.h"
 #include "objects/PreciousStone.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
 #include "tribe/StructProfession.h"
@@ -113,7 +113,7 @@ std::unique_ptr<SHumanCommand> Command(std::int32_t mode, std::int32_t state, co
 }
 
 // A woman on an open island of 40 x 30 cells whose body has two frames a quarter second each for
-// every work, on a loopback sound device where each sound stays on. A game controller lets people
+// every work, with the sounds as quarter-second tones. A game controller lets people
 // wander; the buildings are one cell with their gathering cell below. The work and delivery are
 // driven directly, so the executor of the carry never runs.
 class HumanWorkTest : public QLMTest::CScriptedEngineTest
@@ -129,9 +129,9 @@ protected:
         for (const char* action : {"Walk", "Stamp", "Chop", "GatherFruit", "QuarryStone", "Fish", "Carry"})
             script += BodyAnimations(std::string("Woman") + action + "Body", 4);
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"BringWood", "BringEat", "BringStone", "BringSkins"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"BringWood", "BringEat", "BringStone", "BringSkins"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         ASSERT_NE(QLMTest::StartTestPlayer("Work"), nullptr);
 

@@ -18,8 +18,8 @@
 #include "objects/Stable.h"
 #include "objects/Tools.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
@@ -69,8 +69,8 @@ public:
     bool m_bLastStep = false;
 };
 
-// A running game on an open island of 30 x 16 cells with its island screen, a loopback sound device
-// that keeps every sound playing, and a profile with an empty stock. The bending, eating, building
+// A running game on an open island of 30 x 16 cells with its island screen, the sounds as
+// quarter-second tones, and a profile with an empty stock. The bending, eating, building
 // and carrying of both sexes play two frames at 16 frames a second; the work the sounds follow has
 // the frames its strokes need. A stroke of felling takes 16 frames at 12 a second, of quarrying 15
 // at 16 and of gathering 12 at 8, as in the game, so that no stroke ends at the ten seconds a load
@@ -98,11 +98,11 @@ protected:
             script += Animations(std::string(sex) + "GatherFruitBody", 12, 8);
         }
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session,
-            {"Alarm", "Question", "TakeWithGround", "Fishing_1", "Fishing_2", "Chop_1", "Chop_2",
-             "QuarryStone_1", "QuarryStone_2"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session,
+                                           {"Alarm", "Question", "TakeWithGround", "Fishing_1", "Fishing_2",
+                                            "Chop_1", "Chop_2", "QuarryStone_1", "QuarryStone_2"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
 
         for (const std::int32_t kind : {HUT_SHAMAN, CAMP, HUT_DEPOT_WOOD, HUT_DEPOT_EAT, PALM_1_BANAN})
             QLMTest::AddTestPrototype(kFirstPrototype + kind, kind, {"XG"});

@@ -353,14 +353,14 @@ TEST_F(BuildingOnAPreparedIslandTest,
     const CVector skinsCell = skins->m_Cell;
     m_pProfile->use_hint = false;
     m_pProfile->SetToolOwned(TOOLS_MOLOT, true);
-    const CSoundTrack* refusalSound = m_Session.Engine().m_pAudioManager->FindSound("ItemMism");
-    ASSERT_NE(refusalSound, nullptr);
+    ASSERT_NE(m_Session.Engine().m_pAudioManager->FindSound("ItemMism"), nullptr);
 
     QLMTest::CPlayerBot player(m_Session);
     ASSERT_TRUE(TakeHutInHand(player)) << player.Journal();
     const auto* ghost = dynamic_cast<const CMouseBuildObject*>(m_pWorld->m_pPlacementGhost);
     ASSERT_NE(ghost, nullptr);
     const std::size_t objects = m_pWorld->m_Objects.size();
+    m_Session.SoundPlayed("ItemMism");
 
     struct SRefused
     {
@@ -380,7 +380,7 @@ TEST_F(BuildingOnAPreparedIslandTest,
         EXPECT_EQ(m_pWorld->m_pPlacementGhost, ghost) << "still in hand";
         EXPECT_FALSE(ghost->m_bDead);
         EXPECT_EQ(ghost->GetShownRefusal(), refused.reason);
-        EXPECT_TRUE(refusalSound->GetStream()->IsPlaying());
+        EXPECT_TRUE(m_Session.SoundPlayed("ItemMism")) << "the refusal is heard";
         EXPECT_EQ(m_pWorld->m_Objects.size(), objects) << "nothing was placed";
         EXPECT_FALSE(m_pBuilder->HasCommand(BUILD_STATE));
     }

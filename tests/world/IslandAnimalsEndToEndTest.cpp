@@ -94,12 +94,12 @@ TEST_F(IslandAnimalsOnAPreparedIslandTest, TheNewGamesStoneIsTakenWithAClickAndI
         2.0f));
     m_Session.Step(100);
     ASSERT_TRUE(PointAt(*nest));
-    CSoundTrack* sound = m_Session.Engine().m_pAudioManager->FindSound("TakeMoney");
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(m_Session.Engine().m_pAudioManager->FindSound("TakeMoney"), nullptr);
+    m_Session.SoundPlayed("TakeMoney");
     ClickWhereTheMouseIs();
     EXPECT_FALSE(nest->HasStone());
     EXPECT_TRUE(IsFlying());
-    EXPECT_TRUE(sound->GetStream()->IsPlaying());
+    EXPECT_TRUE(m_Session.SoundPlayed("TakeMoney"));
     EXPECT_EQ(m_pWorld->GetCurrentHint(), nullptr) << "the click closes the hint";
     EXPECT_EQ(m_pProfile->GetExperience(), experience + kStonePoints) << "counted at the click";
     const float landed = GameSecondsUntil([this] { return !IsFlying(); }, 4.0f);

@@ -104,9 +104,8 @@ private:
 };
 
 // A booted engine with a 20 x 20 picture "Box" for clickable things and the task button's picture,
-// the sounds "Question" and "Alarm" on a loopback device (they stay playing until mixed), an
-// active profile that owns every tool, and a 30 x 20 cell island of open ground in the view's home
-// position, so island pixels are screen pixels.
+// the quarter-second sounds "Question" and "Alarm", an active profile that owns every tool, and a 30 x 20
+// cell island of open ground in the view's home position, so island pixels are screen pixels.
 class TerrainInputTest : public ::testing::Test
 {
 public:
@@ -124,17 +123,9 @@ public:
             script += std::string("Animation ") + body +
                       " { texture = Input rect = 0, 0, 30, 95 hotspot = 15, 45 frames = 1 fps = 1 }\n";
         QLMTest::WriteTextFile(folder + "input.res", script);
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_sResourceScript = "input.res";
-                engine.m_OpenAudioDevice = [this]
-                {
-                    m_pDevice = QLMPlatform::OpenLoopbackDevice(static_cast<int>(kRate));
-                    return m_pDevice;
-                };
-            }));
-        ASSERT_TRUE(m_pDevice);
+        ASSERT_TRUE(
+            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "input.res"; }));
+        ASSERT_TRUE(Audio().GetDevice());
         m_Session.Core().System_SetState(QLMPlatform::CORE_LOGFILE, m_Session.Folder() + "app.log");
         for (const char* name : kSoundNames)
         {
@@ -309,7 +300,6 @@ public:
     std::map<std::int32_t, std::unique_ptr<SUniqueObject>> m_Prototypes;
     STaskCalls m_TaskCalls;
     std::filesystem::path m_OldCwd;
-    QLMPlatform::AudioDevicePtr m_pDevice;
     QLMTest::CHeadlessSession m_Session;
     SPlayerProfile* m_pProfile = nullptr;
     CTerrainEntity* m_pWorld = nullptr;

@@ -20,7 +20,7 @@
 #include "objects/Tools.h"
 #include "platform/Core.h"
 #include "platform/HeadlessCore.h"
-#include "support/LoopbackSounds.h"
+#include "support/Tones.h"
 #include "tribe/HumanEntity.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/Net.h"
@@ -443,13 +443,14 @@ TEST_F(TerrainLifecycleTest, PausingDuringADragEndsIt)
     EXPECT_EQ(CChooseRegionEntity::GetDragCount(), drags);
 }
 
-// Sounds play on a loopback device, so they advance only when mixed and keep playing otherwise.
+// Every sound is a quarter-second tone, longer than the frames these tests step after starting it:
+// a sound found silent was stopped.
 class TerrainLifecycleSoundsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(m_Session, {"FireCamp", "Question"}));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"FireCamp", "Question"}));
         m_pWorld = new CTerrainEntity();
         Manager().AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld, {"..........", "..........", ".........."});

@@ -111,8 +111,7 @@ public:
 
 // A running game in the temporary folder, which also serves as the per-user folder: a controller
 // with its island screen (layer 30) on an island of 40 x 30 cells, an active profile whose task
-// number loads nothing, and the screen's pictures on white textures. The audio device is a
-// loopback one, so music can be played and asked about.
+// number loads nothing, and the screen's pictures on white textures.
 class TerrainScreenTest : public ::testing::Test
 {
 public:
@@ -134,17 +133,9 @@ public:
                                "Sprite ButtonLocate { texture = Locate rect = 0, 0, 30, 60 }\n"
                                "Sprite BgTaskBttn { texture = Task rect = 0, 0, 112, 46 }\n");
         m_Session.SetDt(kDt);
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_sResourceScript = "screen.res";
-                engine.m_OpenAudioDevice = [this]
-                {
-                    m_pDevice = QLMPlatform::OpenLoopbackDevice(44100);
-                    return m_pDevice;
-                };
-            }));
-        ASSERT_TRUE(m_pDevice);
+        ASSERT_TRUE(
+            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "screen.res"; }));
+        ASSERT_TRUE(Audio().GetDevice());
 
         GameDataManager& data = GetGameDataManager();
         m_sOldUserFolder = data.m_sUserFolder;
@@ -262,7 +253,6 @@ public:
     QLMTest::CHeadlessSession m_Session;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
-    QLMPlatform::AudioDevicePtr m_pDevice;
     SPlayerProfile* m_pProfile = nullptr;
     CPlayScreen* m_pController = nullptr;
     CTerrainScreen* m_pScreen = nullptr;

@@ -35,24 +35,16 @@ constexpr int kRate = 44100;
 constexpr double kSoundSeconds = 0.25;
 const char* const kSoundNames[] = {"FlowWater", "FireCamp", "Question", "Alarm"};
 
-// A booted engine whose audio manager plays on a loopback device, so sounds advance only when a test
-// mixes them, and one island world in the view's home position. Entities join the update from the
-// frame after they were added, so objects register in the second step.
+// A booted engine, whose sounds play as the frames step, and one island world in the view's home
+// position. Entities join the update from the frame after they were added, so objects register in
+// the second step.
 class TerrainSoundsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_OpenAudioDevice = [this]
-                {
-                    m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
-                    return m_pDevice;
-                };
-            }));
-        ASSERT_TRUE(m_pDevice);
+        ASSERT_TRUE(m_Session.Boot<CEngine>());
+        ASSERT_TRUE(Audio().GetDevice());
         for (const char* name : kSoundNames)
         {
             const std::string path = m_Session.Folder() + name + ".wav";
@@ -109,15 +101,6 @@ protected:
         return record ? record->GetEmitters() : std::vector<CEntity*>();
     }
 
-    // Mixes past the end of every fixture sound.
-    void PlayOutTheSounds()
-    {
-        const int frames = static_cast<int>(2 * kSoundSeconds * kRate);
-        std::vector<float> mix(2 * static_cast<std::size_t>(frames));
-        ASSERT_TRUE(m_pDevice->RenderSamples(mix.data(), frames));
-    }
-
-    QLMPlatform::AudioDevicePtr m_pDevice;
     QLMTest::CHeadlessSession m_Session;
     CTerrainEntity* m_pWorld = nullptr;
     std::int32_t m_nLastId = 0;
@@ -291,6 +274,33 @@ TEST_F(TerrainSoundsTest, ClearingStopsEveryTrackAndTheObjectsStartTheirsAgainOn
     EXPECT_EQ(EmittersOf("FireCamp"), std::vector<CEntity*>{camp});
 }
 
+// Sounds end as the frames play them: the record of a quarter-second sound stays for the frames
+// that cover 0.24 seconds and goes in the first update after frames covering 0.26 seconds, at one
+// frame rate as at another.
+TEST_F(TerrainSoundsTest, AnEndedSoundIsDroppedInTheFirstUpdateAfterTheFramesThatCoverItsLength)
+{
+    const struct
+    {
+        float dt;
+        int framesBeforeItsEnd; // then one frame plays past the end
+    } cases[] = {{0.02f, 12}, {0.03f, 8}, {0.08f, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dt);
+        m_Session.SetDt(c.dt);
+        AddPerson({400.0f, 300.0f})->PlayPositionalSound(Track("Question"));
+        m_Session.Step(c.framesBeforeItsEnd);
+        EXPECT_TRUE(IsPlaying("Question"));
+        EXPECT_NE(RecordOf("Question"), nullptr);
+
+        m_Session.Step();
+        EXPECT_FALSE(IsPlaying("Question"));
+        EXPECT_NE(RecordOf("Question"), nullptr) << "no update has seen it end yet";
+        m_Session.Step();
+        EXPECT_EQ(RecordOf("Question"), nullptr);
+    }
+}
+
 TEST_F(TerrainSoundsTest, AnEndedSoundIsDroppedAndAnObjectThatKeepsItsTrackPlaysItAgain)
 {
     CObject* well = AddObject({400.0f, 300.0f});
@@ -298,14 +308,18 @@ TEST_F(TerrainSoundsTest, AnEndedSoundIsDroppedAndAnObjectThatKeepsItsTrackPlays
     AddPerson({400.0f, 300.0f})->PlayPositionalSound(Track("Question"));
     m_Session.Step(2);
     ASSERT_EQ(m_pWorld->m_AmbientSounds.size(), 2u);
+    const int plays = Track("FlowWater")->GetStream()->GetPlayCount();
 
-    PlayOutTheSounds();
-    EXPECT_FALSE(IsPlaying("FlowWater"));
+    // The question started a frame before the well's sound.
+    const int framesToTheEnd = m_Session.StepUntil([this] { return !IsPlaying("FlowWater"); }, 100);
+    ASSERT_GT(framesToTheEnd, 0);
+    EXPECT_FALSE(IsPlaying("Question"));
     m_Session.Step();
     EXPECT_EQ(RecordOf("Question"), nullptr);
     EXPECT_FALSE(IsPlaying("Question"));
     EXPECT_EQ(EmittersOf("FlowWater"), std::vector<CEntity*>{well});
     EXPECT_TRUE(IsPlaying("FlowWater"));
+    EXPECT_EQ(Track("FlowWater")->GetStream()->GetPlayCount(), plays + 1) << "started again";
 }
 
 TEST_F(TerrainSoundsTest, RemovingASoundForgetsItsRecordWithoutStoppingIt)

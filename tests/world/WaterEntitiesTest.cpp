@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ using QLMPlatform::KEY_LBUTTON;
 using QLMPlatform::KEY_RBUTTON;
 
 constexpr int kRate = 44100;
-constexpr double kSplashSeconds = 0.25;
+constexpr float kSplashSeconds = 0.25f;
 
 // A booted engine with the ripple's picture (40 x 20, hot spot in the middle) and a 100 x 60 task
 // button, and one world whose island is 30 x 30 cells: deep water in the left 20 columns, land in
@@ -52,13 +51,8 @@ protected:
                                "hotspot = 20, 10 }\n"
                                "Texture Task { filename = \"task.png\" }\n"
                                "Sprite BgTaskBttn { texture = Task rect = 0, 0, 100, 60 }\n");
-        ASSERT_TRUE(m_Session.Boot<CEngine>(
-            [this](CEngine& engine)
-            {
-                engine.m_sResourceScript = "water.res";
-                if (m_OpenAudio)
-                    engine.m_OpenAudioDevice = m_OpenAudio;
-            }));
+        ASSERT_TRUE(
+            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "water.res"; }));
         m_pWorld = new CTerrainEntity();
         Manager().AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld,
@@ -88,7 +82,6 @@ protected:
         m_Session.Release(key);
     }
 
-    std::function<QLMPlatform::AudioDevicePtr()> m_OpenAudio;
     std::filesystem::path m_OldCwd;
     QLMTest::CHeadlessSession m_Session;
     CTerrainEntity* m_pWorld = nullptr;
@@ -288,19 +281,14 @@ TEST_F(WaterRippleTest, WatcherOfAWorldDeletedOutsideTheManagerStopsInsteadOfRea
     m_Session.Step();
 }
 
-// The splash plays through a loopback device that mixes only when the test asks.
+// A quarter-second splash, which plays as the frames step.
 class WaterSplashTest : public WaterRippleTest
 {
 protected:
     void SetUp() override
     {
-        m_OpenAudio = [this]
-        {
-            m_pDevice = QLMPlatform::OpenLoopbackDevice(kRate);
-            return m_pDevice;
-        };
         WaterRippleTest::SetUp();
-        ASSERT_TRUE(m_pDevice);
+        ASSERT_TRUE(Audio().GetDevice());
         const std::string path = m_Session.Folder() + "splash.wav";
         QLMTest::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate,
                            static_cast<int>(kSplashSeconds * kRate), 0.25f);
@@ -309,15 +297,6 @@ protected:
 
     QLMFramework::AudioManager& Audio() { return *m_Session.Engine().m_pAudioManager; }
     QLMPlatform::OutputStreamPtr Splash() { return Audio().FindSound("ClickInWater")->GetStream(); }
-
-    void Mix(double seconds)
-    {
-        const int frames = static_cast<int>(seconds * kRate);
-        std::vector<float> mix(2 * static_cast<std::size_t>(frames));
-        ASSERT_TRUE(m_pDevice->RenderSamples(mix.data(), frames));
-    }
-
-    QLMPlatform::AudioDevicePtr m_pDevice;
 };
 
 TEST_F(WaterSplashTest, SplashPlaysOnceAtTheSoundVolume)
@@ -327,22 +306,21 @@ TEST_F(WaterSplashTest, SplashPlaysOnceAtTheSoundVolume)
 
     EXPECT_TRUE(Splash()->IsPlaying());
     EXPECT_FLOAT_EQ(Splash()->GetVolume(), 0.4f);
-    Mix(2 * kSplashSeconds);
-    m_Session.Step();
+    m_Session.Advance(2 * kSplashSeconds);
     EXPECT_FALSE(Splash()->IsPlaying());
 }
 
 TEST_F(WaterSplashTest, SecondClickPlaysTheSplashAgainFromItsStart)
 {
     ClickWith(KEY_RBUTTON, 300.0f, 200.0f);
-    Mix(0.15);
+    m_Session.Advance(0.15f);
     ClickWith(KEY_RBUTTON, 300.0f, 200.0f);
     EXPECT_EQ(Ripples().size(), 2u);
 
     // 0.3 s after the first start: only a rewound splash is still heard.
-    Mix(0.15);
+    m_Session.Advance(0.15f);
     EXPECT_TRUE(Splash()->IsPlaying());
-    Mix(0.15);
+    m_Session.Advance(0.15f);
     EXPECT_FALSE(Splash()->IsPlaying());
 }
 

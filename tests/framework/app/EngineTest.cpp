@@ -46,16 +46,10 @@ CProbeEntity* AddProbe(CEngine& engine)
     return probe;
 }
 
-// A device that mixes only when asked, so these tests hear nothing and need no sound card.
-void UseLoopbackAudio(CEngine& engine)
-{
-    engine.m_OpenAudioDevice = [] { return QLMPlatform::OpenLoopbackDevice(44100); };
-}
-
 TEST(EngineTest, StartupAndShutdownLogOneLineAStep)
 {
     CHeadlessSession session;
-    ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+    ASSERT_TRUE(session.Boot<CEngine>());
     AddProbe(session.Engine());
     session.Step(2);
     AddProbe(session.Engine()); // still pending at shutdown
@@ -123,7 +117,7 @@ TEST(EngineTest, TheAudioVolumesComeFromTheIni)
     {
         CHeadlessSession session;
         std::ofstream(session.Folder() + "app.ini") << c.ini;
-        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+        ASSERT_TRUE(session.Boot<CEngine>());
         EXPECT_EQ(session.Engine().m_pAudioManager->GetSoundVolume(), c.sound) << c.ini;
         EXPECT_EQ(session.Engine().m_pAudioManager->GetMusicVolume(), c.music) << c.ini;
     }
@@ -159,7 +153,7 @@ TEST(EngineTest, SettingsOutOfRangeAreMendedInTheIniWithOneLineEach)
         CHeadlessSession session;
         const std::string entry = std::string(c.key) + "=" + c.value;
         std::ofstream(session.Folder() + "app.ini") << "[SYSTEM]\n" << entry << "\n";
-        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio)) << entry;
+        ASSERT_TRUE(session.Boot<CEngine>()) << entry;
         session.Shutdown();
         const std::string ini = QLMTest::ReadFile(session.Folder() + "app.ini");
         const std::string log = QLMTest::ReadFile(session.Folder() + "app.log");
@@ -182,7 +176,7 @@ TEST(EngineTest, ALongLanguagePathIsCutInBothLogs)
     CHeadlessSession session;
     const std::string path = "data\\Text\\" + std::string(100000, 'y') + ".txt";
     std::ofstream(session.Folder() + "app.ini") << "[SYSTEM]\nLanguage=1\n[LANGUAGES]\n1=" << path << "\n";
-    ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+    ASSERT_TRUE(session.Boot<CEngine>());
     session.Shutdown();
     for (const char* log : {"app.log", "Log.html"})
     {
@@ -198,12 +192,7 @@ TEST(EngineTest, ALongLanguagePathIsCutInBothLogs)
 TEST(EngineTest, EveryFrameFadesTheMusicWithTheScaledTime)
 {
     CHeadlessSession session;
-    ASSERT_TRUE(session.Boot<CEngine>(
-        [](CEngine& engine)
-        {
-            UseLoopbackAudio(engine);
-            engine.m_fTimeScale = 2.0f;
-        }));
+    ASSERT_TRUE(session.Boot<CEngine>([](CEngine& engine) { engine.m_fTimeScale = 2.0f; }));
     const std::string music = session.Folder() + "music.wav";
     QLMTest::WriteTone(music, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 44100);
     QLMFramework::AudioManager& audio = *session.Engine().m_pAudioManager;
@@ -401,7 +390,7 @@ TEST_F(WorkingDirectoryTest, APlayersIniThatHoldsNoSettingsIsKeptAsideAndTheDefa
             std::ofstream("app.ini") << defaults;
         CHeadlessSession session;
         std::ofstream(session.Folder() + "app.ini", std::ios::binary) << garbage;
-        ASSERT_TRUE(session.Boot<CEngine>(UseLoopbackAudio));
+        ASSERT_TRUE(session.Boot<CEngine>());
         EXPECT_EQ(session.Core().System_GetState(QLMPlatform::CORE_WINDOWED), c.windowed);
         session.Shutdown();
         EXPECT_EQ(QLMTest::ReadFile(session.Folder() + "app.ini.bad"), garbage);

@@ -10,8 +10,8 @@
 #include "minigames/bricks/BrickEntity.h"
 #include "platform/InputState.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct SBrickAt
 // A bricks field on its own, in an engine with white art: the brick's two looks, the trail's
 // sprite and particle file, the unit textures (four that pay nothing or a resource), a font whose
 // every character is a glyph of its own and the bonus texts, the stone's holding a stray "%".
-// The engine's audio runs on a loopback device, so the bricks' sounds can be heard.
+// The engine has the bricks' sounds, so they can be heard.
 class BricksFieldTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -80,7 +80,7 @@ protected:
                                "TEXT_MATCH3_STONE_BONUS=\"Stone %s%d\"\nTEXT_MATCH3_SKINES_BONUS=\"Skin\"\n"
                                "TEXT_MATCH3_BANANAS_BONUS=\"Banana\"\nTEXT_MATCH3_COCO_BONUS=\"Coconut\"\n"
                                "TEXT_MATCH3_FISH_BONUS=\"Fish\"\n");
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+        ASSERT_TRUE(QLMTest::BootWithTones(
             m_Session, {"BrickSelect", "BrickDes", "BrickYesCombi", "BrickNoCombi"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);

@@ -4,8 +4,8 @@
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ public:
     bool m_bInsideClear = false;
 };
 
-// A field on its own at the top of the entity tree, in an engine whose loopback device keeps every
-// sound playing until the test stops it, so each frame's tick is seen.
+// A field on its own at the top of the entity tree, in an engine with its tick, "ScoreCnt".
 class FieldScreenTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -44,9 +43,9 @@ protected:
     {
         CScriptedEngineTest::SetUp();
         QLMTest::WriteTextFile("data/Resource/main.res", "");
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"ScoreCnt"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"ScoreCnt"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
     }
 
@@ -58,23 +57,18 @@ protected:
         return field;
     }
 
-    // Steps the frames of that many seconds; the ticks heard meanwhile.
+    // Steps the frames of that many seconds; the ticks played meanwhile.
     int Run(float seconds, CFieldOwner& owner)
     {
         const QLMPlatform::OutputStreamPtr tick =
             m_Session.Engine().m_pAudioManager->FindSound("ScoreCnt")->GetStream();
-        int ticks = 0;
+        const int before = tick->GetPlayCount();
         for (int frame = 0; frame < static_cast<int>(seconds / kDt); ++frame)
         {
             owner.m_fClock += kDt;
             m_Session.Step();
-            if (tick->IsPlaying())
-            {
-                ++ticks;
-                tick->Stop();
-            }
         }
-        return ticks;
+        return tick->GetPlayCount() - before;
     }
 };
 

@@ -17,8 +17,8 @@
 #include "kit/Sprite.h"
 #include "platform/InputState.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ public:
 
 // The session's folder doubles as the game folder: the windows' sprites each white on a texture of
 // its own, the fonts "Zombi_0" and "History" with every printable character an 8 x 10 glyph of its
-// own (so drawn texts read back), a short string table, the button sounds on a loopback device that
-// keeps them playing until the test stops them, and the stand-in game on the screen stack.
+// own (so drawn texts read back), a short string table, the button sounds and the stand-in game on
+// the screen stack.
 class HintWindowsTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -76,9 +76,9 @@ protected:
                                                             "=\"" + kRules + "\"\nHINT_SWAP=\"Swap two\"\n");
         for (const char* font : {"Zombi_0", "History"})
             QLMTest::WriteGlyphFont(font, kGlyphWidth, kGlyphHeight);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"ButtonPress", "MouseOver"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"ButtonPress", "MouseOver"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         for (const char* font : {"Zombi_0", "History"})
             GetFontRegistry().AddFont(font, std::string("data\\Font\\") + font + ".fnt");
         m_pGame = new CGameBelow();

@@ -7,8 +7,8 @@
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ public:
 
 // A board of nests in an engine of its own small white pictures: nest, egg outline, the two
 // sides' eggs and hatch animations on textures of their own, the eight line sprites, and the
-// board's sounds on a loopback device.
+// board's sounds.
 class GomokuBoardTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -76,9 +76,9 @@ protected:
             script += WhiteTexture(hatch, 128, 32) + "Animation " + hatch + " { texture = " + hatch +
                       "Tex rect = 0, 0, 32, 32 hotspot = 16, 16 frames = 4 fps = 8 }\n";
         QLMTest::WriteTextFile("data/Resource/main.res", script);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"Hatch_egg_mini", "Eggs_Collect", "Eggs_Collect_2"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"Hatch_egg_mini", "Eggs_Collect", "Eggs_Collect_2"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
         // The draws of the computer's candidates are the same in every run.
         std::srand(11);

@@ -13,8 +13,8 @@
 #include "minigames/match3/Match3Listeners.h"
 #include "platform/InputState.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ private:
 };
 
 // Cells, stones and bonus texts on a stand-in field, in an engine whose resource script has the
-// board's sprites, each white on a texture of its own, the glyph font "Zombi_0" and a loopback
-// "StoneDes" that stays on until the test looks.
+// board's sprites, each white on a texture of its own, the glyph font "Zombi_0" and the sound
+// "StoneDes".
 class CellsTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -75,9 +75,9 @@ protected:
         QLMTest::WriteTextFile("data/Resource/main.res", script);
         QLMTest::WriteParticleFile("data/Particle/piece_expl.psi", 0.2f, 50, 0.3f);
         QLMTest::WriteGlyphFont("Zombi_0", 8, 10);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"StoneDes"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"StoneDes"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\Zombi_0.fnt");
         m_Session.SetDt(kDt);
         m_pField = AddEntity(new CEntity(), nullptr);

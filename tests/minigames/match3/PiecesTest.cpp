@@ -11,8 +11,8 @@
 #include "minigames/match3/Match3Effects.h"
 #include "minigames/match3/Match3Listeners.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,7 @@ public:
 };
 
 // Pieces on a stand-in field, in an engine whose resource script has the board's sprites and the
-// walker's animations, each white on a texture of its own, and whose loopback sounds stay on until
-// the test looks.
+// walker's animations, each white on a texture of its own, and the pieces' sounds.
 class PiecesTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -67,9 +66,9 @@ protected:
                       "Tex rect = 0, 0, 60, 60 frames = 2 fps = 8 hotspot = 30, 30 }\n";
         QLMTest::WriteTextFile("data/Resource/main.res", script);
         QLMTest::WriteParticleFile("data/Particle/piece_expl.psi", 0.2f, 50, 0.3f);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"LockOpen", "ChestOpn"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"LockOpen", "ChestOpn"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
         m_pField = new CEntity();
         m_pField->SetPosition(kFieldX, kFieldY);

@@ -16,8 +16,8 @@
 #include "minigames/match3/PathTrail.h"
 #include "minigames/match3/StoneEntity.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ public:
 using Move = std::pair<std::pair<int, int>, std::pair<int, int>>;
 
 // Rules boards in an engine with white sprites, a string table of the texts the board shows and
-// the board's sounds on a loopback device, which keeps each playing until the test looks.
+// the board's sounds.
 class Match3RulesTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -74,7 +74,7 @@ protected:
             "TEXT_MATCH3_STONE_BONUS=\"Stone\"\n"
             "TEXT_HINT_MATCH3_MOTION=\"Walker\"\nTEXT_HINT_STONE_DESTROY=\"Stone\"\n"
             "TEXT_HINT_MACTH3_CHAIN=\"Chain\"\nTEXT_HINT_STONE_DESTROY_AFTER_KEY=\"Last\"\n");
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
+        ASSERT_TRUE(QLMTest::BootWithTones(
             m_Session,
             {"FldOpen", "FldClose", "ItemSlct", "ItemMism", "ItemDes", "LockOpen", "StoneDes", "ChestOpn"},
             [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));

@@ -7,8 +7,8 @@
 #include "minigames/frame/FieldScreen.h"
 #include "platform/InputState.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,7 @@ public:
     int m_nComplete = 0;
 };
 
-// A field of the test's own on a white piece texture, with the pieces' sounds on a loopback device
-// that keeps them on until the test looks. Frames are 1/64 s.
+// A field of the test's own on a white piece texture, with the pieces' sounds. Frames are 1/64 s.
 class PuzzlePiecesTest : public QLMTest::CScriptedEngineTest
 {
 protected:
@@ -54,9 +53,9 @@ protected:
         QLMTest::WriteTextFile("data/Resource/main.res",
                                std::string("Texture ") + kTexture +
                                    " { filename = \"data\\Texture\\piece.png\" }\n");
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"PuzzleCoupling", "PuzzleRotate"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"PuzzleCoupling", "PuzzleRotate"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
         m_nBootLog = QLMTest::ReadFile(m_Session.Folder() + "app.log").size();
         NewField();

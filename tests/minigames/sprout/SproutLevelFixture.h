@@ -16,8 +16,8 @@
 #include "minigames/sprout/SproutScreen.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
 #include "support/ScriptedEngineTest.h"
+#include "support/Tones.h"
 
 #include <cstdint>
 #include <map>
@@ -41,7 +41,7 @@ public:
 // Sprout levels written by the test into the session's folder and opened as the game opens them,
 // on white art of the test's own: 50 x 50 cells, every sprite and animation the pieces and the
 // game screen ask for, fonts with one glyph per character (so drawn texts read back), a few texts
-// and the game's sounds on a loopback device. One profile, "Ann", is active. The controller's way
+// and the game's sounds. One profile, "Ann", is active. The controller's way
 // back from a level opens a stand-in named "entry".
 class CSproutLevelTest : public CScriptedEngineTest
 {
@@ -83,9 +83,9 @@ protected:
                       "TEXT_MATCH3_LEVEL=\"Lv\"\nTEXT_SPROUT_CLICK_TO_START=\"Go\"\n"
                       "TEXT_MATCH3_WOOD_BONUS=\"wood\"\nTEXT_MATCH3_STONE_BONUS=\"stone\"\n"
                       "TEXT_MATCH3_SKINES_BONUS=\"skin\"\n");
-        ASSERT_TRUE(BootWithLoopbackSounds(m_Session, {"Turn", "ButtonPress", "LevelComplete", "GameOver"},
-                                           [](QLMFramework::CEngine& engine)
-                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(BootWithTones(m_Session, {"Turn", "ButtonPress", "LevelComplete", "GameOver"},
+                                  [](QLMFramework::CEngine& engine)
+                                  { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         m_Session.SetDt(kDt);
         QLMFramework::GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
         Data().ClearProfiles();

@@ -22,7 +22,7 @@
 #include "minigames/sprout/SproutScreen.h"
 #include "platform/HeadlessCore.h"
 #include "support/HeadlessSession.h"
-#include "support/LoopbackSounds.h"
+#include "support/Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,8 @@ int ShedPollen(const CFlowerIcon& icon)
 }
 
 // The session's folder doubles as the game folder: white pictures for the meadow, its flowers,
-// stalk, grass, butterfly, pollen and the windows, a font, a tiny string table, the button sounds on
-// a loopback device and a level list of nine flowers over two beds. No starting island, so the
+// stalk, grass, butterfly, pollen and the windows, a font, a tiny string table, the button sounds
+// and a level list of nine flowers over two beds. No starting island, so the
 // island a controller opens ends in its "NoStartingIsland" message. One profile, "Ann", is active.
 // Frames are a twentieth of a second.
 class StartSproutScreenTest : public ::testing::Test
@@ -136,9 +136,9 @@ protected:
                                "TEXT_START_SPROUT_GAME=\"Grow the sprout.\"\n"
                                "TEXT_HINT_LEVELS_COMPLETE_SPROUT=\"All grown.\"\n");
         m_Session.SetDt(0.05f);
-        ASSERT_TRUE(QLMTest::BootWithLoopbackSounds(
-            m_Session, {"ButtonPress", "MouseOver"},
-            [](CEngine& engine) { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
+        ASSERT_TRUE(QLMTest::BootWithTones(m_Session, {"ButtonPress", "MouseOver"},
+                                           [](CEngine& engine)
+                                           { engine.m_sResourceScript = "data\\Resource\\main.res"; }));
         GetFontRegistry().AddFont("Zombi_0", "data\\Font\\zombi_0.fnt");
         std::vector<SLevelEntry>& levels = Data().m_LevelLists[MAGIC_PLACE_SPROUT];
         levels.clear();
