@@ -103,38 +103,47 @@ void CToolsEntity::ShowAtCell(const CVector& cell)
 
 void CToolsEntity::RelocateRandomly()
 {
-    CTerrainEntity* world = m_pTerrain;
-    if (!world || !m_bHidden)
+    if (!m_pTerrain || !m_bHidden)
         return;
-    std::vector<CVector> vacant;
-    std::copy_if(m_SpawnPositions.begin(), m_SpawnPositions.end(), std::back_inserter(vacant),
-                 [world](const CVector& cell)
-                 { return world->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)); });
     // Tools lie under the buildings and trees: one that appears behind a picture is neither seen
-    // nor clicked, the click going to what stands in front of it.
-    std::vector<CVector> seen;
-    std::copy_if(vacant.begin(), vacant.end(), std::back_inserter(seen),
-                 [this](const CVector& cell) { return IsInSightAt(cell); });
-    if (!seen.empty())
-        vacant = std::move(seen);
-    if (!vacant.empty())
+    // nor clicked, the click going to what stands in front of it. So a place in sight comes first,
+    // one of the tool's own or else one near the middle, then any place with room.
+    for (const bool inSight : {true, false})
     {
-        AppearAt(vacant[static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(vacant.size()) - 1))]);
-        return;
-    }
-    CVector centre;
-    if (!world->m_pNet || !world->m_pNet->FindNearestFreeCell(kFallbackCentre, centre))
-        return;
-    for (int attempt = 0; attempt < kFallbackTries; ++attempt)
-    {
-        const int x = CutToInt(centre.x) + DrawRandomInt(-kFallbackReach, kFallbackReach);
-        const int y = CutToInt(centre.y) + DrawRandomInt(-kFallbackReach, kFallbackReach);
-        if (world->IsBlockVacant(x, y))
+        std::vector<CVector> places;
+        std::copy_if(m_SpawnPositions.begin(), m_SpawnPositions.end(), std::back_inserter(places),
+                     [this, inSight](const CVector& cell) { return HasRoomAt(cell, inSight); });
+        if (!places.empty())
         {
-            AppearAt(CVector(static_cast<float>(x), static_cast<float>(y)));
+            AppearAt(places[static_cast<std::size_t>(DrawRandomInt(0, static_cast<int>(places.size()) - 1))]);
             return;
         }
+        if (AppearNearTheMiddle(inSight))
+            return;
     }
+}
+
+bool CToolsEntity::HasRoomAt(const CVector& cell, bool inSight)
+{
+    return m_pTerrain->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)) && (!inSight || IsInSightAt(cell));
+}
+
+bool CToolsEntity::AppearNearTheMiddle(bool inSight)
+{
+    CVector centre;
+    if (!m_pTerrain->m_pNet || !m_pTerrain->m_pNet->FindNearestFreeCell(kFallbackCentre, centre))
+        return false;
+    for (int attempt = 0; attempt < kFallbackTries; ++attempt)
+    {
+        const CVector cell(static_cast<float>(CutToInt(centre.x) + DrawRandomInt(-kFallbackReach, kFallbackReach)),
+                           static_cast<float>(CutToInt(centre.y) + DrawRandomInt(-kFallbackReach, kFallbackReach)));
+        if (HasRoomAt(cell, inSight))
+        {
+            AppearAt(cell);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CToolsEntity::IsInSightAt(const CVector& cell)

@@ -32,7 +32,8 @@ public:
     void ShowAtCell(const CVector& cell);
     // Shows a hidden tool with its burst at a random spawn position whose 3 x 3 block is vacant,
     // else near the middle of the island; it stays hidden when there is no room for it there either.
-    // Prefers the places where no building or tree stands in front of it.
+    // Prefers the places where no building or tree stands in front of it, its own or near the
+    // middle, to those behind one.
     void RelocateRandomly();
     // The golden burst the tool appears with, in place of any before.
     void ShowCreateEffect();
@@ -54,6 +55,9 @@ public:
 
 private:
     void AppearAt(const CVector& cell);
+    // The cell's 3 x 3 block is vacant and, when asked, the tool would be in sight there.
+    bool HasRoomAt(const CVector& cell, bool inSight);
+    bool AppearNearTheMiddle(bool inSight);
 };
 
 // A pile of skins somewhere on the island.

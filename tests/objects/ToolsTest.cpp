@@ -189,11 +189,12 @@ TEST_F(ToolsTest, AToolAppearsWhereNoPictureStandsInFrontOfItWhileThereIsSuchAPl
         m_pWorld->m_Tools.clear();
         m_Session.Step(2);
     }
-    // With every place behind a picture, the tool still appears at one of them.
+    // With its only place behind the tree, the tool appears in sight near the middle.
     CToolsEntity* axe = HiddenAxe({behind});
     axe->RelocateRandomly();
     EXPECT_FALSE(axe->m_bHidden);
-    EXPECT_EQ(axe->m_Cell, behind);
+    EXPECT_LE(std::fabs(axe->m_Cell.x - 101.0f), 10.0f);
+    EXPECT_LE(std::fabs(axe->m_Cell.y - 76.0f), 10.0f);
 }
 
 TEST_F(ToolsTest, TheBurstGoesOnceItHasBurntOutAndAVisibleToolStaysWhereItLies)
