@@ -119,11 +119,7 @@ protected:
         }
         return nullptr;
     }
-    bool IsListed(const CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
+
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
     // Back at the menu, the game saved and its controller gone.
@@ -177,8 +173,8 @@ protected:
 
 TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHints)
 {
-    CMenuScreen* menu = TopIs<CMenuScreen>();
-    ASSERT_NE(menu, nullptr);
+    const CEntityRef menu = TopIs<CMenuScreen>();
+    ASSERT_TRUE(menu.Get());
     EXPECT_EQ(Profile().GetName(), kFirstPlayer);
     EXPECT_EQ(Data().m_pGameController, nullptr);
 
@@ -200,7 +196,7 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     Profile().use_hint = false;
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(Profile().use_hint);
-    EXPECT_FALSE(IsListed(menu)) << "the menu went with the start";
+    EXPECT_FALSE(m_Session.Holds(menu)) << "the menu went with the start";
 }
 
 TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
@@ -299,6 +295,7 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnswered
     EXPECT_TRUE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS)->open);
     auto* game = TopIs<CTailsScreen>();
     ASSERT_NE(game, nullptr);
+    const CEntityRef held(game);
     EXPECT_EQ(game->m_fLayer, 47.0f);
     m_Session.Advance(1.0f);
     EXPECT_EQ(World(), nullptr) << "no island in memory while a game runs";
@@ -312,7 +309,7 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnswered
     EXPECT_FALSE(World()->m_bNewGame);
     EXPECT_EQ(PeopleOnTheIsland(), people);
     m_Session.Advance(1.0f);
-    EXPECT_FALSE(IsListed(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesAFrameLater)
