@@ -170,8 +170,15 @@ std::string CCampaignBot::DescribeIsland()
         {
             if (object->GetWorldDepth() > tools->GetWorldDepth() &&
                 std::abs(object->m_Cell.x - tools->m_Cell.x) < 8.0f && std::abs(object->m_Cell.y - tools->m_Cell.y) < 8.0f)
+            {
                 text << " " << GetGameDataManager().GetObjectKindName(object->GetKind()) << "@(" << object->m_Cell.x
                      << "," << object->m_Cell.y << ")";
+                if (object->m_pSprite && tools->m_pSprite)
+                {
+                    const CRect a = object->GetDrawnBox(*object->m_pSprite), b = tools->GetDrawnBox(*tools->m_pSprite);
+                    text << "[" << a.x1 << "," << a.y1 << "," << a.x2 << "," << a.y2 << " vs " << b.x1 << "," << b.y1 << "," << b.x2 << "," << b.y2 << " " << a.Intersect(b) << "]";
+                }
+            }
         }
         text << "\n";
     }

@@ -209,21 +209,6 @@ protected:
         EXPECT_NEAR(box.x2, expected.x2, 1e-2f);
         EXPECT_NEAR(box.y2, expected.y2, 1e-2f);
     }
-    bool IsOnStack(const QLMFramework::CEntity* entity)
-    {
-        for (const QLMFramework::CEntity* e : Manager().GetScreenStack())
-            if (e == entity)
-                return true;
-        return false;
-    }
-    // Whether the entity is still one the manager holds (alive or not yet deleted).
-    bool IsHeld(const QLMFramework::CEntity* entity)
-    {
-        for (const QLMFramework::CEntity* e : Manager().GetEntities())
-            if (e == entity)
-                return true;
-        return false;
-    }
 
     CHeadlessSession m_Session;
     std::filesystem::path m_OldCwd;

@@ -204,15 +204,16 @@ TEST_F(MapScreenTest, MapFadesInThenShrinksTheLiveIslandIntoItsFrameBelowIt)
 TEST_F(MapScreenTest, MapDoneButtonGivesTheIslandBackAtOnceAndFadesOut)
 {
     CMapScreen* map = OpenMapAndSettle();
+    const CEntityRef held(map);
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(map->IsClosing());
     EXPECT_LT(map->GetWorldAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(map->m_fLayer, 35.0f);
     ExpectIslandRestored();
-    EXPECT_TRUE(IsOnStack(map)) << "the island waits while the map fades out";
+    EXPECT_TRUE(m_Session.IsOnStack(held)) << "the island waits while the map fades out";
 
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Manager().GetScreenStack().back(), m_pScreen);
     EXPECT_FALSE(m_pScreen->m_bPaused);
     EXPECT_FALSE(IsMade("WindowMap")) << "the map's group goes with it";
@@ -222,6 +223,7 @@ TEST_F(MapScreenTest, MapDoneButtonGivesTheIslandBackAtOnceAndFadesOut)
 TEST_F(MapScreenTest, MapClosedWhileTheIslandFadesInOnItGivesTheIslandBackFullyShown)
 {
     CMapScreen* map = OpenMap();
+    const CEntityRef held(map);
     ASSERT_GE(m_Session.StepUntil([&] { return m_pWorld->m_fScaleX != 1.0f; }, 10), 0);
     m_Session.Step(2);
     ASSERT_GT(m_pWorld->m_fAlpha, 0.0f);
@@ -230,7 +232,7 @@ TEST_F(MapScreenTest, MapClosedWhileTheIslandFadesInOnItGivesTheIslandBackFullyS
     map->Close();
     ExpectIslandRestored();
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(held));
     ExpectIslandRestored();
 }
 
@@ -262,6 +264,7 @@ TEST_F(MapScreenTest, MapClickMovesTheViewToThatPlaceAndCloses)
         SCOPED_TRACE(c.where);
         m_pWorld->SetScrollOffset(kView);
         CMapScreen* map = OpenMap();
+        const CEntityRef held(map);
         m_Session.MoveMouse(c.x, c.y);
         m_Session.Advance(c.wait);
         EXPECT_EQ(!Lines().empty(), c.rectangle);
@@ -273,7 +276,7 @@ TEST_F(MapScreenTest, MapClickMovesTheViewToThatPlaceAndCloses)
         EXPECT_NEAR(m_pWorld->m_fX, c.offsetX, 0.01f);
         EXPECT_NEAR(m_pWorld->m_fY, c.offsetY, 0.01f);
         m_Session.Advance(kSettled);
-        ASSERT_FALSE(IsHeld(map));
+        ASSERT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -353,6 +356,7 @@ TEST_F(MapScreenTest, MapHintsTeachTheClickAndOnlyTheLessonsClickCounts)
     Profile().use_hint = true;
     m_pWorld->m_PendingHints = {HINT_FAST_MAP_QUICKLY_MOVE, HINT_FAST_MAP_QUICKLY_GO};
     CMapScreen* map = OpenMapAndSettle();
+    const CEntityRef held(map);
 
     CHintGlobalScreen* first = FindHint(HINT_FAST_MAP_QUICKLY_MOVE);
     ASSERT_TRUE(first);
@@ -399,7 +403,7 @@ TEST_F(MapScreenTest, MapHintsTeachTheClickAndOnlyTheLessonsClickCounts)
     EXPECT_NEAR(m_pWorld->m_fY, -218.0f * 1828.0f / 460.0f, 0.01f);
     EXPECT_FALSE(m_pWorld->GetCurrentHint());
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_MAP_QUICKLY_GO)) << "the lesson is over";
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 }
@@ -424,12 +428,13 @@ TEST_F(MapScreenTest, MapHidesTheIslandsOpenHintAndShowsItAgainWhenItGoes)
         ASSERT_TRUE(hint);
         m_Session.Advance(kSettled);
         CMapScreen* map = OpenMapAndSettle();
+        const CEntityRef held(map);
         EXPECT_EQ(hint->m_bHidden, c.hidden);
         EXPECT_EQ(hint->m_bPaused, c.hidden);
 
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(kSettled);
-        ASSERT_FALSE(IsHeld(map));
+        ASSERT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(m_pWorld->GetCurrentHint(), hint);
         EXPECT_FALSE(hint->m_bHidden);
         EXPECT_FALSE(hint->m_bPaused);
@@ -443,17 +448,19 @@ TEST_F(MapScreenTest, HiddenHintThatGoesWhileTheMapIsOpenIsNotTouchedAgain)
     Profile().use_hint = true;
     CHintGlobalScreen* hint = OpenIslandHint(HINT_FAST_BTTN_BUILD);
     ASSERT_TRUE(hint);
+    const CEntityRef heldHint(hint);
     m_Session.Advance(kSettled);
     CMapScreen* map = OpenMapAndSettle();
+    const CEntityRef held(map);
     ASSERT_TRUE(hint->m_bHidden);
     hint->Remove();
     m_Session.Step(2);
-    ASSERT_FALSE(IsHeld(hint));
+    ASSERT_FALSE(m_Session.Holds(heldHint));
 
     // The map looks for the island's open hint as it goes; the one it hid is gone.
     map->Close();
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_FALSE(m_pWorld->GetCurrentHint());
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 }
@@ -461,6 +468,7 @@ TEST_F(MapScreenTest, HiddenHintThatGoesWhileTheMapIsOpenIsNotTouchedAgain)
 TEST_F(MapScreenTest, MapOutlivesTheIslandScreenAndStillCloses)
 {
     CMapScreen* map = OpenMapAndSettle();
+    const CEntityRef held(map);
     m_pScreen->Kill();
     m_Session.Step(2);
     ASSERT_FALSE(GetGameDataManager().GetTerrainScreen());
@@ -469,7 +477,7 @@ TEST_F(MapScreenTest, MapOutlivesTheIslandScreenAndStillCloses)
     ClickAt(700, 300);
     EXPECT_TRUE(map->IsClosing());
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(map));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 } // namespace

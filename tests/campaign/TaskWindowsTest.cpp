@@ -405,17 +405,18 @@ TEST_F(TaskWindowsTest, NewTaskWindowClosesWithItsButtonAndTheIslandGoesOn)
         SCOPED_TRACE(c.how);
         m_pIsland->m_nActivations = 0;
         CNewTaskScreen* window = OpenNewTask();
+        const CEntityRef held(window);
         m_Session.Advance(kSettled);
         if (c.click)
             ClickAt(400, 550);
         else
             m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(window->m_bClosing);
-        EXPECT_TRUE(IsOnStack(window)) << "the island waits while the window fades out";
+        EXPECT_TRUE(m_Session.IsOnStack(held)) << "the island waits while the window fades out";
         EXPECT_EQ(m_pIsland->m_nActivations, 0);
 
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(window));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(CNewTaskScreen::GetOpenCount(), 0);
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pIsland);
         EXPECT_EQ(m_pIsland->m_nActivations, 1);
@@ -554,6 +555,7 @@ TEST_F(TaskWindowsTest, NewTaskWindowNoLongerStaysShutWhileTheMaterialsLessonCan
         }
         LoadTask(TaskFile(c.type, c.type == std::string("build") ? "<k>HUT_1</k>" : "<t>woods</t>", ""));
         CNewTaskScreen* window = OpenNewTask();
+        const CEntityRef held(window);
         m_Session.Advance(kSettled);
         m_Session.Tap(KEY_ENTER);
         EXPECT_EQ(window->m_bClosing, c.closes);
@@ -566,7 +568,7 @@ TEST_F(TaskWindowsTest, NewTaskWindowNoLongerStaysShutWhileTheMaterialsLessonCan
             if (auto* hint = dynamic_cast<CHintGlobalScreen*>(entity))
                 hint->Close();
         m_Session.Advance(kSettled);
-        ASSERT_FALSE(IsHeld(window));
+        ASSERT_FALSE(m_Session.Holds(held));
         ASSERT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
     }
 }
@@ -608,7 +610,7 @@ TEST_F(TaskWindowsTest, VictoryBandShowsTheWinTextBetweenSmileysAndTheWinHintAsT
     {
         SCOPED_TRACE(c.name);
         LoadTask(TaskFile("collection", "<t>woods</t>", c.texts));
-        CVictoryTaskScreen* window = OpenVictory();
+        const CEntityRef window = OpenVictory();
         m_Session.Advance(kSettled);
 
         // "won" at 0.7 centred on x 400 from y 15, the smileys at the ends of its full width.
@@ -631,21 +633,22 @@ TEST_F(TaskWindowsTest, VictoryBandShowsTheWinTextBetweenSmileysAndTheWinHintAsT
         }
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(kSettled);
-        ASSERT_FALSE(IsHeld(window));
+        ASSERT_FALSE(m_Session.Holds(window));
     }
 }
 
 TEST_F(TaskWindowsTest, VictoryCloseButtonSlidesTheBandUpAndOffTheStack)
 {
     CVictoryTaskScreen* window = OpenVictory();
+    const CEntityRef held(window);
     m_Session.Advance(kSettled);
     m_Session.Tap(KEY_ENTER);
     EXPECT_LT(window->GetWorldY(), 0.0f);
-    EXPECT_TRUE(IsOnStack(window)) << "the island waits while the band slides up";
+    EXPECT_TRUE(m_Session.IsOnStack(held)) << "the island waits while the band slides up";
     EXPECT_EQ(m_pIsland->m_nActivations, 0);
 
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(window));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Manager().GetScreenStack().back(), m_pIsland);
     EXPECT_EQ(m_pIsland->m_nActivations, 1);
     EXPECT_TRUE(QuadsOf("ButtonCross").empty());

@@ -39,6 +39,7 @@
 namespace
 {
 
+using QLMFramework::CEntityRef;
 using QLMFramework::CMapEditorScreen;
 using QLMFramework::CMapListScreen;
 using QLMFramework::CTerrainEntity;
@@ -99,16 +100,31 @@ protected:
             Editor().OnQuestion("BuildEditorScreen", tool.pItem);
         ASSERT_TRUE(Editor().HasTool()) << tool.pName;
     }
-    // Every preview the editor holds.
-    std::vector<QLMFramework::CEntity*> Previews()
+    // The previews shown now, held by their life.
+    std::vector<CEntityRef<QLMFramework::CEntity>> Previews()
     {
         CMapEditorScreen& editor = Editor();
-        std::vector<QLMFramework::CEntity*> previews = {
-            editor.GetObjectPreview(), editor.GetMaskBrush(),          editor.GetWavePreview(),
-            editor.GetGrassPreview(),  editor.GetToolsPreview(),       editor.GetSkinsPreview(),
-            editor.GetGopherPreview(), editor.GetPterodactylPreview(), editor.GetPreciousStonePreview()};
-        std::erase(previews, nullptr);
+        std::vector<CEntityRef<QLMFramework::CEntity>> previews;
+        for (QLMFramework::CEntity* preview : std::initializer_list<QLMFramework::CEntity*>{
+                 editor.GetObjectPreview(), editor.GetMaskBrush(), editor.GetWavePreview(), editor.GetGrassPreview(),
+              editor.GetToolsPreview(), editor.GetSkinsPreview(), editor.GetGopherPreview(),
+              editor.GetPterodactylPreview(), editor.GetPreciousStonePreview()})
+        {
+            if (preview)
+                previews.emplace_back(preview);
+        }
         return previews;
+    }
+    // Those of the previews not deleted since, in their order.
+    static std::vector<QLMFramework::CEntity*> Undeleted(const std::vector<CEntityRef<QLMFramework::CEntity>>& previews)
+    {
+        std::vector<QLMFramework::CEntity*> undeleted;
+        for (const CEntityRef<QLMFramework::CEntity>& preview : previews)
+        {
+            if (QLMFramework::CEntity* entity = preview.GetUndeleted())
+                undeleted.push_back(entity);
+        }
+        return undeleted;
     }
     void CloseList(CMapListScreen* list)
     {
@@ -258,7 +274,7 @@ TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
     {
         SCOPED_TRACE(tool.pName);
         Choose(tool);
-        const std::vector<QLMFramework::CEntity*> previews = Previews();
+        const std::vector<CEntityRef<QLMFramework::CEntity>> previews = Previews();
         const std::size_t before = tool.count(World());
         const float row = tool.fRow;
         for (const float column : {10.0f, 20.0f, 30.0f})
@@ -266,8 +282,8 @@ TEST_F(EditorToolsTest, EachClickAddsOneMoreAndThePreviewStaysUnderTheMouse)
         // Stones of a totem are each unique on the island: the second and third are refused.
         const std::size_t added = tool.pName == std::string("precious stone") ? 1u : 3u;
         EXPECT_EQ(tool.count(World()), before + added);
-        EXPECT_EQ(Previews(), previews);
-        for (QLMFramework::CEntity* preview : previews)
+        EXPECT_EQ(Undeleted(Previews()), Undeleted(previews)) << "the same previews";
+        for (QLMFramework::CEntity* preview : Undeleted(previews))
         {
             if (preview == Editor().GetMaskBrush() || preview == Editor().GetPreciousStonePreview())
                 continue;
@@ -307,12 +323,12 @@ TEST_F(EditorToolsTest, TheRightButtonDiscardsEveryToolBeforeAnyPlacement)
     {
         SCOPED_TRACE(tool.pName);
         Choose(tool);
-        const std::vector<QLMFramework::CEntity*> previews = Previews();
+        const std::vector<CEntityRef<QLMFramework::CEntity>> previews = Previews();
         const std::size_t before = tool.count(World());
         MoveMouseToCell(CVector(15.0f, 15.0f));
         PressTogether({KEY_LBUTTON, KEY_RBUTTON});
         EXPECT_FALSE(Editor().HasTool());
-        for (QLMFramework::CEntity* preview : previews)
+        for (const CEntityRef<QLMFramework::CEntity>& preview : previews)
             EXPECT_FALSE(m_Session.Holds(preview));
         // The wave tool adds its wave before the right button is looked at.
         const std::size_t added = tool.pName == std::string("wave") ? 1u : 0u;
@@ -348,6 +364,7 @@ TEST_F(EditorToolsTest, PaintingOneCellOfABuildingRemovesAllOfIt)
     ClickCell(CVector(20.0f, 20.0f));
     ASSERT_EQ(World().m_Objects.size(), 1u);
     QLMFramework::CObject* hut = World().m_Objects.front();
+    const CEntityRef held(hut);
     std::vector<std::pair<int, int>> owned;
     for (int x = 0; x < World().GetColumns(); ++x)
     {
@@ -369,7 +386,7 @@ TEST_F(EditorToolsTest, PaintingOneCellOfABuildingRemovesAllOfIt)
     ClickCell(CVector(static_cast<float>(painted->first), static_cast<float>(painted->second)));
 
     EXPECT_TRUE(World().m_Objects.empty());
-    EXPECT_FALSE(m_Session.Holds(hut));
+    EXPECT_FALSE(m_Session.Holds(held));
     for (const auto& [x, y] : owned)
     {
         const bool isPainted = std::pair{x, y} == *painted;
@@ -386,6 +403,7 @@ TEST_F(EditorToolsTest, ShiftPaintsTheNeighboursAtTheGridsEdgeWithoutGoingPastIt
     // A fern listed on the strip outside the grid, where no cell kind can be set.
     QLMFramework::CGrassEntity* outsideFern = World().AddGrass();
     outsideFern->SetCell(CVector(153.0f, 50.0f));
+    const CEntityRef heldFern(outsideFern);
     Editor().OnChoice("maska", "DEEP_WATER");
 
     PaintWithShift(CVector(152.0f, 105.0f));
@@ -404,7 +422,7 @@ TEST_F(EditorToolsTest, ShiftPaintsTheNeighboursAtTheGridsEdgeWithoutGoingPastIt
         EXPECT_EQ(KindAt(152, y), QLMFramework::DEEP_WATER) << y;
     EXPECT_EQ(KindAt(151, 50), QLMFramework::NONE);
     EXPECT_TRUE(World().m_Grass.empty());
-    EXPECT_FALSE(m_Session.Holds(outsideFern));
+    EXPECT_FALSE(m_Session.Holds(heldFern));
 }
 
 TEST_F(EditorToolsTest, PaintingClearsTheLooseThingsAndEveryPersonOnThePaintedCells)
@@ -412,19 +430,23 @@ TEST_F(EditorToolsTest, PaintingClearsTheLooseThingsAndEveryPersonOnThePaintedCe
     World().SetScrollOffset(CVector(-400.0f, -400.0f));
     const CVector centre(40.0f, 40.0f);
     QLMFramework::SHumanLook look;
-    std::vector<QLMFramework::CHumanEntity*> people;
+    std::vector<CEntityRef<QLMFramework::CHumanEntity>> people;
     for (const CVector& cell :
          {CVector(39.0f, 39.0f), CVector(41.0f, 41.0f), CVector(40.0f, 40.0f), CVector(42.0f, 40.0f)})
     {
-        people.push_back(World().AddHuman(cell, World().GetNextHumanId(), 20.0f, false, look, "Ayla", 0));
+        QLMFramework::CHumanEntity* person =
+            World().AddHuman(cell, World().GetNextHumanId(), 20.0f, false, look, "Ayla", 0);
         // Standing still on their cells.
-        people.back()->Pause();
+        person->Pause();
+        people.emplace_back(person);
     }
     QLMFramework::CGrassEntity* fern = World().AddGrass();
     fern->SetCell(CVector(41.0f, 39.0f));
+    const CEntityRef heldFern(fern);
     QLMFramework::CToolsEntity* tools = World().GetOrAddTools(QLMFramework::TOOLS_AX);
     tools->ShowAtCell(CVector(39.0f, 41.0f));
-    QLMFramework::CPuzzlePartEntity* stone =
+    const CEntityRef heldTools(tools);
+    const CEntityRef stone =
         World().AddPuzzlePart("Totem_0_PreciousStone_1", CVector(40.0f, 39.0f), false, false, 1);
     World().AddDino(CVector(42.0f, 42.0f), 1);
     m_Session.Step();
@@ -433,13 +455,13 @@ TEST_F(EditorToolsTest, PaintingClearsTheLooseThingsAndEveryPersonOnThePaintedCe
     PaintWithShift(centre);
 
     ASSERT_EQ(World().m_Humans.size(), 1u);
-    EXPECT_EQ(World().m_Humans.front(), people.back());
+    EXPECT_EQ(World().m_Humans.front(), people.back().Get());
     for (std::size_t i = 0; i + 1 < people.size(); ++i)
         EXPECT_FALSE(m_Session.Holds(people[i])) << i;
     EXPECT_TRUE(World().m_Grass.empty());
-    EXPECT_FALSE(m_Session.Holds(fern));
+    EXPECT_FALSE(m_Session.Holds(heldFern));
     EXPECT_TRUE(World().m_Tools.empty());
-    EXPECT_FALSE(m_Session.Holds(tools));
+    EXPECT_FALSE(m_Session.Holds(heldTools));
     EXPECT_TRUE(World().m_PuzzleParts.empty());
     EXPECT_FALSE(m_Session.Holds(stone));
     // The dinosaur's block reaches (41, 41).
@@ -470,6 +492,7 @@ TEST_F(EditorToolsTest, TheWaveToolTurnsAddsAndARightClickRemovesTheWaveAndTheTo
     ClickCell(cell);
     ASSERT_EQ(World().m_Waves.size(), 1u);
     QLMFramework::CWaveEntity* wave = World().m_Waves.front();
+    const CEntityRef held(wave);
     EXPECT_FLOAT_EQ(wave->m_fAngle, preview->m_fAngle);
     EXPECT_FLOAT_EQ(wave->GetWorldX(), CellOnScreen(cell).x);
     // A wave shows, and can be found under the mouse, only while it rolls.
@@ -477,7 +500,7 @@ TEST_F(EditorToolsTest, TheWaveToolTurnsAddsAndARightClickRemovesTheWaveAndTheTo
 
     ClickCell(cell, KEY_RBUTTON);
     EXPECT_TRUE(World().m_Waves.empty());
-    EXPECT_FALSE(m_Session.Holds(wave));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Editor().GetWavePreview(), nullptr);
 }
 

@@ -34,6 +34,7 @@
 namespace
 {
 
+using QLMFramework::CEntityRef;
 using QLMFramework::CMapEditorScreen;
 using QLMFramework::CMapListScreen;
 using QLMFramework::CVector;
@@ -341,8 +342,8 @@ TEST_F(MapEditorTest, OpeningThePaletteOrAListDiscardsTheTool)
     {
         SCOPED_TRACE(c.pWhat);
         Editor().OnChoice("hut_1", "HUT_1");
-        QLMFramework::CObject* preview = Editor().GetObjectPreview();
-        ASSERT_NE(preview, nullptr);
+        const CEntityRef preview = Editor().GetObjectPreview();
+        ASSERT_TRUE(preview.Get());
         c.open();
         EXPECT_FALSE(Editor().HasTool());
         EXPECT_FALSE(m_Session.Holds(preview));
@@ -361,12 +362,12 @@ TEST_F(MapEditorTest, ReplacingRebuildsEveryObjectInItsPlace)
               nullptr);
     const std::vector<std::pair<std::int32_t, CVector>> before = ObjectPlaces();
     ASSERT_GT(before.size(), 10u);
-    const std::vector<QLMFramework::CObject*> old = World().m_Objects;
+    const std::vector<CEntityRef<QLMFramework::CObject>> old(World().m_Objects.begin(), World().m_Objects.end());
 
     PressLetter('R');
 
     EXPECT_EQ(ObjectPlaces(), before);
-    for (QLMFramework::CObject* object : old)
+    for (const CEntityRef<QLMFramework::CObject>& object : old)
         EXPECT_FALSE(m_Session.Holds(object));
     // A construction stage starts building again.
     QLMFramework::CObject* site = World().GetObjectAt(3, 3);

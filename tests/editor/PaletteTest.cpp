@@ -90,13 +90,6 @@ protected:
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     const CEntity* Top() { return Manager().GetScreenStack().back(); }
-    bool IsOnStack(const CEntity* entity)
-    {
-        for (const CEntity* e : Manager().GetScreenStack())
-            if (e == entity)
-                return true;
-        return false;
-    }
 
     // As the editor's "Create" button opens it, faded in.
     CBuildEditorScreen* OpenPalette()
@@ -234,6 +227,7 @@ TEST_F(PaletteTest, NextAndBackTurnThePagesAndWrapAtBothEnds)
 TEST_F(PaletteTest, ExitReportsNothingAndTheNextPaletteStartsAtPageZero)
 {
     CBuildEditorScreen* first = OpenPalette();
+    const CEntityRef held(first);
     EXPECT_EQ(LiveButtons(*first), kPages[0]);
     m_Session.Click(kNextX, kNavigationY);
     m_Session.Click(kNextX, kNavigationY);
@@ -242,7 +236,7 @@ TEST_F(PaletteTest, ExitReportsNothingAndTheNextPaletteStartsAtPageZero)
     EXPECT_TRUE(m_pOwner->m_Reports.empty());
     EXPECT_EQ(Top(), m_pOwner);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(first));
+    EXPECT_FALSE(m_Session.Holds(held));
 
     CBuildEditorScreen* second = OpenPalette();
     EXPECT_EQ(second->GetCurrentPage(), 0);
@@ -265,6 +259,7 @@ TEST_F(PaletteTest, APressReportsItsNameToTheOwnerAndThenClosesThePalette)
         SCOPED_TRACE(c.pName);
         m_pOwner->m_Reports.clear();
         CBuildEditorScreen* palette = OpenPalette();
+        const CEntityRef held(palette);
         for (int i = 0; i < c.page; ++i)
             m_Session.Click(kNextX, kNavigationY);
         ClickSlot(m_Session, *palette, c.slot);
@@ -276,12 +271,12 @@ TEST_F(PaletteTest, APressReportsItsNameToTheOwnerAndThenClosesThePalette)
         EXPECT_FALSE(report.paletteClosing);
 
         EXPECT_TRUE(palette->m_bClosing);
-        EXPECT_FALSE(IsOnStack(palette));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_EQ(Top(), m_pOwner);
         ClickSlot(m_Session, *palette, c.slot);
         EXPECT_EQ(m_pOwner->m_Reports.size(), 1u) << "a closing palette takes no second press";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(palette));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -297,16 +292,17 @@ TEST_F(PaletteTest, AWindowTheOwnerOpensOnThePressStaysOnTopOfTheFadingPalette)
         Manager().PushScreen(list);
     };
     CBuildEditorScreen* palette = OpenPalette();
+    const CEntityRef held(palette);
     m_Session.Click(kNextX, kNavigationY);
     const int activations = m_pOwner->m_nActivations;
     ClickSlot(m_Session, *palette, 0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(m_pOwner->m_Reports.at(0).text, "Hut_1");
     EXPECT_EQ(Top(), list);
-    EXPECT_FALSE(IsOnStack(palette));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_LT(palette->GetWorldAlpha(), 1.0f) << "the palette fades out under the window";
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(palette));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Top(), list);
     EXPECT_EQ(m_pOwner->m_nActivations, activations) << "the owner stays below the window";
 }
@@ -397,6 +393,7 @@ TEST_F(ChoiceListTest, TheListOpensOnItsFirstRowAndOkHandsTheSelectedWordToTheEd
         m_pEditor->ShowMaskList();
         CMapListScreen* list = m_pEditor->GetOpenChoiceList();
         ASSERT_NE(list, nullptr);
+        const CEntityRef held(list);
         m_Session.Advance(kSettled);
         EXPECT_EQ(list->GetName(), "maska");
         ASSERT_EQ(list->GetList()->GetItemCount(), 5);
@@ -419,7 +416,7 @@ TEST_F(ChoiceListTest, TheListOpensOnItsFirstRowAndOkHandsTheSelectedWordToTheEd
         EXPECT_EQ(Top(), m_pEditor);
         EXPECT_FALSE(m_pEditor->IsWorldPaused());
         m_Session.Step();
-        EXPECT_FALSE(m_Session.Holds(list));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -445,6 +442,7 @@ TEST_F(ChoiceListTest, TheTitleIsWrittenAboveTheRows)
 TEST_F(ChoiceListTest, OkWithoutRowsDoesNothingAndTheListStaysUp)
 {
     auto* list = new CMapListScreen(m_pEditor, {}, "open", "Open");
+    const CEntityRef held(list);
     list->SetLayer(50.0f);
     Manager().AddEntity(list);
     m_Session.Advance(kSettled);
@@ -455,7 +453,7 @@ TEST_F(ChoiceListTest, OkWithoutRowsDoesNothingAndTheListStaysUp)
     m_Session.Tap(QLMPlatform::KEY_ESCAPE);
     m_Session.Click(20.0f, 580.0f);
     m_Session.Advance(kSettled);
-    EXPECT_TRUE(m_Session.Holds(list));
+    ASSERT_TRUE(m_Session.Holds(held));
     EXPECT_FALSE(list->m_bDead);
     EXPECT_EQ(Top(), list);
     EXPECT_FALSE(m_pEditor->HasTool());

@@ -80,7 +80,7 @@ protected:
         credits->SetLayer(60.0f);
         Manager().AddEntity(credits);
         if (owner)
-            owner->m_pWindow = credits;
+            owner->m_Window = credits;
         return credits;
     }
     HTEXTURE TextureOf(const char* sprite)
@@ -113,13 +113,14 @@ TEST_F(CreditsScreenTest, EnterLeavesAtAnyScrollPositionAndTellsTheOwnerOnceAfte
         m_pBelow->m_nActivations = 0;
         COwner owner(Manager());
         CCreditsScreen* credits = Open(c.owner ? &owner : nullptr);
+        const CEntityRef held(credits);
         m_Session.Advance(c.seconds);
         ASSERT_EQ(Manager().GetScreenStack().back(), credits);
 
         m_Session.Tap(KEY_ENTER);
 
         EXPECT_TRUE(credits->m_bClosing);
-        EXPECT_FALSE(IsOnStack(credits));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pBelow);
         EXPECT_EQ(m_pBelow->m_nActivations, 1);
         if (c.owner)
@@ -132,7 +133,7 @@ TEST_F(CreditsScreenTest, EnterLeavesAtAnyScrollPositionAndTellsTheOwnerOnceAfte
         // Enter again while they fade out must not end the campaign a second time.
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(credits));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(owner.m_Answers.size(), c.owner ? 1u : 0u);
     }
 }

@@ -119,14 +119,7 @@ protected:
         }
         return nullptr;
     }
-    // Whether the entity manager lists an entity of the type, dead or not. Asked by type, not by
-    // address: a deleted entity's address may be a newer entity's.
-    template <class T> bool IsAnyListed()
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::any_of(entities.begin(), entities.end(),
-                           [](const CEntity* entity) { return dynamic_cast<const T*>(entity) != nullptr; });
-    }
+
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
     // Back at the menu, the game saved and its controller gone.
@@ -180,8 +173,8 @@ protected:
 
 TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHints)
 {
-    CMenuScreen* menu = TopIs<CMenuScreen>();
-    ASSERT_NE(menu, nullptr);
+    const CEntityRef menu = TopIs<CMenuScreen>();
+    ASSERT_TRUE(menu.Get());
     EXPECT_EQ(Profile().GetName(), kFirstPlayer);
     EXPECT_EQ(Data().m_pGameController, nullptr);
 
@@ -203,7 +196,7 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     Profile().use_hint = false;
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(Profile().use_hint);
-    EXPECT_FALSE(IsAnyListed<CMenuScreen>()) << "the menu went with the start";
+    EXPECT_FALSE(m_Session.Holds(menu)) << "the menu went with the start";
 }
 
 TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
@@ -302,6 +295,7 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnswered
     EXPECT_TRUE(Profile().GetLevelProgress(MAGIC_PLACE_TAILS)->open);
     auto* game = TopIs<CTailsScreen>();
     ASSERT_NE(game, nullptr);
+    const CEntityRef held(game);
     EXPECT_EQ(game->m_fLayer, 47.0f);
     m_Session.Advance(1.0f);
     EXPECT_EQ(World(), nullptr) << "no island in memory while a game runs";
@@ -315,7 +309,7 @@ TEST_F(GameFlowEndToEndTest, ADeveloperKeyLeavesTheIslandSavedAndAGiveUpAnswered
     EXPECT_FALSE(World()->m_bNewGame);
     EXPECT_EQ(PeopleOnTheIsland(), people);
     m_Session.Advance(1.0f);
-    EXPECT_FALSE(IsAnyListed<CTailsScreen>());
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 TEST_F(GameFlowEndToEndTest, InGameExitSavesAndOpensTheMenuAndTheControllerGoesAFrameLater)

@@ -210,6 +210,7 @@ TEST_F(OptionsScreenTest, ASliderAtZeroSilencesAtOnceAndOkStoresTheFloorInThePro
         profile.m_Options.LoadFromIni();
         const bool music = std::string(c.slider) == "music";
         COptionsScreen* options = Open();
+        const CEntityRef held(options);
         auto* slider = Control<CSliderEntity>(*options, c.slider);
         ASSERT_NE(slider, nullptr);
 
@@ -229,14 +230,14 @@ TEST_F(OptionsScreenTest, ASliderAtZeroSilencesAtOnceAndOkStoresTheFloorInThePro
         m_Session.Tap(KEY_ENTER);
 
         EXPECT_TRUE(options->m_bClosing);
-        EXPECT_FALSE(IsOnStack(options));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_EQ(m_pBelow->m_nActivations, 1);
         EXPECT_FLOAT_EQ(music ? profile.m_Options.m_fMusicVolume : profile.m_Options.m_fSoundVolume, 0.001f);
         EXPECT_FLOAT_EQ(music ? Audio().GetMusicVolume() : Audio().GetSoundVolume(), 0.001f);
         EXPECT_FLOAT_EQ(IniFloat(c.key), 0.001f);
         EXPECT_FLOAT_EQ(StoredOption("ANNA", c.key), 0.001f) << "the profile file holds the choice at once";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(options));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -248,6 +249,7 @@ TEST_F(OptionsScreenTest, EscapeCancelsEveryLiveChange)
     PutInForce(kBefore);
     const SOptions stored = MakeActivePlayer().m_Options;
     COptionsScreen* options = Open();
+    const CEntityRef held(options);
 
     m_Session.Click(kRailLeft, kMusicY);
     m_Session.Click(kRailRight, kSoundY);
@@ -264,7 +266,7 @@ TEST_F(OptionsScreenTest, EscapeCancelsEveryLiveChange)
     m_Session.Tap(KEY_ESCAPE);
 
     EXPECT_TRUE(options->m_bClosing);
-    EXPECT_FALSE(IsOnStack(options));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_EQ(m_pBelow->m_nActivations, 1);
     EXPECT_FLOAT_EQ(Audio().GetMusicVolume(), kBefore.music);
     EXPECT_FLOAT_EQ(Audio().GetSoundVolume(), kBefore.sound);
@@ -356,13 +358,14 @@ TEST_F(OptionsScreenTest, OkWithoutAnActivePlayerWritesTheIniOnly)
     PutInForce(kBefore);
     ASSERT_EQ(GetGameDataManager().GetActiveProfile(), nullptr);
     COptionsScreen* options = Open();
+    const CEntityRef held(options);
     m_Session.Click(kRailLeft, kMusicY);
     m_Session.Click(kSysCursorX, kSysCursorY);
 
     m_Session.Tap(KEY_ENTER);
 
     EXPECT_TRUE(options->m_bClosing);
-    EXPECT_FALSE(IsOnStack(options));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_FLOAT_EQ(Audio().GetMusicVolume(), 0.001f);
     EXPECT_FLOAT_EQ(IniFloat("MusicVolume"), 0.001f);
     EXPECT_FLOAT_EQ(IniFloat("SoundVolume"), kBefore.sound);

@@ -67,7 +67,7 @@ protected:
         auto* screen = new CPNameScreen("NP", &owner);
         screen->SetLayer(15.0f);
         Manager().AddEntity(screen);
-        owner.m_pWindow = screen;
+        owner.m_Window = screen;
         m_Session.Advance(kSettled);
         return screen;
     }
@@ -200,6 +200,7 @@ TEST_F(PNameScreenTest, OkMakesTheUpperCasedProfileActiveAndTellsTheOwner)
         m_Session.Core().Ini_SetFloat("SYSTEM", "MusicVolume", 0.21f);
         COwner owner(Manager());
         CPNameScreen* screen = Open(owner);
+        const CEntityRef held(screen);
         if (c.woman)
             ClickOn(screen->GetFigure(false));
         ASSERT_EQ(screen->IsManSelected(), !c.woman);
@@ -224,13 +225,13 @@ TEST_F(PNameScreenTest, OkMakesTheUpperCasedProfileActiveAndTellsTheOwner)
         EXPECT_EQ(owner.m_Answers[0].name, "NP");
         EXPECT_FALSE(owner.m_Answers[0].yes);
         EXPECT_TRUE(owner.m_Answers[0].windowOnStack);
-        EXPECT_FALSE(IsOnStack(screen));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_TRUE(screen->m_bClosing);
 
         // Enter again while it fades out makes nothing more.
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(screen));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(data.GetProfileCount(), 2);
         EXPECT_EQ(owner.m_Answers.size(), 1u);
     }
@@ -278,6 +279,7 @@ TEST_F(PNameScreenTest, ATakenNameOrASeventhProfileShowsExistUserAndKeepsTheName
         MakeProfiles(c.existing);
         COwner owner(Manager());
         CPNameScreen* screen = Open(owner);
+        const CEntityRef held(screen);
         Type(Chars(c.typed));
         m_Session.Tap(KEY_ENTER);
 
@@ -287,7 +289,7 @@ TEST_F(PNameScreenTest, ATakenNameOrASeventhProfileShowsExistUserAndKeepsTheName
         EXPECT_FLOAT_EQ(message->GetWorldLayer(), 46.0f);
         ASSERT_NE(message->GetText(), nullptr);
         EXPECT_EQ(message->GetText()->m_sText, text);
-        EXPECT_TRUE(IsOnStack(screen));
+        EXPECT_TRUE(m_Session.IsOnStack(held));
         EXPECT_EQ(GetGameDataManager().GetProfileCount(), static_cast<int>(c.existing.size()));
         EXPECT_TRUE(owner.m_Answers.empty());
 
@@ -323,6 +325,7 @@ TEST_F(PNameScreenTest, CancelAndMusicOnlyWhenProfilesExist)
         MakeProfiles(c.existing);
         COwner owner(Manager());
         CPNameScreen* screen = Open(owner);
+        const CEntityRef held(screen);
         EXPECT_FLOAT_EQ(screen->GetOk()->GetWorldX(), c.okX);
         EXPECT_FLOAT_EQ(screen->GetOk()->GetWorldY(), 500.0f);
         EXPECT_EQ(IsMusicPlaying(), c.music);
@@ -337,11 +340,11 @@ TEST_F(PNameScreenTest, CancelAndMusicOnlyWhenProfilesExist)
         EXPECT_FLOAT_EQ(screen->GetCancel()->GetWorldY(), 500.0f);
         Type(Chars("abc"));
         ClickOn(screen->GetCancel());
-        EXPECT_FALSE(IsOnStack(screen));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_TRUE(owner.m_Answers.empty());
         EXPECT_EQ(GetGameDataManager().GetProfileCount(), 1);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(screen));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -386,7 +389,7 @@ TEST_F(PNameScreenTest, EachArrowStepsItsComponentThroughTheListWrappingRound)
             if (!man)
                 ClickOn(screen->GetFigure(false));
             const SHumanLook other = screen->GetLook(!man);
-            const CEntity* oldPortrait = screen->GetPortrait();
+            const CEntityRef oldPortrait = screen->GetPortrait();
             ClickOn(screen->GetArrow(man, c.row, c.right));
 
             const SHumanLook& look = screen->GetLook(man);
@@ -396,8 +399,8 @@ TEST_F(PNameScreenTest, EachArrowStepsItsComponentThroughTheListWrappingRound)
             EXPECT_EQ(look.m_nFace, c.face);
             EXPECT_EQ(screen->GetLook(!man).m_Hair, other.m_Hair);
             EXPECT_EQ(screen->GetLook(!man).m_nFace, other.m_nFace);
-            EXPECT_NE(screen->GetPortrait(), oldPortrait);
-            EXPECT_FALSE(IsHeld(oldPortrait));
+            EXPECT_NE(screen->GetPortrait(), nullptr) << "a new portrait";
+            EXPECT_FALSE(m_Session.Holds(oldPortrait));
             Close(screen);
         }
     }

@@ -116,13 +116,6 @@ protected:
         EXPECT_NEAR(quad.v[2].x, expected.x2, 1e-2f);
         EXPECT_NEAR(quad.v[2].y, expected.y2, 1e-2f);
     }
-    bool IsOnStack(const CEntity* entity)
-    {
-        for (const CEntity* e : Manager().GetScreenStack())
-            if (e == entity)
-                return true;
-        return false;
-    }
 
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
@@ -173,6 +166,7 @@ TEST_F(PlayMenuScreenTest, ContinueGivesTheTopBackToTheIslandAtOnceAndTheMenuFad
         SCOPED_TRACE(c.how);
         m_pIsland->m_nActivations = 0;
         CPlayMenuScreen* menu = OpenMenu();
+        const CEntityRef heldMenu(menu);
         m_Session.Advance(kSettled);
         const std::size_t held = Manager().GetEntities().size();
         if (c.click)
@@ -182,13 +176,13 @@ TEST_F(PlayMenuScreenTest, ContinueGivesTheTopBackToTheIslandAtOnceAndTheMenuFad
         }
         m_Session.Press(c.click ? KEY_LBUTTON : KEY_ESCAPE);
         m_Session.Step();
-        EXPECT_FALSE(IsOnStack(menu));
+        EXPECT_FALSE(m_Session.IsOnStack(heldMenu));
         EXPECT_EQ(m_pIsland->m_nActivations, 1) << "the island goes on while the menu fades out";
         EXPECT_TRUE(menu->m_bClosing);
         m_Session.Release(c.click ? KEY_LBUTTON : KEY_ESCAPE);
 
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(menu));
+        EXPECT_FALSE(m_Session.Holds(heldMenu));
         EXPECT_EQ(Manager().GetEntities().size(), held - 6) << "the window and its buttons go with it";
         EXPECT_FALSE(IsPanelMade()) << "the menu's group goes with it";
         EXPECT_EQ(m_pIsland->m_nActivations, 1);
@@ -209,13 +203,14 @@ TEST_F(PlayMenuScreenTest, MenuLetsTheProgramSuspendAgainOnceFullyShown)
 TEST_F(PlayMenuScreenTest, MenuIgnoresEscWhileAWindowOpenedFromItIsOnTop)
 {
     CPlayMenuScreen* menu = OpenMenu();
+    const CEntityRef held(menu);
     m_Session.Advance(kSettled);
     auto* options = new CIslandStandIn();
     Manager().AddEntity(options);
     Manager().PushScreen(options);
     m_Session.Tap(KEY_ESCAPE);
     EXPECT_FALSE(menu->m_bClosing);
-    EXPECT_TRUE(IsOnStack(menu));
+    EXPECT_TRUE(m_Session.IsOnStack(held));
 
     Manager().RemoveScreen(options);
     m_Session.Tap(KEY_ESCAPE);

@@ -144,11 +144,6 @@ protected:
         m_Session.Step();
         return controller.m_pTerrainScreen ? controller.m_pTerrainScreen->m_pWorld : nullptr;
     }
-    bool IsListed(const QLMFramework::CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
@@ -173,12 +168,13 @@ TEST_F(PlayScreenTest, ANewGameOpensTheStartingIslandWithTheNewGameFlagAndPrepar
 
     ASSERT_NE(world, nullptr);
     CTerrainScreen* screen = controller->m_pTerrainScreen;
+    const QLMFramework::CEntityRef held(screen);
     EXPECT_EQ(Data().GetTerrainScreen(), screen);
     EXPECT_EQ(screen->GetName(), "terrain");
     EXPECT_EQ(screen->m_fLayer, 30.0f);
     EXPECT_TRUE(screen->m_bFadingIn);
     EXPECT_EQ(Manager().GetScreenStack().back(), screen);
-    EXPECT_TRUE(IsListed(screen));
+    EXPECT_TRUE(m_Session.Holds(held));
     EXPECT_TRUE(world->m_bNewGame);
     EXPECT_FALSE(world->m_bSaveCorrupt);
     EXPECT_EQ(world->GetColumns(), 153);
@@ -244,6 +240,7 @@ TEST_F(PlayScreenTest, SaveAndCloseWritesTheSaveMarksTheProfileAndClosesTheIslan
     CTerrainEntity* world = Open(*controller);
     ASSERT_NE(world, nullptr);
     CTerrainScreen* screen = controller->m_pTerrainScreen;
+    const QLMFramework::CEntityRef held(screen);
     QLMFramework::CMyButtonEntity* skip = screen->GetSkipTutorialButton();
     ASSERT_NE(skip, nullptr);
     EXPECT_EQ(skip->m_pParent, controller);
@@ -260,12 +257,11 @@ TEST_F(PlayScreenTest, SaveAndCloseWritesTheSaveMarksTheProfileAndClosesTheIslan
     EXPECT_EQ(Data().GetTerrainScreen(), nullptr);
     EXPECT_TRUE(skip->m_bDead);
     EXPECT_TRUE(screen->m_bClosing);
-    const auto& stack = Manager().GetScreenStack();
-    EXPECT_EQ(std::find(stack.begin(), stack.end(), screen), stack.end());
+    EXPECT_FALSE(m_Session.IsOnStack(held));
 
     // The fade-out takes half a second of scaled time; the screen is gone the frame after.
     m_Session.Advance(0.5f / m_Session.Engine().m_fTimeScale + 0.05f);
-    EXPECT_FALSE(IsListed(screen));
+    EXPECT_FALSE(m_Session.Holds(held));
     // Nothing is left to close.
     controller->SaveAndCloseTerrainScreen();
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
@@ -342,6 +338,7 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
         CPlayScreen* controller = StartController();
         ASSERT_NE(Open(*controller), nullptr);
         CTerrainScreen* screen = controller->m_pTerrainScreen;
+        const QLMFramework::CEntityRef held(screen);
         fs::remove(SavePath());
 
         controller->OpenMiniGame(game.miniGame);
@@ -352,8 +349,7 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
         EXPECT_TRUE(Profile().HasSave());
         EXPECT_NE(QLMTest::ReadFile(SavePath()).find("<Base>"), std::string::npos);
         EXPECT_TRUE(screen->m_bClosing) << "the island is left, saved";
-        const auto& stack = Manager().GetScreenStack();
-        EXPECT_EQ(std::find(stack.begin(), stack.end(), screen), stack.end());
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         // The games opened before stay open, the others stay locked, in memory as on disk.
         for (const auto& [miniGame, progress] : Profile().GetLevelProgresses())
         {
@@ -367,7 +363,7 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
         EXPECT_EQ(controller->IsMiniGameOpen(), game.opened == EOpened::LEVEL);
         if (game.opened == EOpened::ISLAND)
         {
-            EXPECT_NE(controller->m_pTerrainScreen, screen) << "a new island, loaded from the save";
+            EXPECT_NE(controller->m_pTerrainScreen, held.GetUndeleted()) << "a new island, loaded from the save";
             const std::string line = "Mini-game " + std::to_string(game.miniGame) + " opened nothing";
             EXPECT_NE(QLMTest::ReadFile(Data().m_sUserFolder + "app.log").find(line), std::string::npos);
         }
@@ -379,10 +375,10 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
             {
                 EXPECT_EQ(made->m_fLayer, 47.0f);
             }
-            EXPECT_NE(std::find(stack.begin(), stack.end(), made), stack.end()) << "the game is on top";
+            EXPECT_TRUE(m_Session.IsOnStack(QLMFramework::CEntityRef(made))) << "the game is on top";
         }
         m_Session.Advance(0.5f / m_Session.Engine().m_fTimeScale + 0.05f);
-        EXPECT_FALSE(IsListed(screen)) << "no island stays in memory";
+        EXPECT_FALSE(m_Session.Holds(held)) << "no island stays in memory";
 
         // Each case gets a controller of its own.
         if (controller->m_pTerrainScreen)

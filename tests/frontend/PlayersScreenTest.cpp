@@ -70,7 +70,7 @@ protected:
         auto* players = new CPlayersScreen("PlayersScreen", m_pOwner.get());
         players->SetLayer(10.0f);
         Manager().AddEntity(players);
-        m_pOwner->m_pWindow = players;
+        m_pOwner->m_Window = players;
         m_Session.Advance(kSettled);
         return players;
     }
@@ -187,6 +187,7 @@ TEST_F(PlayersScreenTest, OkMakesTheRowActiveWritesTheProfileFileAtOnceAndApplie
         }
         m_pBelow->m_nActivations = 0;
         CPlayersScreen* players = Open();
+        const CEntityRef held(players);
         if (c.clickedRow >= 0)
             ClickRow(*players, c.clickedRow);
         if (c.clickOk)
@@ -218,7 +219,7 @@ TEST_F(PlayersScreenTest, OkMakesTheRowActiveWritesTheProfileFileAtOnceAndApplie
 
         m_Session.Tap(KEY_ENTER);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(players));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(m_pOwner->m_Answers.size(), 1u);
     }
 }

@@ -85,7 +85,7 @@ protected:
         window->SetLayer(43.0f);
         Manager().AddEntity(window);
         if (owner)
-            owner->m_pWindow = window;
+            owner->m_Window = window;
         return window;
     }
     std::string Text(const std::string& key) { return m_Session.Engine().m_pStringManager->GetText(key); }
@@ -183,6 +183,7 @@ TEST_F(QuestionWindowsTest, KeysAndButtonsAnswerTheOwnerOnceInTheirOrder)
         m_pBelow->m_nActivations = 0;
         COwner owner(Manager());
         CScreenEntity* window = Open(c.kind, c.name, &owner);
+        const CEntityRef heldWindow(window);
         m_Session.Advance(kSettled);
         const std::size_t held = Manager().GetEntities().size();
 
@@ -201,7 +202,7 @@ TEST_F(QuestionWindowsTest, KeysAndButtonsAnswerTheOwnerOnceInTheirOrder)
             EXPECT_EQ(owner.m_Answers[i].windowOnStack, c.answers[i].windowOnStack);
         }
         EXPECT_EQ(window->m_bClosing, c.closes);
-        EXPECT_EQ(IsOnStack(window), !c.closes);
+        EXPECT_EQ(m_Session.IsOnStack(heldWindow), !c.closes);
         if (!c.closes)
         {
             m_Session.Advance(kSettled);
@@ -221,7 +222,7 @@ TEST_F(QuestionWindowsTest, KeysAndButtonsAnswerTheOwnerOnceInTheirOrder)
         Give(c.inputs.back() == "Enter" || c.inputs.back() == "Esc" ? c.inputs.back() : "");
         EXPECT_EQ(owner.m_Answers.size(), c.answers.size());
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(IsHeld(window));
+        EXPECT_FALSE(m_Session.Holds(heldWindow));
         EXPECT_EQ(owner.m_Answers.size(), c.answers.size());
         // The window goes with its anchor, frame and two more parts (the buttons, or OK and the
         // text), and a confirmation with all of its own.
@@ -259,6 +260,7 @@ TEST_F(QuestionWindowsTest, EscOnTheConfirmationDoesNotAlsoCloseTheContinueQuest
 TEST_F(QuestionWindowsTest, AMessageWithoutAnOwnerClosesWithoutTellingAnybody)
 {
     CScreenEntity* message = Open(EKind::Message, "SaveFileIsCorrupted", nullptr, "M_SAVE_FILE_IS_CORRUPTED");
+    const CEntityRef held(message);
     m_Session.Advance(kSettled);
     ASSERT_EQ(Manager().GetScreenStack().back(), message);
 
@@ -267,7 +269,7 @@ TEST_F(QuestionWindowsTest, AMessageWithoutAnOwnerClosesWithoutTellingAnybody)
     EXPECT_TRUE(message->m_bClosing);
     EXPECT_EQ(Manager().GetScreenStack().back(), m_pBelow);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(IsHeld(message));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 TEST_F(QuestionWindowsTest, AWindowOnTopTakesTheKeysAwayUntilItGoes)

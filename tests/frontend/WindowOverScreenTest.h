@@ -2,6 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "frontend/TidewellScreen.h"
@@ -45,11 +46,13 @@ public:
     void OnQuestionAnswer(const std::string& question, bool yes) override
     {
         const auto& stack = m_Manager.GetScreenStack();
-        m_Answers.push_back({question, yes, std::find(stack.begin(), stack.end(), m_pWindow) != stack.end()});
+        const QLMFramework::CEntity* window = m_Window.GetUndeleted();
+        m_Answers.push_back(
+            {question, yes, window && std::find(stack.begin(), stack.end(), window) != stack.end()});
     }
 
     const QLMFramework::EntityManager& m_Manager;
-    const QLMFramework::CEntity* m_pWindow = nullptr;
+    QLMFramework::CEntityRef<const QLMFramework::CEntity> m_Window;
     std::vector<SAnswer> m_Answers;
 };
 
@@ -84,16 +87,6 @@ protected:
     }
 
     QLMFramework::EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
-    bool IsOnStack(const QLMFramework::CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
-    bool IsHeld(const QLMFramework::CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 
     CHeadlessSession m_Session;
     std::filesystem::path m_OldCwd;

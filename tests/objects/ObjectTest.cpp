@@ -420,6 +420,7 @@ TEST_F(ObjectTest, OnlyAYesToTheDeleteQuestionOfTheObjectAtItsCellPullsItDown)
     world->ResizeGrids(10 * 20, 10 * 20);
     CObject* object = world->PlaceObject(prototype->m_nId, CVector(3.0f, 4.0f), false);
     ASSERT_NE(object, nullptr);
+    const QLMFramework::CEntityRef held(object);
 
     object->OnQuestionAnswer("delete", false);
     object->OnQuestionAnswer("rename", true);
@@ -447,8 +448,7 @@ TEST_F(ObjectTest, OnlyAYesToTheDeleteQuestionOfTheObjectAtItsCellPullsItDown)
     EXPECT_FALSE(object->m_bDead);
     m_Session.Tap(QLMPlatform::KEY_ENTER);
     // Pulled down and already deleted.
-    const auto& entities = m_Session.Engine().m_pEntityManager->GetEntities();
-    EXPECT_EQ(std::find(entities.begin(), entities.end(), object), entities.end());
+    EXPECT_FALSE(m_Session.Holds(held));
 
     m_Session.Step();
     std::erase_if(prototypes, [prototype](const auto& p) { return p.get() == prototype; });

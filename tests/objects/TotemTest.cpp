@@ -347,6 +347,7 @@ TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
             ASSERT_NE(m_pWorld->PlaceObject(kFirstPrototype + c.placed, kCell, false), nullptr);
         }
         auto* hint = new CHintScreenTotem(c.hinted, 0.0f, 0.0f);
+        const CEntityRef held(hint);
         Manager().AddEntity(hint);
         m_Session.Step(3);
         EXPECT_EQ(hint->GetMarker() != nullptr, c.flies);
@@ -356,8 +357,7 @@ TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
             EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
         EXPECT_TRUE(m_OpenedGames.empty());
         // A flown spark takes its hint with it; the other waits for its island to go.
-        const std::vector<CEntity*>& entities = Manager().GetEntities();
-        const bool stays = std::find(entities.begin(), entities.end(), hint) != entities.end();
+        const bool stays = m_Session.Holds(held);
         EXPECT_EQ(stays, !c.flies);
         if (stays)
             hint->Kill();

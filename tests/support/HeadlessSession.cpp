@@ -103,16 +103,16 @@ void CHeadlessSession::Adopt(QLMFramework::CEngine* engine)
         m_pEngine->m_sSaveFolder = m_Folder.Path();
 }
 
-bool CHeadlessSession::Holds(const QLMFramework::CEntity* entity)
+bool CHeadlessSession::Lists(const QLMFramework::CEntity* entity) const
 {
     const auto& entities = m_pEngine->m_pEntityManager->GetEntities();
-    return std::find(entities.begin(), entities.end(), entity) != entities.end();
+    return entity && std::find(entities.begin(), entities.end(), entity) != entities.end();
 }
 
-bool CHeadlessSession::Holds(const QLMFramework::CEntityRef<const QLMFramework::CEntity>& entity)
+bool CHeadlessSession::Stacks(const QLMFramework::CEntity* entity) const
 {
-    const QLMFramework::CEntity* undeleted = entity.GetUndeleted();
-    return undeleted && Holds(undeleted);
+    const auto& stack = m_pEngine->m_pEntityManager->GetScreenStack();
+    return entity && std::find(stack.begin(), stack.end(), entity) != stack.end();
 }
 
 bool CHeadlessSession::SoundPlayed(const char* name)

@@ -92,11 +92,15 @@ public:
     QLMFramework::CEngine& Engine() { return *m_pEngine; }
     QLMPlatform::CHeadlessCore& Core() { return *m_pCore; }
 
-    // The entity manager still holds the entity: it has not been deleted.
-    bool Holds(const QLMFramework::CEntity* entity);
-    // The same for an entity held since it was alive. Only this one can tell a deleted entity from
-    // a newcomer the allocator put at its address.
-    bool Holds(const QLMFramework::CEntityRef<const QLMFramework::CEntity>& entity);
+    // The entity manager still holds the entity: it has not been deleted, though it may have been
+    // killed. Asked of a reference taken while the entity was alive, never of a bare address, which
+    // cannot tell a deleted entity from a newcomer the allocator put there.
+    template <class T> bool Holds(const QLMFramework::CEntityRef<T>& entity) { return Lists(entity.GetUndeleted()); }
+    // The entity is on the screen stack; asked the same way.
+    template <class T> bool IsOnStack(const QLMFramework::CEntityRef<T>& entity)
+    {
+        return Stacks(entity.GetUndeleted());
+    }
     // Whether the game played the loaded sound since the last look (or the boot), however long ago
     // and whether or not it still plays; the next look starts afresh.
     bool SoundPlayed(const char* name);
@@ -127,6 +131,9 @@ public:
 
 private:
     void Adopt(QLMFramework::CEngine* engine);
+    // Of an entity known not to be deleted, or null.
+    bool Lists(const QLMFramework::CEntity* entity) const;
+    bool Stacks(const QLMFramework::CEntity* entity) const;
     std::string ActiveScreen() const;
 
     CTempFolder m_Folder;

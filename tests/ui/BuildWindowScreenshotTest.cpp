@@ -2,6 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityRef.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ public:
     {
         CScreenshotCamera::OnFrame(dt);
         if (m_bStaged && !m_pWindow && ++m_nFramesAfterFirst >= kFramesBeforeSecondWindow &&
-            !IsListed(m_pFirst))
+            !m_First.GetUndeleted())
         {
             m_pWindow = OpenWindow();
             m_bWoodshedLocked = m_pWindow->GetBuildButtons().at(2)->IsLocked();
@@ -82,8 +82,9 @@ protected:
         m_fMouseX = 400.0f;
         m_fMouseY = 590.0f;
         m_Hut = QLMTest::ScreenPointOf(*m_pHut);
-        m_pFirst = OpenWindow();
-        m_pFirst->Kill();
+        CBuildScreen* first = OpenWindow();
+        m_First = first;
+        first->Kill();
         return true;
     }
 
@@ -103,15 +104,10 @@ private:
         m_pEntityManager->AddEntity(window);
         return window;
     }
-    // Compares addresses only: the entity may be gone.
-    bool IsListed(const CEntity* entity) const
-    {
-        const std::vector<CEntity*>& entities = m_pEntityManager->GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 
     CObject* m_pHut = nullptr;
-    CBuildScreen* m_pFirst = nullptr;
+    // Killed at once: the second window waits until it is deleted.
+    CEntityRef<CBuildScreen> m_First;
     CBuildScreen* m_pWindow = nullptr;
     int m_nFramesAfterFirst = 0;
     int m_nShown = 0;

@@ -260,9 +260,10 @@ TEST_F(InfoMainHumanTest, OkNoLongerWaitsForALessonThatCannotOpen)
                       nullptr);
         }
         auto* window = OpenWindow(1);
+        const CEntityRef held(window);
         m_Session.Tap(KEY_ENTER);
-        EXPECT_EQ(IsOnStack(window), !c.closes);
-        if (IsOnStack(window))
+        EXPECT_EQ(m_Session.IsOnStack(held), !c.closes);
+        if (m_Session.IsOnStack(held))
         {
             // The lesson that kept OK waiting is the one on show.
             ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
@@ -323,6 +324,7 @@ TEST_F(InfoMainHumanTest, TheRenameWindowKeepsNineLettersOrDigitsAndRefusesAnoth
         SCOPED_TRACE(c.what);
         CNameCatcher owner;
         auto* window = OpenRename(&owner, c.start);
+        const CEntityRef held(window);
         Type(c.typed);
         EXPECT_EQ(window->GetEditedName(), c.edited);
         m_Session.Tap(KEY_ENTER);
@@ -332,7 +334,7 @@ TEST_F(InfoMainHumanTest, TheRenameWindowKeepsNineLettersOrDigitsAndRefusesAnoth
             EXPECT_EQ(owner.m_Names, std::vector<std::string>{c.edited});
             EXPECT_EQ(message, nullptr);
             m_Session.Advance(0.6f);
-            EXPECT_FALSE(IsLive(window));
+            EXPECT_FALSE(m_Session.Holds(held));
             continue;
         }
         EXPECT_TRUE(owner.m_Names.empty());
@@ -348,7 +350,7 @@ TEST_F(InfoMainHumanTest, TheRenameWindowKeepsNineLettersOrDigitsAndRefusesAnoth
             message->Kill();
             Manager().RemoveScreen(message);
         }
-        EXPECT_TRUE(IsOnStack(window));
+        EXPECT_TRUE(m_Session.IsOnStack(held));
         window->Kill();
         Manager().RemoveScreen(window);
         m_Session.Step();

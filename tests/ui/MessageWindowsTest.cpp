@@ -87,6 +87,7 @@ TEST_F(MessageWindowsTest, UseHintQuestionAnswersOnceIntoTheProfileAndLeavesTheS
         m_pProfile->use_hint = c.before;
         CQuestionHintScreen* window = AskUseHints();
         ASSERT_NE(window, nullptr);
+        const CEntityRef held(window);
         EXPECT_EQ(window->GetName(), "USE_HINT");
         EXPECT_FLOAT_EQ(window->m_fLayer, 15.0f);
         EXPECT_EQ(Manager().GetScreenStack().back(), window);
@@ -95,12 +96,12 @@ TEST_F(MessageWindowsTest, UseHintQuestionAnswersOnceIntoTheProfileAndLeavesTheS
         c.answer();
         EXPECT_EQ(m_pProfile->use_hint, c.after);
         EXPECT_TRUE(window->m_bClosing);
-        EXPECT_FALSE(IsOnStack(window));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         // The buttons left the stack with the window: the other key answers nothing more.
         m_Session.Tap(c.after ? KEY_ESCAPE : KEY_ENTER);
         EXPECT_EQ(m_pProfile->use_hint, c.after);
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -157,6 +158,7 @@ TEST_F(MessageWindowsTest, DeathWindowSlidesDownAndBackUpThroughItsCrossOrEnter)
     {
         SCOPED_TRACE(c.what);
         auto* window = Open(new CDeadHumanScreen());
+        const CEntityRef held(window);
         EXPECT_EQ(Manager().GetScreenStack().back(), window);
         EXPECT_FLOAT_EQ(window->GetWorldY(), -130.0f);
         m_Session.Advance(0.5f);
@@ -177,10 +179,10 @@ TEST_F(MessageWindowsTest, DeathWindowSlidesDownAndBackUpThroughItsCrossOrEnter)
         c.close();
         m_Session.Advance(0.5f);
         EXPECT_NEAR(window->GetWorldY(), -65.0f, 3.0f);
-        EXPECT_TRUE(IsOnStack(window));
+        EXPECT_TRUE(m_Session.IsOnStack(held));
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsOnStack(window));
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -243,6 +245,7 @@ TEST_F(MessageWindowsTest, ADeathOpensOneDeathWindowOnlyWhenTheDyingStarts)
 TEST_F(MessageWindowsTest, NewPairWindowClosesOnlyThroughOk)
 {
     auto* window = new CNewPairHumanScreen();
+    const CEntityRef held(window);
     EXPECT_FLOAT_EQ(window->m_fLayer, 39.0f);
     Manager().AddEntity(window);
     m_Session.Advance(0.5f);
@@ -261,8 +264,8 @@ TEST_F(MessageWindowsTest, NewPairWindowClosesOnlyThroughOk)
     ClickAt(410.0f, 370.0f);
     EXPECT_TRUE(window->m_bClosing);
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(window));
-    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_FALSE(m_Session.Holds(held));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
 }
 
 TEST_F(MessageWindowsTest, ClosingTheNewPairWindowQueuesTheEatPanelHintOnlyWhileTheBasketHintWaits)
@@ -285,11 +288,12 @@ TEST_F(MessageWindowsTest, ClosingTheNewPairWindowQueuesTheEatPanelHintOnlyWhile
         m_pWorld->m_PendingHints = c.pending;
         GetGameDataManager().m_pGameController = c.game ? m_pController : nullptr;
         auto* window = new CNewPairHumanScreen();
+        const CEntityRef held(window);
         Manager().AddEntity(window);
         m_Session.Advance(0.5f);
         window->OnButtonPress("OK");
         m_Session.Advance(0.6f);
-        ASSERT_FALSE(IsLive(window));
+        ASSERT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(m_pWorld->m_PendingHints, c.after);
     }
     GetGameDataManager().m_pGameController = m_pController;
@@ -305,6 +309,7 @@ TEST_F(MessageWindowsTest, NewPairWindowDeletedWithTheIslandInOneSweepLeavesTheI
     world->m_bUpdatable = false;
     Manager().AddEntity(world);
     auto* window = new CNewPairHumanScreen();
+    const CEntityRef held(window);
     Manager().AddEntity(window);
     auto* island = new CTerrainScreen();
     Manager().AddEntity(island);
@@ -317,7 +322,7 @@ TEST_F(MessageWindowsTest, NewPairWindowDeletedWithTheIslandInOneSweepLeavesTheI
     island->Kill();
     window->Kill();
     m_Session.Step();
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(m_pController->m_pTerrainScreen, nullptr);
 }
 

@@ -304,25 +304,6 @@ protected:
         return FindText(texts, text) != nullptr;
     }
 
-    bool IsOnStack(const QLMFramework::CEntity* entity)
-    {
-        for (const QLMFramework::CEntity* screen : Manager().GetScreenStack())
-        {
-            if (screen == entity)
-                return true;
-        }
-        return false;
-    }
-    bool IsLive(const QLMFramework::CEntity* entity)
-    {
-        for (const QLMFramework::CEntity* e : Manager().GetEntities())
-        {
-            if (e == entity)
-                return true;
-        }
-        return false;
-    }
-
     CHeadlessSession m_Session;
     QLMFramework::SPlayerProfile* m_pProfile = nullptr;
     QLMFramework::CPlayScreen* m_pController = nullptr;

@@ -108,8 +108,10 @@ TEST_F(UiWindowsTest, InfoHumanFadesInOffTheStackWithNameLabelsAndBars)
     person->m_fVivacity = 0.0f;
     person->m_fTiredness = 1.4f;
     CInfoHumanScreen* window = OpenInfoHuman(*person);
+    const CEntityRef held(window);
     EXPECT_EQ(window->GetHumanId(), 7);
-    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
+
     EXPECT_LT(window->GetWorldAlpha(), 0.3f);
     m_Session.Advance(0.5f);
     EXPECT_FLOAT_EQ(window->GetWorldAlpha(), 1.0f);
@@ -260,6 +262,7 @@ TEST_F(UiWindowsTest, InfoHumanOfAPersonWhoLeftTheIslandFadesOutWithItsLastPictu
     person->m_fThirst = 3.5f;
     person->SetShaman(true);
     CInfoHumanScreen* window = OpenInfoHuman(*person);
+    const CEntityRef held(window);
     m_Session.Advance(0.5f);
     const std::vector<SClip> bars = Clips();
 
@@ -270,7 +273,7 @@ TEST_F(UiWindowsTest, InfoHumanOfAPersonWhoLeftTheIslandFadesOutWithItsLastPictu
     {
         SCOPED_TRACE(seconds);
         m_Session.Advance(seconds);
-        EXPECT_TRUE(IsLive(window));
+        EXPECT_TRUE(m_Session.Holds(held));
         EXPECT_TRUE(Shows("Zombi_1", "Gus"));
         EXPECT_EQ(TextsOf("Small").size(), 4u);
         EXPECT_EQ(QuadsOf("InterfaceBoneBasis").size(), 4u);
@@ -282,7 +285,7 @@ TEST_F(UiWindowsTest, InfoHumanOfAPersonWhoLeftTheIslandFadesOutWithItsLastPictu
             EXPECT_FLOAT_EQ(clips[i].width, bars[i].width) << i;
     }
     m_Session.Advance(0.3f);
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_TRUE(TextsOf("Zombi_1").empty());
     EXPECT_TRUE(QuadsOf("IndicatorMan").empty());
 }
@@ -303,13 +306,14 @@ TEST_F(UiWindowsTest, InfoHumanOfAPersonNeverFoundOnTheIslandDrawsNothingOfIt)
 TEST_F(UiWindowsTest, InfoHumanClosesByFadingOut)
 {
     CInfoHumanScreen* window = OpenInfoHuman(*AddPerson(2, "Ivo"));
+    const CEntityRef held(window);
     m_Session.Advance(0.5f);
     window->Close();
     m_Session.Advance(0.3f);
-    EXPECT_TRUE(IsLive(window));
+    EXPECT_TRUE(m_Session.Holds(held));
     EXPECT_FALSE(TextsOf("Small").empty());
     m_Session.Advance(0.3f);
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_TRUE(TextsOf("Small").empty());
 }
 
@@ -387,17 +391,17 @@ TEST_F(UiWindowsTest, InfoMainHumanOkLeavesTheStackSelectsThePersonAndCentresThe
         other->SetSelected(true);
         CHumanEntity* person = AddPerson(2, "Di", {60.0f, 50.0f});
         person->m_bHidden = c.hidden;
-        auto* window = Open(new CInfoMainHumanScreen(2));
+        const CEntityRef window = Open(new CInfoMainHumanScreen(2));
         m_Session.Advance(0.5f);
         ClickAt(405.0f, 560.0f);
-        EXPECT_FALSE(IsOnStack(window));
+        EXPECT_FALSE(m_Session.IsOnStack(window));
         EXPECT_FALSE(other->IsSelected());
         EXPECT_EQ(person->IsSelected(), c.selected);
         EXPECT_FLOAT_EQ(m_pWorld->m_fX, -800.0f);
         EXPECT_FLOAT_EQ(m_pWorld->m_fY, -700.0f);
-        EXPECT_TRUE(IsLive(window));
+        EXPECT_TRUE(m_Session.Holds(window));
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.Holds(window));
         m_pWorld->RemoveHuman(1);
         m_pWorld->RemoveHuman(2);
         m_pWorld->SetScrollOffset(CVector(0.0f, 0.0f));
@@ -408,12 +412,12 @@ TEST_F(UiWindowsTest, InfoMainHumanOkLeavesTheStackSelectsThePersonAndCentresThe
 TEST_F(UiWindowsTest, InfoMainHumanEnterPressesOk)
 {
     AddPerson(5, "Fay");
-    auto* window = Open(new CInfoMainHumanScreen(5));
+    const CEntityRef window = Open(new CInfoMainHumanScreen(5));
     m_Session.Advance(0.5f);
     m_Session.Tap(KEY_ENTER);
-    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_FALSE(m_Session.IsOnStack(window));
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(window));
 }
 
 TEST_F(UiWindowsTest, InfoMainHumanStepsRoundTheTribe)
@@ -435,7 +439,7 @@ TEST_F(UiWindowsTest, InfoMainHumanStepsRoundTheTribe)
         SCOPED_TRACE(std::to_string(c.shown) + (c.next ? " next" : " previous"));
         for (std::int32_t id : c.tribe)
             AddPerson(id, "P" + std::to_string(id));
-        auto* window = Open(new CInfoMainHumanScreen(c.shown));
+        const CEntityRef window = Open(new CInfoMainHumanScreen(c.shown));
         m_Session.Advance(0.5f);
         if (c.next)
             ClickAt(480.0f, 225.0f);
@@ -446,7 +450,7 @@ TEST_F(UiWindowsTest, InfoMainHumanStepsRoundTheTribe)
         m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(m_pWorld->FindHumanById(c.after)->IsSelected());
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.Holds(window));
         for (std::int32_t id : c.tribe)
             m_pWorld->RemoveHuman(id);
         m_Session.Step();
@@ -504,10 +508,11 @@ TEST_F(UiWindowsTest, ObjectInfoShowsIconNameAndDescriptionByKindAndPermission)
         EXPECT_FLOAT_EQ(descriptions[0].y, 518.0f + c.offset.y);
         EXPECT_FLOAT_EQ(descriptions[0].height, 4.0f);
 
+        const CEntityRef held(window);
         window->Close();
         object->Kill();
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -575,12 +580,13 @@ TEST_F(UiWindowsTest, ObjectInfoWithNothingToSayStaysEmptyButKeepsItsObject)
 TEST_F(UiWindowsTest, ObjectInfoForgetsAnObjectThatIsKilled)
 {
     CObject* object = AddObject(HUT_1);
+    const CEntityRef held(object);
     auto* window = Open(new CStatusObjectEntity(object), 32.0f);
     ASSERT_EQ(window->GetObject(), object);
     object->Kill();
     EXPECT_EQ(window->GetObject(), nullptr);
     m_Session.Step(2);
-    EXPECT_FALSE(IsLive(object));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(window->GetObject(), nullptr);
     // A new object, wherever it lands in memory, is not taken for the one shown.
     CObject* next = AddObject(HUT_1);
@@ -592,16 +598,18 @@ TEST_F(UiWindowsTest, ObjectInfoForgetsAnObjectThatIsKilled)
 TEST_F(UiWindowsTest, ObjectInfoClosedBeforeItsObjectLeavesNothingOnIt)
 {
     CObject* object = AddObject(HUT_1);
+    const CEntityRef heldObject(object);
     auto* window = Open(new CStatusObjectEntity(object), 32.0f);
+    const CEntityRef heldWindow(window);
     EXPECT_EQ(object->m_Children.size(), 1u);
     m_Session.Advance(0.2f);
     EXPECT_GT(window->GetWorldAlpha(), 0.3f);
     EXPECT_LT(window->GetWorldAlpha(), 0.5f);
     window->Close();
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(heldWindow));
+    EXPECT_TRUE(m_Session.Holds(heldObject));
     EXPECT_TRUE(object->m_Children.empty());
-    EXPECT_TRUE(IsLive(object));
 }
 
 // The island screen closes a window that holds no object in the frame it opened it, while the
@@ -610,10 +618,11 @@ TEST_F(UiWindowsTest, ObjectInfoClosedBeforeItWasEverSeenStillDies)
 {
     CObject* object = AddObject(SKINS);
     auto* window = new CStatusObjectEntity(object);
+    const CEntityRef held(window);
     Manager().AddEntity(window);
     window->Close();
     m_Session.Step(2);
-    EXPECT_FALSE(IsLive(window));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 // --- The tools windows ---------------------------------------------------------------------------
@@ -664,16 +673,18 @@ TEST_F(UiWindowsTest, ToolsWindowClosesThroughDoneByClickOrEnter)
     {
         SCOPED_TRACE(enter);
         auto* window = Open(new CToolsScreen());
+        const CEntityRef held(window);
         m_Session.Advance(0.5f);
         if (enter)
             m_Session.Tap(KEY_ENTER);
         else
             ClickAt(400.0f, 560.0f);
         EXPECT_TRUE(window->m_bClosing);
-        EXPECT_TRUE(IsOnStack(window));
+        EXPECT_TRUE(m_Session.IsOnStack(held));
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
-        EXPECT_FALSE(IsOnStack(window));
+        EXPECT_FALSE(m_Session.Holds(held));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
+
     }
 }
 
@@ -816,14 +827,15 @@ TEST_F(UiWindowsTest, TakeToolsWindowOfAnUnknownToolShowsOnlyItsHeader)
 TEST_F(UiWindowsTest, TakeToolsWindowClosesOnlyThroughAClickOnOk)
 {
     auto* window = Open(new CTakeToolsScreen(TOOLS_AX));
+    const CEntityRef held(window);
     m_Session.Advance(0.5f);
     m_Session.Tap(KEY_ENTER);
     EXPECT_FALSE(window->m_bClosing);
     ClickAt(410.0f, 440.0f);
     EXPECT_TRUE(window->m_bClosing);
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(window));
-    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_FALSE(m_Session.Holds(held));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
 }
 
 TEST_F(UiWindowsTest, WindowOnTopPausesTheOneBelowUntilItCloses)
@@ -831,6 +843,7 @@ TEST_F(UiWindowsTest, WindowOnTopPausesTheOneBelowUntilItCloses)
     auto* tools = Open(new CToolsScreen());
     m_Session.Advance(0.5f);
     auto* take = Open(new CTakeToolsScreen(TOOLS_BAG));
+    const CEntityRef heldTake(take);
     m_Session.Advance(0.5f);
     EXPECT_EQ(Manager().GetScreenStack().back(), take);
     EXPECT_TRUE(tools->IsWorldPaused());
@@ -840,7 +853,7 @@ TEST_F(UiWindowsTest, WindowOnTopPausesTheOneBelowUntilItCloses)
 
     ClickAt(410.0f, 440.0f);
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(take));
+    EXPECT_FALSE(m_Session.Holds(heldTake));
     EXPECT_EQ(Manager().GetScreenStack().back(), tools);
     EXPECT_FALSE(tools->IsWorldPaused());
     m_Session.Tap(KEY_ENTER);
@@ -934,6 +947,7 @@ TEST_F(BuildWindowTest, ShowsEveryCardAndLocksTheForbiddenOnes)
     Permit({HUT_1, SWING});
     m_pProfile->use_hint = false;
     auto* window = OpenBuildWindow();
+    const CEntityRef held(window);
     EXPECT_EQ(window->GetName(), "BuildScreen");
     EXPECT_EQ(Manager().GetScreenStack().back(), window);
     EXPECT_EQ(GetResGroupCounter().GetCount(kCardsGroup), 1);
@@ -966,8 +980,8 @@ TEST_F(BuildWindowTest, ShowsEveryCardAndLocksTheForbiddenOnes)
 
     m_Session.Tap(KEY_ENTER);
     m_Session.Advance(0.6f);
-    EXPECT_FALSE(IsLive(window));
-    EXPECT_FALSE(IsOnStack(window));
+    EXPECT_FALSE(m_Session.Holds(held));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_EQ(GetResGroupCounter().GetCount(kCardsGroup), 0);
 }
 
@@ -1044,6 +1058,7 @@ TEST_F(BuildWindowTest, OkAndEnterAreIgnoredWhileAHintWindowIsOpen)
     {
         SCOPED_TRACE(enter);
         auto* window = OpenBuildWindow();
+        const CEntityRef held(window);
         ASSERT_NE(OpenIslandHint(), nullptr);
         const auto pressOk = [&]
         {
@@ -1062,7 +1077,7 @@ TEST_F(BuildWindowTest, OkAndEnterAreIgnoredWhileAHintWindowIsOpen)
         EXPECT_TRUE(window->m_bClosing);
         EXPECT_EQ(Ghost(), nullptr);
         m_Session.Advance(0.6f);
-        EXPECT_FALSE(IsLive(window));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 

@@ -959,13 +959,14 @@ TEST_F(TerrainScreenTest, AWindowsButtonOverAnEdgeZoneScrollsTheViewOnlyOnceTheM
     Settle();
     SelectOnly(AddPerson(1, CVector(20.0f, 15.0f)));
     auto* window = new COkayWindow();
+    const QLMFramework::CEntityRef held(window);
     window->Open(Manager());
     m_Session.Step();
     const CVector before = Offset();
 
     m_Session.Click(400.0f, 435.0f);
     m_Session.Advance(2.0f);
-    ASSERT_FALSE(m_Session.Holds(window));
+    ASSERT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Offset(), before) << "the mouse rests where it pressed Okay";
 
     m_Session.MoveMouse(402.0f, 436.0f);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,11 +67,6 @@ protected:
         return screen;
     }
     bool DontSuspend() { return m_Session.Core().System_GetState(CORE_DONTSUSPEND); }
-    bool IsListed(const QLMFramework::CEntity* entity)
-    {
-        const auto& entities = m_Session.Engine().m_pEntityManager->GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
 
     QLMTest::CHeadlessSession m_Session;
     fs::path m_OldCwd;
@@ -138,6 +132,7 @@ TEST_F(TidewellScreenTest, DrawsAWhiteBackdropAndTheLogoInTheMiddleWithItsAlpha)
 TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItGivesWayToTheSecondLogoAtOnce)
 {
     CTidewellScreen* screen = Show();
+    const QLMFramework::CEntityRef held(screen);
     m_Session.Step(); // taken in
     m_Session.Step(28);
     EXPECT_EQ(screen->GetTimeShown(), 3.5f);
@@ -145,18 +140,18 @@ TEST_F(TidewellScreenTest, AfterThreeAndAHalfSecondsItGivesWayToTheSecondLogoAtO
 
     m_Session.Step();
     EXPECT_TRUE(screen->m_bDead) << "gone without fading";
-    const QLMFramework::CQuelbrookScreen* next = nullptr;
+    QLMFramework::CEntityRef<const QLMFramework::CQuelbrookScreen> next;
     for (QLMFramework::CEntity* entity : m_Session.Engine().m_pEntityManager->GetEntities())
     {
         if (auto* found = dynamic_cast<QLMFramework::CQuelbrookScreen*>(entity))
             next = found;
     }
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->GetName(), "");
-    EXPECT_EQ(next->m_fLayer, 1.1f);
+    ASSERT_NE(next.Get(), nullptr);
+    EXPECT_EQ(next.Get()->GetName(), "");
+    EXPECT_EQ(next.Get()->m_fLayer, 1.1f);
     m_Session.Step();
-    EXPECT_FALSE(IsListed(screen));
-    EXPECT_TRUE(IsListed(next));
+    EXPECT_FALSE(m_Session.Holds(held));
+    EXPECT_TRUE(m_Session.Holds(next));
     // The boot goes on: the window still closes at once and the game runs in the background.
     EXPECT_FALSE(QLMFramework::g_AppHandlesExit);
     EXPECT_TRUE(DontSuspend());

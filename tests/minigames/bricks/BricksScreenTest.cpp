@@ -223,11 +223,12 @@ protected:
         return m_Session.StepUntil([&] { return Result() != nullptr; }, 300) > 0;
     }
     // The result's OK; true once the game screen has gone and the map is back on top.
-    bool AcceptResult(const CEntity* game)
+    bool AcceptResult(CEntity& game)
     {
+        const CEntityRef held(&game);
         m_Session.Advance(kSettled);
         m_Session.Tap(KEY_ENTER);
-        return m_Session.StepUntil([&] { return !m_Session.Holds(game) && Map() != nullptr; }, 300) > 0;
+        return m_Session.StepUntil([&] { return !m_Session.Holds(held) && Map() != nullptr; }, 300) > 0;
     }
     // Takes the map on top away, and the controller with it; the map keeps its groups.
     void CloseMap()
@@ -302,6 +303,7 @@ TEST_F(BricksScreenTest, PressingTheCurrentIconPlaysItAndAnotherOpenIconOnlyMove
 {
     Progress().level_cur = 3;
     CStartBrickScreen* map = OpenMap();
+    const CEntityRef held(map);
     const struct
     {
         int pressed;
@@ -324,7 +326,7 @@ TEST_F(BricksScreenTest, PressingTheCurrentIconPlaysItAndAnotherOpenIconOnlyMove
     EXPECT_EQ(game->GetField()->m_nLevel, 0);
     EXPECT_TRUE(map->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(map));
+    EXPECT_FALSE(m_Session.Holds(held));
 
     game->Kill();
     CPlayScreen* controller = StartController();
@@ -382,7 +384,7 @@ TEST_F(BricksScreenTest, AWonLevelPaysWithAControllerAndOnlyTheLastLevelComplete
         EXPECT_EQ(Progress().complete, c.completeAfter);
         EXPECT_TRUE(game->GetField()->IsWorldPaused()) << "the field stands still under the window";
 
-        ASSERT_TRUE(AcceptResult(game));
+        ASSERT_TRUE(AcceptResult(*game));
         EXPECT_EQ(Top()->m_pParent, controller) << "the controller's map, or one of the screen's own";
         EXPECT_FLOAT_EQ(Top()->m_fLayer, 47.0f);
         EXPECT_EQ(Stock().GetWood(), c.controller ? 2 : 0) << "paid once";
@@ -400,7 +402,7 @@ TEST_F(BricksScreenTest, AfterTheLastLevelTheMapShowsEveryPictureFinishedAndTheM
     auto* game = dynamic_cast<CBricksScreen*>(Top());
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(TakeBothBricks());
-    ASSERT_TRUE(AcceptResult(game));
+    ASSERT_TRUE(AcceptResult(*game));
     map = Map();
     m_Session.Step();
     for (int i = 0; i < kLevels; ++i)
@@ -458,7 +460,7 @@ TEST_F(BricksScreenTest, ALostOrAbandonedLevelChangesNothingAndPaysNothing)
             ASSERT_GT(m_Session.StepUntil([&] { return Result() != nullptr; }, 5), 0);
             EXPECT_EQ(Result()->GetText()->m_sText, "Lost!");
             EXPECT_EQ(Result()->GetText()->m_fY, -70.0f);
-            ASSERT_TRUE(AcceptResult(game));
+            ASSERT_TRUE(AcceptResult(*game));
         }
         else
         {
@@ -527,6 +529,7 @@ TEST_F(BricksScreenTest, TheRulesShowOnceAndBackGivesTheGroupsBackAndWritesThePr
     {
         SCOPED_TRACE(visit);
         CStartBrickScreen* map = OpenMap();
+        const CEntityRef held(map);
         m_Session.Advance(kSettled);
         auto* rules = dynamic_cast<CStartHintMiniGameScreen*>(Top());
         EXPECT_EQ(rules != nullptr, visit == 0);
@@ -549,7 +552,7 @@ TEST_F(BricksScreenTest, TheRulesShowOnceAndBackGivesTheGroupsBackAndWritesThePr
             EXPECT_EQ(Top(), m_pBelow);
         Progress().level_cur = 4;
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(map));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(GroupHolders(), 0);
         const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
         EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;

@@ -175,6 +175,7 @@ TEST_F(HintWindowsTest, OnlyOkClosesTheRulesAndTheGameWaitsUntilTheyAreGone)
         SCOPED_TRACE(c.what);
         m_pGame->m_nActivations = 0;
         CStartHintMiniGameScreen* rules = OpenRules(kRules);
+        const CEntityRef held(rules);
         EXPECT_EQ(rules->GetWorldAlpha(), 1.0f);
         EXPECT_EQ(rules->GetWorldLayer(), 50.0f);
         EXPECT_EQ(Manager().GetScreenStack().back(), rules);
@@ -192,7 +193,7 @@ TEST_F(HintWindowsTest, OnlyOkClosesTheRulesAndTheGameWaitsUntilTheyAreGone)
         EXPECT_EQ(Manager().GetScreenStack().back(), rules);
         EXPECT_EQ(m_pGame->m_nActivations, 0);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(rules));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pGame);
         EXPECT_EQ(m_pGame->m_nActivations, 1);
     }
@@ -329,6 +330,7 @@ TEST_F(HintWindowsTest, EitherMouseButtonClosesTheHintKeysDoNot)
         SCOPED_TRACE(c.what);
         m_pGame->m_nActivations = 0;
         CHintMiniGameScreen* hint = OpenHint(400.0f, 300.0f);
+        const CEntityRef held(hint);
         m_Session.Step();
         EXPECT_LT(hint->GetWorldAlpha(), 1.0f);
         EXPECT_EQ(Manager().GetScreenStack().back(), hint);
@@ -344,7 +346,7 @@ TEST_F(HintWindowsTest, EitherMouseButtonClosesTheHintKeysDoNot)
         }
         EXPECT_EQ(m_pGame->m_nActivations, 0);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(hint));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(Manager().GetScreenStack().back(), m_pGame);
         EXPECT_EQ(m_pGame->m_nActivations, 1);
     }

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace
@@ -134,11 +133,6 @@ protected:
         return game;
     }
     CEntity* Top() { return Manager().GetScreenStack().back(); }
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
     // The text of the win window on top of the stack, or a note that there is none.
     std::string WinText()
     {
@@ -170,6 +164,7 @@ TEST_F(OneLevelScreenTest, FromTheMainMenuExitIsClickableAtOnceAndLeavesWithoutA
         SCOPED_TRACE(c.how);
         m_pBelow->m_nActivations = 0;
         CTestGame* game = OpenGame();
+        const CEntityRef held(game);
         CSkipButtonEntity* skip = game->GetSkipButton();
         EXPECT_EQ(skip->GetLabel(), "EXIT");
         EXPECT_FALSE(skip->IsFilling());
@@ -179,19 +174,20 @@ TEST_F(OneLevelScreenTest, FromTheMainMenuExitIsClickableAtOnceAndLeavesWithoutA
             ClickSkip();
         else
             m_Session.Tap(KEY_ESCAPE);
-        EXPECT_FALSE(IsOnStack(game));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         EXPECT_EQ(Top(), m_pBelow);
         EXPECT_EQ(m_pBelow->m_nActivations, 1);
         EXPECT_TRUE(game->m_bClosing);
         EXPECT_FALSE(game->m_bPaused) << "its fade-out runs";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(game));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
 TEST_F(OneLevelScreenTest, FromTheMainMenuTheWinReadsLevelCompleteAndPaysNothing)
 {
     CTestGame* game = OpenGame();
+    const CEntityRef held(game);
     game->Solve(3.0f);
     m_Session.Advance(3.5f);
     EXPECT_EQ(WinText(), "Solved!");
@@ -200,7 +196,7 @@ TEST_F(OneLevelScreenTest, FromTheMainMenuTheWinReadsLevelCompleteAndPaysNothing
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(game->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Top(), m_pBelow);
 }
 
@@ -210,6 +206,7 @@ TEST_F(OneLevelScreenTest, WithAControllerSkipAsksFirstAndANoLeavesTheGameRunnin
 {
     CPlayScreen* controller = StartController();
     CTestGame* game = OpenGame();
+    const CEntityRef held(game);
     CSkipButtonEntity* skip = game->GetSkipButton();
     EXPECT_EQ(skip->GetLabel(), "SKIP");
     m_Session.Tap(KEY_ESCAPE);
@@ -238,13 +235,13 @@ TEST_F(OneLevelScreenTest, WithAControllerSkipAsksFirstAndANoLeavesTheGameRunnin
     ASSERT_NE(dynamic_cast<CQuestionScreen*>(Top()), nullptr);
     m_Session.Advance(kSettled);
     m_Session.Tap(KEY_ENTER);
-    EXPECT_FALSE(IsOnStack(game));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_TRUE(game->m_bClosing);
     EXPECT_FALSE(game->m_bPaused) << "its fade-out runs";
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 // The button stays live while the game fades out; a question it asked then would answer a screen
@@ -253,6 +250,7 @@ TEST_F(OneLevelScreenTest, SkipPressedWhileTheGameFadesOutAsksNothing)
 {
     StartController();
     CTestGame* game = OpenGame();
+    const CEntityRef held(game);
     game->GetSkipButton()->Enable();
     m_Session.Step();
     ClickSkip();
@@ -266,7 +264,7 @@ TEST_F(OneLevelScreenTest, SkipPressedWhileTheGameFadesOutAsksNothing)
     EXPECT_EQ(Manager().GetScreenStack().size(), stack);
     EXPECT_EQ(dynamic_cast<CQuestionScreen*>(Top()), nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 // The experience is paid as the window opens, before its OK. "LEVEL_COMPLETE_SKILL" takes only
@@ -276,6 +274,7 @@ TEST_F(OneLevelScreenTest, WithAControllerTheWinPaysFiftyAsTheWindowOpensAndItsT
     CPlayScreen* controller = StartController();
     Data().GetActiveProfile()->SetExperience(120);
     CTestGame* game = OpenGame();
+    const CEntityRef held(game);
     game->Solve(3.0f);
     EXPECT_TRUE(game->GetSkipButton()->IsWorldHidden());
     EXPECT_TRUE(game->GetSkipButton()->IsWorldPaused());
@@ -292,7 +291,7 @@ TEST_F(OneLevelScreenTest, WithAControllerTheWinPaysFiftyAsTheWindowOpensAndItsT
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 // Only the win timer opens the win window, after its own delay; a second start does not restart it.

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -145,11 +144,6 @@ protected:
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     CEntity* Top() { return Manager().GetScreenStack().back(); }
     template <class T> T* TopIs() { return dynamic_cast<T*>(Top()); }
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
     bool StepUntil(const std::function<bool()>& done, float seconds)
     {
         return m_Session.StepUntil(done, static_cast<int>(seconds / m_Session.GetDt())) >= 0;
@@ -249,6 +243,7 @@ TEST_F(GomokuScreenTest, TheChoiceGivesThePlayerTheDaggerUnlessZeroIsPickedLast)
     {
         SCOPED_TRACE(c.what);
         CGomokuScreen* game = Open();
+        const CEntityRef held(game);
         auto* choice = TopIs<CChoiceGomokuScreen>();
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->GetName(), "choice_gomoku_screen");
@@ -285,7 +280,7 @@ TEST_F(GomokuScreenTest, TheChoiceGivesThePlayerTheDaggerUnlessZeroIsPickedLast)
 
         m_Session.Tap(KEY_ESCAPE);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(game));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
 }
 
@@ -294,6 +289,7 @@ TEST_F(GomokuScreenTest, TheRulesShowOnlyWhileTheHintFlagIsSet)
 {
     Progress().hint = true;
     CGomokuScreen* game = Open();
+    const CEntityRef held(game);
     auto* rules = TopIs<CStartHintMiniGameScreen>();
     ASSERT_NE(rules, nullptr);
     EXPECT_EQ(rules->GetText(), "Five in a row.");
@@ -305,7 +301,7 @@ TEST_F(GomokuScreenTest, TheRulesShowOnlyWhileTheHintFlagIsSet)
     Play(*game);
     m_Session.Tap(KEY_ESCAPE);
     m_Session.Advance(kSettled);
-    ASSERT_FALSE(m_Session.Holds(game));
+    ASSERT_FALSE(m_Session.Holds(held));
 
     Open();
     EXPECT_NE(TopIs<CChoiceGomokuScreen>(), nullptr);
@@ -317,6 +313,7 @@ TEST_F(GomokuScreenTest, TheRulesShowOnlyWhileTheHintFlagIsSet)
 TEST_F(GomokuScreenTest, FromTheGamesListExitLeavesAtOnceAndUnlocksNothing)
 {
     CGomokuScreen* game = Open();
+    const CEntityRef held(game);
     EXPECT_EQ(game->GetName(), "gomoku");
     EXPECT_FLOAT_EQ(game->GetWorldLayer(), 40.0f);
     EXPECT_EQ(game->m_pParent, nullptr);
@@ -332,12 +329,12 @@ TEST_F(GomokuScreenTest, FromTheGamesListExitLeavesAtOnceAndUnlocksNothing)
     ClickCell(3, 3);
     m_Session.Click(kSkipX, kSkipY);
     EXPECT_TRUE(m_Session.Live<CQuestionScreen>().empty());
-    EXPECT_FALSE(IsOnStack(game));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_EQ(Top(), m_pBelow);
     EXPECT_TRUE(game->m_bClosing);
     EXPECT_FALSE(game->m_bPaused) << "its fade-out runs";
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_TRUE(m_Session.Live<CWinGomokuScreen>().empty());
     EXPECT_EQ(GetResGroupCounter().GetCount(110), 0);
 }
@@ -348,6 +345,7 @@ TEST_F(GomokuScreenTest, InACampaignSkipAsksFirstAndLeavingPaysNothing)
 {
     CPlayScreen* controller = StartController();
     CGomokuScreen* game = Open();
+    const CEntityRef held(game);
     EXPECT_TRUE(Progress().open) << "the game is offered in the list from now on";
     CGomokuField* board = Play(*game);
     CSkipButtonEntity* skip = game->GetSkipButton();
@@ -376,13 +374,13 @@ TEST_F(GomokuScreenTest, InACampaignSkipAsksFirstAndLeavingPaysNothing)
     ASSERT_NE(TopIs<CQuestionScreen>(), nullptr);
     m_Session.Advance(kSettled);
     m_Session.Tap(KEY_ENTER);
-    EXPECT_FALSE(IsOnStack(game));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     EXPECT_TRUE(game->m_bClosing);
     EXPECT_FALSE(game->m_bPaused) << "its fade-out runs";
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_TRUE(m_Session.Live<CWinGomokuScreen>().empty());
     EXPECT_FLOAT_EQ(Eggs(), 0.0f);
 }
@@ -408,6 +406,7 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     StartController();
     std::srand(1);
     CGomokuScreen* game = Open();
+    const CEntityRef held(game);
     CGomokuField* board = Play(*game);
     CSkipButtonEntity* skip = game->GetSkipButton();
     skip->Enable();
@@ -447,7 +446,7 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     ASSERT_TRUE(StepUntil([game] { return game->m_bClosing; }, 3.0f));
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 // The end of a game with the player's lines drawn: the result's text from its parts, the verdict
@@ -478,6 +477,7 @@ TEST_P(GomokuResultTest, TheResultTellsTheCountAndACampaignPaysIt)
         StartController();
     Data().GetActiveProfile()->m_Cargo.AddEggs(3.0f);
     CGomokuScreen* game = Open();
+    const CEntityRef held(game);
     CGomokuField* board = Play(*game);
     std::vector<SGomokuPos> row, column;
     for (int k = 0; k < 5; ++k)
@@ -503,13 +503,13 @@ TEST_P(GomokuResultTest, TheResultTellsTheCountAndACampaignPaysIt)
     m_Session.Tap(KEY_ENTER);
     EXPECT_FLOAT_EQ(Eggs(), 3.0f + c.paid) << "paid once";
     ASSERT_TRUE(StepUntil([game] { return game->m_bClosing; }, 3.0f));
-    EXPECT_FALSE(IsOnStack(game));
+    EXPECT_FALSE(m_Session.IsOnStack(held));
     if (c.controller)
         EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
     else
         EXPECT_EQ(Top(), m_pBelow);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(game));
+    EXPECT_FALSE(m_Session.Holds(held));
 }
 
 INSTANTIATE_TEST_SUITE_P(

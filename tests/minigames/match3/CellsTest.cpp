@@ -326,7 +326,9 @@ TEST_F(CellsTest, TheSelectionMarkPopsInOnce)
 TEST_F(CellsTest, AStoneBreaksOnceAndItsSparksOutliveIt)
 {
     CCellEntity* cell = AddCell(3, 2);
+    const CEntityRef heldCell(cell);
     CStoneEntity* stone = AddStone(*cell);
+    const CEntityRef heldStone(stone);
     const HTEXTURE texture = TextureOf("StoneReplace_1");
     m_Session.Step();
     EXPECT_TRUE(m_Session.QuadsOf(texture).empty());
@@ -343,7 +345,7 @@ TEST_F(CellsTest, AStoneBreaksOnceAndItsSparksOutliveIt)
     stone->Break();
     EXPECT_FALSE(m_Session.SoundPlayed("StoneDes"));
     m_Session.Step();
-    EXPECT_FALSE(m_Session.Holds(stone));
+    EXPECT_FALSE(m_Session.Holds(heldStone));
     const std::vector<CParticleEntity*> sparks = m_Session.Live<CParticleEntity>();
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_FLOAT_EQ(sparks[0]->GetWorldX(), x);
@@ -353,7 +355,7 @@ TEST_F(CellsTest, AStoneBreaksOnceAndItsSparksOutliveIt)
     EXPECT_EQ(m_Session.Live<CParticleEntity>().size(), 1u);
     m_Session.Advance(0.2f);
     EXPECT_TRUE(m_Session.Live<CParticleEntity>().empty());
-    EXPECT_TRUE(m_Session.Holds(cell));
+    EXPECT_TRUE(m_Session.Holds(heldCell));
 }
 
 // A stone's shake dies down over two seconds and leaves the stone where it lay.
@@ -397,9 +399,10 @@ TEST_F(CellsTest, TheMortalEffectorKillsItsParentAfterItsTime)
     {
         SCOPED_TRACE(::testing::Message() << c.lifetime << " after " << c.after);
         CEntity* parent = AddEntity(new CEntity(), nullptr);
+        const CEntityRef held(parent);
         AddEntity(new CMortalEffector(c.lifetime), parent);
         m_Session.Advance(c.after);
-        const bool alive = m_Session.Holds(parent) && !parent->m_bDead;
+        const bool alive = m_Session.Holds(held) && held.Get();
         EXPECT_EQ(!alive, c.dead);
         if (alive)
             parent->Kill();

@@ -11,7 +11,6 @@
 #include "support/HeadlessSession.h"
 #include "support/ScriptedEngineTest.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,11 +88,6 @@ protected:
     }
 
     QLMFramework::CEntity* Top() { return Manager().GetScreenStack().back(); }
-    bool IsHeld(const QLMFramework::CEntity* entity)
-    {
-        const auto& entities = Manager().GetEntities();
-        return std::find(entities.begin(), entities.end(), entity) != entities.end();
-    }
     // What the core logged since the engine started.
     std::string Log() { return ReadFile(m_Session.Folder() + "app.log").substr(m_nBootLog); }
 

@@ -78,14 +78,16 @@ protected:
         if (CPlayScreen* controller = Data().m_pGameController)
         {
             EXPECT_TRUE(controller->OpenMiniGameLevel(kMatch3, level));
-            m_pScreen = dynamic_cast<CMatch3Screen*>(Top());
+            m_Screen = dynamic_cast<CMatch3Screen*>(Top());
         }
         else
         {
-            m_pScreen = OpenMatch3Level(level);
+            m_Screen = OpenMatch3Level(level);
         }
-        return m_pScreen;
+        return Screen();
     }
+    // The screen Play opened while it is not deleted, else null.
+    CMatch3Screen* Screen() const { return m_Screen.GetUndeleted(); }
     SLevelProgress& Progress() { return *Data().GetActiveProfile()->GetLevelProgress(kMatch3); }
     // The result window on top, or null.
     CWinMiniGameScreen* Result()
@@ -103,7 +105,7 @@ protected:
     // Frames until the game screen is gone (the board's close takes two seconds); 0 when it stays.
     int LeaveFrames()
     {
-        return m_Session.StepUntil([&] { return !IsHeld(m_pScreen); }, 300);
+        return m_Session.StepUntil([&] { return !m_Session.Holds(m_Screen); }, 300);
     }
     void ClickMenu()
     {
@@ -128,7 +130,7 @@ protected:
         return text;
     }
 
-    CMatch3Screen* m_pScreen = nullptr;
+    CEntityRef<CMatch3Screen> m_Screen;
 };
 
 // The whole end of a won level: the count-down, the result window with its text for the case
@@ -160,7 +162,7 @@ TEST_F(Match3ScreenTest, AWonLevelCountsDownShowsItsResultUnlocksTheNextAndRetur
         Data().GetActiveProfile()->m_Cargo.Clear();
         CPlayScreen* controller = c.controller ? StartController() : nullptr;
         ASSERT_NE(Play(1), nullptr);
-        CReplaceField* field = m_pScreen->GetField();
+        CReplaceField* field = Screen()->GetField();
         ASSERT_NE(field, nullptr);
         field->CollectBonus("wood", 0.0f, 0.0f);
 
@@ -219,8 +221,8 @@ TEST_F(Match3ScreenTest, MenuAbandonsTheLevelWithoutPayOrUnlock)
         Data().GetActiveProfile()->m_Cargo.Clear();
         CPlayScreen* controller = c.controller ? StartController() : nullptr;
         ASSERT_NE(Play(0), nullptr);
-        CReplaceField* field = m_pScreen->GetField();
-        EXPECT_EQ(m_pScreen->GetMenuButton()->GetLabel(), "BACK");
+        CReplaceField* field = Screen()->GetField();
+        EXPECT_EQ(Screen()->GetMenuButton()->GetLabel(), "BACK");
         m_Session.Advance(kSettled);
         ASSERT_TRUE(field->IsPlaying());
         field->CollectBonus("wood", 0.0f, 0.0f);
@@ -249,7 +251,7 @@ TEST_F(Match3ScreenTest, ALostLevelShowsGameOverAndUnlocksNothing)
     StartController();
     ASSERT_NE(Play(0), nullptr);
     m_Session.Advance(kSettled);
-    m_pScreen->OnLevelFailed();
+    Screen()->OnLevelFailed();
     ASSERT_NE(Result(), nullptr);
     EXPECT_EQ(Result()->GetText()->m_sText, "Lost!");
     EXPECT_EQ(Result()->GetText()->m_fY, -70.0f);
@@ -261,20 +263,20 @@ TEST_F(Match3ScreenTest, AWindowOnTopPausesTheBoard)
 {
     AddLevel(kStoneLevel);
     ASSERT_NE(Play(0), nullptr);
-    CReplaceField* field = m_pScreen->GetField();
+    CReplaceField* field = Screen()->GetField();
     m_Session.Advance(kSettled);
     ASSERT_TRUE(field->IsPlaying());
     auto* window = new CScreenEntity("hint");
     Manager().AddEntity(window);
     Manager().PushScreen(window);
-    EXPECT_TRUE(m_pScreen->GetMenuButton()->m_bPaused);
+    EXPECT_TRUE(Screen()->GetMenuButton()->m_bPaused);
     const float elapsed = field->m_fElapsedTime;
     m_Session.Advance(1.0f);
     EXPECT_EQ(field->m_fElapsedTime, elapsed);
 
     Manager().RemoveScreen(window);
     window->Kill();
-    EXPECT_FALSE(m_pScreen->GetMenuButton()->m_bPaused);
+    EXPECT_FALSE(Screen()->GetMenuButton()->m_bPaused);
     m_Session.Advance(1.0f);
     EXPECT_GT(field->m_fElapsedTime, elapsed);
 }
@@ -302,10 +304,10 @@ TEST_F(Match3ScreenTest, AScreenWithoutABoardGoesBackToTheMapAtOnce)
         else
             AddMissingLevel();
         ASSERT_NE(Play(0), nullptr);
-        EXPECT_EQ(m_pScreen->GetField(), nullptr);
+        EXPECT_EQ(Screen()->GetField(), nullptr);
         // One frame to join the manager, its first update, and the sweep of the next.
         m_Session.Step(3);
-        EXPECT_FALSE(IsHeld(m_pScreen));
+        EXPECT_FALSE(m_Session.Holds(m_Screen));
         EXPECT_EQ(Destination(), "terrain on layer 47");
         Top()->Kill();
         m_Session.Advance(kSettled);

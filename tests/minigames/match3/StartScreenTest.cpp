@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -131,11 +130,6 @@ protected:
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     CEntity* Top() { return Manager().GetScreenStack().back(); }
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
     // As the controller or the games list opens it; the rules already read unless asked for.
     CStartMiniGameScreen* OpenMap(bool rulesDue = false)
     {
@@ -353,13 +347,13 @@ TEST_F(StartScreenTest, PlayOrTheTigerOpensTheChosenLevelThroughTheController)
         SCOPED_TRACE(c.how);
         opened.clear();
         CStartMiniGameScreen* map = OpenMap();
-        const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
+        const CEntityRef held(map);
         ClickSpot(1);
         m_Session.Click(c.x, c.y);
         EXPECT_EQ(opened, std::vector<std::int32_t>{1});
         EXPECT_EQ(controller->GetMiniGame(), MAGIC_PLACE_REPLACE);
         EXPECT_TRUE(map->m_bClosing);
-        EXPECT_FALSE(IsOnStack(map));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         m_Session.Click(c.x, c.y);
         EXPECT_EQ(opened.size(), 1u) << "a closing map plays nothing more";
         m_Session.Advance(kSettled);
@@ -374,7 +368,7 @@ TEST_F(StartScreenTest, WithoutAControllerPlayReadsTheLevelFileItself)
 {
     Progress().level_cur = 3;
     CStartMiniGameScreen* map = OpenMap();
-    const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
+    const CEntityRef held(map);
     ClickSpot(2);
     m_Session.Click(kPlayX, kButtonY);
     auto* game = dynamic_cast<CMatch3Screen*>(Top());
@@ -398,10 +392,10 @@ TEST_F(StartScreenTest, BackLeavesGivesTheGroupBackAndWritesTheProfileFile)
             Manager().AddEntity(new CPlayScreen());
         fs::remove(Data().GetProfileFilePath());
         CStartMiniGameScreen* map = OpenMap();
-        const QLMFramework::CEntityRef<const QLMFramework::CEntity> held(map);
+        const CEntityRef held(map);
         m_Session.Click(kBackX, kButtonY);
         EXPECT_TRUE(map->m_bClosing);
-        EXPECT_FALSE(IsOnStack(map));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         if (withController)
             EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
         else

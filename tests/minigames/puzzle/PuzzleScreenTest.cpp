@@ -185,6 +185,7 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
     EXPECT_EQ(OpenPuzzleLevel(-1), nullptr);
     EXPECT_FALSE(IsGroupMade());
     CTheGameScreenPuzzle* screen = Open();
+    const CEntityRef held(screen);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Top(), screen);
     EXPECT_EQ(screen->m_fLayer, 29.0f);
@@ -218,7 +219,7 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
 
     m_Session.Tap(KEY_ESCAPE);
     m_Session.Advance(kGone);
-    EXPECT_FALSE(m_Session.Holds(screen));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_FALSE(IsGroupMade()) << "the group is freed with the screen";
 }
 
@@ -286,10 +287,11 @@ TEST_F(PuzzleScreenTest, ALevelWithoutPiecesClosesTheScreenAtOnce)
             CPlayScreen* playScreen = controller ? StartController() : nullptr;
             CTheGameScreenPuzzle* screen = Open(false);
             ASSERT_NE(screen, nullptr);
+            const CEntityRef held(screen);
             EXPECT_TRUE(screen->m_bClosing);
             EXPECT_EQ(screen->GetField(), nullptr);
             m_Session.Advance(kSettled);
-            EXPECT_FALSE(m_Session.Holds(screen));
+            EXPECT_FALSE(m_Session.Holds(held));
             if (controller)
             {
                 EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
@@ -330,6 +332,7 @@ TEST_F(PuzzleScreenTest, WithoutAControllerExitLeavesAtOnce)
 {
     AddLevel(kTwoPieces);
     CTheGameScreenPuzzle* screen = Open();
+    const CEntityRef held(screen);
     CSkipButtonEntity* skip = screen->GetSkipButton();
     EXPECT_EQ(skip->GetLabel(), "EXIT");
     EXPECT_FALSE(skip->IsFilling());
@@ -341,9 +344,9 @@ TEST_F(PuzzleScreenTest, WithoutAControllerExitLeavesAtOnce)
     EXPECT_TRUE(screen->GetField()->IsClosing());
     EXPECT_TRUE(skip->IsWorldHidden());
     m_Session.Advance(0.5f);
-    EXPECT_TRUE(m_Session.Holds(screen)) << "the pieces are still fading";
+    EXPECT_TRUE(m_Session.Holds(held)) << "the pieces are still fading";
     m_Session.Advance(kGone);
-    EXPECT_FALSE(m_Session.Holds(screen));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Top(), m_pBelow);
     EXPECT_EQ(Data().GetActiveProfile()->GetExperience(), 0);
 }
@@ -355,6 +358,7 @@ TEST_F(PuzzleScreenTest, WithAControllerSkipAsksFirst)
     AddLevel(kTwoPieces);
     CPlayScreen* controller = StartController();
     CTheGameScreenPuzzle* screen = Open();
+    const CEntityRef held(screen);
     EXPECT_TRUE(Data().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_PUZZLE)->open);
     CSkipButtonEntity* skip = screen->GetSkipButton();
     EXPECT_EQ(skip->GetLabel(), "SKIP");
@@ -382,7 +386,7 @@ TEST_F(PuzzleScreenTest, WithAControllerSkipAsksFirst)
     EXPECT_TRUE(screen->GetField()->IsClosing());
     EXPECT_TRUE(skip->IsWorldHidden());
     m_Session.Advance(kGone);
-    EXPECT_FALSE(m_Session.Holds(screen));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
     EXPECT_EQ(controller->m_pTerrainScreen, nullptr);
     EXPECT_EQ(Data().GetActiveProfile()->GetExperience(), 0);
@@ -412,6 +416,7 @@ TEST_F(PuzzleScreenTest, TheWholePictureShowsTheResultThreeSecondsLater)
         Data().GetActiveProfile()->SetExperience(120);
         CPlayScreen* controller = c.controller ? StartController() : nullptr;
         CTheGameScreenPuzzle* screen = Open();
+        const CEntityRef held(screen);
         CSkipButtonEntity* skip = screen->GetSkipButton();
         Assemble(*screen);
         m_Session.Step(2);
@@ -430,7 +435,7 @@ TEST_F(PuzzleScreenTest, TheWholePictureShowsTheResultThreeSecondsLater)
         m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(screen->GetField()->IsClosing());
         m_Session.Advance(kGone);
-        EXPECT_FALSE(m_Session.Holds(screen));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(Top() == m_pBelow ? std::string("below") : Top()->GetName(), c.topAfter);
         if (controller)
         {

@@ -245,6 +245,7 @@ TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
         if (c.controller)
             StartController();
         ASSERT_NE(Open({"E", "|", "S"}), nullptr);
+        const CEntityRef held(m_pScreen);
         ClickOutside();
         m_Session.Advance(kSettled);
         m_Session.SoundPlayed("ButtonPress");
@@ -258,8 +259,7 @@ TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
             m_Session.MoveMouse(700.0f, 550.0f);
         }
         // Over a screen that is whole already (the campaign's) the level goes at once.
-        CMiniGame_1_Screen* screen = m_Session.Holds(m_pScreen) ? m_pScreen : nullptr;
-        if (screen)
+        if (CMiniGame_1_Screen* screen = m_Session.Holds(held) ? held.GetUndeleted() : nullptr)
         {
             EXPECT_TRUE(screen->m_bClosing);
             EXPECT_FALSE(screen->m_bPaused) << "it runs on to leave";
@@ -270,12 +270,12 @@ TEST_F(SproutScreenTest, BackLeavesAtOnceWithoutAQuestion)
         EXPECT_EQ(Destination(), c.destination) << "no question in between";
         // The level stays whole under the screen that follows, so nothing below shows through that
         // one's fade, and goes once it is whole.
-        for (int frame = 0; frame < 100 && m_Session.Holds(screen); ++frame)
+        for (int frame = 0; frame < 100 && m_Session.Holds(held); ++frame)
         {
-            EXPECT_EQ(screen->GetWorldAlpha(), 1.0f);
+            EXPECT_EQ(held.GetUndeleted()->GetWorldAlpha(), 1.0f);
             m_Session.Step();
         }
-        EXPECT_FALSE(m_Session.Holds(screen)) << "gone";
+        EXPECT_FALSE(m_Session.Holds(held)) << "gone";
         EXPECT_EQ(Top()->GetWorldAlpha(), 1.0f);
         ClearStack();
     }

@@ -165,11 +165,6 @@ protected:
 
     EntityManager& Manager() { return *m_Session.Engine().m_pEntityManager; }
     CEntity* Top() { return Manager().GetScreenStack().back(); }
-    bool IsOnStack(const CEntity* entity)
-    {
-        const auto& stack = Manager().GetScreenStack();
-        return std::find(stack.begin(), stack.end(), entity) != stack.end();
-    }
     // As the controller or the games list opens it, not yet stepped; the rules already read unless
     // asked for.
     CStartSproutScreen* OpenMeadow(bool rulesDue = false)
@@ -410,13 +405,14 @@ TEST_F(StartSproutScreenTest, PlayOrASecondClickPlaysTheChosenFlower)
         Progress().level_cur = 4;
         Progress().complete = false;
         CStartSproutScreen* meadow = OpenMeadow();
+        const CEntityRef held(meadow);
         m_Session.Step();
         for (std::size_t i = 0; i < c.flowers.size(); ++i)
         {
             const bool last = i + 1 == c.flowers.size() && !c.play;
             EXPECT_TRUE(opened.empty());
             ClickFlower(c.flowers[i]);
-            EXPECT_EQ(IsOnStack(meadow), !last);
+            EXPECT_EQ(m_Session.IsOnStack(held), !last);
             if (!last)
             {
                 EXPECT_EQ(meadow->GetSelectedLevel(), c.flowers[i]);
@@ -427,11 +423,11 @@ TEST_F(StartSproutScreenTest, PlayOrASecondClickPlaysTheChosenFlower)
             m_Session.Click(kPlayX, kButtonY);
         EXPECT_EQ(opened, std::vector<std::int32_t>{c.played});
         EXPECT_TRUE(meadow->m_bClosing);
-        EXPECT_FALSE(IsOnStack(meadow));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         m_Session.Click(kPlayX, kButtonY);
         EXPECT_EQ(opened.size(), 1u) << "a closing meadow plays nothing more";
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(meadow));
+        EXPECT_FALSE(m_Session.Holds(held));
     }
     EXPECT_EQ(GroupHolders(), static_cast<int>(std::size(cases))) << "every meadow left for a level keeps it";
 }
@@ -457,13 +453,14 @@ TEST_F(StartSproutScreenTest, WithoutAControllerPlayOpensTheGameScreenItself)
 
     Data().m_LevelLists[MAGIC_PLACE_SPROUT].clear();
     meadow = OpenMeadow();
+    const CEntityRef held(meadow);
     m_Session.Advance(kSettled);
     EXPECT_TRUE(meadow->GetIcons().empty());
     EXPECT_EQ(meadow->GetSelectedLevel(), -1);
     m_Session.Click(kPlayX, kButtonY);
     EXPECT_TRUE(meadow->m_bClosing);
     m_Session.Advance(kSettled);
-    EXPECT_FALSE(m_Session.Holds(meadow));
+    EXPECT_FALSE(m_Session.Holds(held));
     EXPECT_TRUE(m_Session.Live<CMiniGame_1_Screen>().empty());
 }
 
@@ -510,18 +507,19 @@ TEST_F(StartSproutScreenTest, ExitLeavesAndGivesTheGroupBack)
         if (withController)
             Manager().AddEntity(new CPlayScreen());
         CStartSproutScreen* meadow = OpenMeadow();
+        const CEntityRef held(meadow);
         m_Session.Step();
         EXPECT_EQ(GroupHolders(), 1);
         m_Session.Click(kBackX, kButtonY);
         EXPECT_TRUE(m_Session.SoundPlayed("ButtonPress"));
         EXPECT_TRUE(meadow->m_bClosing);
-        EXPECT_FALSE(IsOnStack(meadow));
+        EXPECT_FALSE(m_Session.IsOnStack(held));
         if (withController)
             EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
         else
             EXPECT_EQ(Top(), m_pBelow);
         m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(meadow));
+        EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_EQ(GroupHolders(), 0);
     }
 }

@@ -433,6 +433,7 @@ TEST_F(TailsTest, SolvedByClicksItLightsUpAndWinsFiveSecondsLaterWithoutExperien
 {
     ASSERT_EQ(Data().m_pGameController, nullptr);
     CTailsScreen* game = Open(3);
+    const CEntityRef held(game);
     ASSERT_TRUE(AwaitShown(*game));
     EXPECT_EQ(game->GetSkipButton()->GetLabel(), "EXIT");
     const int experience = Profile().GetExperience();
@@ -467,7 +468,7 @@ TEST_F(TailsTest, SolvedByClicksItLightsUpAndWinsFiveSecondsLaterWithoutExperien
     EXPECT_EQ(Profile().GetExperience(), experience);
     m_Session.Advance(0.6f);
     m_Session.Tap(KEY_ENTER);
-    ASSERT_TRUE(StepUntil([&] { return IsMenuShown() && !m_Session.Holds(game); }, 2.0f));
+    ASSERT_TRUE(StepUntil([&] { return IsMenuShown() && !m_Session.Holds(held); }, 2.0f));
 }
 
 } // namespace
