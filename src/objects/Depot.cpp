@@ -140,6 +140,12 @@ bool CDepotEatEntity::IsMouseOver()
            (m_pContentSprite && IsMouseOverSprite(*m_pContentSprite->GetSprite()));
 }
 
+bool CDepotEatEntity::CoversBox(const CRect& box)
+{
+    return CObject::CoversBox(box) ||
+           (m_pContentSprite && GetDrawnBox(*m_pContentSprite->GetSprite()).Intersect(box));
+}
+
 void CDepotEatEntity::AskDelete()
 {
     AskDeleteUnlessNeeded(*this, "Q_DEPOT_EAT_DELETE",

@@ -29,6 +29,8 @@ public:
     void Render() override;
     // Over the own sprite or over the building picture.
     bool IsMouseOver() override;
+    // The same two pictures.
+    bool CoversBox(const CRect& box) override;
     // Refused with a message while the stock of any food would not fit into the storage that
     // remains without this depot.
     void AskDelete() override;

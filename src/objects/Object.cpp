@@ -529,6 +529,11 @@ CRect CObject::GetDrawnBox(const CSprite& sprite)
     return drawn.bClean ? box : drawn;
 }
 
+bool CObject::CoversBox(const CRect& box)
+{
+    return m_pSprite && GetDrawnBox(*m_pSprite).Intersect(box);
+}
+
 bool CObject::IsMouseOverSprite(const CSprite& sprite)
 {
     if (!m_pEngine || !m_pEngine->m_pCore)

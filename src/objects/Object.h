@@ -88,6 +88,8 @@ public:
     // That box cut to the sprite's opaque texels: a picture drawn on a larger canvas, such as a
     // building's first stage on the finished building's, shows only part of its box.
     CRect GetDrawnBox(const CSprite& sprite);
+    // Whether a picture of the object is drawn over some of the box.
+    virtual bool CoversBox(const CRect& box);
     // Takes the island world of the game under way; keeps the one held when no game runs.
     void AttachToTerrain();
 

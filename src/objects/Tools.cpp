@@ -157,8 +157,7 @@ bool CToolsEntity::IsInSightAt(const CVector& cell)
     box.y1 += shift.y;
     box.y2 += shift.y;
     return std::none_of(m_pTerrain->m_Objects.begin(), m_pTerrain->m_Objects.end(),
-                        [&box](CObject* object)
-                        { return object->m_pSprite && object->GetDrawnBox(*object->m_pSprite).Intersect(box); });
+                        [&box](CObject* object) { return object->CoversBox(box); });
 }
 
 void CToolsEntity::AppearAt(const CVector& cell)

@@ -163,22 +163,13 @@ std::string CCampaignBot::DescribeIsland()
     }
     for (CToolsEntity* tools : world->m_Tools)
     {
-        text << "  tool " << tools->GetKind() << " at (" << tools->m_Cell.x << ", " << tools->m_Cell.y << ") point ("
-             << tools->GetWorldX() << ", " << tools->GetWorldY() << ") depth " << tools->GetWorldDepth() << " alpha "
-             << tools->GetWorldAlpha() << ", before it:";
+        text << "  tool " << tools->GetToolKind() << " at (" << tools->m_Cell.x << ", " << tools->m_Cell.y
+             << ") hidden " << tools->m_bHidden << " alpha " << tools->GetWorldAlpha() << ", drawn over it:";
         for (CObject* object : world->m_Objects)
         {
-            if (object->GetWorldDepth() > tools->GetWorldDepth() &&
-                std::abs(object->m_Cell.x - tools->m_Cell.x) < 8.0f && std::abs(object->m_Cell.y - tools->m_Cell.y) < 8.0f)
-            {
+            if (tools->m_pSprite && object->CoversBox(tools->GetDrawnBox(*tools->m_pSprite)))
                 text << " " << GetGameDataManager().GetObjectKindName(object->GetKind()) << "@(" << object->m_Cell.x
                      << "," << object->m_Cell.y << ")";
-                if (object->m_pSprite && tools->m_pSprite)
-                {
-                    const CRect a = object->GetDrawnBox(*object->m_pSprite), b = tools->GetDrawnBox(*tools->m_pSprite);
-                    text << "[" << a.x1 << "," << a.y1 << "," << a.x2 << "," << a.y2 << " vs " << b.x1 << "," << b.y1 << "," << b.x2 << "," << b.y2 << " " << a.Intersect(b) << "]";
-                }
-            }
         }
         text << "\n";
     }
