@@ -164,14 +164,8 @@ std::string CCampaignBot::DescribeIsland()
     for (CToolsEntity* tools : world->m_Tools)
     {
         text << "  tool " << tools->GetToolKind() << " at (" << tools->m_Cell.x << ", " << tools->m_Cell.y
-             << ") hidden " << tools->m_bHidden << " alpha " << tools->GetWorldAlpha() << ", drawn over it:";
-        for (CObject* object : world->m_Objects)
-        {
-            if (tools->m_pSprite && object->CoversBox(tools->GetDrawnBox(*tools->m_pSprite)))
-                text << " " << GetGameDataManager().GetObjectKindName(object->GetKind()) << "@(" << object->m_Cell.x
-                     << "," << object->m_Cell.y << ")";
-        }
-        text << "\n";
+             << ") hidden " << tools->m_bHidden << " alpha " << tools->GetWorldAlpha() << ", drawn over it:"
+             << DrawnOver(*tools) << "\n";
     }
     if (CStableEntity* stable = world->m_pStable)
         text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "
@@ -220,8 +214,24 @@ std::string CCampaignBot::DescribeIsland()
     for (CPuzzlePartEntity* stone : world->m_PuzzleParts)
         text << "  stone of totem " << stone->m_nTotem << " at (" << stone->m_Cell.x << ", "
              << stone->m_Cell.y << ") hidden " << stone->IsWorldHidden() << " taken " << stone->m_bTaken
-             << " found " << stone->m_bFound << "\n";
+             << " found " << stone->m_bFound << ", drawn over it:" << DrawnOver(*stone) << "\n";
     return text.str();
+}
+
+std::string CCampaignBot::DrawnOver(CObject& loose)
+{
+    std::string names;
+    if (!loose.m_pSprite)
+        return names;
+    const CRect box = loose.GetDrawnBox(*loose.m_pSprite);
+    for (CObject* object : World()->m_Objects)
+    {
+        if (object->CoversBox(box))
+            names += " " + GetGameDataManager().GetObjectKindName(object->GetKind()) + "@(" +
+                     std::to_string(static_cast<int>(object->m_Cell.x)) + "," +
+                     std::to_string(static_cast<int>(object->m_Cell.y)) + ")";
+    }
+    return names;
 }
 
 bool CCampaignBot::Fail(const std::string& waitingFor)

@@ -114,6 +114,8 @@ private:
     bool Fail(const std::string& waitingFor);
     // The stock, the people with their commands, the building sites and the precious stones.
     std::string DescribeIsland();
+    // The placed objects whose pictures are drawn over the loose thing.
+    std::string DrawnOver(QLMFramework::CObject& loose);
     QLMFramework::CTerrainEntity* World();
     QLMFramework::SPlayerProfile& Profile();
     bool IsOnIsland();

@@ -122,6 +122,15 @@ protected:
 
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
+    // A new game from the menu, its story read and the lessons taken.
+    void StartTakingTheTutorial()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickPlay());
+        ReadTheStory();
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
+        m_Session.Tap(KEY_ENTER);
+    }
+
     // Back at the menu, the game saved and its controller gone.
     void LeaveForTheMenu()
     {
@@ -413,10 +422,7 @@ TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
 {
     m_Session.SetDt(1.0f / 60.0f);
     QLMTest::CPlayerBot hands(m_Session);
-    ASSERT_NO_FATAL_FAILURE(ClickPlay());
-    ReadTheStory();
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
-    m_Session.Tap(KEY_ENTER);
+    ASSERT_NO_FATAL_FAILURE(StartTakingTheTutorial());
     // The lessons read with a click go by, up to the first that waits for the player to act.
     CHintGlobalScreen* lesson = nullptr;
     ASSERT_TRUE(hands.WaitUntil(
@@ -486,10 +492,7 @@ TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheCo
 {
     m_Session.SetDt(1.0f / 60.0f);
     QLMTest::CPlayerBot hands(m_Session);
-    ASSERT_NO_FATAL_FAILURE(ClickPlay());
-    ReadTheStory();
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CQuestionHintScreen>() != nullptr; }, 5.0f));
-    m_Session.Tap(KEY_ENTER);
+    ASSERT_NO_FATAL_FAILURE(StartTakingTheTutorial());
     // The lessons read with a click go by, up to the first that glides the view to what it shows.
     ASSERT_TRUE(hands.WaitUntil(
         [this, &hands]
