@@ -534,6 +534,20 @@ bool CObject::CoversBox(const CRect& box)
     return m_pSprite && GetDrawnBox(*m_pSprite).Intersect(box);
 }
 
+bool CObject::IsInSightAt(const CVector& position)
+{
+    if (!m_pSprite || !m_pTerrain)
+        return true;
+    CRect box = GetDrawnBox(*m_pSprite);
+    const CVector shift = position - CVector(m_fX, m_fY);
+    box.x1 += shift.x;
+    box.x2 += shift.x;
+    box.y1 += shift.y;
+    box.y2 += shift.y;
+    return std::none_of(m_pTerrain->m_Objects.begin(), m_pTerrain->m_Objects.end(),
+                        [this, &box](CObject* object) { return object != this && object->CoversBox(box); });
+}
+
 bool CObject::IsMouseOverSprite(const CSprite& sprite)
 {
     if (!m_pEngine || !m_pEngine->m_pCore)

@@ -90,6 +90,9 @@ public:
     CRect GetDrawnBox(const CSprite& sprite);
     // Whether a picture of the object is drawn over some of the box.
     virtual bool CoversBox(const CRect& box);
+    // No building's picture would be drawn over the object's were it moved to the position: a
+    // thing lying under one is neither seen nor clicked, the click going to what stands in front.
+    bool IsInSightAt(const CVector& position);
     // Takes the island world of the game under way; keeps the one held when no game runs.
     void AttachToTerrain();
 

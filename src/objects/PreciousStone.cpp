@@ -106,7 +106,7 @@ bool CPuzzlePartEntity::PickWindowCell(CVector& cell)
         const auto picked = candidates.begin() + DrawRandomInt(0, static_cast<int>(candidates.size()) - 1);
         const CVector candidate = *picked;
         if (world.IsBlockVacant(CutToInt(candidate.x), CutToInt(candidate.y)) &&
-            !(inSight && world.IsPointOnScreen(PixelOf(candidate))) &&
+            !(inSight && world.IsPointOnScreen(PixelOf(candidate))) && IsInSightAt(PixelOf(candidate)) &&
             world.m_pNet->IsReachable(shaman->GetCell(), candidate))
         {
             cell = candidate;

@@ -81,10 +81,16 @@ void CToolsEntity::SetToolKind(std::int32_t tool)
     SetSpriteByName(kToolSprites[listed ? tool : 0]);
 }
 
+CVector CToolsEntity::PositionOf(const CVector& cell)
+{
+    return CVector(cell.x * kCellSize + kCellSize / 2.0f, cell.y * kCellSize + kCellSize / 2.0f);
+}
+
 void CToolsEntity::SetCell(const CVector& cell)
 {
     CObject::SetCell(cell);
-    SetPosition(cell.x * kCellSize + kCellSize / 2.0f, cell.y * kCellSize + kCellSize / 2.0f);
+    const CVector position = PositionOf(cell);
+    SetPosition(position.x, position.y);
     OnPositionChanged();
 }
 
@@ -125,7 +131,8 @@ void CToolsEntity::RelocateRandomly()
 
 bool CToolsEntity::HasRoomAt(const CVector& cell, bool inSight)
 {
-    return m_pTerrain->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)) && (!inSight || IsInSightAt(cell));
+    return m_pTerrain->IsBlockVacant(CutToInt(cell.x), CutToInt(cell.y)) &&
+           (!inSight || IsInSightAt(PositionOf(cell)));
 }
 
 bool CToolsEntity::AppearNearTheMiddle(bool inSight)
@@ -135,8 +142,9 @@ bool CToolsEntity::AppearNearTheMiddle(bool inSight)
         return false;
     for (int attempt = 0; attempt < kFallbackTries; ++attempt)
     {
-        const CVector cell(static_cast<float>(CutToInt(centre.x) + DrawRandomInt(-kFallbackReach, kFallbackReach)),
-                           static_cast<float>(CutToInt(centre.y) + DrawRandomInt(-kFallbackReach, kFallbackReach)));
+        const CVector cell(
+            static_cast<float>(CutToInt(centre.x) + DrawRandomInt(-kFallbackReach, kFallbackReach)),
+            static_cast<float>(CutToInt(centre.y) + DrawRandomInt(-kFallbackReach, kFallbackReach)));
         if (HasRoomAt(cell, inSight))
         {
             AppearAt(cell);
@@ -144,20 +152,6 @@ bool CToolsEntity::AppearNearTheMiddle(bool inSight)
         }
     }
     return false;
-}
-
-bool CToolsEntity::IsInSightAt(const CVector& cell)
-{
-    if (!m_pSprite || !m_pTerrain)
-        return true;
-    CRect box = GetDrawnBox(*m_pSprite);
-    const CVector shift = (cell - m_Cell) * kCellSize;
-    box.x1 += shift.x;
-    box.x2 += shift.x;
-    box.y1 += shift.y;
-    box.y2 += shift.y;
-    return std::none_of(m_pTerrain->m_Objects.begin(), m_pTerrain->m_Objects.end(),
-                        [&box](CObject* object) { return object->CoversBox(box); });
 }
 
 void CToolsEntity::AppearAt(const CVector& cell)

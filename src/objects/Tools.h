@@ -25,6 +25,7 @@ public:
     // Also takes the tool's picture; codes outside the tool table draw as the axe.
     void SetToolKind(std::int32_t tool);
     // Tools lie in the middle of their cell.
+    static CVector PositionOf(const CVector& cell);
     void SetCell(const CVector& cell) override;
     // A cell already listed is not listed twice.
     void AddSpawnPosition(const CVector& cell);
@@ -39,8 +40,6 @@ public:
     void ShowCreateEffect();
     // Its burst is still under way.
     bool IsAppearing() const { return m_pCreateEffect != nullptr; }
-    // No picture of the island is drawn over the tool's at the cell.
-    bool IsInSightAt(const CVector& cell);
     // Fills the world's "tools" element.
     bool SaveToXml(TiXmlElement& element) override;
     // False for a spawn position outside the grid or a shown tool whose cell lies outside it.

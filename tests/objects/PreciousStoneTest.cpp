@@ -7,6 +7,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/HumanCommand.h"
 #include "kit/Sprite.h"
+#include "objects/GameIsland.h"
 #include "support/HeadlessSession.h"
 #include "support/ScriptedEngineTest.h"
 #include "tribe/HumanEntity.h"
@@ -57,7 +58,8 @@ protected:
     void SetUp() override
     {
         CScriptedEngineTest::SetUp();
-        ASSERT_TRUE(BootOnScript(PersonScript() + QLMTest::WhiteSpriteScript("Stone_1", 12, 10, 0, 0)));
+        ASSERT_TRUE(BootOnScript(PersonScript() + QLMTest::WhiteSpriteScript("Stone_1", 12, 10, 0, 0) +
+                                 QLMTest::WhiteSpriteScript("Tower", 400, 400, 200, 400)));
         m_Session.SetDt(kDt);
         // The engine seeds with the time.
         m_Session.Core().Random_Seed(kSeed);
@@ -167,6 +169,33 @@ TEST_F(PreciousStoneTest, AStoneComingOutOfHidingMayShowUpOnScreen)
         EXPECT_EQ(stone->m_Cell == At(14, 9), c.fallback);
         EXPECT_TRUE(InView(stone->m_Cell, At(0, 0)));
         EXPECT_EQ(m_pWorld->FindPuzzlePartAt(stone->m_Cell), stone);
+        stone->Kill();
+    }
+}
+
+// A stone lies under the buildings: behind one's picture nobody would see it or could click it.
+TEST_F(PreciousStoneTest, AStoneShowsUpWhereNoBuildingIsDrawnOverIt)
+{
+    QLMTest::CGameDataScope scope;
+    constexpr std::int32_t kTowerId = 97000;
+    QLMTest::AddTestPrototype(kTowerId, WATER_TOWER, {"X"});
+    BuildIsland(80, 40);
+    AddShaman();
+    // Its picture rises over a quarter of the stone's window, the cells 20 to 40 across and 19 to 39
+    // down.
+    CObject* tower = m_pWorld->PlaceObject(kTowerId, At(30, 39), false);
+    ASSERT_NE(tower, nullptr);
+    tower->SetSpriteByName("Tower");
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        m_Session.Core().Random_Seed(seed);
+        CPuzzlePartEntity* stone = AddStone();
+        stone->Show();
+        EXPECT_TRUE(InWindow(stone->m_Cell, kCentre));
+        EXPECT_FALSE(stone->m_Cell.x < 41.0f && stone->m_Cell.y > 18.0f)
+            << stone->m_Cell.x << ", " << stone->m_Cell.y;
+        m_pWorld->m_PuzzleParts.clear();
         stone->Kill();
     }
 }

@@ -181,8 +181,8 @@ TEST_F(ToolsTest, AToolAppearsWhereNoPictureStandsInFrontOfItWhileThereIsSuchAPl
         SCOPED_TRACE(seed);
         m_Session.Core().Random_Seed(seed);
         CToolsEntity* axe = HiddenAxe({behind, clear});
-        EXPECT_FALSE(axe->IsInSightAt(behind));
-        EXPECT_TRUE(axe->IsInSightAt(clear));
+        EXPECT_FALSE(axe->IsInSightAt(CToolsEntity::PositionOf(behind)));
+        EXPECT_TRUE(axe->IsInSightAt(CToolsEntity::PositionOf(clear)));
         axe->RelocateRandomly();
         EXPECT_EQ(axe->m_Cell, clear);
         m_pWorld->RemoveToolsAtCell(axe->m_Cell);
