@@ -801,8 +801,8 @@ bool CTerrainScreen::IsMouseOverPanelButton() const
         return false;
     const float x = m_pEngine->m_fMouseX, y = m_pEngine->m_fMouseY;
     for (const CEntityRef<CMyButtonEntity>* button :
-         {&m_pInfoButton, &m_pCurrHumanButton, &m_pNextHumanButton, &m_pMenuButton, &m_pMapButton, &m_pBuildButton,
-          &m_pToolsButton, &m_pDestroyButton, &m_pLocateButton})
+         {&m_pInfoButton, &m_pCurrHumanButton, &m_pNextHumanButton, &m_pMenuButton, &m_pMapButton,
+          &m_pBuildButton, &m_pToolsButton, &m_pDestroyButton, &m_pLocateButton})
     {
         if (CMyButtonEntity* live = LiveChild(*this, *button);
             live && live->IsWorldVisible() && live->HitTest(x, y))

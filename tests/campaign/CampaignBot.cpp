@@ -155,17 +155,18 @@ std::string CCampaignBot::DescribeIsland()
         {
             const SBuildProgress& site = *object->m_pBuildProgress;
             text << "  site " << GetGameDataManager().GetObjectKindName(object->GetKind()) << " at ("
-                 << object->m_Cell.x << ", " << object->m_Cell.y << ") " << site.Building << "/" << site.MaxBuilding
-                 << " wood " << site.WoodTimer << "/" << site.MaxWood << " stones " << site.StonesTimer << "/"
-                 << site.MaxStones << " skins " << site.SkinesTimer << "/" << site.MaxSkines
-                 << (Profile().IsBuildPermitted(object->GetKind()) ? "" : " (not open)") << "\n";
+                 << object->m_Cell.x << ", " << object->m_Cell.y << ") " << site.Building << "/"
+                 << site.MaxBuilding << " wood " << site.WoodTimer << "/" << site.MaxWood << " stones "
+                 << site.StonesTimer << "/" << site.MaxStones << " skins " << site.SkinesTimer << "/"
+                 << site.MaxSkines << (Profile().IsBuildPermitted(object->GetKind()) ? "" : " (not open)")
+                 << "\n";
         }
     }
     for (CToolsEntity* tools : world->m_Tools)
     {
         text << "  tool " << tools->GetToolKind() << " at (" << tools->m_Cell.x << ", " << tools->m_Cell.y
-             << ") hidden " << tools->m_bHidden << " alpha " << tools->GetWorldAlpha() << ", drawn over it:"
-             << DrawnOver(*tools) << "\n";
+             << ") hidden " << tools->m_bHidden << " alpha " << tools->GetWorldAlpha()
+             << ", drawn over it:" << DrawnOver(*tools) << "\n";
     }
     if (CStableEntity* stable = world->m_pStable)
         text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "

@@ -106,9 +106,9 @@ protected:
         CMapEditorScreen& editor = Editor();
         std::vector<CEntityRef<QLMFramework::CEntity>> previews;
         for (QLMFramework::CEntity* preview : std::initializer_list<QLMFramework::CEntity*>{
-                 editor.GetObjectPreview(), editor.GetMaskBrush(), editor.GetWavePreview(), editor.GetGrassPreview(),
-              editor.GetToolsPreview(), editor.GetSkinsPreview(), editor.GetGopherPreview(),
-              editor.GetPterodactylPreview(), editor.GetPreciousStonePreview()})
+                 editor.GetObjectPreview(), editor.GetMaskBrush(), editor.GetWavePreview(),
+                 editor.GetGrassPreview(), editor.GetToolsPreview(), editor.GetSkinsPreview(),
+                 editor.GetGopherPreview(), editor.GetPterodactylPreview(), editor.GetPreciousStonePreview()})
         {
             if (preview)
                 previews.emplace_back(preview);
@@ -116,7 +116,8 @@ protected:
         return previews;
     }
     // Those of the previews not deleted since, in their order.
-    static std::vector<QLMFramework::CEntity*> Undeleted(const std::vector<CEntityRef<QLMFramework::CEntity>>& previews)
+    static std::vector<QLMFramework::CEntity*>
+    Undeleted(const std::vector<CEntityRef<QLMFramework::CEntity>>& previews)
     {
         std::vector<QLMFramework::CEntity*> undeleted;
         for (const CEntityRef<QLMFramework::CEntity>& preview : previews)

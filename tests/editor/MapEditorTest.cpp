@@ -362,7 +362,8 @@ TEST_F(MapEditorTest, ReplacingRebuildsEveryObjectInItsPlace)
               nullptr);
     const std::vector<std::pair<std::int32_t, CVector>> before = ObjectPlaces();
     ASSERT_GT(before.size(), 10u);
-    const std::vector<CEntityRef<QLMFramework::CObject>> old(World().m_Objects.begin(), World().m_Objects.end());
+    const std::vector<CEntityRef<QLMFramework::CObject>> old(World().m_Objects.begin(),
+                                                             World().m_Objects.end());
 
     PressLetter('R');
 

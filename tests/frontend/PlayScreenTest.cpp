@@ -363,7 +363,8 @@ TEST_F(PlayScreenTest, OpeningAMiniGameSavesTheIslandMarksTheGameOpenAndShowsWha
         EXPECT_EQ(controller->IsMiniGameOpen(), game.opened == EOpened::LEVEL);
         if (game.opened == EOpened::ISLAND)
         {
-            EXPECT_NE(controller->m_pTerrainScreen, held.GetUndeleted()) << "a new island, loaded from the save";
+            EXPECT_NE(controller->m_pTerrainScreen, held.GetUndeleted())
+                << "a new island, loaded from the save";
             const std::string line = "Mini-game " + std::to_string(game.miniGame) + " opened nothing";
             EXPECT_NE(QLMTest::ReadFile(Data().m_sUserFolder + "app.log").find(line), std::string::npos);
         }

@@ -95,7 +95,10 @@ public:
     // The entity manager still holds the entity: it has not been deleted, though it may have been
     // killed. Asked of a reference taken while the entity was alive, never of a bare address, which
     // cannot tell a deleted entity from a newcomer the allocator put there.
-    template <class T> bool Holds(const QLMFramework::CEntityRef<T>& entity) { return Lists(entity.GetUndeleted()); }
+    template <class T> bool Holds(const QLMFramework::CEntityRef<T>& entity)
+    {
+        return Lists(entity.GetUndeleted());
+    }
     // The entity is on the screen stack; asked the same way.
     template <class T> bool IsOnStack(const QLMFramework::CEntityRef<T>& entity)
     {

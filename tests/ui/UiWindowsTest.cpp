@@ -684,7 +684,6 @@ TEST_F(UiWindowsTest, ToolsWindowClosesThroughDoneByClickOrEnter)
         m_Session.Advance(0.6f);
         EXPECT_FALSE(m_Session.Holds(held));
         EXPECT_FALSE(m_Session.IsOnStack(held));
-
     }
 }
 
