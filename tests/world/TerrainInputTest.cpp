@@ -123,8 +123,7 @@ public:
             script += std::string("Animation ") + body +
                       " { texture = Input rect = 0, 0, 30, 95 hotspot = 15, 45 frames = 1 fps = 1 }\n";
         QLMTest::WriteTextFile(folder + "input.res", script);
-        ASSERT_TRUE(
-            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "input.res"; }));
+        ASSERT_TRUE(m_Session.Boot<CEngine>([](CEngine& engine) { engine.m_sResourceScript = "input.res"; }));
         ASSERT_TRUE(Audio().GetDevice());
         m_Session.Core().System_SetState(QLMPlatform::CORE_LOGFILE, m_Session.Folder() + "app.log");
         for (const char* name : kSoundNames)
