@@ -134,7 +134,7 @@ public:
                                "Sprite BgTaskBttn { texture = Task rect = 0, 0, 112, 46 }\n");
         m_Session.SetDt(kDt);
         ASSERT_TRUE(
-            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "screen.res"; }));
+            m_Session.Boot<CEngine>([](CEngine& engine) { engine.m_sResourceScript = "screen.res"; }));
         ASSERT_TRUE(Audio().GetDevice());
 
         GameDataManager& data = GetGameDataManager();

@@ -51,8 +51,7 @@ protected:
                                "hotspot = 20, 10 }\n"
                                "Texture Task { filename = \"task.png\" }\n"
                                "Sprite BgTaskBttn { texture = Task rect = 0, 0, 100, 60 }\n");
-        ASSERT_TRUE(
-            m_Session.Boot<CEngine>([this](CEngine& engine) { engine.m_sResourceScript = "water.res"; }));
+        ASSERT_TRUE(m_Session.Boot<CEngine>([](CEngine& engine) { engine.m_sResourceScript = "water.res"; }));
         m_pWorld = new CTerrainEntity();
         Manager().AddEntity(m_pWorld);
         QLMTest::BuildIsland(*m_pWorld,
