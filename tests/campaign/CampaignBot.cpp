@@ -14,6 +14,7 @@
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/BuildProgress.h"
+#include "gamedata/DataReading.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanCommand.h"
@@ -171,11 +172,24 @@ std::string CCampaignBot::DescribeIsland()
     if (CStableEntity* stable = world->m_pStable)
         text << "  stable: lasso shown " << stable->GetLasso()->IsWorldVisible() << " decoy "
              << stable->GetLasso()->HasDecoy() << " eggs " << stable->GetNest()->HasEggs() << " barrier open "
-             << stable->IsBarrierOpen() << "\n";
+             << stable->IsBarrierOpen() << " decoy cell (" << stable->GetLasso()->GetDecoyCell().x << ", "
+             << stable->GetLasso()->GetDecoyCell().y << ") room beside it "
+             << world->IsBlockFree(CutToInt(stable->GetLasso()->GetDecoyCell().x + 2.0f),
+                                   CutToInt(stable->GetLasso()->GetDecoyCell().y))
+             << world->IsBlockFree(CutToInt(stable->GetLasso()->GetDecoyCell().x),
+                                   CutToInt(stable->GetLasso()->GetDecoyCell().y - 2.0f))
+             << "\n";
     for (CDinoEntity* dino : world->m_Dinos)
     {
         text << "  dinosaur at (" << dino->m_Cell.x << ", " << dino->m_Cell.y << ") action "
-             << dino->GetAction() << " commands:";
+             << dino->GetAction();
+        SRoute route;
+        if (world->m_pStable && world->m_pNet)
+            text << " has a way to the decoy "
+                 << world->m_pNet->FindPathForDino(
+                        dino->m_Cell, world->m_pStable->GetLasso()->GetDecoyCell() + CVector(2.0f, 0.0f),
+                        route);
+        text << " commands:";
         for (const auto& command : dino->GetCommands())
             text << " " << command->humanState << "@(" << command->pos.x << "," << command->pos.y << ")";
         text << "\n";
