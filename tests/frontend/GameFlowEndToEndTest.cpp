@@ -122,6 +122,28 @@ protected:
 
     bool IsIslandShown() { return World() && World()->GetWorldAlpha() == 1.0f; }
 
+    // The panel's Menu, then the in-game menu's button that leaves for the main menu.
+    void LeaveThroughTheGamesMenu(QLMTest::CPlayerBot& hands)
+    {
+        ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
+        ASSERT_TRUE(
+            hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
+        ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
+    }
+
+    // Play on the main menu once it is there, and yes to the continue question.
+    void ContinueFromTheMainMenu(QLMTest::CPlayerBot& hands)
+    {
+        ASSERT_TRUE(hands.WaitUntil([&hands]
+                                    { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); },
+                                    5.0f, "the main menu"));
+        ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
+        ASSERT_TRUE(hands.WaitUntil(
+            [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
+            "the continue question"));
+        ASSERT_TRUE(hands.ClickButton("YES")) << hands.Journal();
+    }
+
     // A new game from the menu, its story read and the lessons taken.
     void StartTakingTheTutorial()
     {
@@ -439,10 +461,7 @@ TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
         60.0f, "a lesson that waits for the player"));
     const std::weak_ptr<const void> lessonLife = lesson->GetLifeToken();
 
-    ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
-    ASSERT_TRUE(
-        hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
-    ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
+    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGamesMenu(hands));
     ASSERT_FALSE(lessonLife.expired());
     ASSERT_TRUE(lesson->m_bClosing);
     ASSERT_GT(lesson->GetWorldAlpha(), 0.0f) << "still to be seen fading";
@@ -450,13 +469,7 @@ TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
     hands.MoveTo((board.x1 + board.x2) / 2.0f, (board.y1 + board.y2) / 2.0f);
     EXPECT_FALSE(lesson->GetRegion()->m_bHovered) << "the mouse over the going lesson's board";
 
-    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); },
-                                5.0f, "the main menu"));
-    ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
-    ASSERT_TRUE(hands.WaitUntil(
-        [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
-        "the continue question"));
-    EXPECT_TRUE(hands.ClickButton("YES")) << hands.Journal();
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheMainMenu(hands));
     EXPECT_TRUE(hands.WaitUntil([this] { return IsIslandShown(); }, 5.0f, "the continued island"))
         << hands.Journal();
 }
@@ -506,17 +519,8 @@ TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheCo
         },
         60.0f, "a lesson gliding in"));
 
-    ASSERT_TRUE(hands.ClickButton("Menu")) << hands.Journal();
-    ASSERT_TRUE(
-        hands.WaitUntil([&hands] { return hands.FindButton("4") != nullptr; }, 5.0f, "the game's menu"));
-    ASSERT_TRUE(hands.ClickButton("4")) << hands.Journal();
-    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.TopIs<CMenuScreen>() && hands.FindButton("Play"); },
-                                5.0f, "the main menu"));
-    ASSERT_TRUE(hands.ClickButton("Play")) << hands.Journal();
-    ASSERT_TRUE(hands.WaitUntil(
-        [&hands] { return hands.TopIs<CQuestionContScreen>() && hands.FindButtonOnTop("YES"); }, 5.0f,
-        "the continue question"));
-    ASSERT_TRUE(hands.ClickButton("YES")) << hands.Journal();
+    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGamesMenu(hands));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheMainMenu(hands));
 
     // Every lesson standing over the continued game is one of its island's own.
     for (int frame = 0; frame < 120; ++frame)

@@ -16,6 +16,7 @@
 #include "ui/StatusHumanEntity.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,20 +170,8 @@ protected:
     // With the view centred on the thing, moves the mouse over it until a click would mean that kind.
     bool PointAt(CEntity& thing, std::int32_t kind)
     {
-        m_pWorld->CenterViewOn(
-            CVector(thing.GetWorldX() - m_pWorld->m_fX, thing.GetWorldY() - m_pWorld->m_fY));
-        m_Session.Step();
-        for (float dy = -6.0f; dy >= -80.0f; dy -= 4.0f)
-        {
-            for (float dx = -24.0f; dx <= 24.0f; dx += 4.0f)
-            {
-                m_Session.MoveMouse(thing.GetWorldX() + dx, thing.GetWorldY() + dy);
-                m_Session.Step();
-                if (KindAtMouse() == kind)
-                    return true;
-            }
-        }
-        return false;
+        return QLMTest::PointAt(m_Session, *m_pWorld, thing, 24.0f, 80.0f,
+                                [this, kind] { return KindAtMouse() == kind; });
     }
 
     // Clicks the thing the target names.

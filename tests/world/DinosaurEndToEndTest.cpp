@@ -11,6 +11,7 @@
 #include "tribe/BodyDinoEntity.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,24 +72,11 @@ protected:
         return shown && shown->GetAnimation() ? shown->GetAnimation()->GetFrame() : -1;
     }
 
-    // Moves the mouse over the thing until the stable reports that kind under it: the view centred
-    // on the thing, then a search of the points around its place for an opaque texel.
+    // Moves the mouse over the thing until the stable reports that kind under it.
     bool PointAt(CEntity& thing, std::int32_t kind)
     {
-        m_pWorld->CenterViewOn(
-            CVector(thing.GetWorldX() - m_pWorld->m_fX, thing.GetWorldY() - m_pWorld->m_fY));
-        m_Session.Step();
-        for (float dy = -6.0f; dy >= -40.0f; dy -= 4.0f)
-        {
-            for (float dx = -20.0f; dx <= 20.0f; dx += 4.0f)
-            {
-                m_Session.MoveMouse(thing.GetWorldX() + dx, thing.GetWorldY() + dy);
-                m_Session.Step();
-                if (m_pStable->GetKindUnderMouse() == kind)
-                    return true;
-            }
-        }
-        return false;
+        return QLMTest::PointAt(m_Session, *m_pWorld, thing, 20.0f, 40.0f,
+                                [this, kind] { return m_pStable->GetKindUnderMouse() == kind; });
     }
 
     // Sends only that person with a click on the thing.

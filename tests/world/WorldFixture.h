@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,27 @@ inline QLMFramework::CHumanEntity* AddSteppedPerson(CHeadlessSession& session,
         world.AddHuman(cell, world.GetNextHumanId(), age, false, look, "Ura", 1);
     session.Step();
     return person;
+}
+
+// With the view centred on the thing, moves the mouse over the points up to reachUp pixels above
+// its place and reachX either side until `over` holds: a search for an opaque texel of its picture.
+inline bool PointAt(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,
+                    QLMFramework::CEntity& thing, float reachX, float reachUp,
+                    const std::function<bool()>& over)
+{
+    world.CenterViewOn(QLMFramework::CVector(thing.GetWorldX() - world.m_fX, thing.GetWorldY() - world.m_fY));
+    session.Step();
+    for (float dy = -6.0f; dy >= -reachUp; dy -= 4.0f)
+    {
+        for (float dx = -reachX; dx <= reachX; dx += 4.0f)
+        {
+            session.MoveMouse(thing.GetWorldX() + dx, thing.GetWorldY() + dy);
+            session.Step();
+            if (over())
+                return true;
+        }
+    }
+    return false;
 }
 
 // The first child of the entity of that class that is not dead; null when there is none.

@@ -12,7 +12,6 @@
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "minigames/frame/SkipButtonEntity.h"
-#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 namespace QLMFramework
@@ -32,11 +31,8 @@ constexpr float kWindowLayerAbove = 1.0f;
 constexpr float kWinTextX = 0.0f, kWinTextY = -110.0f;
 
 // The Skip button's place at the top left, its hit box and its caption's place on it.
-constexpr float kSkipX = 70.0f, kSkipY = 45.0f;
 constexpr float kSkipDepth = 20.0f;
-constexpr float kSkipHitWidth = 125.0f, kSkipHitHeight = 60.0f;
-constexpr float kSkipCaptionScale = 0.7f;
-constexpr float kSkipCaptionX = -2.0f, kSkipCaptionY = 6.0f;
+constexpr float kSkipCaptionScale = 0.7f, kSkipCaptionY = 6.0f;
 
 CPlayScreen* Controller()
 {
@@ -50,26 +46,10 @@ COneLevelScreen::COneLevelScreen(std::int32_t miniGame) : m_nMiniGame(miniGame)
     // Without an entity manager nobody would own the button, and there is no screen stack.
     if (EntityManager* manager = ManagerOf(*this))
     {
-        auto* skip = new CSkipButtonEntity(kSkip, this);
-        skip->SetParent(this);
-        // Starts the filling.
-        skip->SetSprites("ButtonWhite");
-        skip->SetLabel("SKIP");
-        skip->SetPosition(kSkipX, kSkipY);
-        skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+        auto* skip = CSkipButtonEntity::MakeFor(*this, this, kSkip, kSkipCaptionScale, kSkipCaptionY);
         skip->SetDepth(kSkipDepth);
-        skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
-        skip->m_fCaptionScale = kSkipCaptionScale;
-        skip->m_fCaptionX = kSkipCaptionX;
-        skip->m_fCaptionY = kSkipCaptionY;
         manager->AddEntity(skip);
         m_pSkip = skip;
-        // A game from the main menu's list costs nothing to leave.
-        if (!Controller())
-        {
-            skip->Enable();
-            skip->SetLabel("EXIT");
-        }
         manager->PushScreen(this);
     }
     SetAlpha(0.0f);

@@ -6,9 +6,11 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/Timer.h"
 #include "framework/util/StringManager.h"
+#include "gamedata/GameDataManager.h"
 #include "kit/Font.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 namespace QLMFramework
@@ -28,6 +30,9 @@ constexpr float kOverlayHeight = 70.0f;
 // The fill speed is divided into this many parts per step.
 constexpr float kStepDivisor = 600.0f;
 const char* const kStepMessage = "update_skip";
+constexpr float kCornerX = 70.0f, kCornerY = 45.0f;
+constexpr float kHitWidth = 125.0f, kHitHeight = 60.0f;
+constexpr float kCaptionX = -2.0f;
 
 constexpr std::uint32_t kEnabledColor = 0xFF00FFE5u;
 constexpr std::uint32_t kOverlayRgb = 0x0000FFE5u;
@@ -45,6 +50,28 @@ CSkipButtonEntity::CSkipButtonEntity(const std::string& name, CButtonListener* l
     : CMyButtonEntity(name, listener)
 {
     m_bUpdatable = false;
+}
+
+CSkipButtonEntity* CSkipButtonEntity::MakeFor(CEntity& screen, CButtonListener* listener,
+                                              const std::string& name, float captionScale, float captionY)
+{
+    auto* skip = new CSkipButtonEntity(name, listener);
+    skip->SetParent(&screen);
+    // Starts the filling.
+    skip->SetSprites("ButtonWhite");
+    skip->SetLabel("SKIP");
+    skip->SetPosition(kCornerX, kCornerY);
+    skip->SetRectCentered(kHitWidth, kHitHeight);
+    skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
+    skip->m_fCaptionScale = captionScale;
+    skip->m_fCaptionX = kCaptionX;
+    skip->m_fCaptionY = captionY;
+    if (!GetGameDataManager().m_pGameController)
+    {
+        skip->Enable();
+        skip->SetLabel("EXIT");
+    }
+    return skip;
 }
 
 // The timers and the pulse are children and die with the button.

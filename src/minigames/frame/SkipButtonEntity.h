@@ -22,6 +22,11 @@ class CSkipButtonEntity : public CMyButtonEntity, public CTimerListener
 public:
     // Not updatable until enabled: hotkeys and the mouse are read in the button's own update.
     CSkipButtonEntity(const std::string& name, CButtonListener* listener);
+    // A mini-game screen's button in its top left corner, Escape its hotkey, not yet handed to the
+    // entity manager: "SKIP" and filling in a game of the island, "EXIT" and clickable at once in a
+    // game from the main menu's list, which costs nothing to leave. The owner sets its depth.
+    static CSkipButtonEntity* MakeFor(CEntity& screen, CButtonListener* listener, const std::string& name,
+                                      float captionScale, float captionY);
     ~CSkipButtonEntity() override;
 
     // The button's update, then the end of a finished pulse.

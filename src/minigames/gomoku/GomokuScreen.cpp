@@ -17,7 +17,6 @@
 #include "minigames/gomoku/ChoiceGomokuScreen.h"
 #include "minigames/gomoku/GomokuField.h"
 #include "minigames/gomoku/WinGomokuScreen.h"
-#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 namespace QLMFramework
@@ -46,11 +45,8 @@ const char* const kHatches[2] = {"Dinosaur_1_win", "Dinosaur_2_win"};
 const char* const kEggs[2] = {"Dinosaur_1_egg_up", "Dinosaur_2_egg_up"};
 
 // The Skip button's place at the top left, its hit box and its caption's place on it.
-constexpr float kSkipX = 70.0f, kSkipY = 45.0f;
 constexpr float kSkipDepth = 1.0f;
-constexpr float kSkipHitWidth = 125.0f, kSkipHitHeight = 60.0f;
-constexpr float kSkipCaptionScale = 0.7f;
-constexpr float kSkipCaptionX = -2.0f, kSkipCaptionY = 6.0f;
+constexpr float kSkipCaptionScale = 0.7f, kSkipCaptionY = 6.0f;
 
 CPlayScreen* Controller()
 {
@@ -218,24 +214,8 @@ void CGomokuScreen::AddSkipButton()
     EntityManager* manager = ManagerOf(*this);
     if (!manager)
         return;
-    auto* skip = new CSkipButtonEntity(kSkip, this);
-    skip->SetParent(this);
-    // Starts the filling.
-    skip->SetSprites("ButtonWhite");
-    skip->SetLabel("SKIP");
-    skip->SetPosition(kSkipX, kSkipY);
-    skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+    auto* skip = CSkipButtonEntity::MakeFor(*this, this, kSkip, kSkipCaptionScale, kSkipCaptionY);
     skip->SetDepth(kSkipDepth);
-    skip->m_fCaptionScale = kSkipCaptionScale;
-    skip->m_fCaptionX = kSkipCaptionX;
-    skip->m_fCaptionY = kSkipCaptionY;
-    skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
-    // A game from the main menu's list costs nothing to leave.
-    if (!Controller())
-    {
-        skip->Enable();
-        skip->SetLabel("EXIT");
-    }
     manager->AddEntity(skip);
     m_pSkip = skip;
 }

@@ -48,11 +48,8 @@ const char* const kEscapeQuestion = "Q_ESCAPE_MINI_GAME";
 const char* const kWinScreen = "WinScreen";
 
 // The Skip button at the top left, above the pieces, with its hit box and its caption's place.
-constexpr float kSkipX = 70.0f, kSkipY = 45.0f;
 constexpr float kSkipLayerAbove = 1.4f;
-constexpr float kSkipHitWidth = 125.0f, kSkipHitHeight = 60.0f;
-constexpr float kSkipCaptionScale = 0.6f;
-constexpr float kSkipCaptionX = -2.0f, kSkipCaptionY = 8.0f;
+constexpr float kSkipCaptionScale = 0.6f, kSkipCaptionY = 8.0f;
 
 constexpr float kBackgroundX = 400.0f, kBackgroundY = 300.0f;
 constexpr float kBackgroundDepth = 10.0f;
@@ -111,24 +108,8 @@ CTheGameScreenPuzzle::CTheGameScreenPuzzle()
     EntityManager* manager = ManagerOf(*this);
     if (manager)
     {
-        auto* skip = new CSkipButtonEntity(kSkip, this);
-        skip->SetParent(this);
-        // Starts the filling.
-        skip->SetSprites("ButtonWhite");
-        skip->SetLabel("SKIP");
-        skip->SetPosition(kSkipX, kSkipY);
-        skip->SetRectCentered(kSkipHitWidth, kSkipHitHeight);
+        auto* skip = CSkipButtonEntity::MakeFor(*this, this, kSkip, kSkipCaptionScale, kSkipCaptionY);
         skip->SetLayer(GetWorldLayer() + kSkipLayerAbove);
-        skip->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
-        skip->m_fCaptionScale = kSkipCaptionScale;
-        skip->m_fCaptionX = kSkipCaptionX;
-        skip->m_fCaptionY = kSkipCaptionY;
-        // A game from the main menu's list costs nothing to leave.
-        if (!Controller())
-        {
-            skip->Enable();
-            skip->SetLabel("EXIT");
-        }
         manager->AddEntity(skip);
         m_pSkip = skip;
 
