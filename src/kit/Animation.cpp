@@ -174,10 +174,11 @@ std::uint32_t CAnimation::GetEntries(int frame) const
     return m_Entries[static_cast<std::size_t>(frame)];
 }
 
-bool CFrameWatch::Entered(const CAnimation& animation, int frame)
+std::uint32_t CFrameWatch::Entered(const CAnimation& animation, int frame)
 {
     const std::uint32_t entries = animation.GetEntries(frame);
-    const bool entered = m_nAnimation == animation.GetSerial() && m_nFrame == frame && entries != m_nSeen;
+    const std::uint32_t entered =
+        m_nAnimation == animation.GetSerial() && m_nFrame == frame ? entries - m_nSeen : 0u;
     m_nAnimation = animation.GetSerial();
     m_nFrame = frame;
     m_nSeen = entries;

@@ -7,7 +7,7 @@ namespace QLMFramework
 
 class CAnimation;
 
-// Tells whether an animation stepped onto one of its frames since the last look, however many
+// Tells how often an animation stepped onto one of its frames since the last look, however many
 // updates of the animation came between two looks and whether they came before or after the
 // looker's own update in a frame. The first look at an animation, or at another one than last time
 // (the shown animation changed), only notes where it stands: it neither reports an entry nor
@@ -15,8 +15,9 @@ class CAnimation;
 class CFrameWatch
 {
 public:
-    // True when the frame was entered since the last look at that frame of that animation.
-    bool Entered(const CAnimation& animation, int frame);
+    // How many times the frame was entered since the last look at that frame of that animation: a
+    // long update can pass it more than once.
+    std::uint32_t Entered(const CAnimation& animation, int frame);
     // For when the animation looked at may be gone: the next look only notes again.
     void Forget() { m_nAnimation = 0; }
 

@@ -18,6 +18,7 @@
 #include "objects/Stable.h"
 #include "tribe/BodyDinoEntity.h"
 #include "world/Net.h"
+#include "world/RouteWalk.h"
 #include "world/TerrainEntity.h"
 
 #include <tinyxml.h>
@@ -577,7 +578,7 @@ void CDinoEntity::UpdateSounds(float dt)
     const CAnimation* bite = grazing ? grazing->GetAnimation() : nullptr;
     if (!bite)
         m_EatWatch.Forget();
-    else if (m_EatWatch.Entered(*bite, kEatFrame))
+    else if (m_EatWatch.Entered(*bite, kEatFrame) > 0)
         PlaySound("DinoEat");
     if (m_nAction != WALK_STATE)
     {

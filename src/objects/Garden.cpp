@@ -184,11 +184,8 @@ void CGardenEntity::OnTimer(int timerId, int eventId)
     CObject::OnTimer(timerId, eventId);
     if (timerId != kGrowthTimerId || eventId != kObjectTimerEvent || !m_pGrowthTimer)
         return;
-    // The next stage's clock starts when the last one ran out, not at the frame that saw it.
-    const float overshoot = m_pGrowthTimer->m_fTime - kGrowthSeconds;
+    // The next stage's timer, started while this one fires, counts from the moment it ran out.
     SetState(m_nState + 1);
-    if (m_pGrowthTimer)
-        m_pGrowthTimer->SetTime(overshoot);
 }
 
 bool CGardenEntity::SaveToXml(TiXmlElement& element)
@@ -368,13 +365,10 @@ void CMillEntity::OnTimer(int timerId, int eventId)
     CObject::OnTimer(timerId, eventId);
     if (timerId != kWorkTimerId || eventId != kObjectTimerEvent)
         return;
-    // The next sack's grinding starts when this one's ended, not at the frame that saw it.
-    const float overshoot = m_pWorkTimer ? m_pWorkTimer->m_fTime - kWorkSeconds : 0.0f;
+    // The next sack's timer, started while this one fires, counts from the moment it ended.
     KillChild(m_pWorkTimer);
     SetWheatCount(m_nWheat - 1);
     SetMealCount(m_nMeal + 1);
-    if (m_pWorkTimer)
-        m_pWorkTimer->SetTime(overshoot);
 }
 
 bool CMillEntity::SaveToXml(TiXmlElement& element)

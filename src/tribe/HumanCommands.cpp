@@ -67,7 +67,7 @@ bool CHumanEntity::AddCommand(std::unique_ptr<SHumanCommand> command)
             SetBodyAction(NONE_STATE, kPlayLoop);
             return false;
         }
-        // Sent elsewhere, a builder no longer goes back to the site it gave up.
+        // Sent elsewhere, a builder stops telling why it gave up its site.
         m_AwaitedSite.reset();
         CancelJointCommands();
         ClearCommands();

@@ -19,6 +19,7 @@
 #include "tribe/PartBodyEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
+#include "world/RouteWalk.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>

@@ -220,6 +220,8 @@ public:
     void QueueDivert();
     // A child below 10 with nothing to do decides at the start of each stamping cycle.
     void UpdateChild(float dt);
+    // One cycle's draw: a walk, a dummy, pestering an adult, a think or a swing, or nothing.
+    void ChooseChildPlay();
     // The tutorial's hints about the selected person's panels, one at a time, in their order.
     void UpdateTutorialHints();
     void PickIdleText();
@@ -311,9 +313,9 @@ private:
     // Carrying a load to its receiving building.
     void ExecuteCarry(SHumanCommand& command);
     void ExecuteBuild(SHumanCommand& command);
-    // A building command whose site was finished or pulled down while the builder waited out a
-    // retry or walked there: the wait ends at once, the walk at the next cell. False otherwise.
-    bool LeavesFinishedSite(SHumanCommand& command);
+    // Ends a building command whose site was finished or pulled down while the builder waited out
+    // a retry or walked there: the wait at once, the walk at the next cell. True when it ended one.
+    bool LeaveSiteIfFinished(SHumanCommand& command);
     void ExecuteFishing(SHumanCommand& command);
     void ExecuteMaize(SHumanCommand& command);
     // Meal from the mill to the oven, bread from the oven to a food depot.

@@ -85,7 +85,7 @@ void CHumanEntity::ExecuteCommand(float dt)
     if (m_Commands.empty())
         return;
     SHumanCommand& command = *m_Commands.front();
-    if (LeavesFinishedSite(command) || command.started || command.running)
+    if (LeaveSiteIfFinished(command) || command.started || command.running)
         return;
     // The wait's last frame takes the command up again, so a long frame adds no wait of its own.
     if (command.timer != 0.0f)

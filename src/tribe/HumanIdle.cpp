@@ -214,8 +214,9 @@ void CHumanEntity::QueueDivert()
         ShowIdea("IdeasDivert", kIdeaSeconds);
 }
 
-// Once a cycle, however the frames of the stamping fell: when it came round to its first frame since
-// the last update. Looked at while busy too, so that cycles played meanwhile do not count after.
+// Once a cycle, however the frames of the stamping fell: for each time it came round to its first
+// frame since the last update, until a draw gives the child something to do. Looked at while busy
+// too, so that cycles played meanwhile do not count after.
 void CHumanEntity::UpdateChild(float /*dt*/)
 {
     const CAnimEntity* stamp = m_pBody ? m_pBody->GetPartAnimation(STAMP, m_nDirection) : nullptr;
@@ -225,9 +226,13 @@ void CHumanEntity::UpdateChild(float /*dt*/)
         m_StampWatch.Forget();
         return;
     }
-    const bool cycleStarted = m_StampWatch.Entered(*animation, 0);
-    if (!m_Commands.empty() || !cycleStarted)
-        return;
+    for (std::uint32_t cycles = m_StampWatch.Entered(*animation, 0); cycles > 0 && m_Commands.empty();
+         --cycles)
+        ChooseChildPlay();
+}
+
+void CHumanEntity::ChooseChildPlay()
+{
     const CTerrainEntity* world = GetWorld();
     const bool kindergarten = world && world->m_pKinderGarten;
     const int draw = DrawRandomInt(0, kPercent);

@@ -154,7 +154,7 @@ bool CHumanEntity::HasStrokeEnded()
         m_StrokeWatch.Forget();
         return true;
     }
-    return m_StrokeWatch.Entered(*animation, 0);
+    return m_StrokeWatch.Entered(*animation, 0) > 0;
 }
 
 void CHumanEntity::UpdateWork(float dt)

@@ -151,7 +151,7 @@ void CHumanEntity::ExecuteCarry(SHumanCommand& command)
     ++command.counter;
 }
 
-bool CHumanEntity::LeavesFinishedSite(SHumanCommand& command)
+bool CHumanEntity::LeaveSiteIfFinished(SHumanCommand& command)
 {
     const CObject* site = ObjectAtTarget(command);
     // At the site the building itself sees the end and stands the builder up.

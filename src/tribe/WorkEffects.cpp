@@ -440,7 +440,7 @@ void CHumanEntity::UpdateWorkEffects()
         m_WorkSoundWatch.Forget();
         return;
     }
-    if (!m_WorkSoundWatch.Entered(*animation, IsMale() ? sound->manFrame : sound->womanFrame))
+    if (m_WorkSoundWatch.Entered(*animation, IsMale() ? sound->manFrame : sound->womanFrame) == 0)
         return;
     const char* name = IsMale() ? sound->manSound : sound->womanSound;
     if (sound->otherSound && std::rand() % 2 != 0)

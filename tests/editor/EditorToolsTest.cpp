@@ -552,8 +552,8 @@ TEST_F(EditorToolsTest, HiddenPreciousStonesAreDrawnWhereTheyLie)
     EXPECT_TRUE(drawnThere);
 }
 
-// A palm on the anchor cell of a hut was placed, and a new game could no longer start on the island
-// the editor saved. The game's own footprint test decides: only cells that are not '0' count.
+// A palm on the anchor cell of a hut is not placed: a new game could not start on the island the
+// editor saved. The game's own footprint test decides: only cells that are not '0' count.
 TEST_F(EditorToolsTest, AnObjectWhoseFootprintOverlapsAnotherIsNotPlacedAndTheLogSaysSo)
 {
     // The hut covers columns 18 to 22 of rows 19 to 21 and columns 19 to 21 of row 22; (18, 22) and

@@ -237,8 +237,8 @@ TEST_F(PNameScreenTest, OkMakesTheUpperCasedProfileActiveAndTellsTheOwner)
     }
 }
 
-// The profile file used to be written only at the next save, so a crash lost the new player: it
-// holds the new, active profile as soon as OK was pressed.
+// The profile file holds the new, active profile as soon as OK was pressed, not from the next save
+// on, so a crash does not lose the new player.
 TEST_F(PNameScreenTest, TheNewProfileIsInTheProfileFileAtOnce)
 {
     MakeProfiles({"ZED"});

@@ -205,16 +205,31 @@ TEST_F(AnimationTest, AFrameWatchSeesEachEntryOnceLookingBeforeOrAfterTheUpdate)
         const int updates = static_cast<int>(std::lround(6.2 / dt));
         for (int update = 0; update < updates; ++update)
         {
-            seenBefore += before.Entered(anim, 4) ? 1 : 0;
+            seenBefore += before.Entered(anim, 4);
             anim.Update(dt);
-            seenAfter += after.Entered(anim, 4) ? 1 : 0;
+            seenAfter += after.Entered(anim, 4);
         }
-        seenBefore += before.Entered(anim, 4) ? 1 : 0;
+        seenBefore += before.Entered(anim, 4);
         // 49 frames: eight times round and frame 1.
         EXPECT_EQ(anim.GetEntries(4), 8u);
         EXPECT_EQ(seenBefore, 8);
         EXPECT_EQ(seenAfter, 8);
     }
+}
+
+// An update longer than a cycle passes the frame more than once, and the look says how often.
+TEST_F(AnimationTest, AFrameWatchCountsEveryEntryOfAnUpdateThatWentRoundTwice)
+{
+    CAnimation anim(LoadSheet(), 6, 8, 0, 0, 16, 16);
+    anim.Play();
+    QLMFramework::CFrameWatch watch;
+    EXPECT_EQ(watch.Entered(anim, 4), 0u) << "the first look";
+    // 12.4 frames of a cycle of 6, twice: frames 4 and 10, then 16 and 22.
+    anim.Update(1.55f);
+    EXPECT_EQ(watch.Entered(anim, 4), 2u);
+    anim.Update(1.55f);
+    EXPECT_EQ(watch.Entered(anim, 4), 2u);
+    EXPECT_EQ(anim.GetEntries(4), 4u);
 }
 
 TEST_F(AnimationTest, AFrameWatchOnlyNotesAtItsFirstLookAndWhenShownAnotherAnimationOrFrame)
@@ -232,8 +247,8 @@ TEST_F(AnimationTest, AFrameWatchOnlyNotesAtItsFirstLookAndWhenShownAnotherAnima
     EXPECT_FALSE(watch.Entered(first, 0)) << "the first look";
     EXPECT_FALSE(watch.Entered(first, 0));
     first.Update(0.5f);
-    EXPECT_TRUE(watch.Entered(first, 0));
-    EXPECT_FALSE(watch.Entered(first, 0)) << "one entry is seen once";
+    EXPECT_EQ(watch.Entered(first, 0), 1u);
+    EXPECT_EQ(watch.Entered(first, 0), 0u) << "one entry is seen once";
     EXPECT_FALSE(watch.Entered(second, 0)) << "another animation";
     second.Update(0.5f);
     EXPECT_FALSE(watch.Entered(second, 1)) << "another frame";

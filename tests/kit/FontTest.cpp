@@ -264,7 +264,8 @@ TEST_F(FontTest, GlyphBeforeTheBitmapLineHasNoTexture)
     EXPECT_NE(font.GetSprite('A')->GetTexture(), 0u);
 }
 
-// A folder in the texture's place used to end the game through an exception of the file reader.
+// A folder in the texture's place ends the reading like a missing file, not through an exception of
+// the file reader.
 TEST_F(FontTest, TextureThatCannotLoadEndsTheReading)
 {
     std::filesystem::create_directories(m_Folder.Path() + "fonts/folder.png");

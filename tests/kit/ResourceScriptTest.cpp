@@ -491,7 +491,7 @@ TEST_F(ResourceScriptTest, EveryProblemIsReportedWithItsLineAndReadingGoesOn)
     EXPECT_EQ(Find<RFont>(RES_FONT, "G")->font.filename, "g.fnt");
 }
 
-// A folder used to end the game through an exception of the file reader.
+// A folder where a script should be is a script not found, not an exception out of the file reader.
 TEST_F(ResourceScriptTest, AnIncludedScriptThatIsAFolderIsReportedAsNotFound)
 {
     std::filesystem::create_directories("scripts.res");

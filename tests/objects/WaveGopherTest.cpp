@@ -271,8 +271,8 @@ TEST_F(WaveGopherTest, AGopherMarksItsCellAndItsLeftNeighbourAndFreesThemWhenItM
     EXPECT_EQ(Kind(79, 7), NONE);
 }
 
-// A new gopher used to free the marks around the top-left cell, where it stood before its own cell
-// was set, even those of another gopher standing there.
+// A new gopher frees no marks around the top-left cell, where it stands before its own cell is set:
+// those of another gopher standing there stay.
 TEST_F(WaveGopherTest, ANewGopherLeavesTheMarksAroundTheTopLeftCellAlone)
 {
     Boot(true);

@@ -169,8 +169,8 @@ TEST_F(HintWindowScreenshotTest, HintBoardsKeepTheirTextInsideAndStayOnTheScreen
 namespace
 {
 
-// The lesson on the Tools button used to hide its arrow under its own board, pointing past the
-// button at the panel's counters.
+// The lesson on the Tools button shows its arrow clear of its own board, its tip on the button, not
+// past it on the panel's counters.
 TEST_F(HintWindowScreenshotTest, TheToolsButtonsLessonPointsItsArrowAtTheButtonFromUnderItsBoard)
 {
     auto* game = new CToolsLessonCamera();

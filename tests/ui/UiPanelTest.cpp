@@ -444,7 +444,8 @@ TEST_F(UiPanelTest, StatusLineOfAnIdlePersonSaysItsOwnRemark)
     EXPECT_EQ(CStatusHumanEntity::GetResourceText(-1), "");
 }
 
-// A refused order used to leave the line on what the person did before, a "?" its only answer.
+// A refused order puts its reason on the line while the "?" bubble shows, not what the person did
+// before.
 TEST_F(UiPanelTest, StatusLineSaysWhyAnOrderWasRefusedWhileItsBubbleShows)
 {
     CHumanEntity* person = AddPerson(1, "Ann");

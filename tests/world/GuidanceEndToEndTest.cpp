@@ -226,8 +226,8 @@ TEST_F(GuidanceOnAPreparedIslandTest,
     EXPECT_TRUE(m_pProfile->GetLevelProgress(61)->open);
 }
 
-// A lesson that glides the view used to do so while the player was sending people about, and the
-// next click landed elsewhere.
+// A lesson that glides the view waits while the player sends people about, so the next click lands
+// where it was aimed.
 TEST_F(GuidanceOnAPreparedIslandTest, AGlidingLessonWaitsWhileThePlayerClicksAboutWithAPersonSelected)
 {
     CHumanEntity* shaman = m_pWorld->FindShaman();
@@ -267,9 +267,9 @@ TEST_F(GuidanceOnAPreparedIslandTest, TheComeBackToTheTotemLessonWaitsUntilTheTo
     EXPECT_TRUE(StepUntil([] { return CHintGlobalScreen::GetOpenCount() == 1; }, 3.0f));
 }
 
-// A lesson's board drawn as it faded out used to leave its faint alpha in the shared sprite, so
-// after the tools window's lesson every later board and arrow stayed invisible: the lessons are
-// queued by hand, everything else is clicked.
+// A lesson's board drawn as it fades out leaves no faint alpha in the shared sprite: after the tools
+// window's lesson every later board and arrow still shows. The lessons are queued by hand,
+// everything else is clicked.
 TEST_F(GuidanceOnAPreparedIslandTest, LessonsAfterTheToolsWindowsLessonStillShowTheirBoardAndArrow)
 {
     m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN};

@@ -111,7 +111,7 @@ TEST_F(IslandAnimalsOnAPreparedIslandTest, TheNewGamesStoneIsTakenWithAClickAndI
 
 TEST_F(IslandAnimalsOnAPreparedIslandTest, ASaveAndLoadKeepsTheTopLeftCellAndTheGopher)
 {
-    // The island's corner is sea, which a gopher read at (0, 0) first used to wipe.
+    // The island's corner is sea, and stays so though a gopher is made at (0, 0) first.
     const std::int32_t corner = m_pWorld->m_CellGrid.At(0, 0).kind;
     ASSERT_EQ(corner, DEEP_WATER);
     ASSERT_EQ(m_pWorld->m_Gophers.size(), 1u);

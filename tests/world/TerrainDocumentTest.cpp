@@ -466,8 +466,8 @@ TEST_F(TerrainDocumentTest, LoadedPeopleAndObjectsCarryTheirSavedState)
     EXPECT_TRUE(m_pWorld->m_Grass[1]->IsShamanFern());
 }
 
-// The reader used to make each gopher at the top-left cell before reading its own, and the marks
-// made and wiped there turned that cell's water into open ground in every later save.
+// A gopher read from a save touches no cell but its own: the top-left cell's water stays water in
+// every later save, though a new gopher stands there before its own cell is read.
 TEST_F(TerrainDocumentTest, LoadingAGopherKeepsTheWaterOfTheTopLeftCell)
 {
     std::vector<std::string> lines(6, std::string(8, '.'));

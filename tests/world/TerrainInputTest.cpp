@@ -960,7 +960,8 @@ TEST_F(TerrainInputTest, ForbiddenStageShowsTheNoBuildMarkAndOnlyBuildingsAskFor
     }
 }
 
-// The lesson names one helper; a youth, who cannot build yet, used to hold it open for good.
+// The lesson names one helper and closes once that helper is sent; a youth, who cannot build yet, is
+// never the one named, so it cannot hold the lesson open for good.
 TEST_F(TerrainInputTest, ShamanHutHelpHintClosesOnceTheHelperItNamesIsSent)
 {
     struct SCase

@@ -703,8 +703,9 @@ TEST_F(TerrainScreenTest, TaskTimerAnnouncesTheTaskNineSecondsInAndRetriesEveryN
     EXPECT_NE(dynamic_cast<const CNewTaskScreen*>(TopScreen()), nullptr);
 }
 
-// The task window that came by itself used to drop the building in hand and take the next click.
-// The building is put in hand by hand; it is put away with the right button.
+// The task window that comes by itself waits while the mouse is in use: the building in hand stays
+// there and the next click is the player's. The building is put in hand by hand; it is put away
+// with the right button.
 TEST_F(TerrainScreenTest, TaskTimerWaitsWhileTheMouseIsInUseAndLeavesAPreparedBuildingInHand)
 {
     LoadIdleTask();
@@ -953,7 +954,7 @@ TEST_F(TerrainScreenTest, CoveredScreenPausesTheIslandAndItsButtonsUntilItIsOnTo
         EXPECT_FALSE(Button(name)->m_bPaused) << name;
 }
 
-// Closing a window with its button in an edge zone used to send the view sliding at once.
+// Closing a window with its button in an edge zone leaves the view still until the mouse moves.
 TEST_F(TerrainScreenTest, AWindowsButtonOverAnEdgeZoneScrollsTheViewOnlyOnceTheMouseMoves)
 {
     Settle();

@@ -87,7 +87,7 @@ void CAnimationEffector::Update(float dt)
             if (end <= m_fDuration)
             {
                 m_fTime = end;
-                SeekForward();
+                Seek(false);
                 return;
             }
             left = end - m_fDuration;
@@ -112,7 +112,7 @@ void CAnimationEffector::Update(float dt)
             if (end >= 0.0f)
             {
                 m_fTime = end;
-                SeekBackward();
+                Seek(true);
                 return;
             }
             left = -end;
@@ -141,56 +141,37 @@ void CAnimationEffector::Update(float dt)
     }
 }
 
-// Every cursor catches up with the clock however many keys the frame passed.
-void CAnimationEffector::SeekForward()
+// Every cursor catches up with the clock however many keys the frame passed, in the direction the
+// clock runs, and the value lies between the key passed last and the next one.
+void CAnimationEffector::Seek(bool backward)
 {
+    const int step = backward ? -1 : 1;
     for (int i = 0; i < TRACK_COUNT; ++i)
     {
         const Track& keys = m_Tracks[i];
         if (keys.empty())
             continue;
         const int count = static_cast<int>(keys.size());
+        const auto inside = [count](int index) { return index >= 0 && index < count; };
+        const auto key = [&keys](int index) -> const SEffectorKey&
+        { return *keys[static_cast<std::size_t>(index)]; };
+        const auto passed = [this, backward](const SEffectorKey& at)
+        { return backward ? at.m_fTime >= m_fTime : at.m_fTime <= m_fTime; };
         int& k = m_Cursors[i];
         const int before = k;
-        while (k + 1 < count && keys[static_cast<std::size_t>(k + 1)]->m_fTime <= m_fTime)
-            ++k;
-        if (k < 0)
+        while (inside(k + step) && passed(key(k + step)))
+            k += step;
+        if (!inside(k))
             continue;
-        if (k < count - 1)
+        if (inside(k + step))
         {
-            const SEffectorKey& a = *keys[static_cast<std::size_t>(k)];
-            const SEffectorKey& b = *keys[static_cast<std::size_t>(k + 1)];
+            const SEffectorKey& a = key(k);
+            const SEffectorKey& b = key(k + step);
             Apply(i + 1,
                   a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
         }
         else if (k != before)
-            Apply(i + 1, keys.back()->m_fValue);
-    }
-}
-
-void CAnimationEffector::SeekBackward()
-{
-    for (int i = 0; i < TRACK_COUNT; ++i)
-    {
-        const Track& keys = m_Tracks[i];
-        if (keys.empty())
-            continue;
-        const int count = static_cast<int>(keys.size());
-        int& k = m_Cursors[i];
-        const int before = k;
-        while (k > 0 && keys[static_cast<std::size_t>(k - 1)]->m_fTime >= m_fTime)
-            --k;
-        if (k >= count)
-            continue;
-        if (k > 0)
-        {
-            const SEffectorKey& a = *keys[static_cast<std::size_t>(k)];
-            const SEffectorKey& b = *keys[static_cast<std::size_t>(k - 1)];
-            Apply(i + 1,
-                  a.m_fValue + (m_fTime - a.m_fTime) * (b.m_fValue - a.m_fValue) / (b.m_fTime - a.m_fTime));
-        }
-        else if (k != before)
-            Apply(i + 1, keys.front()->m_fValue);
+            Apply(i + 1, key(k).m_fValue);
     }
 }
 

@@ -83,9 +83,9 @@ private:
     void Apply(int track, float value);
     // Every track that has keys shows its first (or last) key.
     void ApplyEnds(bool last);
-    // Moves every cursor to the clock and applies the tracks' values there.
-    void SeekForward();
-    void SeekBackward();
+    // Moves every cursor to the clock, running forward or backward, and applies the tracks' values
+    // there.
+    void Seek(bool backward);
 
     Track m_Tracks[TRACK_COUNT];
     // The key at or before the time going forward, at or after it going backward; -1 before the

@@ -85,8 +85,8 @@ TEST_F(GameFolderBootTest, BootsHeadlessWithEverythingLoadedAndNoProblemInTheLog
 }
 
 // A per-user folder damaged by hand: the settings file, or the language file it names, is a folder.
-// Reading a folder used to throw out of the file reader and end the game at every start; a
-// language file that does not load gives way to the game's own.
+// Reading a folder is a file that does not load, not an exception that ends the game at every
+// start; a language file that does not load gives way to the game's own.
 TEST_F(GameFolderBootTest, TheGameStartsWhenItsSettingsOrTheLanguageTheyNameAreFolders)
 {
     const struct

@@ -271,7 +271,7 @@ TEST_F(StartupTest, TheListsAreReadFromTheirFiles)
                                       "<y>6</y></level><level><path>b.xml</path></level></Location>");
     const std::vector<std::string> listed = {"data\\Task\\first.xml", "data\\Task\\second.xml"};
     const QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
-    // A second start in the same process used to add the task list and the looks once more.
+    // A second start in the same process reads the task list and the looks afresh, not on top.
     Boot();
     const std::size_t manDresses = data.m_ManDresses.size(), womanHairs = data.m_WomanHairs.size();
     ASSERT_GT(manDresses, 0u);

@@ -143,7 +143,8 @@ TEST_F(EffectorsTest, TargetMoveArrivesWhenAStepReachesTheTargetAndLandsExactlyO
     }
 }
 
-// What used to be a snap of 100 x dt pixels took a walker a whole cell early at long frames.
+// A step stops where it ends, not within a snap that grows with the frame time: at long frames that
+// would take a walker a whole cell early.
 TEST_F(EffectorsTest, AStepShortOfTheTargetStopsShortOfItAtAnyFrameTime)
 {
     for (const float dt : {0.05f, 0.31f})
