@@ -111,5 +111,6 @@ target_compile_definitions(pterodactyl_screenshot_tests PRIVATE VELMORIN_SCREENS
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/IslandAnimalsEndToEndTest.cpp)
 
 # The same stretches of play on a prepared island at the cap's, a screen's and slow machines' frame
-# times: work, walking, building, eating and drinking, what grows and is made, and the decoy.
+# times: work, walking, building, eating and drinking, what grows and is made, the decoy and the
+# lasso's calls.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrameRateEndToEndTest.cpp)

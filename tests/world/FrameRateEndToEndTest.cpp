@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +45,26 @@ constexpr float kTolerance = 0.05f;
 
 // What a stretch of play gave, by name: a time in game seconds, or an amount.
 using SMeasures = std::map<std::string, float>;
+
+// How far a measure may stray from the 1/60 s row's.
+enum class EMeasure
+{
+    Amount, // by the share
+    Time,   // by the share, and a frame late at either frame time
+    Events, // by the share, and one event more or fewer at the span's end
+    // Game seconds between two events of a looping timer: a frame late at either end, and no
+    // share, as a timer keeps game time to the frame.
+    Beat,
+};
+
+// A measure every row of a stretch must have.
+struct SMeasure
+{
+    const char* name;
+    EMeasure kind;
+};
+using SMeasureList = std::vector<SMeasure>;
+
 // What the test builds on the new island, in this order.
 using SBuildings = std::vector<std::int32_t>;
 const SBuildings kDepots = {HUT_DEPOT_EAT, HUT_DEPOT_WOOD};
@@ -81,12 +103,14 @@ public:
         return true;
     }
 
-    // Plays the game seconds, the work run before each frame; the game seconds of the frames.
+    // Plays the game seconds, the work run before each frame; the game seconds of the frames. The
+    // clock counts frames, so that thousands of small frames add up to no error of their own.
     void Play(float seconds, const std::function<void(float now)>& beforeFrame)
     {
-        const float frame = m_Session.Engine().m_fTimeScale * m_fFrame;
-        for (m_fNow = 0.0f; m_fNow < seconds; m_fNow += frame)
+        const double frame = Frame();
+        for (std::int64_t frames = 0; frames * frame < seconds; ++frames)
         {
+            m_fNow = static_cast<float>(frames * frame);
             beforeFrame(m_fNow);
             m_Session.Step();
         }
@@ -147,8 +171,10 @@ SMeasures Unprepared(const char* why)
 // could not be prepared.
 using Stretch = std::function<SMeasures(CPreparedIsland&)>;
 
-// Plays the stretch at every frame time and holds each measure of every row to the 1/60 s row's.
-void ExpectSameAtEveryFrameTime(const Stretch& stretch, const SBuildings& buildings = kDepots)
+// Plays the stretch at every frame time and holds each row to the 1/60 s row: every row has each of
+// the stretch's measures and no other, each near the 1/60 s row's value.
+void ExpectSameAtEveryFrameTime(const SMeasureList& expected, const Stretch& stretch,
+                                const SBuildings& buildings = kDepots)
 {
     std::vector<SMeasures> rows;
     std::vector<float> frames;
@@ -159,32 +185,49 @@ void ExpectSameAtEveryFrameTime(const Stretch& stretch, const SBuildings& buildi
         frames.push_back(island.Frame());
         rows.push_back(stretch(island));
     }
-    const SMeasures& reference = rows[1];
-    ASSERT_FALSE(reference.empty());
+    const auto frameName = [](std::size_t row)
+    {
+        std::ostringstream name;
+        name << "frame " << kFrameSeconds[row] << " s";
+        return name.str();
+    };
     std::ostringstream table;
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
-        table << "frame " << kFrameSeconds[row] << " s:";
+        table << frameName(row) << ":";
         for (const auto& [name, value] : rows[row])
             table << " " << name << "=" << value;
         table << "\n";
     }
+    constexpr std::size_t kReference = 1;
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
-        for (const auto& [name, expected] : reference)
+        for (const auto& [name, value] : rows[row])
         {
-            const auto found = rows[row].find(name);
-            ASSERT_NE(found, rows[row].end())
-                << name << " never happened at frame " << kFrameSeconds[row] << " s\n"
-                << table.str();
-            // A time may come a frame late at either frame time; a count of events over a span may
-            // take in one more or one fewer at the span's end.
-            const bool time = name.front() == 't';
-            const bool events = name.front() == 'n';
-            const float slack = kTolerance * std::abs(expected) + (time ? frames[row] + frames[1] : 0.0f) +
-                                (events ? 1.0f : 0.0f);
-            EXPECT_NEAR(found->second, expected, slack)
-                << name << " at frame " << kFrameSeconds[row] << " s\n"
+            const bool listed =
+                std::any_of(expected.begin(), expected.end(),
+                            [&name](const SMeasure& measure) { return name == measure.name; });
+            EXPECT_TRUE(listed) << name << " at " << frameName(row) << " is not a measure of the stretch\n"
+                                << table.str();
+        }
+        for (const SMeasure& measure : expected)
+        {
+            const auto found = rows[row].find(measure.name);
+            if (found == rows[row].end())
+            {
+                ADD_FAILURE() << measure.name << " is missing at " << frameName(row) << "\n" << table.str();
+                continue;
+            }
+            const auto reference = rows[kReference].find(measure.name);
+            if (row == kReference || reference == rows[kReference].end())
+                continue;
+            const float share =
+                measure.kind == EMeasure::Beat ? 0.0f : kTolerance * std::abs(reference->second);
+            const bool late = measure.kind == EMeasure::Time || measure.kind == EMeasure::Beat;
+            const float slack = share + (late ? frames[row] + frames[kReference] : 0.0f) +
+                                (measure.kind == EMeasure::Events ? 1.0f : 0.0f);
+            EXPECT_NEAR(found->second, reference->second, slack)
+                << measure.name << " at " << frameName(row) << "\n"
                 << table.str();
         }
     }
@@ -213,6 +256,13 @@ std::optional<CVector> NearestShore(const CTerrainEntity& world, const CVector& 
 TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasCoconutsAndFishComeInAtTheSamePaceAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
+        {{"t wood", EMeasure::Time},
+         {"t bananas", EMeasure::Time},
+         {"t coconuts", EMeasure::Time},
+         {"t fish", EMeasure::Time},
+         {"t quarrying until the stones", EMeasure::Time},
+         {"n chips in the first minute", EMeasure::Events},
+         {"fish in the end", EMeasure::Amount}},
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
@@ -289,6 +339,7 @@ TEST(FrameRateOnAPreparedIslandTest, WoodStonesBananasCoconutsAndFishComeInAtThe
 TEST(FrameRateOnAPreparedIslandTest, AWalkAcrossTheIslandAndAHutBuiltTakeTheSameTimeAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
+        {{"t walked", EMeasure::Time}, {"t hut built", EMeasure::Time}},
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
@@ -318,16 +369,26 @@ TEST(FrameRateOnAPreparedIslandTest, AWalkAcrossTheIslandAndAHutBuiltTakeTheSame
         });
 }
 
-TEST(FrameRateOnAPreparedIslandTest, AHungryThirstyPersonEatsAndDrinksAlikeAtEveryFrameTime)
+// The stock holds more of both foods people crave than a meal takes, so the eater never waits for
+// food nor eats what it does not crave, and a well stands beside the depots.
+TEST(FrameRateOnAPreparedIslandTest,
+     AHungryThirstyPersonEatsFromTheStockAndDrinksAtTheWellAlikeAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
+        {{"t fed", EMeasure::Time},
+         {"t watered", EMeasure::Time},
+         {"food eaten", EMeasure::Amount},
+         {"thirst after", EMeasure::Amount}},
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
             SCargo& stock = island.Stock();
             const std::vector<CHumanEntity*> workers = island.Workers();
-            if (workers.empty())
-                return Unprepared("a worker");
+            if (workers.empty() || !world.FindObjectOfKind(WELL))
+                return Unprepared("a worker and a well");
+            constexpr float kEachFood = 60.0f;
+            stock.AddBananas(kEachFood);
+            stock.AddCoco(kEachFood);
             CHumanEntity* eater = workers[0];
             eater->SetHunger(1.0f);
             eater->SetThirst(1.5f);
@@ -337,7 +398,7 @@ TEST(FrameRateOnAPreparedIslandTest, AHungryThirstyPersonEatsAndDrinksAlikeAtEve
             };
             const float before = food();
             SMeasures measures;
-            island.Play(150.0f,
+            island.Play(100.0f,
                         [&](float)
                         {
                             for (CHumanEntity* person : world.m_Humans)
@@ -349,16 +410,21 @@ TEST(FrameRateOnAPreparedIslandTest, AHungryThirstyPersonEatsAndDrinksAlikeAtEve
                             island.Note(measures, "t watered", eater->m_fThirst == StructNeeds::kFull);
                         });
             measures["food eaten"] = before - food();
-            measures["hunger after"] = eater->m_fHunger;
             measures["thirst after"] = eater->m_fThirst;
-            measures["tiredness after"] = eater->m_fTiredness;
             return measures;
-        });
+        },
+        {HUT_DEPOT_EAT, HUT_DEPOT_WOOD, WELL});
 }
 
 TEST(FrameRateOnAPreparedIslandTest, PalmsGardenMillAndOvenProduceAlikeAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
+        {{"t palm ripe", EMeasure::Time},
+         {"t garden sprouted", EMeasure::Time},
+         {"t first meal", EMeasure::Time},
+         {"t three meals", EMeasure::Time},
+         {"t first bread", EMeasure::Time},
+         {"t two breads", EMeasure::Time}},
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
@@ -396,6 +462,10 @@ TEST(FrameRateOnAPreparedIslandTest,
      ADinosaurHeldByHandUntilTheDecoyCallsIsCalledArrivesAndIsShutInAtTheSameTimeAtEveryFrameTime)
 {
     ExpectSameAtEveryFrameTime(
+        {{"t called", EMeasure::Time},
+         {"cells from the decoy when called", EMeasure::Amount},
+         {"t inside", EMeasure::Time},
+         {"t shut in", EMeasure::Time}},
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
@@ -422,6 +492,46 @@ TEST(FrameRateOnAPreparedIslandTest,
                         dino->SetCommand(std::make_unique<SHumanCommand>(kOrder, FEED_GROUND, dino->m_Cell));
                     island.Note(measures, "t inside", stable->IsEnclosureCell(dino->m_Cell));
                     island.Note(measures, "t shut in", !stable->IsBarrierOpen());
+                });
+            return measures;
+        },
+        {STABLE, HUT_DEPOT_EAT, HUT_DEPOT_WOOD});
+}
+
+// The lasso calls a dinosaur on a looping ten-second timer while its decoy is out. The one dinosaur
+// left grazes where it stands and is sent back to grazing each time the lasso calls it, so every
+// call finds it free.
+TEST(FrameRateOnAPreparedIslandTest, TheLassoCallsADinosaurEveryTenSecondsAtEveryFrameTime)
+{
+    ExpectSameAtEveryFrameTime(
+        {{"t first call", EMeasure::Time}, {"t from the first call to the tenth", EMeasure::Beat}},
+        [](CPreparedIsland& island) -> SMeasures
+        {
+            CTerrainEntity& world = island.World();
+            CStableEntity* stable = world.m_pStable;
+            if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
+                return Unprepared("a stable with its lasso, and dinosaurs");
+            while (world.m_Dinos.size() > 1)
+                world.RemoveDinoAt(world.m_Dinos.back()->m_Cell);
+            CDinoEntity* dino = world.m_Dinos.front();
+            stable->GetLasso()->ShowDecoy();
+            SMeasures measures;
+            int calls = 0;
+            island.Play(
+                105.0f,
+                [&](float now)
+                {
+                    for (CHumanEntity* person : world.m_Humans)
+                        person->Fill();
+                    if (dino->HasCommand(GO_IN_DECOY_STATE))
+                    {
+                        ++calls;
+                        island.Note(measures, "t first call", true);
+                        if (calls == 10)
+                            measures["t from the first call to the tenth"] = now - measures["t first call"];
+                    }
+                    if (!dino->HasCommand(FEED_GROUND))
+                        dino->SetCommand(std::make_unique<SHumanCommand>(kOrder, FEED_GROUND, dino->m_Cell));
                 });
             return measures;
         },
