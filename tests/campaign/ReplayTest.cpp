@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CAMPAIGN_BOT_TESTS,
                     "*.APlayerWinsTheCampaignTakingTheTutorial",
                     {"BOTTASKS=6"}},
-        SPlayedTest{"ALevelOfBricks", BRICKS_BOT_TESTS, "*.*", {}}),
+        SPlayedTest{"ALevelOfBricks",
+                    BRICKS_BOT_TESTS,
+                    "*.ABotClearsLevelOneFromTheIslandOpenedByHandAndItsGoodsAreStored",
+                    {}}),
     [](const ::testing::TestParamInfo<SPlayedTest>& info) { return std::string(info.param.pWhat); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/app/Engine.h"
 #include "framework/gui/GUIEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/MiniGameScreen.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/GameDataManager.h"
@@ -12,13 +13,46 @@
 #include "platform/InputState.h"
 #include "world/TerrainScreen.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 namespace QLMTest
 {
+
+namespace
+{
+
+// Where the game keeps its players' files under the per-user folder.
+const char* const kUserFolder = "QLM Brundt/Tuskvale/";
+// The profile list with its byte sum; what it leaves out, the game reads as a new player's.
+const char* const kWonCampaignProfile = R"(<?xml version="1.0" ?>
+<Main>
+<AllUsers>
+    <player name="TESTER" save_file="1.xml">
+        <save>0</save>
+        <active>1</active>
+        <win>1</win>
+    </player>
+</AllUsers>
+<crc>1</crc>
+</Main>
+)";
+
+} // namespace
+
+void SaveTheProfileOfAPlayerWhoWonTheCampaign(const CHeadlessSession& session)
+{
+    const std::filesystem::path folder = session.Folder() + kUserFolder;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "users.xml", std::ios::binary) << kWonCampaignProfile;
+}
 
 void CMiniGameBot::ReadTheRules()
 {
@@ -26,6 +60,11 @@ void CMiniGameBot::ReadTheRules()
         return;
     Note("read the rules");
     ClickButton("OK");
+}
+
+bool CMiniGameBot::AreTheRulesOnTop()
+{
+    return TopIs<QLMFramework::CStartHintMiniGameScreen>() != nullptr;
 }
 
 void CMiniGameBotTest::SetUp()
@@ -38,7 +77,11 @@ void CMiniGameBotTest::SetUp()
         m_nSeed = kDefaultSeed;
     }
     m_Session.SeedRandom(m_nSeed);
+    SaveTheProfileOfAPlayerWhoWonTheCampaign(m_Session);
     CMenuGameTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Profile().win) << "the player's saved profile did not load";
 }
 
 void CMiniGameBotTest::TearDown()
@@ -49,6 +92,39 @@ void CMiniGameBotTest::TearDown()
     if (HasFailure() || std::getenv("BOTJOURNAL"))
         std::printf("The bot's last steps:\n%s", m_Bot.Journal().c_str());
     CMenuGameTest::TearDown();
+}
+
+bool CMiniGameBotTest::ClickInTheGamesList(const std::string& picture)
+{
+    m_Bot.Note("opens the games list");
+    if (!m_Bot.ClickButton("MiniGame"))
+    {
+        ADD_FAILURE() << "no games button to click on the main menu; on top: " << TopName();
+        return false;
+    }
+    if (!m_Bot.AwaitTop<QLMFramework::CMiniGameScreen>(3.0f, "the games list"))
+    {
+        ADD_FAILURE() << "the games list did not come up; on top: " << TopName();
+        return false;
+    }
+    if (!m_Bot.ClickButton(picture))
+    {
+        ADD_FAILURE() << "the picture " << picture
+                      << " in the games list could not be clicked; on top: " << TopName();
+        return false;
+    }
+    return true;
+}
+
+bool CMiniGameBotTest::BackOnTheGamesList(float seconds)
+{
+    return m_Bot.AwaitTop<QLMFramework::CMiniGameScreen>(seconds, "the games list again") != nullptr;
+}
+
+bool CMiniGameBotTest::TakeTheResultBackToTheGamesList(float seconds)
+{
+    return m_Bot.AwaitTop<QLMFramework::CWinMiniGameScreen>(seconds, "the result") &&
+           m_Bot.ClickButton("OK") && BackOnTheGamesList(5.0f);
 }
 
 void CMiniGameBotTest::ReachTheIsland()
@@ -89,6 +165,18 @@ bool CMiniGameBotTest::TakeTheResultBackToTheIsland(float seconds)
 {
     return m_Bot.AwaitTop<QLMFramework::CWinMiniGameScreen>(seconds, "the result") &&
            m_Bot.ClickButton("OK") && BackOnTheIsland(15.0f);
+}
+
+std::string CMiniGameBotTest::TopName()
+{
+    QLMFramework::CEntity* top = Top();
+    if (!top)
+        return "nothing";
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*top).name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && demangled ? demangled : typeid(*top).name();
+    std::free(demangled);
+    return name;
 }
 
 } // namespace QLMTest

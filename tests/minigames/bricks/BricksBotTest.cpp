@@ -83,6 +83,20 @@ protected:
         }
         return turns;
     }
+    // From the map, the chosen level played from its Play until its result shows: its field.
+    void ClearTheLevel(CBricksField*& field)
+    {
+        ASSERT_TRUE(m_Bot.ClickButton("Play"));
+        auto* game = m_Bot.AwaitTop<CBricksScreen>(5.0f, "the level");
+        ASSERT_NE(game, nullptr);
+        field = game->GetField();
+        ASSERT_NE(field, nullptr);
+        CBricksField* playing = field;
+        ASSERT_TRUE(m_Bot.WaitUntil([playing] { return playing->HasMove(); }, 3.0f, "the bricks"));
+        const int turns = Play(*field);
+        ASSERT_TRUE(field->IsComplete()) << "after " << turns << " turns";
+        ASSERT_NE(m_Bot.AwaitTop<CWinMiniGameScreen>(8.0f, "the result"), nullptr);
+    }
 };
 
 // From the island, opened there by hand as the third totem opens it: the rules read, level 1 played
@@ -93,15 +107,8 @@ TEST_F(BricksBotTest, ABotClearsLevelOneFromTheIslandOpenedByHandAndItsGoodsAreS
     ASSERT_NO_FATAL_FAILURE(ReachTheIsland());
     const SCargo before = Profile().m_Cargo;
     ASSERT_NE(EnterFromTheIslandByHand<CStartBrickScreen>(MAGIC_PLACE_BRICK), nullptr);
-    ASSERT_TRUE(m_Bot.ClickButton("Play"));
-    auto* game = m_Bot.AwaitTop<CBricksScreen>(5.0f, "level 1");
-    ASSERT_NE(game, nullptr);
-    CBricksField* field = game->GetField();
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(m_Bot.WaitUntil([field] { return field->HasMove(); }, 3.0f, "the bricks"));
-    const int turns = Play(*field);
-    ASSERT_TRUE(field->IsComplete()) << "after " << turns << " turns";
-    ASSERT_NE(m_Bot.AwaitTop<CWinMiniGameScreen>(8.0f, "the result"), nullptr);
+    CBricksField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClearTheLevel(field));
     const SCargo paid = field->GetStock();
     EXPECT_GT(paid.GetWood() + paid.GetStones() + paid.GetSkins(), 0) << "the level pays goods";
     EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood() + paid.GetWood());
@@ -118,6 +125,25 @@ TEST_F(BricksBotTest, ABotClearsLevelOneFromTheIslandOpenedByHandAndItsGoodsAreS
     EXPECT_EQ(Profile().m_Cargo.GetStones(),
               std::min(before.GetStones() + paid.GetStones(), room.GetStones()));
     EXPECT_EQ(Profile().m_Cargo.GetSkins(), std::min(before.GetSkins() + paid.GetSkins(), room.GetSkins()));
+}
+
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, level 1 played from the map's Play, and the list back through the map's Back with
+// level 2 open, the game having paid nothing.
+TEST_F(BricksBotTest, APlayerWhoWonTheCampaignClearsLevelOneFromTheGamesListAndComesBackToIt)
+{
+    const SCargo before = Profile().m_Cargo;
+    ASSERT_NE(EnterFromTheGamesList<CStartBrickScreen>("ButtonMiniGameBrick"), nullptr);
+    CBricksField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClearTheLevel(field));
+    EXPECT_EQ(Profile().GetLevelProgress(MAGIC_PLACE_BRICK)->level_cur, 1);
+    ASSERT_TRUE(m_Bot.ClickButton("OK"));
+    ASSERT_NE(m_Bot.AwaitTop<CStartBrickScreen>(8.0f, "the map"), nullptr);
+    ASSERT_TRUE(m_Bot.ClickButton("Back"));
+    ASSERT_TRUE(BackOnTheGamesList(5.0f));
+    EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood());
+    EXPECT_EQ(Profile().m_Cargo.GetStones(), before.GetStones());
+    EXPECT_EQ(Profile().m_Cargo.GetSkins(), before.GetSkins());
 }
 
 } // namespace

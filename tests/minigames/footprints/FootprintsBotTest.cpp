@@ -71,4 +71,19 @@ TEST_F(FootprintsBotTest, ABotSortsTheFootprintsFromTheIslandOpenedByHandAndEarn
     EXPECT_EQ(Profile().GetExperience(), experience + 50);
 }
 
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, the footprints sorted, the win read, and the list back, the game having paid nothing.
+TEST_F(FootprintsBotTest, APlayerWhoWonTheCampaignSortsTheFootprintsFromTheGamesListAndComesBackToIt)
+{
+    const int experience = Profile().GetExperience();
+    CAnimalsScreen* game = EnterFromTheGamesList<CAnimalsScreen>("ButtonMiniGameAnimals");
+    ASSERT_NE(game, nullptr);
+    const int swaps = Sort(*game);
+    EXPECT_TRUE(std::all_of(game->GetTiles().begin(), game->GetTiles().end(),
+                            [](const CBttnFoot* tile) { return tile->IsOnCorrectSlot(); }))
+        << "after " << swaps << " swaps";
+    ASSERT_TRUE(TakeTheResultBackToTheGamesList(6.0f));
+    EXPECT_EQ(Profile().GetExperience(), experience);
+}
+
 } // namespace

@@ -105,6 +105,22 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // From the game's opening: the rules read, the green dinosaur chosen with PLAY, and the whole
+    // board played to its result: the eggs the bot's rows hatched.
+    void PlayAWholeGame(int& collected)
+    {
+        ASSERT_TRUE(m_Bot.WaitUntil([this] { return TopIs<CGomokuScreen>() != nullptr; }, 5.0f, "gomoku"));
+        CGomokuScreen* game = TopIs<CGomokuScreen>();
+        m_Bot.ReadTheRules();
+        ASSERT_NE(m_Bot.AwaitTop<CChoiceGomokuScreen>(3.0f, "the side choice"), nullptr);
+        ASSERT_TRUE(m_Bot.ClickButton("PLAY"));
+        ASSERT_TRUE(m_Bot.WaitUntil([&] { return Top() == game && game->GetBoard(); }, 3.0f, "the board"));
+        CGomokuField* board = game->GetBoard();
+        ASSERT_TRUE(PlayToTheEnd(*board));
+        collected = board->CountCollected();
+        EXPECT_GT(collected, 0) << "the bot's rows hatch";
+        ASSERT_NE(m_Bot.AwaitTop<CWinGomokuScreen>(8.0f, "the result"), nullptr);
+    }
 };
 
 // From the island, opened there by hand as the stable's finished yard opens it: the rules read, the
@@ -115,19 +131,8 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     ASSERT_NO_FATAL_FAILURE(ReachTheIsland());
     const float eggs = Profile().m_Cargo.GetEggs();
     ASSERT_NO_FATAL_FAILURE(OpenFromTheIslandByHand(MAGIC_PLACE_GOMOKU));
-    ASSERT_TRUE(m_Bot.WaitUntil([this] { return TopIs<CGomokuScreen>() != nullptr; }, 5.0f, "gomoku"));
-    CGomokuScreen* game = TopIs<CGomokuScreen>();
-    m_Bot.ReadTheRules();
-    ASSERT_NE(m_Bot.AwaitTop<CChoiceGomokuScreen>(3.0f, "the side choice"), nullptr);
-    ASSERT_TRUE(m_Bot.ClickButton("PLAY"));
-    ASSERT_TRUE(m_Bot.WaitUntil([&] { return Top() == game && game->GetBoard(); }, 3.0f, "the board"));
-    CGomokuField* board = game->GetBoard();
-
-    ASSERT_TRUE(PlayToTheEnd(*board));
-    const int collected = board->CountCollected();
-    EXPECT_GT(collected, 0) << "the bot's rows hatch";
-    auto* result = m_Bot.AwaitTop<CWinGomokuScreen>(8.0f, "the result");
-    ASSERT_NE(result, nullptr);
+    int collected = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayAWholeGame(collected));
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs + static_cast<float>(collected));
     ASSERT_TRUE(m_Bot.ClickButton("OK"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
@@ -135,6 +140,20 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     const float room = World()->m_StorageCapacity.GetEggs();
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), std::min(eggs + static_cast<float>(collected), room))
         << "paid once, " << room << " eggs the stores' room";
+}
+
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, the green dinosaur chosen, the whole board played to its result, and the list back
+// after OK, the game having paid nothing.
+TEST_F(GomokuBotTest, APlayerWhoWonTheCampaignPlaysAWholeGameFromTheGamesListAndComesBackToIt)
+{
+    const float eggs = Profile().m_Cargo.GetEggs();
+    ASSERT_TRUE(ClickInTheGamesList("ButtonMiniGameGomoku"));
+    int collected = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayAWholeGame(collected));
+    ASSERT_TRUE(m_Bot.ClickButton("OK"));
+    ASSERT_TRUE(BackOnTheGamesList(5.0f));
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs);
 }
 
 } // namespace

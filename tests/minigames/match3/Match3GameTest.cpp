@@ -4,6 +4,7 @@
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
+#include "frontend/MiniGameScreen.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
@@ -19,6 +20,7 @@
 #include "minigames/match3/StoneEntity.h"
 #include "platform/InputState.h"
 #include "support/MenuGame.h"
+#include "support/MiniGameBot.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,17 @@ constexpr int kSize = QLMTest::kDemoBoardSize;
 constexpr int kMaxMoves = 400;
 
 // A match-three level built as the level reader builds it, on the game's own art, and played
-// by a small bot that takes the legal move breaking most of what the level needs gone.
+// by a small bot that takes the legal move breaking most of what the level needs gone, in the game
+// of a player who has won the campaign.
 class Match3GameTest : public QLMTest::CMenuGameTest
 {
 protected:
+    void SetUp() override
+    {
+        QLMTest::SaveTheProfileOfAPlayerWhoWonTheCampaign(m_Session);
+        CMenuGameTest::SetUp();
+    }
+
     // Straight runs of three equal pieces anywhere on the board.
     static int CountRuns(const CReplaceField& field)
     {
@@ -171,6 +180,48 @@ protected:
         ASSERT_NE(cell, nullptr);
         m_Session.Click(cell->GetWorldX(), cell->GetWorldY());
     }
+
+    // The level map on the screen stack that is not on its way out, or null.
+    CStartMiniGameScreen* Map()
+    {
+        for (CEntity* screen : Manager().GetScreenStack())
+        {
+            if (auto* found = dynamic_cast<CStartMiniGameScreen*>(screen); found && !found->m_bClosing)
+                return found;
+        }
+        return nullptr;
+    }
+    // From the map, the chosen spot opened with Play and played until its result shows: its field.
+    void PlayTheSpot(CReplaceField*& field)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Play"));
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f))
+            << "Play opens the level";
+        field = TopIs<CMatch3Screen>()->GetField();
+        ASSERT_NE(field, nullptr);
+        int moves = 0;
+        while (!TopIs<CWinMiniGameScreen>() && moves < kMaxMoves)
+        {
+            ASSERT_TRUE(StepUntil(
+                [&]
+                {
+                    return TopIs<CWinMiniGameScreen>() != nullptr ||
+                           (field->IsPlaying() && field->IsSettled() && !field->GetSwapA().IsSet());
+                },
+                20.0f));
+            m_Session.Step();
+            SMatch3Pos first, second;
+            if (TopIs<CWinMiniGameScreen>() || !field->IsSettled() || !field->IsPlaying() ||
+                !ChooseMove(*field, first, second))
+                continue;
+            ClickCell(*field, first);
+            ClickCell(*field, second);
+            ++moves;
+        }
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 10.0f))
+            << "after " << moves << " moves";
+        EXPECT_EQ(Top()->GetName(), "WinScreen");
+    }
 };
 
 TEST_F(Match3GameTest, ABotPlaysTheBoardUntilTheChestIsOpenAndTheStonesAreBroken)
@@ -249,50 +300,16 @@ TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWal
     StartNewGame();
     ASSERT_NE(Data().m_pGameController, nullptr);
     Data().m_pGameController->OpenMiniGame(MAGIC_PLACE_REPLACE);
-    const auto map = [this]() -> CStartMiniGameScreen*
-    {
-        for (CEntity* screen : Manager().GetScreenStack())
-        {
-            if (auto* found = dynamic_cast<CStartMiniGameScreen*>(screen); found && !found->m_bClosing)
-                return found;
-        }
-        return nullptr;
-    };
     ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f))
         << "the rules";
     m_Session.Click(400.0f, 440.0f);
-    ASSERT_TRUE(StepUntil([&] { return Top() == map(); }, 2.0f));
-    EXPECT_EQ(map()->GetCurrentLevel(), 0);
+    ASSERT_TRUE(StepUntil([&] { return Top() == Map(); }, 2.0f));
+    EXPECT_EQ(Map()->GetCurrentLevel(), 0);
 
     const SCargo before = Profile().m_Cargo;
-    m_Session.Click(70.0f, 45.0f);
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f))
-        << "Play opens level 1";
-    CMatch3Screen* screen = TopIs<CMatch3Screen>();
-    CReplaceField* field = screen->GetField();
-    ASSERT_NE(field, nullptr);
+    CReplaceField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTheSpot(field));
     EXPECT_EQ(field->m_nLevel, 0);
-    int moves = 0;
-    while (!TopIs<CWinMiniGameScreen>() && moves < kMaxMoves)
-    {
-        ASSERT_TRUE(StepUntil(
-            [&]
-            {
-                return TopIs<CWinMiniGameScreen>() != nullptr ||
-                       (field->IsPlaying() && field->IsSettled() && !field->GetSwapA().IsSet());
-            },
-            20.0f));
-        m_Session.Step();
-        SMatch3Pos first, second;
-        if (TopIs<CWinMiniGameScreen>() || !field->IsSettled() || !field->IsPlaying() ||
-            !ChooseMove(*field, first, second))
-            continue;
-        ClickCell(*field, first);
-        ClickCell(*field, second);
-        ++moves;
-    }
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 10.0f));
-    EXPECT_EQ(Top()->GetName(), "WinScreen");
     const SCargo& collected = field->GetCollected();
     EXPECT_GT(collected.GetWood() + collected.GetStones() + collected.GetSkins() +
                   static_cast<int>(collected.GetBananas() + collected.GetCoco() + collected.GetFish()),
@@ -303,8 +320,8 @@ TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWal
 
     m_Session.Advance(0.6f);
     m_Session.Tap(QLMPlatform::KEY_ENTER);
-    ASSERT_TRUE(StepUntil([&] { return map() != nullptr && Top() == map(); }, 5.0f)) << "back on the map";
-    CStartMiniGameScreen* back = map();
+    ASSERT_TRUE(StepUntil([&] { return Map() != nullptr && Top() == Map(); }, 5.0f)) << "back on the map";
+    CStartMiniGameScreen* back = Map();
     EXPECT_EQ(back->GetCurrentLevel(), 1);
     ASSERT_TRUE(StepUntil(
         [back] { return back->GetTigerWalk() != nullptr && !back->GetTigerWalk()->m_bPaused; }, 3.0f))
@@ -314,6 +331,49 @@ TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWal
     EXPECT_NEAR(back->GetTiger()->GetWorldX(), const_cast<CMiniGameMapIcon*>(spot)->GetWorldX(), 1.0f);
     EXPECT_NEAR(back->GetTiger()->GetWorldY(), const_cast<CMiniGameMapIcon*>(spot)->GetWorldY() - 30.0f,
                 1.0f);
+}
+
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules once, the first spot played by the bot, the result telling the level complete with nothing
+// paid, and back on the map its Back returns to the list with the second spot open.
+TEST_F(Match3GameTest, APlayerWhoWonTheCampaignPlaysASpotFromTheGamesListAndComesBackToIt)
+{
+    std::srand(44);
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("MiniGame"));
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            auto* list = TopIs<CMiniGameScreen>();
+            return list && list->GetWorldAlpha() == 1.0f;
+        },
+        3.0f))
+        << "the games list";
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("ButtonMiniGameMatch3"));
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f))
+        << "the rules";
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("OK"));
+    ASSERT_TRUE(StepUntil([&] { return Top() == Map(); }, 2.0f)) << "the map";
+
+    const SCargo before = Profile().m_Cargo;
+    CReplaceField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTheSpot(field));
+    EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood()) << "nothing paid without a campaign";
+    EXPECT_EQ(Profile().m_Cargo.GetStones(), before.GetStones());
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetBananas(), before.GetBananas());
+    EXPECT_EQ(Profile().GetLevelProgress(MAGIC_PLACE_REPLACE)->level_cur, 1) << "the next spot opens";
+
+    m_Session.Advance(0.6f);
+    m_Session.Tap(QLMPlatform::KEY_ENTER);
+    ASSERT_TRUE(StepUntil([&] { return Map() != nullptr && Top() == Map(); }, 5.0f)) << "back on the map";
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Back"));
+    ASSERT_TRUE(StepUntil(
+        [this]
+        {
+            auto* list = TopIs<CMiniGameScreen>();
+            return list && list->GetWorldAlpha() == 1.0f;
+        },
+        5.0f))
+        << "back on the games list";
 }
 
 } // namespace

@@ -241,4 +241,20 @@ TEST_F(PuzzleBotTest, ABotLaysThePictureTogetherFromTheIslandOpenedByHandAndEarn
     EXPECT_EQ(Profile().GetExperience(), experience + 50);
 }
 
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, the picture laid together, the result read, and the list back, the game having paid
+// nothing.
+TEST_F(PuzzleBotTest, APlayerWhoWonTheCampaignLaysThePictureTogetherFromTheGamesListAndComesBackToIt)
+{
+    const int experience = Profile().GetExperience();
+    CTheGameScreenPuzzle* screen = EnterFromTheGamesList<CTheGameScreenPuzzle>("ButtonMiniGamePuzzle");
+    ASSERT_NE(screen, nullptr);
+    CPuzzleField* field = screen->GetField();
+    ASSERT_NE(field, nullptr);
+    const int moves = Play(*field);
+    ASSERT_TRUE(field->IsComplete()) << "after " << moves << " moves";
+    ASSERT_TRUE(TakeTheResultBackToTheGamesList(6.0f));
+    EXPECT_EQ(Profile().GetExperience(), experience);
+}
+
 } // namespace

@@ -53,6 +53,26 @@ protected:
         m_Bot.ClickButton("OK");
         return score;
     }
+    // From the meadow, the levels up to the count played in turn, each from the meadow's Play once
+    // its flower is chosen: the sum of their scores.
+    void GrowLevels(int count, int& scores)
+    {
+        scores = 0;
+        for (int level = 0; level < count; ++level)
+        {
+            SCOPED_TRACE(level + 1);
+            CStartSproutScreen* meadow = m_Bot.AwaitTop<CStartSproutScreen>(5.0f, "the meadow");
+            ASSERT_NE(meadow, nullptr);
+            ASSERT_TRUE(m_Bot.WaitUntil([meadow, level] { return meadow->GetSelectedLevel() == level; }, 3.0f,
+                                        "the next flower chosen"));
+            m_Bot.Wait(1.5f);
+            ASSERT_TRUE(m_Bot.ClickButton("Play"));
+            const int score = PlayLevel();
+            ASSERT_GT(score, 0) << "won with a score";
+            scores += score;
+        }
+        ASSERT_NE(m_Bot.AwaitTop<CStartSproutScreen>(5.0f, "the meadow"), nullptr);
+    }
 };
 
 // From the island, opened there by hand as the second totem opens it: the rules read, levels 1 and
@@ -65,24 +85,26 @@ TEST_F(SproutBotTest, ABotGrowsLevelsOneAndTwoFromTheIslandOpenedByHandAndEarnsT
     CStartSproutScreen* meadow = EnterFromTheIslandByHand<CStartSproutScreen>(MAGIC_PLACE_SPROUT);
     ASSERT_NE(meadow, nullptr);
     int scores = 0;
-    for (int level = 0; level < 2; ++level)
-    {
-        SCOPED_TRACE(level + 1);
-        meadow = m_Bot.AwaitTop<CStartSproutScreen>(5.0f, "the meadow");
-        ASSERT_NE(meadow, nullptr);
-        ASSERT_TRUE(m_Bot.WaitUntil([meadow, level] { return meadow->GetSelectedLevel() == level; }, 3.0f,
-                                    "the next flower chosen"));
-        m_Bot.Wait(1.5f);
-        ASSERT_TRUE(m_Bot.ClickButton("Play"));
-        const int score = PlayLevel();
-        ASSERT_GT(score, 0) << "won with a score";
-        scores += score;
-    }
-    ASSERT_NE(m_Bot.AwaitTop<CStartSproutScreen>(5.0f, "the meadow"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GrowLevels(2, scores));
     ASSERT_TRUE(m_Bot.ClickButton("Back"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
     EXPECT_EQ(Profile().GetExperience(), experience + scores);
     EXPECT_EQ(Profile().GetLevelProgress(MAGIC_PLACE_SPROUT)->level_cur, 2);
+}
+
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, level 1 played from the meadow's Play, and the list back through the meadow's Back
+// with level 2 open, the game having paid nothing.
+TEST_F(SproutBotTest, APlayerWhoWonTheCampaignGrowsLevelOneFromTheGamesListAndComesBackToIt)
+{
+    const int experience = Profile().GetExperience();
+    ASSERT_NE(EnterFromTheGamesList<CStartSproutScreen>("ButtonMiniGameSprout"), nullptr);
+    int scores = 0;
+    ASSERT_NO_FATAL_FAILURE(GrowLevels(1, scores));
+    ASSERT_TRUE(m_Bot.ClickButton("Back"));
+    ASSERT_TRUE(BackOnTheGamesList(5.0f));
+    EXPECT_EQ(Profile().GetExperience(), experience);
+    EXPECT_EQ(Profile().GetLevelProgress(MAGIC_PLACE_SPROUT)->level_cur, 1);
 }
 
 } // namespace

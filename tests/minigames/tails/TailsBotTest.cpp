@@ -85,6 +85,23 @@ protected:
             slides.insert(slides.begin(), cameFrom[at].second);
         return slides;
     }
+    // Reads the board and clicks the piece of each slide home in turn, each once the one before
+    // has come to rest.
+    void Solve(CTailsScreen& game)
+    {
+        const std::string start = Read(game);
+        const std::vector<int> slides = Slides(start);
+        ASSERT_FALSE(slides.empty()) << start << " has a way home";
+        for (int cell : slides)
+        {
+            const CVector at = CTailsScreen::CellCentre(cell / kSize, cell % kSize);
+            m_Bot.Note("slides the piece at cell " + std::to_string(cell));
+            m_Bot.Click(at.x, at.y);
+            ASSERT_TRUE(
+                m_Bot.WaitUntil([&game] { return game.GetMovingTile() == nullptr; }, 2.0f, "the slide"));
+        }
+        EXPECT_EQ(Read(game), Solved(start));
+    }
 };
 
 // From the island, opened there by hand as the mill's first work opens it: the rules read, the
@@ -96,19 +113,22 @@ TEST_F(TailsBotTest, ABotSolvesTheSlidingBoardFromTheIslandOpenedByHandAndEarnsI
     const int experience = Profile().GetExperience();
     CTailsScreen* game = EnterFromTheIslandByHand<CTailsScreen>(MAGIC_PLACE_TAILS);
     ASSERT_NE(game, nullptr);
-    const std::string start = Read(*game);
-    const std::vector<int> slides = Slides(start);
-    ASSERT_FALSE(slides.empty()) << start << " has a way home";
-    for (int cell : slides)
-    {
-        const CVector at = CTailsScreen::CellCentre(cell / kSize, cell % kSize);
-        m_Bot.Note("slides the piece at cell " + std::to_string(cell));
-        m_Bot.Click(at.x, at.y);
-        ASSERT_TRUE(m_Bot.WaitUntil([game] { return game->GetMovingTile() == nullptr; }, 2.0f, "the slide"));
-    }
-    EXPECT_EQ(Read(*game), Solved(start));
+    ASSERT_NO_FATAL_FAILURE(Solve(*game));
     ASSERT_TRUE(TakeTheResultBackToTheIsland(10.0f));
     EXPECT_EQ(Profile().GetExperience(), experience + 50);
+}
+
+// From the main menu's games list, where a player who has won the campaign clicks its picture: the
+// rules read, the board solved slide by slide, the win read, and the list back, the game having
+// paid nothing.
+TEST_F(TailsBotTest, APlayerWhoWonTheCampaignSolvesTheSlidingBoardFromTheGamesListAndComesBackToIt)
+{
+    const int experience = Profile().GetExperience();
+    CTailsScreen* game = EnterFromTheGamesList<CTailsScreen>("ButtonMiniGameTails");
+    ASSERT_NE(game, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Solve(*game));
+    ASSERT_TRUE(TakeTheResultBackToTheGamesList(10.0f));
+    EXPECT_EQ(Profile().GetExperience(), experience);
 }
 
 } // namespace
