@@ -332,6 +332,11 @@ int CSdlCore::GetLastPictureBatches() const
     return m_pRenderer ? m_pRenderer->GetLastPictureBatches() : 0;
 }
 
+int CSdlCore::GetLastPictureOpaqueBatches() const
+{
+    return m_pRenderer ? m_pRenderer->GetLastPictureOpaqueBatches() : 0;
+}
+
 std::size_t CSdlCore::GetGpuTextureBytes() const
 {
     return m_pRenderer ? m_pRenderer->GetTextureBytes() : 0;

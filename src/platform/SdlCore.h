@@ -46,6 +46,8 @@ public:
     // Every pixel of the picture as ReadPixel gives it, rows top first; the same rules apply.
     std::vector<std::uint32_t> ReadPicture();
     int GetLastPictureBatches() const;
+    // Of the last picture's batches, those drawn without blending.
+    int GetLastPictureOpaqueBatches() const;
     std::size_t GetGpuTextureBytes() const;
     // A positive delta stands for the clock: every frame then moves the game on by it however long
     // the frame took, so a picture is taken at a chosen moment of game time, and seed 0 is taken from

@@ -394,10 +394,11 @@ TEST_F(SdlCoreTest, LinesColourTheirPixelsAndNotTheirNeighbours)
 }
 
 // An opaque picture and its twin with transparent rows below, which the twin's quads never sample
-// but which make it need blending: every way of drawing the opaque one gives the twin's picture to
-// the pixel, at its edges too, where smoothing reads the transparent border. The twin is twice as
-// tall, so that its coordinates are halved without rounding.
-TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
+// but which make it need blending: every way of drawing the opaque one, without blending where it
+// can be, gives the twin's picture to the pixel, at its edges too, where smoothing reads the
+// transparent border. The twin is twice as tall, so that its coordinates are halved without
+// rounding.
+TEST_F(SdlCoreTest, OpaquePicturesDrawWithoutBlendingPixelForPixelAsTheirBlendedTwins)
 {
     std::vector<std::uint32_t> texels;
     for (std::uint32_t i = 0; i < 16; ++i)
@@ -414,17 +415,21 @@ TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
         std::uint32_t vertex;
         float x1, y1, x2, y2;
         float u1, v1, u2, v2; // in texels
+        bool unblended;       // the opaque picture's batch
     } cases[] = {
         {"nearest, scaled off whole pixels", false, BLEND_DEFAULT, kWhite, 100.3f, 50.6f, 181.7f, 139.2f, 0,
-         0, 4, 4},
-        {"smoothed, whole image at whole pixels", true, BLEND_DEFAULT, kWhite, 100, 50, 104, 54, 0, 0, 4, 4},
-        {"smoothed, whole image scaled", true, BLEND_DEFAULT, kWhite, 100.5f, 50.25f, 301, 250, 0, 0, 4, 4},
+         0, 4, 4, true},
+        {"smoothed, whole image at whole pixels", true, BLEND_DEFAULT, kWhite, 100, 50, 104, 54, 0, 0, 4, 4,
+         false},
+        {"smoothed, whole image scaled", true, BLEND_DEFAULT, kWhite, 100.5f, 50.25f, 301, 250, 0, 0, 4, 4,
+         false},
         {"smoothed, a texel inside the edge", true, BLEND_DEFAULT, 0xFFC0FF80, 100.5f, 50, 301, 250, 1, 1, 3,
-         3},
+         3, true},
         {"smoothed, just inside half a texel", true, BLEND_DEFAULT, kWhite, 100, 50, 300, 250, 0.52f, 0.52f,
-         3.48f, 3.48f},
-        {"colour added", true, BLEND_DEFAULT | BLEND_COLORADD, 0xFF402010, 100, 50, 300, 250, 1, 1, 3, 3},
-        {"a corner not opaque", false, BLEND_DEFAULT, 0xF0FFFFFF, 100, 50, 300, 250, 0, 0, 4, 4},
+         3.48f, 3.48f, true},
+        {"colour added", true, BLEND_DEFAULT | BLEND_COLORADD, 0xFF402010, 100, 50, 300, 250, 1, 1, 3, 3,
+         true},
+        {"a corner not opaque", false, BLEND_DEFAULT, 0xF0FFFFFF, 100, 50, 300, 250, 0, 0, 4, 4, false},
     };
     for (const auto& c : cases)
     {
@@ -448,10 +453,56 @@ TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
             m_pCore->Gfx_RenderQuad(&quad);
             pictures[i] = m_pCore->ReadPicture();
             m_pCore->Gfx_EndScene();
+            EXPECT_EQ(m_pCore->GetLastPictureBatches(), 1);
+            EXPECT_EQ(m_pCore->GetLastPictureOpaqueBatches(), i == 0 && c.unblended ? 1 : 0)
+                << (i == 0 ? "the opaque picture" : "the twin");
         }
         EXPECT_NE(pictures[0][static_cast<std::size_t>(52 * 800 + 102)], 0xFF2050A0u);
         for (std::size_t i = 0; i < pictures[0].size(); ++i)
             ASSERT_EQ(pictures[0][i], pictures[1][i]) << i % 800 << "," << i / 800;
+    }
+}
+
+// Each batch of a picture is counted once, as drawn with blending or without.
+TEST_F(SdlCoreTest, BatchesOfOpaquePicturesAreCountedUnblendedAndTheRestBlended)
+{
+    ASSERT_TRUE(Initiate());
+    const HTEXTURE opaque = LoadTexture(2, 2, std::vector<std::uint32_t>(4, 0xFF405060));
+    const HTEXTURE translucent = LoadTexture(2, 2, {0xFF405060, 0x80405060, 0xFF405060, 0xFF405060});
+    struct SDraw
+    {
+        HTEXTURE tex;
+        int blend;
+        float x;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<SDraw> draws;
+        int batches, unblended;
+    } cases[] = {
+        {"an opaque picture", {{opaque, BLEND_DEFAULT, 0}}, 1, 1},
+        {"a picture with translucent pixels", {{translucent, BLEND_DEFAULT, 0}}, 1, 0},
+        {"opaque plain colour", {{0, BLEND_DEFAULT, 0}}, 1, 1},
+        {"an opaque picture added to what lies under it", {{opaque, 0, 0}}, 1, 0},
+        {"an opaque picture under a translucent one and again apart, in one batch",
+         {{opaque, BLEND_DEFAULT, 0}, {translucent, BLEND_DEFAULT, 50}, {opaque, BLEND_DEFAULT, 300}},
+         2,
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        for (const SDraw& d : c.draws)
+        {
+            const SQuad quad = MakeQuad(d.x, 0, d.x + 100, 100, d.tex, d.blend, kWhite);
+            m_pCore->Gfx_RenderQuad(&quad);
+        }
+        m_pCore->Gfx_EndScene();
+        EXPECT_EQ(m_pCore->GetLastPictureBatches(), c.batches);
+        EXPECT_EQ(m_pCore->GetLastPictureOpaqueBatches(), c.unblended);
     }
 }
 
