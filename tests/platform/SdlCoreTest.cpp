@@ -635,6 +635,47 @@ bool AllowSecondExit()
     return ++g_nExitAsks == 2;
 }
 
+// A loading screen: a texture loaded and drawn in each of the first frames, the last of them freed
+// later, every loaded one drawn in each picture; the heap trims counted before each frame.
+constexpr int kLoadingFrames = 12;
+constexpr int kFreeFrame = 120;
+constexpr int kLastFrame = 220;
+std::vector<std::string> g_TexturePaths;
+std::vector<HTEXTURE> g_Loaded;
+std::vector<int> g_TrimsBefore;
+
+bool LoadWhileLoadingAndFreeOnce()
+{
+    g_TrimsBefore.push_back(g_pLoopCore->GetHeapTrims());
+    ++g_nFrames;
+    if (g_nFrames <= kLoadingFrames)
+        g_Loaded.push_back(
+            g_pLoopCore->Texture_Load(g_TexturePaths[static_cast<std::size_t>(g_nFrames - 1)]));
+    if (g_nFrames == kFreeFrame)
+    {
+        g_pLoopCore->Texture_Free(g_Loaded.back());
+        g_Loaded.pop_back();
+    }
+    return g_nFrames == kLastFrame;
+}
+
+bool RenderLoaded()
+{
+    if (g_pLoopCore->Gfx_BeginScene())
+    {
+        g_pLoopCore->Gfx_Clear(kBlack);
+        float x = 0;
+        for (HTEXTURE tex : g_Loaded)
+        {
+            const SQuad quad = MakeQuad(x, 0, x + 32, 32, tex, BLEND_DEFAULT, kWhite);
+            g_pLoopCore->Gfx_RenderQuad(&quad);
+            x += 40;
+        }
+        g_pLoopCore->Gfx_EndScene();
+    }
+    return false;
+}
+
 class SdlCoreLoopTest : public SdlCoreTest
 {
 protected:
@@ -645,6 +686,9 @@ protected:
         g_nFrames = g_nRenders = g_nExitAsks = 0;
         g_Deltas.clear();
         g_Draws.clear();
+        g_TexturePaths.clear();
+        g_Loaded.clear();
+        g_TrimsBefore.clear();
     }
 };
 
@@ -720,6 +764,47 @@ TEST_F(SdlCoreLoopTest, AFixedFrameDeltaSeedsFromGameTimeSoTwoRunsDrawAlike)
     EXPECT_EQ(runs[0], runs[1]);
     // The seed moves on with the game's time, a new one each frame.
     EXPECT_EQ(std::set<int>(runs[0].begin(), runs[0].end()).size(), 5u);
+}
+
+// Trimming the heap after every picture that uploaded stalled each picture of a loading screen by
+// up to tens of milliseconds. It is trimmed once the textures on the device have held still for a
+// while of frame time, so a fixed frame delta trims at the same frames in every run, and again only
+// after they change.
+TEST_F(SdlCoreLoopTest, TheHeapIsTrimmedOnceTheUploadsOfALoadingScreenHoldStillNotAfterEachOfThem)
+{
+    for (int i = 0; i < kLoadingFrames; ++i)
+    {
+        g_TexturePaths.push_back(m_Folder.Path() + "loaded" + std::to_string(i) + ".png");
+        const std::vector<std::uint32_t> texels(16 * 16, 0xFF102030u + static_cast<std::uint32_t>(i * 0x100));
+        QLMTest::WritePng(g_TexturePaths.back(), 16, 16, texels.data());
+    }
+    m_pCore->System_SetState(CORE_FPS, 300);
+    m_pCore->System_SetState(CORE_FRAMEFUNC, LoadWhileLoadingAndFreeOnce);
+    m_pCore->System_SetState(CORE_RENDERFUNC, RenderLoaded);
+    ASSERT_TRUE(Initiate());
+    m_pCore->SetFrameDelta(1.0f / 60.0f);
+    EXPECT_TRUE(m_pCore->System_Start());
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (kLoadingFrames - 1) * 16u * 16u * 4u);
+
+    ASSERT_EQ(g_TrimsBefore.size(), static_cast<std::size_t>(kLastFrame));
+    // Before frame n, the pictures of frames 1 to n - 1 are drawn.
+    const struct
+    {
+        const char* when;
+        int frame;
+        int trims;
+    } checks[] = {
+        {"while loading", kLoadingFrames + 1, 0},
+        {"half a second after the last upload", kLoadingFrames + 31, 0},
+        {"a second and a half after it", kLoadingFrames + 91, 1},
+        {"until the free", kFreeFrame, 1},
+        {"half a second after the free", kFreeFrame + 31, 1},
+        {"a second and a half after it", kLastFrame, 2},
+    };
+    for (const auto& c : checks)
+        EXPECT_EQ(g_TrimsBefore[static_cast<std::size_t>(c.frame - 1)], c.trims)
+            << c.when << ", frame " << c.frame;
+    EXPECT_EQ(m_pCore->GetHeapTrims(), 2);
 }
 
 TEST_F(SdlCoreLoopTest, ExitCallbackDecidesWhetherACloseRequestEndsTheLoop)
