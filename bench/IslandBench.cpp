@@ -233,7 +233,8 @@ BENCHMARK(BM_IslandFrame)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);
 
-// The real core: batches of each picture once the island is shown, and the texture memory then.
+// The real core: batches of each picture once the island is shown, and how many of them were drawn
+// without blending, and the texture memory then.
 class CMeasuredIslandGame : public CIslandGame
 {
 public:
@@ -248,6 +249,7 @@ public:
             if (m_nShown++ > 0)
             {
                 m_nBatches += core->GetLastPictureBatches();
+                m_nOpaqueBatches += core->GetLastPictureOpaqueBatches();
                 ++m_nMeasured;
             }
             if (m_nMeasured == kMeasuredPictures)
@@ -265,7 +267,7 @@ public:
 
     static constexpr int kMeasuredPictures = 60;
     int m_nShown = 0, m_nMeasured = 0, m_nPictures = 0;
-    long m_nBatches = 0;
+    long m_nBatches = 0, m_nOpaqueBatches = 0;
     std::size_t m_nCpuBytes = 0, m_nGpuBytes = 0;
 
 private:
@@ -294,6 +296,9 @@ void BM_IslandBatchesAndTextures(benchmark::State& state)
         else
         {
             state.counters["batches"] = static_cast<double>(game->m_nBatches) / game->m_nMeasured;
+            // The share of them drawn without blending.
+            state.counters["opaque_share"] =
+                game->m_nBatches > 0 ? static_cast<double>(game->m_nOpaqueBatches) / game->m_nBatches : 0.0;
             state.counters["texture_cpu_MB"] = static_cast<double>(game->m_nCpuBytes) / 1e6;
             state.counters["texture_gpu_MB"] = static_cast<double>(game->m_nGpuBytes) / 1e6;
             state.counters["texture_MB"] = static_cast<double>(game->m_nCpuBytes + game->m_nGpuBytes) / 1e6;

@@ -5,6 +5,15 @@
 #include <chrono>
 #include <ctime>
 
+// The CPU time of the whole process so far: the game, the image decoders and the software
+// rasteriser's threads.
+inline double ProcessCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Times the pictures the real core draws of a scene: the CPU time of the whole process (the game,
 // the image decoders and the software rasteriser's threads) and the wall time per picture. The
 // first pictures of the shown scene are left out while its textures still go to the device.
@@ -51,13 +60,6 @@ public:
     }
 
 private:
-    static double ProcessCpuMs()
-    {
-        timespec now{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    }
-
     int m_nPictures = 0, m_nShown = 0;
     double m_fCpuStartMs = 0.0, m_fCpuMs = 0.0, m_fWallMs = 0.0;
     std::chrono::steady_clock::time_point m_WallStart;

@@ -1,6 +1,11 @@
 #include "BenchMain.h"
 #include "FreshHome.h"
+#include "PictureTimer.h"
 #include "framework/app/GameApp.h"
+#include "framework/scene/EntityManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MenuScreen.h"
+#include "platform/SdlCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +55,74 @@ void BM_StartToFirstPicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Ends its loop once the main menu has faded in, noting the process's CPU time by then.
+class CMainMenuApp : public QLMFramework::CGameApp
+{
+public:
+    // A start that has not shown the menu by then never will.
+    static constexpr int kLongestStart = 5000;
+
+    bool OnRender() override
+    {
+        ++m_nPictures;
+        m_bShown = IsMenuShown();
+        if (m_bShown)
+            m_fCpuMs = ProcessCpuMs();
+        if (m_bShown || m_nPictures == kLongestStart)
+            m_bQuit = true;
+        return false;
+    }
+
+    double m_fCpuMs = 0.0;
+    int m_nPictures = 0;
+    bool m_bShown = false;
+
+private:
+    bool IsMenuShown() const
+    {
+        for (QLMFramework::CEntity* entity : m_pEntityManager->GetEntities())
+        {
+            const auto* menu = dynamic_cast<QLMFramework::CMenuScreen*>(entity);
+            if (menu && !menu->m_bDead && menu->GetBackground()->GetWorldAlpha() == 1.0f)
+                return true;
+        }
+        return false;
+    }
+};
+
+// In-process, on the real core: from creating the application to the first picture of the main
+// menu faded in, through the boot logos and the loading screen left to run their time. Each frame
+// moves the game on by a sixtieth of a second however long it took, so every run draws the same
+// pictures, and the CPU time of the whole process is compared over the same work.
+void BM_StartToMainMenu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CFreshHome home;
+        state.ResumeTiming();
+        const double cpuStartMs = ProcessCpuMs();
+        auto* app = new CMainMenuApp();
+        const bool started = app->Init();
+        if (started)
+        {
+            auto* core = static_cast<QLMPlatform::CSdlCore*>(app->m_pCore);
+            core->SetFrameDelta(1.0f / 60.0f);
+            app->Run();
+            state.counters["cpu_ms"] = app->m_fCpuMs - cpuStartMs;
+            state.counters["pictures"] = app->m_nPictures;
+            state.counters["heap_trims"] = core->GetHeapTrims();
+        }
+        state.PauseTiming();
+        const bool shown = app->m_bShown;
+        delete app;
+        if (!started || !shown)
+            state.SkipWithError("the game did not reach its main menu");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The environment of the game under watch: the caller's, with the probe preloaded and told where
 // to write. A sanitized game would refuse a library loaded ahead of its runtime.

@@ -228,6 +228,7 @@ void CGlRenderer::BeginScene(int drawableWidth, int drawableHeight)
     }
     m_nBatchCount = 0;
     m_nBatches = 0;
+    m_nOpaqueBatches = 0;
     m_nDrawableWidth = drawableWidth;
     m_nDrawableHeight = drawableHeight;
     m_Picture = FitPicture(drawableWidth, drawableHeight, m_nWidth, m_nHeight);
@@ -245,6 +246,7 @@ void CGlRenderer::EndScene()
 {
     Flush();
     m_nLastPictureBatches = m_nBatches;
+    m_nLastPictureOpaqueBatches = m_nOpaqueBatches;
     // With nothing to present (an offscreen window) the driver would otherwise queue every
     // picture's commands without end.
     glFlush();
@@ -425,6 +427,7 @@ void CGlRenderer::Flush()
         glDrawArrays(key.lines ? GL_LINES : GL_TRIANGLES, first, count);
         first += count;
         ++m_nBatches;
+        m_nOpaqueBatches += key.opaque ? 1 : 0;
         last = &key;
     }
     m_nBatchCount = 0;

@@ -63,6 +63,8 @@ public:
 
     // Draw calls the last finished picture took.
     int GetLastPictureBatches() const { return m_nLastPictureBatches; }
+    // Those of them drawn without blending; the rest blended.
+    int GetLastPictureOpaqueBatches() const { return m_nLastPictureOpaqueBatches; }
     // Bytes the textures take on the graphics device.
     std::size_t GetTextureBytes() const { return m_nTextureBytes; }
 
@@ -142,6 +144,7 @@ private:
     std::size_t m_nBatchCount = 0;
     std::vector<SGlVertex> m_Stream;
     int m_nBatches = 0, m_nLastPictureBatches = 0;
+    int m_nOpaqueBatches = 0, m_nLastPictureOpaqueBatches = 0;
 };
 
 } // namespace QLMPlatform

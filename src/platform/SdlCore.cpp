@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr int kKeySpace = 32;
+// How long the textures on the device hold still, in frame time, before the heaps are trimmed.
+constexpr double kTrimAfterStillSeconds = 1.0;
 
 // SDL key codes to the Windows virtual-key numbers the game compares against; 0 for keys it
 // never reads.
@@ -289,14 +291,33 @@ void CSdlCore::Gfx_EndScene()
         return;
     m_pRenderer->EndScene();
     SDL_GL_SwapWindow(m_pWindow);
-    // Pictures pass through buffers of many megabytes on their way to the device, and glibc keeps
-    // them in its heaps once freed. They are given back after a picture that changed what the
-    // device holds, not after every one: the driver's own buffers are freed and taken again in
-    // each picture, and giving those back would make every picture fault them in afresh.
+    TrimHeapOnceTexturesSettle();
+}
+
+// Pictures pass through buffers of many megabytes on their way to the device, and glibc keeps
+// them in its heaps once freed. They are given back once what the device holds has changed and then
+// held still for a while. Not after every picture: the driver's own buffers are freed and taken
+// again in each one, and giving those back would make every picture fault them in afresh. Nor after
+// every picture that changed the textures: a trim walks the whole heap, up to tens of milliseconds,
+// and a loading screen uploads in most of its pictures, each taking again what the last one freed.
+// The wait is counted in frame time, never on the wall clock.
+void CSdlCore::TrimHeapOnceTexturesSettle()
+{
     const std::size_t deviceBytes = m_pRenderer->GetTextureBytes();
     if (deviceBytes != m_nDeviceBytes)
+    {
+        m_nDeviceBytes = deviceBytes;
+        m_bTrimDue = true;
+        m_dTexturesStill = 0.0;
+        return;
+    }
+    m_dTexturesStill += Timer_GetDelta();
+    if (m_bTrimDue && m_dTexturesStill >= kTrimAfterStillSeconds)
+    {
         malloc_trim(0);
-    m_nDeviceBytes = deviceBytes;
+        m_bTrimDue = false;
+        ++m_nHeapTrims;
+    }
 }
 
 void CSdlCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float)
@@ -330,6 +351,11 @@ std::vector<std::uint32_t> CSdlCore::ReadPicture()
 int CSdlCore::GetLastPictureBatches() const
 {
     return m_pRenderer ? m_pRenderer->GetLastPictureBatches() : 0;
+}
+
+int CSdlCore::GetLastPictureOpaqueBatches() const
+{
+    return m_pRenderer ? m_pRenderer->GetLastPictureOpaqueBatches() : 0;
 }
 
 std::size_t CSdlCore::GetGpuTextureBytes() const

@@ -46,7 +46,11 @@ public:
     // Every pixel of the picture as ReadPixel gives it, rows top first; the same rules apply.
     std::vector<std::uint32_t> ReadPicture();
     int GetLastPictureBatches() const;
+    // Of the last picture's batches, those drawn without blending.
+    int GetLastPictureOpaqueBatches() const;
     std::size_t GetGpuTextureBytes() const;
+    // Times the heaps were trimmed since the core was made.
+    int GetHeapTrims() const { return m_nHeapTrims; }
     // A positive delta stands for the clock: every frame then moves the game on by it however long
     // the frame took, so a picture is taken at a chosen moment of game time, and seed 0 is taken from
     // the game time so stepped, so a run draws the same numbers every time. 0 returns to the clock.
@@ -70,6 +74,8 @@ private:
     void MoveMouseFromWindow(int x, int y);
     void SetActive(bool active);
     void ApplyWindowMode();
+    // Called after each picture.
+    void TrimHeapOnceTexturesSettle();
 
     SDL_Window* m_pWindow = nullptr;
     void* m_pGlContext = nullptr;
@@ -82,6 +88,11 @@ private:
     double m_dSteppedTime = 0.0;
     // Bytes of texture on the device after the last picture.
     std::size_t m_nDeviceBytes = 0;
+    // They changed since the last trim.
+    bool m_bTrimDue = false;
+    // Frame time since they last changed, in seconds.
+    double m_dTexturesStill = 0.0;
+    int m_nHeapTrims = 0;
 };
 
 } // namespace QLMPlatform

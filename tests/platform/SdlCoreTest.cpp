@@ -394,10 +394,11 @@ TEST_F(SdlCoreTest, LinesColourTheirPixelsAndNotTheirNeighbours)
 }
 
 // An opaque picture and its twin with transparent rows below, which the twin's quads never sample
-// but which make it need blending: every way of drawing the opaque one gives the twin's picture to
-// the pixel, at its edges too, where smoothing reads the transparent border. The twin is twice as
-// tall, so that its coordinates are halved without rounding.
-TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
+// but which make it need blending: every way of drawing the opaque one, without blending where it
+// can be, gives the twin's picture to the pixel, at its edges too, where smoothing reads the
+// transparent border. The twin is twice as tall, so that its coordinates are halved without
+// rounding.
+TEST_F(SdlCoreTest, OpaquePicturesDrawWithoutBlendingPixelForPixelAsTheirBlendedTwins)
 {
     std::vector<std::uint32_t> texels;
     for (std::uint32_t i = 0; i < 16; ++i)
@@ -414,17 +415,21 @@ TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
         std::uint32_t vertex;
         float x1, y1, x2, y2;
         float u1, v1, u2, v2; // in texels
+        bool unblended;       // the opaque picture's batch
     } cases[] = {
         {"nearest, scaled off whole pixels", false, BLEND_DEFAULT, kWhite, 100.3f, 50.6f, 181.7f, 139.2f, 0,
-         0, 4, 4},
-        {"smoothed, whole image at whole pixels", true, BLEND_DEFAULT, kWhite, 100, 50, 104, 54, 0, 0, 4, 4},
-        {"smoothed, whole image scaled", true, BLEND_DEFAULT, kWhite, 100.5f, 50.25f, 301, 250, 0, 0, 4, 4},
+         0, 4, 4, true},
+        {"smoothed, whole image at whole pixels", true, BLEND_DEFAULT, kWhite, 100, 50, 104, 54, 0, 0, 4, 4,
+         false},
+        {"smoothed, whole image scaled", true, BLEND_DEFAULT, kWhite, 100.5f, 50.25f, 301, 250, 0, 0, 4, 4,
+         false},
         {"smoothed, a texel inside the edge", true, BLEND_DEFAULT, 0xFFC0FF80, 100.5f, 50, 301, 250, 1, 1, 3,
-         3},
+         3, true},
         {"smoothed, just inside half a texel", true, BLEND_DEFAULT, kWhite, 100, 50, 300, 250, 0.52f, 0.52f,
-         3.48f, 3.48f},
-        {"colour added", true, BLEND_DEFAULT | BLEND_COLORADD, 0xFF402010, 100, 50, 300, 250, 1, 1, 3, 3},
-        {"a corner not opaque", false, BLEND_DEFAULT, 0xF0FFFFFF, 100, 50, 300, 250, 0, 0, 4, 4},
+         3.48f, 3.48f, true},
+        {"colour added", true, BLEND_DEFAULT | BLEND_COLORADD, 0xFF402010, 100, 50, 300, 250, 1, 1, 3, 3,
+         true},
+        {"a corner not opaque", false, BLEND_DEFAULT, 0xF0FFFFFF, 100, 50, 300, 250, 0, 0, 4, 4, false},
     };
     for (const auto& c : cases)
     {
@@ -448,10 +453,56 @@ TEST_F(SdlCoreTest, OpaquePicturesDrawPixelForPixelAsTheirBlendedTwins)
             m_pCore->Gfx_RenderQuad(&quad);
             pictures[i] = m_pCore->ReadPicture();
             m_pCore->Gfx_EndScene();
+            EXPECT_EQ(m_pCore->GetLastPictureBatches(), 1);
+            EXPECT_EQ(m_pCore->GetLastPictureOpaqueBatches(), i == 0 && c.unblended ? 1 : 0)
+                << (i == 0 ? "the opaque picture" : "the twin");
         }
         EXPECT_NE(pictures[0][static_cast<std::size_t>(52 * 800 + 102)], 0xFF2050A0u);
         for (std::size_t i = 0; i < pictures[0].size(); ++i)
             ASSERT_EQ(pictures[0][i], pictures[1][i]) << i % 800 << "," << i / 800;
+    }
+}
+
+// Each batch of a picture is counted once, as drawn with blending or without.
+TEST_F(SdlCoreTest, BatchesOfOpaquePicturesAreCountedUnblendedAndTheRestBlended)
+{
+    ASSERT_TRUE(Initiate());
+    const HTEXTURE opaque = LoadTexture(2, 2, std::vector<std::uint32_t>(4, 0xFF405060));
+    const HTEXTURE translucent = LoadTexture(2, 2, {0xFF405060, 0x80405060, 0xFF405060, 0xFF405060});
+    struct SDraw
+    {
+        HTEXTURE tex;
+        int blend;
+        float x;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<SDraw> draws;
+        int batches, unblended;
+    } cases[] = {
+        {"an opaque picture", {{opaque, BLEND_DEFAULT, 0}}, 1, 1},
+        {"a picture with translucent pixels", {{translucent, BLEND_DEFAULT, 0}}, 1, 0},
+        {"opaque plain colour", {{0, BLEND_DEFAULT, 0}}, 1, 1},
+        {"an opaque picture added to what lies under it", {{opaque, 0, 0}}, 1, 0},
+        {"an opaque picture under a translucent one and again apart, in one batch",
+         {{opaque, BLEND_DEFAULT, 0}, {translucent, BLEND_DEFAULT, 50}, {opaque, BLEND_DEFAULT, 300}},
+         2,
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_pCore->Gfx_BeginScene());
+        m_pCore->Gfx_Clear(kBlack);
+        for (const SDraw& d : c.draws)
+        {
+            const SQuad quad = MakeQuad(d.x, 0, d.x + 100, 100, d.tex, d.blend, kWhite);
+            m_pCore->Gfx_RenderQuad(&quad);
+        }
+        m_pCore->Gfx_EndScene();
+        EXPECT_EQ(m_pCore->GetLastPictureBatches(), c.batches);
+        EXPECT_EQ(m_pCore->GetLastPictureOpaqueBatches(), c.unblended);
     }
 }
 
@@ -584,6 +635,47 @@ bool AllowSecondExit()
     return ++g_nExitAsks == 2;
 }
 
+// A loading screen: a texture loaded and drawn in each of the first frames, the last of them freed
+// later, every loaded one drawn in each picture; the heap trims counted before each frame.
+constexpr int kLoadingFrames = 12;
+constexpr int kFreeFrame = 120;
+constexpr int kLastFrame = 220;
+std::vector<std::string> g_TexturePaths;
+std::vector<HTEXTURE> g_Loaded;
+std::vector<int> g_TrimsBefore;
+
+bool LoadWhileLoadingAndFreeOnce()
+{
+    g_TrimsBefore.push_back(g_pLoopCore->GetHeapTrims());
+    ++g_nFrames;
+    if (g_nFrames <= kLoadingFrames)
+        g_Loaded.push_back(
+            g_pLoopCore->Texture_Load(g_TexturePaths[static_cast<std::size_t>(g_nFrames - 1)]));
+    if (g_nFrames == kFreeFrame)
+    {
+        g_pLoopCore->Texture_Free(g_Loaded.back());
+        g_Loaded.pop_back();
+    }
+    return g_nFrames == kLastFrame;
+}
+
+bool RenderLoaded()
+{
+    if (g_pLoopCore->Gfx_BeginScene())
+    {
+        g_pLoopCore->Gfx_Clear(kBlack);
+        float x = 0;
+        for (HTEXTURE tex : g_Loaded)
+        {
+            const SQuad quad = MakeQuad(x, 0, x + 32, 32, tex, BLEND_DEFAULT, kWhite);
+            g_pLoopCore->Gfx_RenderQuad(&quad);
+            x += 40;
+        }
+        g_pLoopCore->Gfx_EndScene();
+    }
+    return false;
+}
+
 class SdlCoreLoopTest : public SdlCoreTest
 {
 protected:
@@ -594,6 +686,9 @@ protected:
         g_nFrames = g_nRenders = g_nExitAsks = 0;
         g_Deltas.clear();
         g_Draws.clear();
+        g_TexturePaths.clear();
+        g_Loaded.clear();
+        g_TrimsBefore.clear();
     }
 };
 
@@ -669,6 +764,47 @@ TEST_F(SdlCoreLoopTest, AFixedFrameDeltaSeedsFromGameTimeSoTwoRunsDrawAlike)
     EXPECT_EQ(runs[0], runs[1]);
     // The seed moves on with the game's time, a new one each frame.
     EXPECT_EQ(std::set<int>(runs[0].begin(), runs[0].end()).size(), 5u);
+}
+
+// Trimming the heap after every picture that uploaded stalled each picture of a loading screen by
+// up to tens of milliseconds. It is trimmed once the textures on the device have held still for a
+// while of frame time, so a fixed frame delta trims at the same frames in every run, and again only
+// after they change.
+TEST_F(SdlCoreLoopTest, TheHeapIsTrimmedOnceTheUploadsOfALoadingScreenHoldStillNotAfterEachOfThem)
+{
+    for (int i = 0; i < kLoadingFrames; ++i)
+    {
+        g_TexturePaths.push_back(m_Folder.Path() + "loaded" + std::to_string(i) + ".png");
+        const std::vector<std::uint32_t> texels(16 * 16, 0xFF102030u + static_cast<std::uint32_t>(i * 0x100));
+        QLMTest::WritePng(g_TexturePaths.back(), 16, 16, texels.data());
+    }
+    m_pCore->System_SetState(CORE_FPS, 300);
+    m_pCore->System_SetState(CORE_FRAMEFUNC, LoadWhileLoadingAndFreeOnce);
+    m_pCore->System_SetState(CORE_RENDERFUNC, RenderLoaded);
+    ASSERT_TRUE(Initiate());
+    m_pCore->SetFrameDelta(1.0f / 60.0f);
+    EXPECT_TRUE(m_pCore->System_Start());
+    EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (kLoadingFrames - 1) * 16u * 16u * 4u);
+
+    ASSERT_EQ(g_TrimsBefore.size(), static_cast<std::size_t>(kLastFrame));
+    // Before frame n, the pictures of frames 1 to n - 1 are drawn.
+    const struct
+    {
+        const char* when;
+        int frame;
+        int trims;
+    } checks[] = {
+        {"while loading", kLoadingFrames + 1, 0},
+        {"half a second after the last upload", kLoadingFrames + 31, 0},
+        {"a second and a half after it", kLoadingFrames + 91, 1},
+        {"until the free", kFreeFrame, 1},
+        {"half a second after the free", kFreeFrame + 31, 1},
+        {"a second and a half after it", kLastFrame, 2},
+    };
+    for (const auto& c : checks)
+        EXPECT_EQ(g_TrimsBefore[static_cast<std::size_t>(c.frame - 1)], c.trims)
+            << c.when << ", frame " << c.frame;
+    EXPECT_EQ(m_pCore->GetHeapTrims(), 2);
 }
 
 TEST_F(SdlCoreLoopTest, ExitCallbackDecidesWhetherACloseRequestEndsTheLoop)
