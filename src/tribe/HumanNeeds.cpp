@@ -271,10 +271,10 @@ void CHumanEntity::SetAge(float age)
     const float old = m_fAge;
     const auto crosses = [old, age](float mark) { return old <= mark && mark < age; };
     CTerrainEntity* world = GetWorld();
-    if (crosses(kChildAge) && world &&
-        world->ShowHint(HINT_FAST_KINDER_GROWTH, "TEXT_HINT_FAST_KINDER_GROWTH", kGrowthTextOffset, true,
-                        kHintScale, PixelOf(m_Cell), kGrowthWindowOffset))
-        ClearCommands();
+    CHintGlobalScreen* grown = nullptr;
+    if (crosses(kChildAge) && world)
+        grown = world->ShowHint(HINT_FAST_KINDER_GROWTH, "TEXT_HINT_FAST_KINDER_GROWTH", kGrowthTextOffset,
+                                true, kHintScale, PixelOf(m_Cell), kGrowthWindowOffset);
     if (crosses(kAdultAge))
     {
         // Grown up, the youth leaves its parents' families and starts its own.
@@ -284,15 +284,9 @@ void CHumanEntity::SetAge(float age)
                 human->RemoveMember(m_nId);
         }
         Clear();
-        if (CHintGlobalScreen* hint =
-                world ? world->ShowHint(HINT_FAST_YOUTH_GROWTH, "TEXT_HINT_FAST_YOUTH_GROWTH",
-                                        kGrowthTextOffset, true, kHintScale, PixelOf(m_Cell),
-                                        kGrowthWindowOffset)
-                      : nullptr)
-        {
-            ClearCommands();
-            hint->m_pTarget = this;
-        }
+        if (world && !grown)
+            grown = world->ShowHint(HINT_FAST_YOUTH_GROWTH, "TEXT_HINT_FAST_YOUTH_GROWTH", kGrowthTextOffset,
+                                    true, kHintScale, PixelOf(m_Cell), kGrowthWindowOffset);
     }
     const auto group = [](float years)
     { return (years < kChildAge) + 2 * (years > kChildAge) + 4 * (years < kAdultAge); };
@@ -300,6 +294,15 @@ void CHumanEntity::SetAge(float age)
     m_fAge = age;
     if (rebuild)
         BuildBody();
+    // The growth lessons follow the one they speak of, their arrow on the body grown into.
+    if (grown)
+    {
+        ClearCommands();
+        grown->m_pTarget = this;
+        CRect body;
+        if (GetBodyBox(body))
+            grown->AimAt(body);
+    }
 }
 
 void CHumanEntity::CheckDeath(float dt)

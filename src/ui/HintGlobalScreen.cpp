@@ -192,6 +192,9 @@ void CHintGlobalScreen::AttachToTarget(CEntity& target)
 {
     const float x = GetWorldX(), y = GetWorldY();
     SetParent(&target);
+    // A youth is drawn smaller than an adult; the window keeps its own size.
+    SetScaleX(1.0f / target.GetWorldScaleX());
+    SetScaleY(1.0f / target.GetWorldScaleY());
     SetWorldPosition(x, y);
 }
 

@@ -106,7 +106,7 @@ private:
     // Moves the board inside the screen when its place would put part of it outside; the arrow
     // keeps its place on the screen.
     void KeepBoardOnScreen();
-    // Keeps the window's place on the screen; from then on it moves with the target.
+    // Keeps the window's place and size on the screen; from then on it moves with the target.
     void AttachToTarget(CEntity& target);
     // Kills the part when it is still a child of the parent, and forgets it.
     template <class T> static void DropPart(CEntityRef<T>& part, const CEntity& parent);

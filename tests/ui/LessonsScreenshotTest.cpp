@@ -14,6 +14,7 @@
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
+#include "tribe/HumanRules.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,48 @@ bool WaterTowerStage(CTerrainEntity& world, SPlayerProfile& profile)
     return StageOpenedByTask(world, profile, 10, WATER_TOWER_BASIS_1);
 }
 
+bool SwingStands(CTerrainEntity& world, SPlayerProfile&)
+{
+    return Ensure(world, SWING) != nullptr;
+}
+
+// A person of the tribe a moment short of the age: the next frames take them past it.
+bool GrowsPast(CTerrainEntity& world, float age)
+{
+    for (CHumanEntity* person : world.m_Humans)
+    {
+        if (!person->IsShaman())
+        {
+            person->SetAge(age - 0.00001f);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChildGrowsUp(CTerrainEntity& world, SPlayerProfile&)
+{
+    return GrowsPast(world, HumanRules::kChildAge);
+}
+
+bool YouthGrowsUp(CTerrainEntity& world, SPlayerProfile&)
+{
+    return GrowsPast(world, HumanRules::kAdultAge);
+}
+
+// Where the arrow's tip is on the screen: its picture points down from its hot spot at its tail,
+// and is turned about it and stretched along its length with the pulse.
+CVector TipOf(CSpriteEntity& pointer)
+{
+    const CSprite* sprite = pointer.GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float reach = (sprite->GetHeight() - hotY) * pointer.GetWorldScaleY();
+    const float angle = pointer.GetWorldAngle();
+    return CVector(pointer.GetWorldX() - reach * std::sin(angle),
+                   pointer.GetWorldY() + reach * std::cos(angle));
+}
+
 // Where the thing a lesson's arrow points at is drawn on the screen, with its window shown; false
 // for a lesson that points at nothing.
 using Thing = std::function<bool(CHintGlobalScreen&, CRect&)>;
@@ -167,23 +210,115 @@ bool Nothing(CHintGlobalScreen&, CRect&)
     return false;
 }
 
-// What the board follows: a person's body or an object's picture; the island's view for the
-// island itself.
-bool Followed(CHintGlobalScreen& window, CRect& box)
+// The screen boxes of everything on the island a lesson may mean, as the picture is kept.
+using Candidates = std::function<std::vector<CRect>(CTerrainEntity&)>;
+
+float Distance(const CRect& box, const CVector& point)
 {
-    if (auto* person = dynamic_cast<CHumanEntity*>(window.m_pTarget.Get()))
-        return person->GetBodyBox(box);
-    if (dynamic_cast<CTerrainEntity*>(window.m_pTarget.Get()))
-    {
-        box = CRect(0.0f, 0.0f, 800.0f, 480.0f);
-        return true;
-    }
-    auto* object = dynamic_cast<CObject*>(window.m_pTarget.Get());
-    if (!object || !object->m_pSprite)
-        return false;
-    box = object->GetDrawnBox(*object->m_pSprite);
-    return true;
+    return std::hypot(std::max({box.x1 - point.x, 0.0f, point.x - box.x2}),
+                      std::max({box.y1 - point.y, 0.0f, point.y - box.y2}));
 }
+
+// A lesson about the island means the one of its candidates nearest the arrow's tip: looked up on
+// the island, not taken from the window, so a board that follows the wrong thing is caught. Without
+// an arrow any of them will do: the test stops at the missing arrow.
+Thing OnTheIsland(Candidates candidates)
+{
+    return [candidates](CHintGlobalScreen& window, CRect& box)
+    {
+        CTerrainEntity* world = CHintGlobalScreen::GetTerrain();
+        const std::vector<CRect> boxes = world ? candidates(*world) : std::vector<CRect>{};
+        if (boxes.empty())
+        {
+            ADD_FAILURE() << "nothing the lesson talks about is on the island";
+            return true;
+        }
+        CSpriteEntity* pointer = window.GetPointer();
+        const CVector tip = pointer ? TipOf(*pointer) : CVector(boxes.front().x1, boxes.front().y1);
+        box = *std::min_element(boxes.begin(), boxes.end(),
+                                [&tip](const CRect& a, const CRect& b)
+                                { return Distance(a, tip) < Distance(b, tip); });
+        return true;
+    };
+}
+
+template <class Which> Candidates People(Which which)
+{
+    return [which](CTerrainEntity& world)
+    {
+        std::vector<CRect> boxes;
+        CRect body;
+        for (CHumanEntity* person : world.m_Humans)
+        {
+            if (which(*person) && person->GetBodyBox(body))
+                boxes.push_back(body);
+        }
+        return boxes;
+    };
+}
+
+template <class Which> Candidates Objects(Which which)
+{
+    return [which](CTerrainEntity& world)
+    {
+        std::vector<CRect> boxes;
+        for (CObject* object : world.m_Objects)
+        {
+            if (object->m_pSprite && which(*object))
+                boxes.push_back(object->GetDrawnBox(*object->m_pSprite));
+        }
+        return boxes;
+    };
+}
+
+Candidates ObjectsOf(std::vector<std::int32_t> kinds)
+{
+    return Objects([kinds](CObject& object)
+                   { return std::find(kinds.begin(), kinds.end(), object.GetKind()) != kinds.end(); });
+}
+
+Candidates ToolsOf(std::int32_t tool)
+{
+    return [tool](CTerrainEntity& world)
+    {
+        CToolsEntity* tools = world.FindToolsById(tool);
+        return tools && tools->m_pSprite ? std::vector<CRect>{tools->GetDrawnBox(*tools->m_pSprite)}
+                                         : std::vector<CRect>{};
+    };
+}
+
+// The ground a press and a drag move the view from: every free cell.
+std::vector<CRect> FreeCells(CTerrainEntity& world)
+{
+    const float size = static_cast<float>(CTerrainEntity::kCellSize);
+    std::vector<CRect> cells;
+    for (int row = 0; row < world.GetRows(); ++row)
+    {
+        for (int column = 0; column < world.GetColumns(); ++column)
+        {
+            const float left = world.GetWorldX() + column * size, top = world.GetWorldY() + row * size;
+            if (world.IsCellFree(column, row))
+                cells.emplace_back(left, top, left + size, top + size);
+        }
+    }
+    return cells;
+}
+
+const Thing kShaman = OnTheIsland(People([](const CHumanEntity& person) { return person.IsShaman(); }));
+// Someone to help the shaman.
+const Thing kHelper = OnTheIsland(
+    People([](const CHumanEntity& person) { return !person.IsShaman() && !person.IsSelected(); }));
+const Thing kShamanHut = OnTheIsland(ObjectsOf({HUT_SHAMAN_BASIS_1, HUT_SHAMAN_BASIS_2, HUT_SHAMAN}));
+const Thing kNest = OnTheIsland(
+    Objects([](CObject& object) { return dynamic_cast<CNestPterodactlyEntity*>(&object) != nullptr; }));
+// The one who has lately grown past the age.
+Thing JustGrownPast(float age)
+{
+    return OnTheIsland(People([age](const CHumanEntity& person)
+                              { return person.GetAge() >= age && person.GetAge() < age + 0.1f; }));
+}
+const Thing kBananaPalm = OnTheIsland(ObjectsOf({PALM_1_BANAN, PALM_2_BANAN, PALM_3_BANAN}));
+const Thing kCoconutPalm = OnTheIsland(ObjectsOf({PALM_1_COCO, PALM_2_COCO, PALM_3_COCO}));
 
 Thing Button(const char* name)
 {
@@ -220,36 +355,43 @@ struct SLesson
     Thing thing;
 };
 
-// The tutorial's lessons in the order a game meets them. The first, which waits for the mouse to
-// move, looks as the shaman's lesson that stands for it here.
+// The tutorial's lessons in the order a game meets them, then those that come with what happens on
+// the island: a swing built, a person grown. The first, which waits for the mouse to move, looks as
+// the shaman's lesson that stands for it here.
 const SLesson kLessons[] = {
-    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts, Followed},
-    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown, Followed},
+    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts, kShaman},
+    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown, OnTheIsland(ToolsOf(TOOLS_MOLOT))},
     {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts, Button("Tools")},
     {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken, Button("Task")},
     {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts,
      Area(585.0f, 470.0f, 800.0f, 600.0f)},
     {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts, Nothing},
-    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, Followed},
-    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, Followed},
-    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper, Followed},
+    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, kShamanHut},
+    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, kHelper},
+    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper, kShamanHut},
     {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts, Nothing},
     {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts, Nothing},
-    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts, Followed},
+    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts, OnTheIsland(FreeCells)},
     {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts, Area(0.0f, 40.0f, 30.0f, 480.0f)},
     {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts, Nothing},
     {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts, Button("Map")},
-    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest, Followed},
+    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest, kNest},
     {"lesson_17_score.png", HINT_BTTN_SCORE, Experience, Area(440.0f, 555.0f, 550.0f, 590.0f)},
     {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage, Nothing},
     {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts, Area(235.0f, 480.0f, 565.0f, 600.0f)},
-    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown, Followed},
-    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore, Followed},
-    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts, Followed},
+    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown, OnTheIsland(ToolsOf(TOOLS_BASKET))},
+    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore, kBananaPalm},
+    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts, kCoconutPalm},
     {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted, Button("Build")},
-    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage, Followed},
-    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands, Followed},
-    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage, Followed},
+    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage, OnTheIsland(ObjectsOf({TOTEM_1_BASIS_1}))},
+    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands,
+     OnTheIsland(ObjectsOf({TOTEM_1}))},
+    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage,
+     OnTheIsland(ObjectsOf({WATER_TOWER_BASIS_1}))},
+    {"lesson_27_swing.png", HINT_FAST_SELECT_SWING, SwingStands, OnTheIsland(ObjectsOf({SWING}))},
+    {"lesson_28_child_grown.png", HINT_FAST_KINDER_GROWTH, ChildGrowsUp,
+     JustGrownPast(HumanRules::kChildAge)},
+    {"lesson_29_youth_grown.png", HINT_FAST_YOUTH_GROWTH, YouthGrowsUp, JustGrownPast(HumanRules::kAdultAge)},
 };
 
 // The game on the real core over a new game's island with hints on and one lesson to come: the
@@ -290,19 +432,6 @@ private:
     SLesson m_Lesson;
 };
 
-// Where the arrow's tip is on the screen: its picture points down from its hot spot at its tail,
-// and is turned about it and stretched along its length with the pulse.
-CVector TipOf(CSpriteEntity& pointer)
-{
-    const CSprite* sprite = pointer.GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
-    const float reach = (sprite->GetHeight() - hotY) * pointer.GetWorldScaleY();
-    const float angle = pointer.GetWorldAngle();
-    return CVector(pointer.GetWorldX() - reach * std::sin(angle),
-                   pointer.GetWorldY() + reach * std::cos(angle));
-}
-
 bool Holds(const CRect& box, const CVector& point, float margin)
 {
     return point.x >= box.x1 - margin && point.x <= box.x2 + margin && point.y >= box.y1 - margin &&
@@ -326,7 +455,7 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
         std::vector<std::uint32_t> frame;
         CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing;
         std::optional<CVector> tip;
-        bool points = false, island = false;
+        bool points = false;
         ASSERT_TRUE(
             Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
                   [&]
@@ -343,7 +472,6 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
                       if (CSpriteEntity* pointer = window.GetPointer())
                           tip = TipOf(*pointer);
                       points = lesson.thing(window, thing);
-                      island = dynamic_cast<CTerrainEntity*>(window.m_pTarget.Get()) != nullptr;
                   }));
         EXPECT_GE(board.x1, 0.0f);
         EXPECT_GE(board.y1, 0.0f);
@@ -354,16 +482,16 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
             EXPECT_FALSE(tip.has_value()) << "an arrow pointing at nothing";
             continue;
         }
-        ASSERT_TRUE(tip.has_value());
+        ASSERT_TRUE(tip.has_value()) << "a lesson about a thing shows no arrow";
         EXPECT_FALSE(Holds(board, *tip, 0.0f))
             << "the tip at " << tip->x << ", " << tip->y << " lies under the board";
         EXPECT_TRUE(Holds(thing, *tip, kTipReach))
             << "the tip at " << tip->x << ", " << tip->y << ", the thing from " << thing.x1 << ", "
             << thing.y1 << " to " << thing.x2 << ", " << thing.y2;
-        if (!island)
-        {
-            EXPECT_FALSE(board.Intersect(thing)) << "the board covers the thing";
-        }
+        EXPECT_FALSE(board.Intersect(thing))
+            << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
+            << " covers the thing from " << thing.x1 << ", " << thing.y1 << " to " << thing.x2 << ", "
+            << thing.y2;
     }
 }
 
