@@ -583,8 +583,8 @@ template <class TParse> bool LoadDocument(CTerrainEntity& world, const std::stri
     }
     if (world.m_pProfile && world.m_pProfile->use_hint)
         RestoreHintPrerequisites(world.m_PendingHints);
-    if (world.m_pProfile)
-        world.m_pProfile->m_Cargo.LimitTo(world.m_StorageCapacity);
+    // The stock is kept as it was saved, past the storage or not: a new game's gift and the
+    // mini-games' rewards go past it by design, and a continued game must not lose them.
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "gamedata/PlayerProfile.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/tails/TailsScreen.h"
+#include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
@@ -28,6 +29,7 @@
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "ui/QuestionHintScreen.h"
+#include "ui/ToolsScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +195,65 @@ protected:
             },
             2.0f));
     }
+    // Moves the mouse over the points around the place, a few pixels apart, until `over` holds.
+    bool AimAround(QLMTest::CPlayerBot& hands, float x, float y, float reachX, float reachUp,
+                   const std::function<bool()>& over)
+    {
+        for (float dy = 0.0f; dy >= -reachUp; dy -= 4.0f)
+        {
+            for (float dx = -reachX; dx <= reachX; dx += 4.0f)
+            {
+                hands.MoveTo(x + dx, y + dy);
+                if (over())
+                    return true;
+            }
+        }
+        return false;
+    }
+    // The shaman selected with a click on the shaman, who then goes for the tool clicked; the
+    // tool's window, once it has come, closed with its OK.
+    void PickUpTool(QLMTest::CPlayerBot& hands, std::int32_t tool)
+    {
+        CHumanEntity* shaman = World()->FindShaman();
+        ASSERT_NE(shaman, nullptr);
+        const auto onlyShamanUnderMouse = [this, shaman]
+        {
+            return std::all_of(World()->m_Humans.begin(), World()->m_Humans.end(),
+                               [shaman](CHumanEntity* person)
+                               { return person->IsMouseOver() == (person == shaman); });
+        };
+        ASSERT_TRUE(
+            AimAround(hands, shaman->GetWorldX(), shaman->GetWorldY(), 12.0f, 60.0f, onlyShamanUnderMouse))
+            << hands.Journal();
+        hands.PressAndRelease(1);
+        ASSERT_TRUE(shaman->IsSelected()) << hands.Journal();
+        CToolsEntity* tools = World()->FindToolsById(tool);
+        ASSERT_NE(tools, nullptr);
+        ASSERT_FALSE(tools->m_bHidden);
+        // A tool lying behind a building or a tree takes no click: the one in front does.
+        const auto toolUnderMouse = [this, tools]
+        {
+            const auto inFront = [tools](CObject* thing)
+            { return thing->IsMouseOver() && thing->GetWorldDepth() > tools->GetWorldDepth(); };
+            return tools->IsMouseOver() &&
+                   std::none_of(World()->m_Humans.begin(), World()->m_Humans.end(),
+                                [](CHumanEntity* person) { return person->IsMouseOver(); }) &&
+                   std::none_of(World()->m_Objects.begin(), World()->m_Objects.end(), inFront);
+        };
+        ASSERT_TRUE(
+            AimAround(hands, tools->GetWorldX(), tools->GetWorldY() + 8.0f, 12.0f, 16.0f, toolUnderMouse))
+            << hands.Journal();
+        hands.PressAndRelease(1);
+        ASSERT_TRUE(
+            hands.WaitUntil([this, tool] { return Profile().HasTool(tool); }, 60.0f, "the tool taken"))
+            << hands.Journal();
+        ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.FindButtonOnTop("OK") != nullptr; }, 5.0f,
+                                    "the tool's window"))
+            << hands.Journal();
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+        ASSERT_TRUE(hands.WaitUntil([this] { return !Find<CTakeToolsScreen>(); }, 5.0f, "the window closed"))
+            << hands.Journal();
+    }
     std::vector<std::string> PeopleOnTheIsland()
     {
         std::vector<std::string> names;
@@ -306,6 +368,37 @@ TEST_F(GameFlowEndToEndTest, ASecondStartContinuesTheSavedGameAndLeavesItForTheM
     LeaveForTheMenu();
     m_Session.Advance(1.0f);
     EXPECT_TRUE(IsMenuShown());
+}
+
+// A new game gives the tribe more wood and stones than the shaman's hut under construction holds:
+// the gift was kept while playing, but cut to the storage on continue, after a quit and a start.
+TEST_F(GameFlowEndToEndTest, AContinuedGameKeepsTheStockItWasLeftWithThoughItPassesTheStorage)
+{
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 3.0f));
+    ASSERT_NO_FATAL_FAILURE(PickUpTool(hands, TOOLS_MOLOT));
+    // A right click lets the shaman go, and the panel's Menu comes back in place of the shaman's.
+    hands.RightClick(400.0f, 100.0f);
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.FindButton("Menu") != nullptr; }, 5.0f, "the panel"));
+    const SCargo left = Profile().m_Cargo;
+    ASSERT_GT(left.GetWood(), World()->m_StorageCapacity.GetWood())
+        << "the case needs a stock past the storage";
+    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGamesMenu(hands));
+    ASSERT_TRUE(
+        hands.WaitUntil([this] { return IsMenuShown() && !Data().m_pGameController; }, 5.0f, "the menu"));
+    TearDown();
+    Boot(kGameFolder);
+
+    QLMTest::CPlayerBot again(m_Session);
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheMainMenu(again));
+    ASSERT_TRUE(again.WaitUntil([this] { return IsIslandShown(); }, 5.0f, "the continued island"));
+    const SCargo& continued = Profile().m_Cargo;
+    EXPECT_EQ(continued.GetWood(), left.GetWood());
+    EXPECT_EQ(continued.GetStones(), left.GetStones());
+    EXPECT_EQ(continued.GetSkins(), left.GetSkins());
+    EXPECT_EQ(continued.GetGrass(), left.GetGrass());
+    EXPECT_TRUE(Profile().HasTool(TOOLS_MOLOT));
 }
 
 // The developer's key saves and closes the island and opens the sliding board; giving it up

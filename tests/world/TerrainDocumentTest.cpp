@@ -685,7 +685,8 @@ TEST_F(TerrainDocumentTest, WithHintsOnMissingPrerequisiteHintsComeBack)
     }
 }
 
-TEST_F(TerrainDocumentTest, TheStockIsCutToTheLoadedStorage)
+// A new game's stock passes the storage of the hut under construction; continuing must not cut it.
+TEST_F(TerrainDocumentTest, TheStockIsKeptThoughItPassesTheLoadedStorage)
 {
     SCargo storage;
     storage.AddWood(200);
@@ -700,7 +701,7 @@ TEST_F(TerrainDocumentTest, TheStockIsCutToTheLoadedStorage)
 
     ASSERT_TRUE(m_pWorld->LoadFromFile(path));
 
-    EXPECT_EQ(m_Profile.m_Cargo.GetWood(), 200);
+    EXPECT_EQ(m_Profile.m_Cargo.GetWood(), 500);
     EXPECT_EQ(m_Profile.m_Cargo.GetStones(), 50);
 }
 
