@@ -80,13 +80,15 @@ const SStore<float> kBread{&SCargo::GetBake, &SCargo::AddBake};
 // Adds to the store; a store that reaches the capacity's value is set to it, and is full.
 template <class T> bool FillStore(SCargo& stock, const SCargo& capacity, const SStore<T>& store, T amount)
 {
+    const T before = (stock.*store.get)();
     (stock.*store.add)(amount);
     const T limit = (capacity.*store.get)();
     if ((stock.*store.get)() < limit)
         return false;
-    // Through 0, so that a food lands on the capacity exactly.
+    // A store a new game or a mini-game left past its room keeps what it held: only the delivery is
+    // lost. Through 0, so that a food lands on its mark exactly.
     (stock.*store.add)(-(stock.*store.get)());
-    (stock.*store.add)(limit);
+    (stock.*store.add)(std::max(before, limit));
     return true;
 }
 

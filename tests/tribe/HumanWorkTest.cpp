@@ -407,14 +407,20 @@ TEST_F(HumanWorkTest, EachDeliveryAddsByStateAndSkillAndAFullStoreClampsAndSends
         {"eggs fill up", CURTSEY_EGGS, 20.0f, 0.0f, 90, EStore::Eggs, 100, "BringEat", 20,
          "IdeasOverloadDepotEat", 0},
         {"nothing carried", NONE_STATE, 1.0f, 0.0f, 50, EStore::Wood, 50, "", 0, "", 1},
+        // A new game or a mini-game may leave a store past its room: a delivery takes none of it.
+        {"wood past its room", CHOP_STATE, 1.0f, 0.0f, 130, EStore::Wood, 130, "BringWood", 10,
+         "IdeasOverloadDepotWood", 0},
+        {"eggs past their room", CURTSEY_EGGS, 20.0f, 0.0f, 120, EStore::Eggs, 120, "BringEat", 20,
+         "IdeasOverloadDepotEat", 0},
     };
-    float column = 2.0f;
+    // Two cells apart along rows of the 40-cell-wide island, each with room to wander off.
+    CVector cell(2.0f, 10.0f);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         FillCargo(Stock(), c.before);
-        CHumanEntity* person = AddWorker(CVector(column, 15.0f));
-        column += 2.0f;
+        CHumanEntity* person = AddWorker(cell);
+        cell = cell.x < 36.0f ? CVector(cell.x + 2.0f, cell.y) : CVector(2.0f, cell.y + 10.0f);
         SetAllSkills(*person, c.skill);
         ArriveWith(*person, c.state, c.load, CVector(30.0f, 5.0f));
 
@@ -576,13 +582,14 @@ TEST_F(HumanWorkTest, AnOrderGivenOnTheWayIsWhatTheCarrierDoesAfterItsDelivery)
         {"bread fills up", CARRY_BAKE_STATE, 1.0f, 90, EStore::Bread, 100, "IdeasOverloadDepotEat"},
         {"meal", CARRY_MEAL_STATE, 1.0f, 50, EStore::Bread, 50, ""},
     };
-    float column = 2.0f;
+    // Two cells apart along rows of the 40-cell-wide island, each with room to wander off.
+    CVector cell(2.0f, 10.0f);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         FillCargo(Stock(), c.before);
-        CHumanEntity* person = AddWorker(CVector(column, 15.0f));
-        column += 2.0f;
+        CHumanEntity* person = AddWorker(cell);
+        cell = cell.x < 36.0f ? CVector(cell.x + 2.0f, cell.y) : CVector(2.0f, cell.y + 10.0f);
         ArriveWith(*person, c.state, c.load, c.state == CARRY_MEAL_STATE ? CVector(15.0f, 25.0f) : depot);
         ASSERT_TRUE(person->AddCommand(Command(kOrder, WALK_STATE, ordered)));
 

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,7 +100,7 @@ protected:
 
 // From the island, opened there by hand as the third totem opens it: the rules read, level 1 played
 // from the map's Play, what the level paid in the stock with the result, and the island back
-// through Exit keeping of it what its stores hold.
+// through Exit keeping all of it.
 TEST_F(BricksBotTest, ABotClearsLevelOneFromTheIslandOpenedByHandAndItsGoodsAreStored)
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheIsland());
@@ -119,12 +118,12 @@ TEST_F(BricksBotTest, ABotClearsLevelOneFromTheIslandOpenedByHandAndItsGoodsAreS
     ASSERT_NE(m_Bot.AwaitTop<CStartBrickScreen>(8.0f, "the map"), nullptr);
     ASSERT_TRUE(m_Bot.ClickButton("Back"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
-    // The island keeps what its stores hold.
+    // The island, loaded again, keeps all of it, though it passes what the stores have room for.
     const SCargo& room = World()->m_StorageCapacity;
-    EXPECT_EQ(Profile().m_Cargo.GetWood(), std::min(before.GetWood() + paid.GetWood(), room.GetWood()));
-    EXPECT_EQ(Profile().m_Cargo.GetStones(),
-              std::min(before.GetStones() + paid.GetStones(), room.GetStones()));
-    EXPECT_EQ(Profile().m_Cargo.GetSkins(), std::min(before.GetSkins() + paid.GetSkins(), room.GetSkins()));
+    EXPECT_GT(before.GetWood() + paid.GetWood(), room.GetWood()) << "the stock passes the room";
+    EXPECT_EQ(Profile().m_Cargo.GetWood(), before.GetWood() + paid.GetWood());
+    EXPECT_EQ(Profile().m_Cargo.GetStones(), before.GetStones() + paid.GetStones());
+    EXPECT_EQ(Profile().m_Cargo.GetSkins(), before.GetSkins() + paid.GetSkins());
 }
 
 // From the main menu's games list, where a player who has won the campaign clicks its picture: the

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -136,10 +135,8 @@ TEST_F(GomokuBotTest, ABotPlaysAWholeGameFromTheIslandOpenedByHandAndItsEggsAreS
     EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs + static_cast<float>(collected));
     ASSERT_TRUE(m_Bot.ClickButton("OK"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
-    // The island's stores keep no more eggs than they have room for.
-    const float room = World()->m_StorageCapacity.GetEggs();
-    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), std::min(eggs + static_cast<float>(collected), room))
-        << "paid once, " << room << " eggs the stores' room";
+    // The island, loaded again, keeps every egg paid, once.
+    EXPECT_FLOAT_EQ(Profile().m_Cargo.GetEggs(), eggs + static_cast<float>(collected));
 }
 
 // From the main menu's games list, where a player who has won the campaign clicks its picture: the
