@@ -202,8 +202,9 @@ void ExpectSameAtEveryFrameTime(const SMeasureList& expected, const Stretch& str
     constexpr std::size_t kReference = 1;
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
-        for (const auto& [name, value] : rows[row])
+        for (const auto& entry : rows[row])
         {
+            const std::string& name = entry.first;
             const bool listed =
                 std::any_of(expected.begin(), expected.end(),
                             [&name](const SMeasure& measure) { return name == measure.name; });
