@@ -30,7 +30,7 @@ using QLMTest::HasHueOf;
 using QLMTest::kScreenWidth;
 
 // The window's core with a mouse the test can put down: the offscreen window has none of its own.
-class CPointedSdlCore : public QLMPlatform::CSdlCore
+class CPointedSdlCore : public QLMTest::CDrawWatchingCore
 {
 public:
     void PointAt(float x, float y) { m_Input.MoveMouse(x, y); }

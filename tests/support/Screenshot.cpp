@@ -99,27 +99,47 @@ std::optional<SFrameDrawn> FrameOf(const SQuad& quad, const QLMFramework::Resour
     return std::nullopt;
 }
 
-// Adds to the inked pixels those of the text's cell that show the probe's fill as it is drawn and no
-// earlier text filled. Texts of no alpha are not judged, so they are not read.
-void ReadInk(QLMPlatform::CSdlCore& core, const QLMFramework::STextDrawn& text, std::vector<bool>& filled,
-             InkedPixels& inked)
+// The texts drawn in the probe's fill whose pixels are not read yet, by their place among the texts
+// and their cell, and the pixels read so far.
+struct SInking
 {
-    std::vector<std::size_t>& pixels = inked.emplace_back();
-    const SCell cell = CellOf(text);
-    if (text.color >> 24 == 0 || cell.IsEmpty())
-        return;
-    const std::vector<std::uint32_t> drawn = ReadScreen(core, kScreenWidth, kScreenHeight);
-    for (int y = cell.top; y < cell.bottom; ++y)
-        for (int x = cell.left; x < cell.right; ++x)
+    std::vector<std::pair<std::size_t, SCell>> pending;
+    std::vector<bool> filled;
+    InkedPixels inked;
+
+    // Each pending text takes the pixels of its cell in the probe's fill in the picture that no
+    // earlier text took.
+    void Read(const std::vector<std::uint32_t>& picture)
+    {
+        for (const auto& [index, cell] : pending)
         {
-            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            if (!filled[i] && IsNear(drawn[i], kProbeFill))
-            {
-                filled[i] = true;
-                pixels.push_back(i);
-            }
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x)
+                {
+                    const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+                    if (!filled[i] && IsNear(picture[i], kProbeFill))
+                    {
+                        filled[i] = true;
+                        inked[index].push_back(i);
+                    }
+                }
         }
-}
+        pending.clear();
+    }
+    // Whether the box covers a pending text's cell.
+    bool Covers(const SScreenArea& area) const
+    {
+        return std::any_of(pending.begin(), pending.end(),
+                           [&area](const auto& text)
+                           {
+                               const SCell& c = text.second;
+                               return area.x1 < static_cast<float>(c.right) &&
+                                      area.x2 > static_cast<float>(c.left) &&
+                                      area.y1 < static_cast<float>(c.bottom) &&
+                                      area.y2 > static_cast<float>(c.top);
+                           });
+    }
+};
 
 } // namespace
 
@@ -166,9 +186,32 @@ void CScreenshotCamera::WatchPicture()
         });
 }
 
+void CDrawWatchingCore::Gfx_RenderQuad(const SQuad* quad)
+{
+    if (m_BeforeDraw)
+    {
+        SScreenArea area{quad->v[0].x, quad->v[0].y, quad->v[0].x, quad->v[0].y};
+        for (const SVertex& v : quad->v)
+            area = {std::min(area.x1, v.x), std::min(area.y1, v.y), std::max(area.x2, v.x),
+                    std::max(area.y2, v.y)};
+        m_BeforeDraw(area);
+    }
+    CSdlCore::Gfx_RenderQuad(quad);
+}
+
+void CDrawWatchingCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z)
+{
+    // A line is a pixel wide.
+    if (m_BeforeDraw)
+        m_BeforeDraw({std::min(x1, x2) - 1.0f, std::min(y1, y2) - 1.0f, std::max(x1, x2) + 1.0f,
+                      std::max(y1, y2) + 1.0f});
+    CSdlCore::Gfx_RenderLine(x1, y1, x2, y2, color, z);
+}
+
 CScreenshotCamera::CScreenshotCamera()
 {
     m_OpenAudioDevice = CSteppedAudio::Open;
+    m_CreateCore = [] { return new CDrawWatchingCore(); };
 }
 
 bool CScreenshotCamera::OnFrame(float dt)
@@ -216,8 +259,8 @@ void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vect
     auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
     shown = ReadScreen(core, kScreenWidth, kScreenHeight);
     // The same scene once more without its texts, for what lies behind them, and once with them in
-    // the probe's fill, for where they can be seen. As each text is drawn in the fill, its cell is
-    // read before anything drawn after it can cover it.
+    // the probe's fill, for where they can be seen and what each filled before anything drawn after
+    // it covered it.
     QLMFramework::WatchTexts(nullptr);
     QLMFramework::WatchSprites(nullptr);
     QLMFramework::HideTexts(true);
@@ -226,15 +269,34 @@ void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vect
     behind = ReadScreen(core, kScreenWidth, kScreenHeight);
     QLMFramework::HideTexts(false);
     QLMFramework::ProbeTexts(kProbeFill);
-    inked.clear();
-    std::vector<bool> filled(behind.size());
-    QLMFramework::WatchTexts([&core, &filled, &inked](const QLMFramework::STextDrawn& text)
-                             { ReadInk(core, text, filled, inked); });
+    // A text's pixels are read once something is about to be drawn over its cell, or else from the
+    // finished probe: far fewer reads than one a text.
+    auto* watching = dynamic_cast<CDrawWatchingCore*>(m_pCore);
+    SInking inking{{}, std::vector<bool>(behind.size()), {}};
+    QLMFramework::WatchTexts(
+        [&inking](const QLMFramework::STextDrawn& text)
+        {
+            inking.inked.emplace_back();
+            const SCell cell = CellOf(text);
+            // Texts of no alpha are not judged.
+            if (text.color >> 24 != 0 && !cell.IsEmpty())
+                inking.pending.emplace_back(inking.inked.size() - 1, cell);
+        });
+    if (watching)
+        watching->m_BeforeDraw = [&inking, &core](const SScreenArea& area)
+        {
+            if (inking.Covers(area))
+                inking.Read(ReadScreen(core, kScreenWidth, kScreenHeight));
+        };
     m_pCore->Gfx_Clear(m_nClearColor);
     m_pEntityManager->Render();
     probe = ReadScreen(core, kScreenWidth, kScreenHeight);
+    inking.Read(probe);
+    if (watching)
+        watching->m_BeforeDraw = nullptr;
     QLMFramework::WatchTexts(nullptr);
     QLMFramework::ProbeTexts(std::nullopt);
+    inked = watching ? std::move(inking.inked) : InkedPixels();
 }
 
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()

@@ -3,6 +3,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "kit/TextWatch.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
@@ -26,11 +27,6 @@ class CEntity;
 class CTerrainEntity;
 class CTerrainScreen;
 } // namespace QLMFramework
-
-namespace QLMPlatform
-{
-class CSdlCore;
-}
 
 namespace QLMTest
 {
@@ -172,6 +168,18 @@ int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<s
 int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
                    int middleX, int halfWidth, int rim, int top, int bottom);
 
+// The window's core, telling a watcher the box of every quad and line before it is drawn: a camera
+// reads what a text drew before anything drawn after it covers it, and only then.
+class CDrawWatchingCore : public QLMPlatform::CSdlCore
+{
+public:
+    void Gfx_RenderQuad(const SQuad* quad) override;
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z) override;
+
+    // Empty while nothing watches.
+    std::function<void(const SScreenArea&)> m_BeforeDraw;
+};
+
 // One picture a camera kept: what it showed, the same drawn without its texts and with its texts in
 // the probe's fill, what each text filled as it was drawn, the texts and the windows' frames.
 struct SShot
@@ -237,9 +245,11 @@ protected:
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
     // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
-    // behind them, and once more with the texts in the probe's fill, reading each text's cell as it
-    // is drawn. The texts and frames of the picture are in m_Texts and m_Frames; they are watched
-    // again from the next frame for as long as no picture was kept.
+    // behind them, and once more with the texts in the probe's fill, reading what each text filled
+    // before anything is drawn over it. The texts and frames of the picture are in m_Texts and
+    // m_Frames; they are watched again from the next frame for as long as no picture was kept. The
+    // camera's core is a CDrawWatchingCore; on any other no text's pixels are read, and the check
+    // fails.
     void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
                      std::vector<std::uint32_t>& probe, InkedPixels& inked);
     // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
