@@ -110,20 +110,22 @@ CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
         m_pBackground->SetParent(this);
         m_pBackground->SetDepth(100.0f);
         manager->AddEntity(m_pBackground);
+        // The buttons and the player line stand over the background's swaying twigs (up to 5 over
+        // its depth), so no frond crosses their words.
         m_pPlay =
-            AddMenuButton(*this, *manager, {kPlay, "PLAY", 84.0f, 234.0f, 104.0f, -0.2f, 0.0f, 1.0f, {}});
+            AddMenuButton(*this, *manager, {kPlay, "PLAY", 84.0f, 234.0f, 108.0f, -0.2f, 0.0f, 1.0f, {}});
         m_pMiniGame = AddMenuButton(*this, *manager,
-                                    {kMiniGame, "MINIGAME", 117.0f, 320.0f, 103.0f, 0.2f, -10.0f, 1.0f, {}});
+                                    {kMiniGame, "MINIGAME", 117.0f, 320.0f, 107.0f, 0.2f, -10.0f, 1.0f, {}});
         m_pOptions = AddMenuButton(*this, *manager,
-                                   {kOptions, "OPTIONS", 90.0f, 420.0f, 102.0f, 0.2f, 0.0f, 0.8f, {}});
+                                   {kOptions, "OPTIONS", 90.0f, 420.0f, 106.0f, 0.2f, 0.0f, 0.8f, {}});
         m_pExit = AddMenuButton(
             *this, *manager,
-            {kExit, "EXIT", 113.0f, 506.0f, 101.0f, -0.2f, 0.0f, 1.0f, {QLMPlatform::KEY_ESCAPE}});
+            {kExit, "EXIT", 113.0f, 506.0f, 105.0f, -0.2f, 0.0f, 1.0f, {QLMPlatform::KEY_ESCAPE}});
         m_pPlayerLine = new CRefTextEntity(kPlayers, this);
         m_pPlayerLine->SetParent(this);
         m_pPlayerLine->m_sTextKey = "IFNOTYOU";
         m_pPlayerLine->SetPosition(400.0f, 580.0f);
-        m_pPlayerLine->SetDepth(101.0f);
+        m_pPlayerLine->SetDepth(110.0f);
         m_pPlayerLine->SetRectCentered(350.0f, 20.0f);
         manager->AddEntity(m_pPlayerLine);
         RebuildTotems();

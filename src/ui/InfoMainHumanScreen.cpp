@@ -39,7 +39,7 @@ constexpr float kFrameDepth = -2.0f;
 const SWindowButton kOkButton{"Ok", 5,    260,  5,    "ButtonWhite", "OK", 0xFFB0DE18, 130,
                               56,   1.0f, 1.0f, 1.0f, 0.0f,          0.0f, {kEnter}};
 const SWindowButton kPlayButton{"PlayAnim", -220, 230,  5,    "ButtonWhite", "STOP", 0xFFFF7200,
-                                90,         40,   0.7f, 0.7f, 0.55f,         -3.0f,  9.0f};
+                                90,         40,   0.7f, 0.7f, 0.55f,         -3.0f,  8.0f};
 constexpr float kCornerDepth = 1.0f;
 constexpr float kStepScale = 0.9f;
 constexpr float kStepHitWidth = 40.0f, kStepHitHeight = 34.0f;

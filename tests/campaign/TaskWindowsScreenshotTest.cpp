@@ -219,6 +219,7 @@ public:
                 m_Frame = picture.shown;
                 m_Behind = picture.behind;
                 m_Probe = picture.probe;
+                m_Inked = picture.inked;
             }
         }
         // A window that cannot open, or one that never comes fully in, ends the run.

@@ -30,7 +30,7 @@ using QLMTest::HasHueOf;
 using QLMTest::kScreenWidth;
 
 // The window's core with a mouse the test can put down: the offscreen window has none of its own.
-class CPointedSdlCore : public QLMPlatform::CSdlCore
+class CPointedSdlCore : public QLMTest::CDrawWatchingCore
 {
 public:
     void PointAt(float x, float y) { m_Input.MoveMouse(x, y); }
@@ -148,11 +148,26 @@ TEST_F(MapEditorScreenshotTest, AComposedIslandShowsItsBuildingPeopleStoneAndThe
 }
 
 // The editor as its program opens it, once the designer has chosen a file to open from its list:
-// the message that tells how the opening went, over the island.
+// the message that tells how the opening went, over the island. The file is chosen once the editor
+// has faded in, as a designer can reach the list only then; a message that can not be found ends the
+// run.
 class COpenedMessageCamera : public QLMTest::CScreenshotCamera
 {
 public:
     explicit COpenedMessageCamera(std::string file) : m_sFile(std::move(file)) {}
+
+    bool OnFrame(float dt) override
+    {
+        CScreenshotCamera::OnFrame(dt);
+        if (m_bStaged && !m_pMessage && m_pEditor->GetWorldAlpha() == 1.0f)
+        {
+            m_pEditor->OnChoice("open", m_sFile);
+            const auto& stack = m_pEntityManager->GetScreenStack();
+            m_pMessage = stack.empty() ? nullptr : dynamic_cast<CWinMiniGameScreen*>(stack.back());
+            m_bStaged = m_pMessage != nullptr;
+        }
+        return false;
+    }
 
     CWinMiniGameScreen* m_pMessage = nullptr;
 
@@ -160,19 +175,17 @@ protected:
     bool Stage() override
     {
         QLMTest::DropBootLogo(*this);
-        CMapEditorScreen* editor = OpenMapEditor(*m_pEntityManager);
-        editor->OnChoice("open", m_sFile);
-        const auto& stack = m_pEntityManager->GetScreenStack();
-        m_pMessage = stack.empty() ? nullptr : dynamic_cast<CWinMiniGameScreen*>(stack.back());
-        return m_pMessage != nullptr;
+        m_pEditor = OpenMapEditor(*m_pEntityManager);
+        return m_pEditor != nullptr;
     }
     bool IsReadyToKeep() override
     {
-        return m_pMessage->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
+        return m_pMessage && m_pMessage->GetWorldAlpha() == 1.0f && CScreenshotCamera::IsReadyToKeep();
     }
 
 private:
     std::string m_sFile;
+    CMapEditorScreen* m_pEditor = nullptr;
 };
 
 // Opened, and not to be found: the frame in the middle, the file's name and the text in ink on the

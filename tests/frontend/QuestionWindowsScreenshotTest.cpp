@@ -69,6 +69,7 @@ public:
                 m_Frame = shot.shown;
                 m_Behind = shot.behind;
                 m_Probe = shot.probe;
+                m_Inked = shot.inked;
                 m_bQuit = true;
             }
         }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace QLMTest
 {
@@ -45,6 +46,21 @@ const SFrameArt kFrameArts[] = {
     {"ButtonBuildScreen", {{11, 11, 187, 111}, {10, 117, 190, 142}}},
     {"BilletFamily", {{3, 3, 145, 54}}},
 };
+
+// The pixels of the text's cell, clipped to the screen.
+struct SCell
+{
+    int left, top, right, bottom;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+SCell CellOf(const QLMFramework::STextDrawn& text)
+{
+    return {std::max(static_cast<int>(std::floor(text.x1)), 0),
+            std::max(static_cast<int>(std::floor(text.y1)), 0),
+            std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth),
+            std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
+}
 
 // The window's frame the quad draws, or nothing for any other picture. Frames are drawn upright, so
 // the quad's first corner is the top left of its texels and its third the bottom right.
@@ -82,6 +98,48 @@ std::optional<SFrameDrawn> FrameOf(const SQuad& quad, const QLMFramework::Resour
     }
     return std::nullopt;
 }
+
+// The texts drawn in the probe's fill whose pixels are not read yet, by their place among the texts
+// and their cell, and the pixels read so far.
+struct SInking
+{
+    std::vector<std::pair<std::size_t, SCell>> pending;
+    std::vector<bool> filled;
+    InkedPixels inked;
+
+    // Each pending text takes the pixels of its cell in the probe's fill in the picture that no
+    // earlier text took.
+    void Read(const std::vector<std::uint32_t>& picture)
+    {
+        for (const auto& [index, cell] : pending)
+        {
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x)
+                {
+                    const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+                    if (!filled[i] && IsNear(picture[i], kProbeFill))
+                    {
+                        filled[i] = true;
+                        inked[index].push_back(i);
+                    }
+                }
+        }
+        pending.clear();
+    }
+    // Whether the box covers a pending text's cell.
+    bool Covers(const SScreenArea& area) const
+    {
+        return std::any_of(pending.begin(), pending.end(),
+                           [&area](const auto& text)
+                           {
+                               const SCell& c = text.second;
+                               return area.x1 < static_cast<float>(c.right) &&
+                                      area.x2 > static_cast<float>(c.left) &&
+                                      area.y1 < static_cast<float>(c.bottom) &&
+                                      area.y2 > static_cast<float>(c.top);
+                           });
+    }
+};
 
 } // namespace
 
@@ -128,9 +186,32 @@ void CScreenshotCamera::WatchPicture()
         });
 }
 
+void CDrawWatchingCore::Gfx_RenderQuad(const SQuad* quad)
+{
+    if (m_BeforeDraw)
+    {
+        SScreenArea area{quad->v[0].x, quad->v[0].y, quad->v[0].x, quad->v[0].y};
+        for (const SVertex& v : quad->v)
+            area = {std::min(area.x1, v.x), std::min(area.y1, v.y), std::max(area.x2, v.x),
+                    std::max(area.y2, v.y)};
+        m_BeforeDraw(area);
+    }
+    CSdlCore::Gfx_RenderQuad(quad);
+}
+
+void CDrawWatchingCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z)
+{
+    // A line is a pixel wide.
+    if (m_BeforeDraw)
+        m_BeforeDraw({std::min(x1, x2) - 1.0f, std::min(y1, y2) - 1.0f, std::max(x1, x2) + 1.0f,
+                      std::max(y1, y2) + 1.0f});
+    CSdlCore::Gfx_RenderLine(x1, y1, x2, y2, color, z);
+}
+
 CScreenshotCamera::CScreenshotCamera()
 {
     m_OpenAudioDevice = CSteppedAudio::Open;
+    m_CreateCore = [] { return new CDrawWatchingCore(); };
 }
 
 bool CScreenshotCamera::OnFrame(float dt)
@@ -155,7 +236,7 @@ bool CScreenshotCamera::OnRender()
     ++m_nPictures;
     if (m_bStaged && m_Frame.empty() && IsReadyToKeep())
     {
-        ReadPicture(m_Frame, m_Behind, m_Probe);
+        ReadPicture(m_Frame, m_Behind, m_Probe, m_Inked);
         m_bQuit = true;
     }
     if (m_nPictures >= kMaxPictures || (m_bOpened && !m_bStaged))
@@ -166,19 +247,20 @@ bool CScreenshotCamera::OnRender()
 SShot CScreenshotCamera::ReadShot()
 {
     SShot shot;
-    ReadPicture(shot.shown, shot.behind, shot.probe);
+    ReadPicture(shot.shown, shot.behind, shot.probe, shot.inked);
     shot.texts = m_Texts;
     shot.frames = m_Frames;
     return shot;
 }
 
 void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
-                                    std::vector<std::uint32_t>& probe)
+                                    std::vector<std::uint32_t>& probe, InkedPixels& inked)
 {
     auto& core = *static_cast<QLMPlatform::CSdlCore*>(m_pCore);
     shown = ReadScreen(core, kScreenWidth, kScreenHeight);
     // The same scene once more without its texts, for what lies behind them, and once with them in
-    // the probe's fill, for where they can be seen.
+    // the probe's fill, for where they can be seen and what each filled before anything drawn after
+    // it covered it.
     QLMFramework::WatchTexts(nullptr);
     QLMFramework::WatchSprites(nullptr);
     QLMFramework::HideTexts(true);
@@ -187,10 +269,34 @@ void CScreenshotCamera::ReadPicture(std::vector<std::uint32_t>& shown, std::vect
     behind = ReadScreen(core, kScreenWidth, kScreenHeight);
     QLMFramework::HideTexts(false);
     QLMFramework::ProbeTexts(kProbeFill);
+    // A text's pixels are read once something is about to be drawn over its cell, or else from the
+    // finished probe: far fewer reads than one a text.
+    auto* watching = dynamic_cast<CDrawWatchingCore*>(m_pCore);
+    SInking inking{{}, std::vector<bool>(behind.size()), {}};
+    QLMFramework::WatchTexts(
+        [&inking](const QLMFramework::STextDrawn& text)
+        {
+            inking.inked.emplace_back();
+            const SCell cell = CellOf(text);
+            // Texts of no alpha are not judged.
+            if (text.color >> 24 != 0 && !cell.IsEmpty())
+                inking.pending.emplace_back(inking.inked.size() - 1, cell);
+        });
+    if (watching)
+        watching->m_BeforeDraw = [&inking, &core](const SScreenArea& area)
+        {
+            if (inking.Covers(area))
+                inking.Read(ReadScreen(core, kScreenWidth, kScreenHeight));
+        };
     m_pCore->Gfx_Clear(m_nClearColor);
     m_pEntityManager->Render();
     probe = ReadScreen(core, kScreenWidth, kScreenHeight);
+    inking.Read(probe);
+    if (watching)
+        watching->m_BeforeDraw = nullptr;
+    QLMFramework::WatchTexts(nullptr);
     QLMFramework::ProbeTexts(std::nullopt);
+    inked = watching ? std::move(inking.inked) : InkedPixels();
 }
 
 QLMFramework::CTerrainEntity* CScreenshotCamera::OpenNewGameIsland()
@@ -263,75 +369,42 @@ double Luminance(std::uint32_t color)
            0.0722 * Linear(Channel(color, 0));
 }
 
-// The pixels of the text's cell, clipped to the screen.
-struct SCell
+// The box round the pixels a text's glyphs filled, and what of them a player sees, left out the pixels
+// of the later texts' cells, whose letters those may be: how many they filled as they were drawn, how
+// many of those were covered by what was drawn after them (a board, a shade, a leaf) other than a
+// window opened over the text, which hides what lies behind it, and the contrast ratio against the
+// ground under it of each pixel that still shows, with where it is.
+struct SGlyphsSeen
 {
-    int left, top, right, bottom;
-    bool IsEmpty() const { return left >= right || top >= bottom; }
+    std::size_t inked = 0, covered = 0;
+    SCell ink{kScreenWidth, kScreenHeight, 0, 0};
+    std::vector<std::pair<double, std::size_t>> ratios;
 };
 
-SCell CellOf(const QLMFramework::STextDrawn& text)
+SGlyphsSeen GlyphsSeen(const std::vector<std::size_t>& pixels, const std::vector<SCell>& later,
+                       const std::vector<SScreenArea>& windows, const std::vector<std::uint32_t>& shown,
+                       const std::vector<std::uint32_t>& behind, const std::vector<std::uint32_t>& probe)
 {
-    return {std::max(static_cast<int>(std::floor(text.x1)), 0),
-            std::max(static_cast<int>(std::floor(text.y1)), 0),
-            std::min(static_cast<int>(std::ceil(text.x2)), kScreenWidth),
-            std::min(static_cast<int>(std::ceil(text.y2)), kScreenHeight)};
-}
-
-// The part of the cell where the text can be seen: the box round the pixels of the probe in its fill,
-// leaving out the cells of the texts drawn after it, whose letters those may be; empty when none is.
-// What is drawn over a text after it, a window or a shade, takes the fill away there.
-SCell SeenPart(const std::vector<std::uint32_t>& probe, const SCell& cell, const std::vector<SCell>& later)
-{
-    const auto isLater = [&later](int x, int y)
+    SGlyphsSeen seen;
+    for (const std::size_t i : pixels)
     {
-        return std::any_of(later.begin(), later.end(),
-                           [x, y](const SCell& c)
-                           { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; });
-    };
-    SCell part{cell.right, cell.bottom, cell.left, cell.top};
-    for (int y = cell.top; y < cell.bottom; ++y)
-        for (int x = cell.left; x < cell.right; ++x)
-        {
-            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            if (IsNear(probe[i], kProbeFill) && !isLater(x, y))
-                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1),
-                        std::max(part.bottom, y + 1)};
-        }
-    return part;
-}
-
-// The colour a text of the alpha shows over the ground.
-std::uint32_t Blend(std::uint32_t color, std::uint32_t alpha, std::uint32_t ground)
-{
-    std::uint32_t blended = 0xFF000000u;
-    for (const int shift : {16, 8, 0})
-    {
-        const std::uint32_t mixed =
-            (Channel(color, shift) * alpha + Channel(ground, shift) * (255u - alpha) + 127u) / 255u;
-        blended |= mixed << shift;
+        const int x = static_cast<int>(i % kScreenWidth), y = static_cast<int>(i / kScreenWidth);
+        seen.ink = {std::min(seen.ink.left, x), std::min(seen.ink.top, y), std::max(seen.ink.right, x + 1),
+                    std::max(seen.ink.bottom, y + 1)};
+        if (std::any_of(later.begin(), later.end(),
+                        [x, y](const SCell& c)
+                        { return x >= c.left && x < c.right && y >= c.top && y < c.bottom; }))
+            continue;
+        ++seen.inked;
+        const auto fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+        if (IsNear(probe[i], kProbeFill))
+            seen.ratios.emplace_back(ContrastRatio(shown[i], behind[i]), i);
+        else if (std::none_of(windows.begin(), windows.end(),
+                              [fx, fy](const SScreenArea& w)
+                              { return fx >= w.x1 && fx < w.x2 && fy >= w.y1 && fy < w.y2; }))
+            ++seen.covered;
     }
-    return blended;
-}
-
-// The mean colour of the picture over the cell.
-std::uint32_t MeanColor(const std::vector<std::uint32_t>& picture, const SCell& cell)
-{
-    double sum[3] = {};
-    for (int y = cell.top; y < cell.bottom; ++y)
-    {
-        for (int x = cell.left; x < cell.right; ++x)
-        {
-            const std::uint32_t color = picture[static_cast<std::size_t>(y * kScreenWidth + x)];
-            for (int c = 0; c < 3; ++c)
-                sum[c] += Channel(color, 16 - 8 * c);
-        }
-    }
-    const double count = static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top);
-    std::uint32_t mean = 0xFF000000u;
-    for (int c = 0; c < 3; ++c)
-        mean |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (16 - 8 * c);
-    return mean;
+    return seen;
 }
 
 // The frame the text was drawn on: the last one drawn before it whose box holds the text's middle.
@@ -404,60 +477,82 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b)
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind,
-                                           const std::vector<std::uint32_t>& probe,
+                                           const std::vector<std::uint32_t>& probe, const InkedPixels& inked,
                                            const std::vector<SFrameDrawn>& frames)
 {
-    // A glyph's cell holds its outline too, a few pixels past the ink.
+    // The letters' outline lies a few pixels past their fill.
     constexpr float kOutline = 3.0f;
+    // A text that loses more than one pixel in this many to what is drawn over it, other than a
+    // window opened over it, is covered in part.
+    constexpr std::size_t kFewCovered = 20;
     // A camera that keeps only its picture leaves nothing to judge the texts against.
     const auto pixels = static_cast<std::size_t>(kScreenWidth * kScreenHeight);
     if (behind.size() != pixels || shown.size() != pixels || probe.size() != pixels)
         return ::testing::AssertionFailure() << "no picture of what lies behind the texts";
-    std::vector<SCell> later;
-    for (const QLMFramework::STextDrawn& text : texts)
-        later.push_back(CellOf(text));
+    if (inked.size() != texts.size())
+        return ::testing::AssertionFailure()
+               << "the pixels filled by " << inked.size() << " texts, not " << texts.size();
     std::ostringstream faults;
     for (std::size_t index = 0; index < texts.size(); ++index)
     {
         const QLMFramework::STextDrawn& text = texts[index];
-        later.erase(later.begin());
         const SCell cell = CellOf(text);
         const std::uint32_t alpha = text.color >> 24;
         if (alpha == 0 || cell.IsEmpty())
             continue;
-        // What can be seen of the text is judged against what lies behind that part. A text seen over
-        // less than half its cell's width or height lies under a window drawn after it, and no
-        // player reads it there.
-        const SCell part = SeenPart(probe, cell, later);
-        if (part.IsEmpty() || 2 * (part.right - part.left) < cell.right - cell.left ||
-            2 * (part.bottom - part.top) < cell.bottom - cell.top)
-            continue;
-        const double share = CountTextPixels(shown, behind, cell.left, cell.top, cell.right, cell.bottom) /
-                             (static_cast<double>(cell.right - cell.left) * (cell.bottom - cell.top));
-        const std::uint32_t mean = MeanColor(behind, part);
-        const std::uint32_t seen = Blend(text.color, alpha, mean);
-        const double ratio = ContrastRatio(seen, mean);
-        const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
-        if (ratio < needed)
-            faults << "\n  \"" << text.text << "\" in " << std::hex << (seen & 0xFFFFFFu) << " on "
-                   << (mean & 0xFFFFFFu) << std::dec << " reads " << std::lround(ratio * 10) / 10.0
-                   << ":1, not " << needed << ":1 (" << share << " of its cell shows it)";
-        if (text.bBoxed && (text.x1 < text.boxX1 - kOutline || text.x2 > text.boxX2 + kOutline ||
-                            (text.boxY2 > text.boxY1 &&
-                             (text.y1 < text.boxY1 - kOutline || text.y2 > text.boxY2 + kOutline))))
-            faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
-                   << "," << text.y2 << ", past its box " << text.boxX1 << "," << text.boxY1 << " to "
-                   << text.boxX2 << "," << text.boxY2;
-        const auto holds = [&text](const SScreenArea& area)
+        std::vector<SCell> later;
+        for (std::size_t next = index + 1; next < texts.size(); ++next)
         {
-            return text.x1 >= area.x1 - kOutline && text.x2 <= area.x2 + kOutline &&
-                   text.y1 >= area.y1 - kOutline && text.y2 <= area.y2 + kOutline;
+            const SCell c = CellOf(texts[next]);
+            if (c.left < cell.right && cell.left < c.right && c.top < cell.bottom && cell.top < c.bottom)
+                later.push_back(c);
+        }
+        std::vector<SScreenArea> windows;
+        for (const SFrameDrawn& frame : frames)
+        {
+            if (frame.textsBefore > index)
+                windows.push_back(frame.drawn);
+        }
+        SGlyphsSeen seen = GlyphsSeen(inked[index], later, windows, shown, behind, probe);
+        if (seen.ratios.empty())
+            continue;
+        if (seen.covered * kFewCovered > seen.inked)
+            faults << "\n  \"" << text.text << "\" is covered in part: " << seen.covered << " of its "
+                   << seen.inked << " pixels lie under what is drawn after it";
+        // Three in four of the pixels that show must stand apart from the ground under them: the
+        // pixel at the lowest quarter of the ratios decides.
+        const auto decisive = seen.ratios.begin() + static_cast<std::ptrdiff_t>(seen.ratios.size() / 4);
+        std::nth_element(seen.ratios.begin(), decisive, seen.ratios.end());
+        const double needed = text.lineHeight >= kTitleLineHeight ? 3.0 : 4.5;
+        if (decisive->first < needed)
+        {
+            const auto reading = std::count_if(seen.ratios.begin(), seen.ratios.end(),
+                                               [needed](const auto& pixel) { return pixel.first >= needed; });
+            faults << "\n  \"" << text.text << "\" in " << std::hex << (shown[decisive->second] & 0xFFFFFFu)
+                   << " on " << (behind[decisive->second] & 0xFFFFFFu) << std::dec << " reads "
+                   << std::lround(decisive->first * 10) / 10.0 << ":1, not " << needed << ":1 (" << reading
+                   << " of its " << seen.ratios.size() << " pixels seen do)";
+        }
+        // The letters, not the cells round them, which reach well past the ink, stay in their box and
+        // on their frame.
+        const SCell& ink = seen.ink;
+        if (text.bBoxed && (ink.left < text.boxX1 - kOutline || ink.right > text.boxX2 + kOutline ||
+                            (text.boxY2 > text.boxY1 &&
+                             (ink.top < text.boxY1 - kOutline || ink.bottom > text.boxY2 + kOutline))))
+            faults << "\n  \"" << text.text << "\" is written from " << ink.left << "," << ink.top << " to "
+                   << ink.right << "," << ink.bottom << ", past its box " << text.boxX1 << "," << text.boxY1
+                   << " to " << text.boxX2 << "," << text.boxY2;
+        const auto holds = [&ink](const SScreenArea& area)
+        {
+            return ink.left >= area.x1 - kOutline && ink.right <= area.x2 + kOutline &&
+                   ink.top >= area.y1 - kOutline && ink.bottom <= area.y2 + kOutline;
         };
         if (const SFrameDrawn* frame = FrameUnder(frames, index, text);
             frame && std::none_of(frame->inside.begin(), frame->inside.end(), holds))
         {
-            faults << "\n  \"" << text.text << "\" covers " << text.x1 << "," << text.y1 << " to " << text.x2
-                   << "," << text.y2 << ", over the rim of its frame " << frame->art << " (inside it:";
+            faults << "\n  \"" << text.text << "\" is written from " << ink.left << "," << ink.top << " to "
+                   << ink.right << "," << ink.bottom << ", over the rim of its frame " << frame->art
+                   << " (inside it:";
             for (const SScreenArea& area : frame->inside)
                 faults << " " << area.x1 << "," << area.y1 << " to " << area.x2 << "," << area.y2;
             faults << ")";
@@ -488,7 +583,7 @@ std::string WhereToKeep(const std::string& file)
     const std::string verdict = kept + ".texts.txt";
     std::filesystem::remove(verdict);
     ::testing::AssertionResult legible =
-        TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe, shot.frames);
+        TextsReadAndFit(shot.texts, shot.shown, shot.behind, shot.probe, shot.inked, shot.frames);
     if (!legible)
         std::ofstream(verdict) << legible.message() << "\n";
     return legible << " (" << kept << ")";
@@ -523,6 +618,7 @@ void CScreenshotTest::SetUp()
     const std::vector<SFrameDrawn> frames = game->m_Frames;
     const std::vector<std::uint32_t> behind = game->m_Behind;
     const std::vector<std::uint32_t> probe = game->m_Probe;
+    const InkedPixels inked = game->m_Inked;
     if (keep)
         keep();
     delete game;
@@ -537,7 +633,8 @@ void CScreenshotTest::SetUp()
     m_LastShown = frame;
     m_LastBehind = behind;
     m_LastProbe = probe;
-    return KeepScreenshot(file, {frame, behind, probe, texts, frames});
+    m_LastInked = inked;
+    return KeepScreenshot(file, {frame, behind, probe, inked, texts, frames});
 }
 
 void CScreenshotTest::TearDown()

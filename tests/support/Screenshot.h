@@ -3,6 +3,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/scene/EntityManager.h"
 #include "kit/TextWatch.h"
+#include "platform/SdlCore.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 
@@ -26,11 +27,6 @@ class CEntity;
 class CTerrainEntity;
 class CTerrainScreen;
 } // namespace QLMFramework
-
-namespace QLMPlatform
-{
-class CSdlCore;
-}
 
 namespace QLMTest
 {
@@ -131,24 +127,33 @@ struct SFrameDrawn
     std::size_t textsBefore = 0;
 };
 
-// Every text of the picture reads and fits: the colour its glyphs show (a partly transparent one
-// blended over what lies behind) against the mean colour of the picture behind the part of them that
-// can be seen (drawn again without the texts) reaches 4.5:1, or 3:1 for a title (a line of
-// kTitleLineHeight pixels or more); a text laid out in a box stays inside it (a box of no height only
-// wraps, so only its sides bound the text); a text drawn on a window's frame stays inside the frame's
-// rim: the frame is the last one drawn before the text whose box holds the middle of the text, and
-// a text drawn on no frame (on the island, the menu) is not bound so. Where a text can be seen comes from the
-// probe, the picture drawn with every text's fill in one opaque colour, so a text of its ground's colour is
-// judged, not taken for covered. Texts of no alpha, and texts covered by what is drawn after them
-// (seen over less than half their cell's width or height, the letters of later texts left out), are
-// not judged. The failure names each text that does not read or fit.
+// Every text of the picture reads and fits. A text reads when the pixels its glyphs show stand apart
+// from the ground under them, the picture drawn again without the texts: three in four of them reach
+// a contrast ratio of 4.5:1, or 3:1 for a title (a line of kTitleLineHeight pixels or more), so a text
+// drawn fainter than its colour, or on a ground as busy as its letters, fails whatever colour it was
+// given. Where the glyphs show comes from the pixels each text filled in the probe's fill as it was
+// drawn (see InkedPixels) that are still in the fill in the probe, the picture drawn with every text
+// so: a text of its ground's colour is judged, not taken for covered. A text hidden (under a window,
+// or a shade that dims it) is not judged; one covered in part by what is drawn after it (a board, a
+// leaf) fails, as a player would read half a word there, but not where a window opened over it (a
+// frame drawn after it) covers it: what lies behind a window is not the player's to read. The pixels
+// of later texts' cells, whose letters those may be, and texts of no alpha are not judged. The
+// letters of a text laid out in a box stay inside it (a box of no height only wraps, so only its
+// sides bound the text); those of a text drawn on a window's frame stay inside the frame's rim: the
+// frame is the last one drawn before the text whose box holds the middle of the text, and a text
+// drawn on no frame (on the island, the menu) is not bound so. The failure names each text that does
+// not read or fit.
 constexpr float kTitleLineHeight = 30.0f;
 // The fill of the probe: a colour no art of the game uses.
 constexpr std::uint32_t kProbeFill = 0xFFFF00FFu;
+// For each text, in the order drawn, the pixels its glyphs filled in the probe's fill the moment they
+// were drawn, before what is drawn after them could cover them, as indices into the picture; a pixel
+// an earlier text had filled stays the earlier one's.
+using InkedPixels = std::vector<std::vector<std::size_t>>;
 ::testing::AssertionResult TextsReadAndFit(const std::vector<QLMFramework::STextDrawn>& texts,
                                            const std::vector<std::uint32_t>& shown,
                                            const std::vector<std::uint32_t>& behind,
-                                           const std::vector<std::uint32_t>& probe,
+                                           const std::vector<std::uint32_t>& probe, const InkedPixels& inked,
                                            const std::vector<SFrameDrawn>& frames = {});
 // The captions, each found once among the texts drawn, were drawn at one size: neighbouring
 // buttons of a window show their captions alike. Fails naming a caption not drawn or its size.
@@ -163,11 +168,24 @@ int CountTextPixels(const std::vector<std::uint32_t>& shown, const std::vector<s
 int CountTextOnRim(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& behind,
                    int middleX, int halfWidth, int rim, int top, int bottom);
 
+// The window's core, telling a watcher the box of every quad and line before it is drawn: a camera
+// reads what a text drew before anything drawn after it covers it, and only then.
+class CDrawWatchingCore : public QLMPlatform::CSdlCore
+{
+public:
+    void Gfx_RenderQuad(const SQuad* quad) override;
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z) override;
+
+    // Empty while nothing watches.
+    std::function<void(const SScreenArea&)> m_BeforeDraw;
+};
+
 // One picture a camera kept: what it showed, the same drawn without its texts and with its texts in
-// the probe's fill, the texts and the windows' frames.
+// the probe's fill, what each text filled as it was drawn, the texts and the windows' frames.
 struct SShot
 {
     std::vector<std::uint32_t> shown, behind, probe;
+    InkedPixels inked;
     std::vector<QLMFramework::STextDrawn> texts;
     std::vector<SFrameDrawn> frames;
 };
@@ -211,9 +229,10 @@ public:
 
     // 0xFFRRGGBB, row by row from the top; empty until it was read.
     std::vector<std::uint32_t> m_Frame;
-    // The same picture drawn again without its texts and with them in the probe's fill, and the
-    // texts it drew.
+    // The same picture drawn again without its texts and with them in the probe's fill, what each
+    // text filled as it was drawn, and the texts it drew.
     std::vector<std::uint32_t> m_Behind, m_Probe;
+    InkedPixels m_Inked;
     std::vector<QLMFramework::STextDrawn> m_Texts;
     std::vector<SFrameDrawn> m_Frames;
     int m_nPictures = 0;
@@ -226,11 +245,13 @@ protected:
     // so that everything has been drawn a few times.
     virtual bool IsReadyToKeep();
     // Reads the picture just drawn, then draws the scene again without its texts and reads what lies
-    // behind them, and once more with the texts in the probe's fill. The texts and frames of the
-    // picture are in m_Texts and m_Frames; they are watched again from the next frame for as long as
-    // no picture was kept.
+    // behind them, and once more with the texts in the probe's fill, reading what each text filled
+    // before anything is drawn over it. The texts and frames of the picture are in m_Texts and
+    // m_Frames; they are watched again from the next frame for as long as no picture was kept. The
+    // camera's core is a CDrawWatchingCore; on any other no text's pixels are read, and the check
+    // fails.
     void ReadPicture(std::vector<std::uint32_t>& shown, std::vector<std::uint32_t>& behind,
-                     std::vector<std::uint32_t>& probe);
+                     std::vector<std::uint32_t>& probe, InkedPixels& inked);
     // The picture just drawn, what lies behind its texts and the texts, for a camera that keeps more
     // than one.
     SShot ReadShot();
@@ -274,6 +295,7 @@ protected:
     std::vector<std::uint32_t> m_LastShown;
     std::vector<std::uint32_t> m_LastBehind;
     std::vector<std::uint32_t> m_LastProbe;
+    InkedPixels m_LastInked;
     std::filesystem::path m_OldCwd;
     std::string m_sOldUserFolder;
 };

@@ -490,8 +490,9 @@ void CMiniGame_1_Screen::RenderPanel(float alpha)
     ResourceManager* resources = ResourcesOf(*this);
     if (CScriptFont* main = resources ? resources->GetFont("Main") : nullptr)
     {
-        // A lighter red than pure red, which does not read on the dark board.
-        main->SetColor(ColorWithAlpha(alpha, 0x00FF7060u));
+        // A light red: pure red does not read on the dark board, and the thin strokes of this font
+        // blend into their dark outline.
+        main->SetColor(ColorWithAlpha(alpha, 0x00FF8070u));
         main->Render(100.0f, 235.0f, TEXT_CENTER, GetWindowText("TEXT_SCORE"));
     }
     CFont* font = GetWindowFont("Zombi_0");

@@ -173,13 +173,17 @@ TEST_F(CompareScreenshotTest, TheRulesNameTheSixThingsToFind)
     for (const char* thing : {"feather", "shell", "bird", "bone", "axe", "flower"})
         EXPECT_NE(text.find(thing), std::string::npos) << thing;
     std::vector<QLMFramework::STextDrawn> drawn;
-    for (const QLMFramework::STextDrawn& shown : m_LastTexts)
+    QLMTest::InkedPixels inked;
+    for (std::size_t i = 0; i < m_LastTexts.size(); ++i)
     {
-        if (shown.text.find("feather") != std::string::npos)
-            drawn.push_back(shown);
+        if (m_LastTexts[i].text.find("feather") != std::string::npos)
+        {
+            drawn.push_back(m_LastTexts[i]);
+            inked.push_back(m_LastInked[i]);
+        }
     }
     ASSERT_EQ(drawn.size(), 1u) << "the text in the window";
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe));
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe, inked));
 }
 
 } // namespace

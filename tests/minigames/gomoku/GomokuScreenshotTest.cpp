@@ -266,15 +266,19 @@ TEST_F(GomokuScreenshotTest, TheRulesStayOnTheirParchmentInInkThatReads)
         return text;
     };
     std::vector<STextDrawn> drawn;
-    for (const STextDrawn& text : m_LastTexts)
+    QLMTest::InkedPixels inked;
+    for (std::size_t i = 0; i < m_LastTexts.size(); ++i)
     {
-        if (words(text.text) == words(rules))
-            drawn.push_back(text);
+        if (words(m_LastTexts[i].text) == words(rules))
+        {
+            drawn.push_back(m_LastTexts[i]);
+            inked.push_back(m_LastInked[i]);
+        }
     }
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_GE(drawn[0].x1, 188.0f);
     EXPECT_LE(drawn[0].x2, 612.0f);
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe));
+    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe, inked));
 }
 
 } // namespace
