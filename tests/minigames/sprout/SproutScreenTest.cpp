@@ -546,7 +546,7 @@ TEST_F(SproutScreenTest, ThePanelShowsTheScoreAndTheLevel)
         for (const auto& [y, line] : lines)
             shown[line.first] = line.second;
     }
-    EXPECT_EQ(shown["Score"], 0xFFFF7060u) << "a light red that reads on the dark board";
+    EXPECT_EQ(shown["Score"], 0xFFFF8070u) << "a light red that reads on the dark board";
     EXPECT_EQ(shown["7"], 0xFFFFFF00u) << "two points a second";
     EXPECT_EQ(shown["Lv 3"], 0xFFFFFFFFu);
 }
