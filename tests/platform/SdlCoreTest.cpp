@@ -690,6 +690,17 @@ protected:
         g_Loaded.clear();
         g_TrimsBefore.clear();
     }
+
+    // Runs the loop to its end with every frame a sixtieth of a second, however long it took.
+    void RunSteppedLoop(CoreCallback frame, CoreCallback render)
+    {
+        m_pCore->System_SetState(CORE_FPS, 300);
+        m_pCore->System_SetState(CORE_FRAMEFUNC, frame);
+        m_pCore->System_SetState(CORE_RENDERFUNC, render);
+        ASSERT_TRUE(Initiate());
+        m_pCore->SetFrameDelta(1.0f / 60.0f);
+        EXPECT_TRUE(m_pCore->System_Start());
+    }
 };
 
 TEST_F(SdlCoreLoopTest, FramesRunAtLeastThreeMillisecondsApartAndLongStallsGiveAShortDelta)
@@ -752,12 +763,7 @@ TEST_F(SdlCoreLoopTest, AFixedFrameDeltaSeedsFromGameTimeSoTwoRunsDrawAlike)
         // A fresh core for each run, as a second run of the program starts with.
         TearDown();
         SetUp();
-        m_pCore->System_SetState(CORE_FPS, 300);
-        m_pCore->System_SetState(CORE_FRAMEFUNC, DrawFromTheClockUntilFive);
-        m_pCore->System_SetState(CORE_RENDERFUNC, RenderBlackPicture);
-        ASSERT_TRUE(Initiate());
-        m_pCore->SetFrameDelta(1.0f / 60.0f);
-        EXPECT_TRUE(m_pCore->System_Start());
+        ASSERT_NO_FATAL_FAILURE(RunSteppedLoop(DrawFromTheClockUntilFive, RenderBlackPicture));
         draws = g_Draws;
     }
     ASSERT_EQ(runs[0].size(), 5u);
@@ -778,12 +784,7 @@ TEST_F(SdlCoreLoopTest, TheHeapIsTrimmedOnceTheUploadsOfALoadingScreenHoldStillN
         const std::vector<std::uint32_t> texels(16 * 16, 0xFF102030u + static_cast<std::uint32_t>(i * 0x100));
         QLMTest::WritePng(g_TexturePaths.back(), 16, 16, texels.data());
     }
-    m_pCore->System_SetState(CORE_FPS, 300);
-    m_pCore->System_SetState(CORE_FRAMEFUNC, LoadWhileLoadingAndFreeOnce);
-    m_pCore->System_SetState(CORE_RENDERFUNC, RenderLoaded);
-    ASSERT_TRUE(Initiate());
-    m_pCore->SetFrameDelta(1.0f / 60.0f);
-    EXPECT_TRUE(m_pCore->System_Start());
+    ASSERT_NO_FATAL_FAILURE(RunSteppedLoop(LoadWhileLoadingAndFreeOnce, RenderLoaded));
     EXPECT_EQ(m_pCore->GetGpuTextureBytes(), (kLoadingFrames - 1) * 16u * 16u * 4u);
 
     ASSERT_EQ(g_TrimsBefore.size(), static_cast<std::size_t>(kLastFrame));

@@ -234,6 +234,19 @@ void ExpectSameAtEveryFrameTime(const SMeasureList& expected, const Stretch& str
     }
 }
 
+// The island's first dinosaur, the only one kept, with the lasso's decoy shown; null without a
+// stable, its lasso or a dinosaur.
+CDinoEntity* OneDinosaurBeforeTheDecoy(CTerrainEntity& world)
+{
+    CStableEntity* stable = world.m_pStable;
+    if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
+        return nullptr;
+    while (world.m_Dinos.size() > 1)
+        world.RemoveDinoAt(world.m_Dinos.back()->m_Cell);
+    stable->GetLasso()->ShowDecoy();
+    return world.m_Dinos.front();
+}
+
 // The stores the workers fill, and how far each must rise.
 struct SGathering
 {
@@ -470,14 +483,11 @@ TEST(FrameRateOnAPreparedIslandTest,
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
-            CStableEntity* stable = world.m_pStable;
-            if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
+            CDinoEntity* dino = OneDinosaurBeforeTheDecoy(world);
+            if (!dino)
                 return Unprepared("a stable with its lasso, and dinosaurs");
-            while (world.m_Dinos.size() > 1)
-                world.RemoveDinoAt(world.m_Dinos.back()->m_Cell);
-            CDinoEntity* dino = world.m_Dinos.front();
+            CStableEntity* stable = world.m_pStable;
             const CVector decoy = stable->GetLasso()->GetDecoyCell();
-            stable->GetLasso()->ShowDecoy();
             SMeasures measures;
             island.Play(
                 90.0f,
@@ -509,13 +519,9 @@ TEST(FrameRateOnAPreparedIslandTest, TheLassoCallsADinosaurEveryTenSecondsAtEver
         [](CPreparedIsland& island) -> SMeasures
         {
             CTerrainEntity& world = island.World();
-            CStableEntity* stable = world.m_pStable;
-            if (!stable || !stable->GetLasso() || world.m_Dinos.empty())
+            CDinoEntity* dino = OneDinosaurBeforeTheDecoy(world);
+            if (!dino)
                 return Unprepared("a stable with its lasso, and dinosaurs");
-            while (world.m_Dinos.size() > 1)
-                world.RemoveDinoAt(world.m_Dinos.back()->m_Cell);
-            CDinoEntity* dino = world.m_Dinos.front();
-            stable->GetLasso()->ShowDecoy();
             SMeasures measures;
             int calls = 0;
             island.Play(

@@ -52,6 +52,13 @@ protected:
         }
         return swaps;
     }
+    void SortAndExpectEveryTileOnItsSlot(CAnimalsScreen& game)
+    {
+        const int swaps = Sort(game);
+        EXPECT_TRUE(std::all_of(game.GetTiles().begin(), game.GetTiles().end(),
+                                [](const CBttnFoot* tile) { return tile->IsOnCorrectSlot(); }))
+            << "after " << swaps << " swaps";
+    }
 };
 
 // From the island, opened there by hand as the stable's first work opens it: the rules read, the
@@ -63,10 +70,7 @@ TEST_F(FootprintsBotTest, ABotSortsTheFootprintsFromTheIslandOpenedByHandAndEarn
     const int experience = Profile().GetExperience();
     CAnimalsScreen* game = EnterFromTheIslandByHand<CAnimalsScreen>(MAGIC_PLACE_ANIMALS);
     ASSERT_NE(game, nullptr);
-    const int swaps = Sort(*game);
-    EXPECT_TRUE(std::all_of(game->GetTiles().begin(), game->GetTiles().end(),
-                            [](const CBttnFoot* tile) { return tile->IsOnCorrectSlot(); }))
-        << "after " << swaps << " swaps";
+    SortAndExpectEveryTileOnItsSlot(*game);
     ASSERT_TRUE(TakeTheResultBackToTheIsland(6.0f));
     EXPECT_EQ(Profile().GetExperience(), experience + 50);
 }
@@ -78,10 +82,7 @@ TEST_F(FootprintsBotTest, APlayerWhoWonTheCampaignSortsTheFootprintsFromTheGames
     const int experience = Profile().GetExperience();
     CAnimalsScreen* game = EnterFromTheGamesList<CAnimalsScreen>("ButtonMiniGameAnimals");
     ASSERT_NE(game, nullptr);
-    const int swaps = Sort(*game);
-    EXPECT_TRUE(std::all_of(game->GetTiles().begin(), game->GetTiles().end(),
-                            [](const CBttnFoot* tile) { return tile->IsOnCorrectSlot(); }))
-        << "after " << swaps << " swaps";
+    SortAndExpectEveryTileOnItsSlot(*game);
     ASSERT_TRUE(TakeTheResultBackToTheGamesList(6.0f));
     EXPECT_EQ(Profile().GetExperience(), experience);
 }

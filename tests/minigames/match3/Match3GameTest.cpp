@@ -339,15 +339,13 @@ TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWal
 TEST_F(Match3GameTest, APlayerWhoWonTheCampaignPlaysASpotFromTheGamesListAndComesBackToIt)
 {
     std::srand(44);
+    const auto listShown = [this]
+    {
+        auto* list = TopIs<CMiniGameScreen>();
+        return list && list->GetWorldAlpha() == 1.0f;
+    };
     ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("MiniGame"));
-    ASSERT_TRUE(StepUntil(
-        [this]
-        {
-            auto* list = TopIs<CMiniGameScreen>();
-            return list && list->GetWorldAlpha() == 1.0f;
-        },
-        3.0f))
-        << "the games list";
+    ASSERT_TRUE(StepUntil(listShown, 3.0f)) << "the games list";
     ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("ButtonMiniGameMatch3"));
     ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f))
         << "the rules";
@@ -366,14 +364,7 @@ TEST_F(Match3GameTest, APlayerWhoWonTheCampaignPlaysASpotFromTheGamesListAndCome
     m_Session.Tap(QLMPlatform::KEY_ENTER);
     ASSERT_TRUE(StepUntil([&] { return Map() != nullptr && Top() == Map(); }, 5.0f)) << "back on the map";
     ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Back"));
-    ASSERT_TRUE(StepUntil(
-        [this]
-        {
-            auto* list = TopIs<CMiniGameScreen>();
-            return list && list->GetWorldAlpha() == 1.0f;
-        },
-        5.0f))
-        << "back on the games list";
+    ASSERT_TRUE(StepUntil(listShown, 5.0f)) << "back on the games list";
 }
 
 } // namespace
