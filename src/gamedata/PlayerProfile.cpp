@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 
 namespace QLMFramework
@@ -65,6 +66,21 @@ const std::array<SPendingHint, 7> kPendingHints = {{
 
 const std::int32_t kToolCount = 7;
 
+// Far past the campaign's tasks: a number past the last task is a finished campaign.
+const std::int32_t kMaxTask = 999;
+// The first totem to build; one past the last stands for all three built.
+const std::int32_t kFirstTotem = 1;
+const std::int32_t kLastTotem = 4;
+
+// The name as the players list can show it, on one line: a line break drew over the next entry.
+std::string OneLineName(std::string name)
+{
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; },
+        ' ');
+    return name;
+}
+
 // The element children of a list, walked from its first child; a list whose first child is a
 // comment or a text is not read at all.
 template <class TVisit> void ForEachListEntry(const TiXmlElement& parent, const char* name, TVisit visit)
@@ -98,7 +114,7 @@ SPlayerProfile::SPlayerProfile(const std::string& name, const std::string& saveF
     if (IsOwnSaveFileName(saveFile))
         m_sSaveFile = saveFile;
     else
-        LogDataProblem("ERROR: Not a save file of the game, the reserve is used: " + saveFile);
+        LogDataProblem("ERROR: Not a save file of the game, the reserve is used: " + CutForLog(saveFile));
     ResetProgress();
 }
 
@@ -140,6 +156,12 @@ void SPlayerProfile::ResetProgress()
 std::string SPlayerProfile::GetSaveFile() const
 {
     return GetGameDataManager().m_sUserFolder + m_sSaveFile;
+}
+
+void SPlayerProfile::TakeReserveSaveFile()
+{
+    m_sSaveFile = kReserveSaveFile;
+    m_bHasSave = false;
 }
 
 void SPlayerProfile::SetExperience(std::int32_t experience)
@@ -270,9 +292,19 @@ bool SPlayerProfile::LoadFromXml(const TiXmlElement& element)
     bool sound = true;
     if (const char* name = element.Attribute("name"))
     {
-        if (std::char_traits<char>::length(name) <= kMaxNameLength)
+        const std::string shown = OneLineName(name);
+        if (shown.find_first_not_of(' ') == std::string::npos)
         {
-            m_sName = name;
+            // The list shows no blank name: the player could never be chosen.
+            LogDataProblem("ERROR: Blank profile name at line " + std::to_string(element.Row()) + "; " +
+                           m_sName + " is used");
+        }
+        else if (shown.size() <= kMaxNameLength)
+        {
+            if (shown != name)
+                LogDataProblem("ERROR: Profile name \"" + shown + "\" at line " +
+                               std::to_string(element.Row()) + " held control characters, read as spaces");
+            m_sName = shown;
         }
         else
         {
@@ -293,18 +325,16 @@ bool SPlayerProfile::LoadFromXml(const TiXmlElement& element)
         else
         {
             // Someone else's path: never read or written, so the profile has no saved game.
-            LogDataProblem(std::string("ERROR: Not a save file of the game, ignored: ") + saveFile);
+            LogDataProblem("ERROR: Not a save file of the game, ignored: " + CutForLog(saveFile));
             foreignSaveFile = true;
         }
     }
 
     ReadBoolChild(element, "active", m_bActive);
-    ReadIntChild(element, "task", m_nTask);
+    ReadBoundedIntChild(element, "task", 0, kMaxTask, m_nTask);
     ReadBoolChild(element, "save", m_bHasSave);
-    std::int32_t experience = m_nExperience;
-    ReadIntChild(element, "experience", experience);
-    SetExperience(experience);
-    ReadIntChild(element, "totem", m_nTotem);
+    ReadBoundedIntChild(element, "experience", 0, std::numeric_limits<std::int32_t>::max(), m_nExperience);
+    ReadBoundedIntChild(element, "totem", kFirstTotem, kLastTotem, m_nTotem);
     ReadBoolChild(element, "use_hint", use_hint);
     ReadBoolChild(element, "win", win);
     ReadBoolChild(element, "show_task", m_bShowTask);

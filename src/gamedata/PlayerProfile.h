@@ -59,6 +59,8 @@ public:
     void SetActive(bool active) { m_bActive = active; }
     // Only after the saved game was written successfully.
     void SetHasSave(bool hasSave) { m_bHasSave = hasSave; }
+    // For a profile whose save file another one owns: it keeps its progress, not the saved game.
+    void TakeReserveSaveFile();
     void SetShowTask(bool showTask) { m_bShowTask = showTask; }
     // Negative values give 0.
     void SetExperience(std::int32_t experience);

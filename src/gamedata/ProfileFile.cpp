@@ -72,6 +72,16 @@ bool GameDataManager::LoadUsers()
         }
         auto profile = std::make_unique<SPlayerProfile>();
         sound = profile->LoadFromXml(*element) && sound;
+        const auto sharesSave = [&](const auto& earlier)
+        { return earlier->GetSaveFileName() == profile->GetSaveFileName(); };
+        if (profile->GetSaveFileName() != SPlayerProfile::kReserveSaveFile &&
+            std::any_of(m_Profiles.begin(), m_Profiles.end(), sharesSave))
+        {
+            LogDataProblem("ERROR: Profile " + profile->GetName() +
+                           " names the save file of an earlier one (" + profile->GetSaveFileName() +
+                           "); it plays on without a saved game");
+            profile->TakeReserveSaveFile();
+        }
         m_Profiles.push_back(std::move(profile));
     }
     if (!root || !CheckXmlByteSum(*root, kListElement))

@@ -388,6 +388,81 @@ TEST_F(ProfileFileTest, SaveFileOutsideTheGamesOwnNamesIsNoSavedGame)
     EXPECT_EQ(ReadFile(UsersPath()).find("passwd"), std::string::npos);
 }
 
+// Every number is kept to its range as the settings are, and a value too long to log is cut in the
+// log line; a blank name, which the players list cannot show, takes the default name.
+TEST_F(ProfileFileTest, NumbersAreBoundedAndOddValuesAreLoggedShort)
+{
+    const struct
+    {
+        std::string inside;
+        std::int32_t task, experience, totem;
+        const char* logged; // null: nothing
+    } cases[] = {
+        {"<task>12</task><experience>900</experience><totem>3</totem>", 12, 900, 3, nullptr},
+        {"<task>-99999999999</task>", 0, 0, 1,
+         "task=\"-99999999999\" at line 4 is out of range 0 to 999; 0 is used"},
+        {"<task>99999999999</task>", 999, 0, 1, "is out of range 0 to 999; 999 is used"},
+        {"<experience>nan</experience>", 0, 0, 1, "experience=\"nan\" at line 4 is not a number; 0 is kept"},
+        {"<experience>-30</experience>", 0, 0, 1, "is out of range 0 to 2147483647; 0 is used"},
+        {"<totem>0</totem>", 0, 0, 1, "totem=\"0\" at line 4 is out of range 1 to 4; 1 is used"},
+        {"<totem>7</totem>", 0, 0, 4, "is out of range 1 to 4; 4 is used"},
+        {"<task>" + std::string(900000, '7') + "</task>", 999, 0, 1, "... (900000 bytes)"},
+    };
+    for (const auto& c : cases)
+    {
+        Write("users.xml", SummedUsersFile(Player("Ann", "1.xml", "<save>1</save>" + c.inside + "\n")));
+        RestartLog();
+        ASSERT_TRUE(StartUp()) << CoreLog();
+        const SPlayerProfile& read = *Manager().m_Profiles.front();
+        EXPECT_EQ(read.GetTask(), c.task) << c.inside.substr(0, 40);
+        EXPECT_EQ(read.GetExperience(), c.experience) << c.inside.substr(0, 40);
+        EXPECT_EQ(read.GetTotem(), c.totem) << c.inside.substr(0, 40);
+        if (c.logged)
+            EXPECT_NE(CoreLog().find(c.logged), std::string::npos) << CoreLog().substr(0, 400);
+        else
+            EXPECT_EQ(CoreLog(), "");
+        EXPECT_LT(CoreLog().size(), 1000u);
+    }
+    const std::string longSave(900000, 'x');
+    const struct
+    {
+        std::string player;
+        const char* name;
+        const char* logged;
+    } names[] = {
+        {Player("", "1.xml"), "Noname", "Blank profile name at line 4"},
+        {Player("   ", "1.xml"), "Noname", "Blank profile name at line 4"},
+        {Player("Ann&#x0A;Lee", "1.xml"), "Ann Lee",
+         "Profile name \"Ann Lee\" at line 4 held control characters"},
+        {Player("Ann", longSave), "Ann", "Not a save file of the game, ignored: xxxx"},
+    };
+    for (const auto& c : names)
+    {
+        Write("users.xml", SummedUsersFile(c.player));
+        RestartLog();
+        ASSERT_TRUE(StartUp()) << CoreLog().substr(0, 400);
+        EXPECT_EQ(Names(), std::vector<std::string>{c.name});
+        EXPECT_NE(CoreLog().find(c.logged), std::string::npos) << CoreLog().substr(0, 400);
+        EXPECT_LT(CoreLog().size(), 1000u);
+    }
+}
+
+// Two players on one save file would each write over the other's game: the later one in the file
+// plays on without a saved game.
+TEST_F(ProfileFileTest, ASaveFileNamedByTwoPlayersIsKeptByTheFirst)
+{
+    const std::string inside = "        <save>1</save>\n";
+    Write("users.xml",
+          SummedUsersFile(Player("Ann", "2.xml", inside) + Player("Bob", "2.xml", inside) +
+                          Player("Cy", "reserv.xml", inside) + Player("Di", "reserv.xml", inside)));
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"2.xml", "reserv.xml", "reserv.xml", "reserv.xml"}));
+    EXPECT_TRUE(Manager().m_Profiles[0]->HasSave());
+    EXPECT_FALSE(Manager().m_Profiles[1]->HasSave());
+    EXPECT_NE(CoreLog().find("Profile Bob names the save file of an earlier one (2.xml)"), std::string::npos)
+        << CoreLog();
+}
+
 TEST_F(ProfileFileTest, CorrectionWithSpacesDoesNotBreakTheChecksum)
 {
     SHumanLook look;
@@ -416,7 +491,8 @@ TEST_F(ProfileFileTest, NamesWithMarkupAndFormatSignsSurviveTheFile)
 
 // A name whose byte was not UTF-8 took the rest of its player with it when the file was written
 // back, and the file then failed its checksum. Names are bytes of code page 1252; a zero byte ends
-// a name, as it ends every text of the game, and no key types one.
+// a name, as it ends every text of the game, and no key types one. A control character reads as a
+// space, so that the players list shows every name on one line.
 TEST_F(ProfileFileTest, EveryByteOfANameReadsBackAndTheFileKeepsItsChecksum)
 {
     for (int first = 0; first < 256; first += GameDataManager::kMaxProfiles)
@@ -428,7 +504,8 @@ TEST_F(ProfileFileTest, EveryByteOfANameReadsBackAndTheFileKeepsItsChecksum)
             const char byte = static_cast<char>(value);
             const std::string name = std::string("A") + byte + "z" + byte;
             Manager().m_Profiles.push_back(std::make_unique<SPlayerProfile>(name, "reserv.xml"));
-            expected.push_back(value == 0 ? "A" : name);
+            const bool control = value < 32 || value == 127;
+            expected.push_back(value == 0 ? "A" : control ? "A z " : name);
         }
         ASSERT_TRUE(Manager().SaveUsers()) << first;
         EXPECT_TRUE(StartUp()) << first << ": " << CoreLog();
