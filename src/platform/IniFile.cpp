@@ -25,6 +25,12 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
+bool HoldsControl(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) && c != '\t'; });
+}
+
 bool SameText(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -114,17 +120,15 @@ void CIniFile::SetPath(const std::string& path)
     std::vector<char> bytes;
     if (!ReadRegularFile(path, bytes))
         return;
+    // Lines end in CR LF, LF or, from old editors, CR alone.
     std::size_t start = 0;
     while (start < bytes.size())
     {
         std::size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n')
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        std::string line(bytes.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        m_Lines.push_back(std::move(line));
-        start = end + 1;
+        m_Lines.emplace_back(bytes.data() + start, end - start);
+        start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
     // Editors may put a byte order mark in front of the first section.
     const std::string bom = "\xEF\xBB\xBF";
@@ -143,8 +147,9 @@ std::optional<std::string> CIniFile::Get(const std::string& section, const std::
             continue;
         }
         std::string k, v;
+        // A value with a control byte in it is damaged: it costs that value only.
         if (inSection && SplitEntry(line, &k, &v) && SameText(k, key))
-            return CleanValue(v);
+            return HoldsControl(v) ? std::nullopt : std::optional<std::string>(CleanValue(v));
     }
     return std::nullopt;
 }
@@ -213,18 +218,16 @@ void CIniFile::SetFloat(const std::string& section, const std::string& key, floa
 
 bool CIniFile::HoldsOnlySettings() const
 {
-    return std::all_of(
-        m_Lines.begin(), m_Lines.end(),
-        [](const std::string& line)
-        {
-            if (std::any_of(line.begin(), line.end(),
-                            [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) && c != '\t'; }))
-                return false;
-            const std::string t = Trim(line);
-            std::string key, value;
-            return t.empty() || t.front() == ';' || t.front() == '#' || SectionOf(t) ||
-                   (SplitEntry(t, &key, &value) && !key.empty());
-        });
+    return std::all_of(m_Lines.begin(), m_Lines.end(),
+                       [](const std::string& line)
+                       {
+                           std::string key, value;
+                           if (SplitEntry(line, &key, &value))
+                               return !key.empty() && !HoldsControl(key);
+                           const std::string t = Trim(line);
+                           return !HoldsControl(line) &&
+                                  (t.empty() || t.front() == ';' || t.front() == '#' || SectionOf(t));
+                       });
 }
 
 void CIniFile::Save() const

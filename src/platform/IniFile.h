@@ -7,7 +7,7 @@
 namespace QLMPlatform
 {
 
-// The settings file: sections and keys compared case-insensitively, ';' comments, CRLF or LF.
+// The settings file: sections and keys compared case-insensitively, ';' comments, CRLF, LF or CR.
 // The lines are cached; a set rewrites the file at once and keeps every other line as it was.
 class CIniFile
 {
@@ -16,7 +16,8 @@ public:
     void SetPath(const std::string& path);
     const std::string& GetPath() const { return m_sPath; }
 
-    // The trimmed value without surrounding quotes, or nothing when the key is missing.
+    // The trimmed value without surrounding quotes, or nothing when the key is missing or its
+    // value holds a control character.
     std::optional<std::string> Get(const std::string& section, const std::string& key) const;
     void Set(const std::string& section, const std::string& key, const std::string& value);
 
@@ -26,7 +27,7 @@ public:
     void SetFloat(const std::string& section, const std::string& key, float value);
 
     // False when a line is none of blank, comment, section and entry, or holds a control
-    // character: the file is something else than settings.
+    // character outside an entry's value: the file is something else than settings.
     bool HoldsOnlySettings() const;
 
 private:

@@ -90,6 +90,28 @@ TEST_F(IniFileTest, SetCreatesAMissingFile)
     EXPECT_EQ(QLMTest::ReadFile(path), "[SYSTEM]\r\nWindowed=1\r\n");
 }
 
+TEST_F(IniFileTest, ABadValueOrCrLineEndsCostNoOtherSetting)
+{
+    const struct
+    {
+        const char* text;
+        int windowed;
+        int language;
+    } cases[] = {
+        {"[SYSTEM]\rWindowed=1\rLanguage=2\r", 1, 2},
+        {"[SYSTEM]\r\nWindowed=1\rLanguage=2\n", 1, 2},
+        {"[SYSTEM]\nWindowed=1\x01\nLanguage=2\n", 7, 2},
+        {"[SYSTEM]\nWindowed=\x7f\nLanguage=\x1b[2\n", 7, 9},
+    };
+    for (const auto& c : cases)
+    {
+        CIniFile ini;
+        ini.SetPath(Write(c.text));
+        EXPECT_EQ(ini.GetInt("SYSTEM", "Windowed", 7), c.windowed) << c.text;
+        EXPECT_EQ(ini.GetInt("SYSTEM", "Language", 9), c.language) << c.text;
+    }
+}
+
 TEST_F(IniFileTest, WithoutAPathGetsGiveDefaultsAndSetsDoNothing)
 {
     CIniFile ini;
@@ -112,7 +134,12 @@ TEST_F(IniFileTest, TellsSettingsFromOtherFiles)
         {"[SYSTEM]\nWindowed=1\nstray words\n", false},
         {"[SYSTEM]\n=1\n", false},
         {"<?xml version=\"1.0\"?>\n<users/>\n", false},
-        {"[SYSTEM]\nWindowed=1\x01\n", false},
+        {"[SYS\x01TEM]\nWindowed=1\n", false},
+        {"[SYSTEM]\nWin\x01dowed=1\n", false},
+        {"[SYSTEM]\r\x01\r", false},
+        // A damaged value is that value's loss only, and old editors end lines in CR alone.
+        {"[SYSTEM]\nWindowed=1\x01\n", true},
+        {"[SYSTEM]\rWindowed=1\rSysCursor=1\r", true},
     };
     for (const auto& c : cases)
     {
