@@ -74,8 +74,9 @@ struct SPaletteRow
 // Compared in this order; the first equal name acts.
 const SPaletteRow kPaletteRows[] = {
     {"Dino", EPaletteAction::List, "dino", {"1", "2"}},
-    {"Woman", EPaletteAction::List, "woman", {"WOMAN16", "WOMAN12"}},
-    {"Man", EPaletteAction::List, "man", {"MAN16", "MAN12"}},
+    // "WOMAN12" and "MAN12" make the same grown people: listed, they were a second "of 16" row.
+    {"Woman", EPaletteAction::List, "woman", {"WOMAN16"}},
+    {"Man", EPaletteAction::List, "man", {"MAN16"}},
     {"Kinder", EPaletteAction::List, "baby12", {"kinder_man_12", "kinder_woman_12"}},
     {"Garden", EPaletteAction::List, "garten", {"GARTEN", "GARTEN_BASIS_1", "GARTEN_BASIS_2"}},
     {"Hut_1",

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -715,6 +716,8 @@ TEST_F(EditorToolsTest, EveryListShowsATitleAndTheNamesADesignerReads)
         const std::vector<std::string> words = WordsOf(*list);
         const std::vector<std::string> labels = LabelsOf(*list);
         ASSERT_EQ(labels.size(), words.size());
+        // Two rows of one label leave the designer to guess which is which.
+        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
         for (std::size_t i = 0; i < words.size(); ++i)
         {
             if (words[i].ends_with(".xml"))

@@ -5,7 +5,6 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/Timer.h"
 #include "framework/util/Random.h"
-#include "gamedata/DataReading.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "minigames/frame/FieldScreen.h"
@@ -109,11 +108,7 @@ CPuzzleEntity* CPuzzleField::AddPiece(const std::string& texture, int kx, int ky
     EntityManager* manager = ManagerOf(*this);
     ResourceManager* resources = ResourcesOf(*this);
     if (!manager || !resources || !resources->GetTexture(texture))
-    {
-        LogDataProblem("ERROR: Puzzle piece (" + std::to_string(kx) + ", " + std::to_string(ky) +
-                       ") skipped: no texture (" + texture + ")");
         return nullptr;
-    }
     auto* piece = new CPuzzleEntity(*this, texture, kx, ky);
     piece->SetParent(this);
     manager->AddEntity(piece);

@@ -30,8 +30,8 @@ public:
     // Only the completion timer's event reports the level complete.
     void OnTimer(int timerId, int eventId) override;
 
-    // Null, with a log line, when the texture is not there or no entity manager would own the
-    // piece.
+    // Null when the texture is not there or no entity manager would own the piece; the level's
+    // reader tells of it.
     CPuzzleEntity* AddPiece(const std::string& texture, int kx, int ky);
     // Once every piece is added: neighbours, random places and turns, and depths in list order.
     void LinkAndScatter();

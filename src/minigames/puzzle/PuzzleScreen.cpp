@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace QLMFramework
 {
@@ -64,33 +65,62 @@ CPlayScreen* Controller()
     return GetGameDataManager().m_pGameController;
 }
 
-void ReadPart(CPuzzleField& field, const TiXmlElement& part, const std::string& path)
+// The parts a level skips, by reason: a level of thousands of bad parts logs one line a reason.
+class CSkippedParts
+{
+public:
+    void Note(const std::string& reason, const std::string& where)
+    {
+        SReason& noted = m_Reasons[reason];
+        if (noted.count++ == 0)
+            noted.first = where;
+    }
+    void Log(const std::string& path) const
+    {
+        for (const auto& [reason, noted] : m_Reasons)
+            LogDataProblem("ERROR: Puzzle parts skipped, " + reason + ": " + std::to_string(noted.count) +
+                           ", the first " + noted.first + " (" + path + ")");
+    }
+
+private:
+    struct SReason
+    {
+        int count = 0;
+        std::string first;
+    };
+    std::map<std::string, SReason> m_Reasons;
+};
+
+void ReadPart(CPuzzleField& field, const TiXmlElement& part, CSkippedParts& skipped)
 {
     for (const char* attribute : kPartAttributes)
     {
         if (!part.Attribute(attribute))
         {
-            LogDataProblem("ERROR: Puzzle part without \"" + std::string(attribute) + "\" skipped (" + path +
-                           ")");
+            skipped.Note("without \"" + std::string(attribute) + "\"",
+                         "at line " + std::to_string(part.Row()));
             return;
         }
     }
     const std::int32_t kx = StringToInt(part.Attribute("kx")), ky = StringToInt(part.Attribute("ky"));
+    const std::string cell = "(" + std::to_string(kx) + ", " + std::to_string(ky) + ")";
     if (std::max(kx, ky) > kMaxPartIndex || std::min(kx, ky) < 0)
     {
-        LogDataProblem("ERROR: Puzzle part (" + std::to_string(kx) + ", " + std::to_string(ky) +
-                       ") outside the grid skipped (" + path + ")");
+        skipped.Note("outside the grid", cell);
         return;
     }
     if (field.FindPiece(kx, ky))
     {
-        LogDataProblem("ERROR: Puzzle part (" + std::to_string(kx) + ", " + std::to_string(ky) +
-                       ") on a cell already taken skipped (" + path + ")");
+        skipped.Note("on a cell already taken", cell);
         return;
     }
-    CPuzzleEntity* piece = field.AddPiece(part.Attribute("texture"), kx, ky);
+    const char* texture = part.Attribute("texture");
+    CPuzzleEntity* piece = field.AddPiece(texture, kx, ky);
     if (!piece)
+    {
+        skipped.Note("no texture", cell + " " + CutForLog(texture));
         return;
+    }
     const float x = StringToFloat(part.Attribute("x"));
     const float y = StringToFloat(part.Attribute("y"));
     piece->SetWorldPosition(x, y);
@@ -279,8 +309,10 @@ void CTheGameScreenPuzzle::LoadLevel(const std::string& path)
         return;
     }
     // Every element from the first part on is a part, whatever its name.
+    CSkippedParts skipped;
     for (const TiXmlElement* part = level->FirstChildElement("part"); part; part = part->NextSiblingElement())
-        ReadPart(*field, *part, path);
+        ReadPart(*field, *part, skipped);
+    skipped.Log(path);
     field->LinkAndScatter();
 }
 

@@ -44,6 +44,14 @@ constexpr float kSettled = 1.5f;
 constexpr float kGone = 2.0f;
 constexpr float kPieceWidth = 100.0f, kPieceHeight = 80.0f;
 
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Two pieces side by side: the smallest whole picture.
 const char* const kTwoPieces = "<part x=\"0\" y=\"0\" kx=\"0\" ky=\"0\" texture=\"PartA\"/>\n"
                                "<part x=\"100\" y=\"0\" kx=\"1\" ky=\"0\" texture=\"PartB\"/>\n";
@@ -209,13 +217,17 @@ TEST_F(PuzzleScreenTest, TheLevelIsReadFromTheFirstPartOnAndFaultyPartsAreLeftOu
         read.push_back({piece->GetKx(), piece->GetKy(), piece->GetHomeX(), piece->GetHomeY()});
     EXPECT_EQ(read, (std::vector<SRead>{{0, 0, 0.0f, 0.0f}, {1, 0, 100.0f, 0.0f}, {2, 1, 200.5f, 80.0f}}));
     const std::string log = Log();
-    EXPECT_NE(log.find("Puzzle part without \"x\" skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("skipped: no texture (NoSuchPicture)"), std::string::npos) << log;
-    EXPECT_NE(log.find("Puzzle part (2147483647, 0) outside the grid skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("Puzzle part (3, -2147483648) outside the grid skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("Puzzle part (-1, 0) outside the grid skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("Puzzle part (0, 32) outside the grid skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("Puzzle part (1, 0) on a cell already taken skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, without \"x\": 1, the first at line "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, no texture: 1, the first (1, 1) NoSuchPicture"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, outside the grid: 4, the first (2147483647, 0)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, on a cell already taken: 1, the first (1, 0)"),
+              std::string::npos)
+        << log;
 
     m_Session.Tap(KEY_ESCAPE);
     m_Session.Advance(kGone);
@@ -242,6 +254,14 @@ TEST_F(PuzzleScreenTest, ALevelOfTooManyPartsKeepsOneACellLinkedToItsNeighbours)
     ASSERT_NE(screen, nullptr);
     const CPuzzleField& field = *screen->GetField();
     EXPECT_EQ(field.GetPieces().size(), 32u * 32u);
+    // One log line a reason, not one a part.
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Puzzle parts skipped"), 2u) << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, on a cell already taken: 2048, the first (0, 0)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Puzzle parts skipped, outside the grid: 1728, the first (32, 0)"), std::string::npos)
+        << log;
     const struct
     {
         int kx, ky;
