@@ -160,9 +160,19 @@ std::vector<const TiXmlElement*> CTask::TypeElements(const TiXmlElement& task)
     std::vector<const TiXmlElement*> elements;
     const TiXmlElement* types = task.FirstChildElement("types");
     const TiXmlNode* first = types ? types->FirstChild() : nullptr;
+    std::size_t refused = 0;
     for (const TiXmlElement* element = first ? first->ToElement() : nullptr; element;
          element = element->NextSiblingElement())
-        elements.push_back(element);
+    {
+        if (elements.size() < kMaxTypes)
+            elements.push_back(element);
+        else
+            ++refused;
+    }
+    if (refused > 0)
+        LogDataProblem("ERROR: Task's types list at line " + std::to_string(types->Row()) + ": " +
+                       std::to_string(refused) + " types past the first " + std::to_string(kMaxTypes) +
+                       " are refused");
     return elements;
 }
 

@@ -76,10 +76,12 @@ public:
     // Far above what any task of the campaign holds: each family is two more people and a window.
     static constexpr std::size_t kMaxCommands = 32;
     static constexpr int kMaxFamilies = 4;
+    // The campaign's longest "types" list holds a handful; a build task counts them every frame.
+    static constexpr std::size_t kMaxTypes = 32;
 
 protected:
     // The "types" child's element children, from its first child node on (which must be an
-    // element); empty without them.
+    // element), up to kMaxTypes; empty without them. The rest are refused with one log line.
     static std::vector<const TiXmlElement*> TypeElements(const TiXmlElement& task);
 
     std::string m_sTypeName;

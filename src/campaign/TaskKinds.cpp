@@ -13,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,8 @@ bool CBuildTask::Load(const TiXmlElement& task)
     const GameDataManager& data = GetGameDataManager();
     for (const TiXmlElement* element : TypeElements(task))
         m_Kinds.push_back(data.GetObjectKindByName(TextOf(*element)));
+    m_SortedKinds = m_Kinds;
+    std::sort(m_SortedKinds.begin(), m_SortedKinds.end());
     if (const TiXmlElement* value = task.FirstChildElement("value"))
         m_nValue = StringToInt(TextOf(*value));
     return true;
@@ -119,10 +122,7 @@ bool CBuildTask::IsGoalMet() const
 {
     if (!m_pWorld)
         return false;
-    std::int32_t built = 0;
-    for (const std::int32_t kind : m_Kinds)
-        built += m_pWorld->CountObjectsOfKind(kind);
-    return built >= m_nValue;
+    return m_pWorld->CountObjectsOfKinds(m_SortedKinds) >= m_nValue;
 }
 
 void CBuildTask::GetMaterials(float& wood, float& stones, float& skins, std::int32_t& gems) const

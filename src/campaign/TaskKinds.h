@@ -37,6 +37,7 @@ private:
 
     // A kind listed twice counts twice.
     std::vector<std::int32_t> m_Kinds;
+    std::vector<std::int32_t> m_SortedKinds;
     std::int32_t m_nValue = 0;
 };
 

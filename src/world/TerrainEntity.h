@@ -186,6 +186,9 @@ public:
     // All nine cells of the 3 x 3 block inside the grid and free.
     bool IsBlockFree(int x, int y) const;
     int CountObjectsOfKind(std::int32_t kind) const;
+    // The objects whose kind the sorted list holds, each counted as often as the list holds its
+    // kind: one pass over the objects, however long the list.
+    int CountObjectsOfKinds(const std::vector<std::int32_t>& sortedKinds) const;
     CObject* FindObjectOfKind(std::int32_t kind) const;
     // The shaman's hut, finished or at either construction stage.
     CObject* FindShamanHut() const;

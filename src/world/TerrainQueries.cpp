@@ -107,6 +107,20 @@ int CTerrainEntity::CountObjectsOfKind(std::int32_t kind) const
                                           [kind](CObject* object) { return object->GetKind() == kind; }));
 }
 
+int CTerrainEntity::CountObjectsOfKinds(const std::vector<std::int32_t>& sortedKinds) const
+{
+    if (sortedKinds.empty())
+        return 0;
+    int count = 0;
+    for (CObject* object : m_Objects)
+    {
+        const auto [first, last] =
+            std::equal_range(sortedKinds.begin(), sortedKinds.end(), object->GetKind());
+        count += static_cast<int>(last - first);
+    }
+    return count;
+}
+
 CObject* CTerrainEntity::FindObjectOfKind(std::int32_t kind) const
 {
     const auto found = std::find_if(m_Objects.begin(), m_Objects.end(),

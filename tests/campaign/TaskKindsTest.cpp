@@ -4,6 +4,7 @@
 #include "framework/app/Engine.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
+#include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Camp.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace
@@ -154,6 +156,30 @@ TEST_F(TaskKindsTest, ABuildTaskCountsFinishedBuildingsOfTheListedKinds)
         EXPECT_EQ(Completes(*task), c.won);
         EXPECT_EQ(task->GetTypeName(), "build");
     }
+}
+
+TEST_F(TaskKindsTest, ATypesListIsBoundedAndTheRestIsRefusedWithALogLine)
+{
+    // The last kept entry names a hut of the second kind, the refused ones the first kind.
+    std::string types;
+    for (std::size_t i = 0; i + 1 < CTask::kMaxTypes; ++i)
+        types += "<k>HUT_9</k>";
+    types += "<k>HUT_2</k>";
+    for (int i = 0; i < 9; ++i)
+        types += "<k>HUT_1</k>";
+    const std::string log = GetGameDataManager().m_sUserFolder + "app.log";
+    for (const auto& [kind, won] : {std::pair{HUT_2, true}, std::pair{HUT_1, false}})
+    {
+        Restart();
+        auto task =
+            LoadTask<CBuildTask>("<task type=\"build\"><types>" + types + "</types><value>1</value></task>");
+        Place(kind);
+        EXPECT_EQ(Completes(*task), won) << kind;
+    }
+    EXPECT_NE(QLMTest::ReadFile(log).find("ERROR: Task's types list at line 1: 9 types past the first 32 are "
+                                          "refused"),
+              std::string::npos)
+        << QLMTest::ReadFile(log);
 }
 
 // Every resource word reads its own stock field alone: the stock is first given every other
