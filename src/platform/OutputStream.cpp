@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,23 +17,20 @@ namespace
 
 // Slices the whole decode takes, so a long file needs no single huge read.
 constexpr int kDecodeSlice = 16384;
-// OpenAL takes a buffer's size in bytes as an int.
-constexpr std::int64_t kMaxBufferSamples = std::numeric_limits<ALsizei>::max() / sizeof(std::int16_t);
+// The game's effects last seconds; a minute at 48 kHz is far past the longest. A file that claims
+// more is no effect, and one that cannot tell is decoded no further, so a tiny file of endless
+// silence costs neither gigabytes nor minutes.
+constexpr std::int64_t kMaxEffectFrames = 60 * 48000;
 
-std::int64_t MaxBufferFrames(const CSampleSource& source)
-{
-    return kMaxBufferSamples / source.GetChannels();
-}
-
-// Reads the source to its end, but never more than one buffer holds.
-std::vector<std::int16_t> DecodeAll(CSampleSource& source)
+// Reads the source to its end, but never past an effect's length; stops early, with what it has,
+// once wanted() turns false.
+template <class TWanted> std::vector<std::int16_t> DecodeEffect(CSampleSource& source, TWanted wanted)
 {
     std::vector<std::int16_t> samples;
     const std::size_t channels = static_cast<std::size_t>(source.GetChannels());
-    const std::int64_t maxFrames = MaxBufferFrames(source);
-    for (std::int64_t frames = 0; frames < maxFrames;)
+    for (std::int64_t frames = 0; frames < kMaxEffectFrames && wanted();)
     {
-        const int slice = static_cast<int>(std::min<std::int64_t>(kDecodeSlice, maxFrames - frames));
+        const int slice = static_cast<int>(std::min<std::int64_t>(kDecodeSlice, kMaxEffectFrames - frames));
         samples.resize(static_cast<std::size_t>(frames + slice) * channels);
         const int read = source.Read(samples.data() + static_cast<std::size_t>(frames) * channels, slice);
         frames += read;
@@ -127,26 +123,31 @@ private:
     float m_fVolume = 1.0f;
 };
 
-// The header tells whether the sound fits one buffer, so a sound too big is refused before any
-// decoding; one whose header cannot tell is decoded as far as fits.
+// The header tells whether the sound is short enough for an effect, so a longer one is refused
+// before any decoding; one whose header cannot tell is decoded as far as an effect lasts.
 OutputStreamPtr OpenMemoryStream(const AudioDevicePtr& device, const SampleSourcePtr& source, ALenum format)
 {
     const std::optional<std::int64_t> frames = source->GetFrameCount();
-    if (frames && *frames > MaxBufferFrames(*source))
+    if (frames && *frames > kMaxEffectFrames)
         return nullptr;
     auto job = std::make_shared<SDecodeJob>();
     job->pSource = source;
     auto stream = std::make_shared<CMemoryStream>(device, format, source->GetSampleRate(), job);
     if (!stream->IsValid())
         return nullptr;
+    // The job is held only to take the source and to hand the samples over: a stream dropped
+    // meanwhile, as at quit, ends the decode at its next slice.
     device->PostDecode(
         [pending = std::weak_ptr(job)]
         {
+            SampleSourcePtr source;
             if (const std::shared_ptr<SDecodeJob> job = pending.lock())
-            {
-                const SampleSourcePtr source = std::move(job->pSource);
-                job->Decoded.set_value(DecodeAll(*source));
-            }
+                source = std::move(job->pSource);
+            if (!source)
+                return;
+            std::vector<std::int16_t> samples = DecodeEffect(*source, [&] { return !pending.expired(); });
+            if (const std::shared_ptr<SDecodeJob> job = pending.lock())
+                job->Decoded.set_value(std::move(samples));
         });
     return stream;
 }

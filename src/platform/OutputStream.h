@@ -49,7 +49,8 @@ using OutputStreamPtr = std::shared_ptr<COutputStream>;
 // Makes a sound of a sample source on the device: streamed (decoded while it plays) or decoded into
 // memory on the device's decode thread, returning before that decode is done. Starts stopped at full
 // volume without repeat. Null when the source is not mono or stereo, its header tells more frames
-// than one OpenAL buffer holds (in memory only), or the device has no voice left. The sound reads
+// than an effect lasts, a minute at 48 kHz (in memory only), or the device has no voice left; a
+// source whose header cannot tell is decoded that far. The sound reads
 // the source from other threads: nobody else may use it afterwards.
 OutputStreamPtr OpenSound(const AudioDevicePtr& device, const SampleSourcePtr& source, bool streaming);
 

@@ -31,13 +31,12 @@ int Frames(double seconds)
     return static_cast<int>(seconds * kRate);
 }
 
-// Says the wave file holds 2^31 bytes of samples, one frame more than an OpenAL buffer takes,
-// whether mono or stereo. The file stays sparse: only its header takes room on the disk.
-void ClaimHugeLength(const std::string& path)
+// Says the wave file holds that many bytes of silent samples. The file stays sparse: only its header
+// takes room on the disk.
+void ClaimLength(const std::string& path, std::uint32_t dataBytes)
 {
-    constexpr std::uint32_t kDataBytes = 0x80000000u;
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    for (const auto& [offset, value] : {std::pair{4, kDataBytes + 36}, std::pair{40, kDataBytes}})
+    for (const auto& [offset, value] : {std::pair{4, dataBytes + 36}, std::pair{40, dataBytes}})
     {
         const char bytes[] = {static_cast<char>(value), static_cast<char>(value >> 8),
                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
@@ -45,7 +44,7 @@ void ClaimHugeLength(const std::string& path)
         file.write(bytes, sizeof bytes);
     }
     file.close();
-    std::filesystem::resize_file(path, 44 + std::uintmax_t{kDataBytes});
+    std::filesystem::resize_file(path, 44 + std::uintmax_t{dataBytes});
 }
 
 // Listens through a loopback device, which mixes only when asked: the tests decide how much time
@@ -376,20 +375,28 @@ TEST_F(LoopbackTest, StreamsDestroyedWhileTheirDecodesWaitLeaveNothingBehind)
     EXPECT_TRUE(m_pDevice);
 }
 
-// Decoding it would take seconds and gigabytes only to find it does not fit; music never needs it
-// whole.
-TEST_F(LoopbackTest, AnEffectTooLongForOneBufferIsRefusedFromItsHeader)
+// An effect lasts seconds: decoding a longer one whole would take minutes and gigabytes at start-up
+// (a one-frame-too-many effect, and one that one OpenAL buffer could not even hold). Music never
+// needs it whole.
+TEST_F(LoopbackTest, AnEffectLongerThanAMinuteIsRefusedFromItsHeader)
 {
+    constexpr std::uint32_t kMinute = 60 * 48000;
     const struct
     {
         int channels;
+        std::uint32_t frames;
         bool streaming, opens;
-    } cases[] = {{1, false, false}, {2, false, false}, {1, true, true}, {2, true, true}};
+    } cases[] = {
+        {1, kMinute, false, true},      {2, kMinute, false, true},      {1, kMinute + 1, false, false},
+        {2, kMinute + 1, false, false}, {1, 0x40000000u, false, false}, {2, 0x20000000u, false, false},
+        {1, 0x40000000u, true, true},   {2, 0x20000000u, true, true},
+    };
     for (const auto& c : cases)
     {
         const std::string path = Write(0.0, c.channels);
-        ClaimHugeLength(path);
-        EXPECT_EQ(OpenFile(path, c.streaming) != nullptr, c.opens) << c.channels << c.streaming;
+        ClaimLength(path, c.frames * 2u * static_cast<std::uint32_t>(c.channels));
+        OutputStreamPtr stream = OpenFile(path, c.streaming);
+        EXPECT_EQ(stream != nullptr, c.opens) << c.channels << " " << c.frames << " " << c.streaming;
     }
 }
 
