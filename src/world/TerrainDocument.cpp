@@ -310,7 +310,14 @@ void ReadTerrain(CTerrainEntity& world, const TiXmlElement& terrain)
     world.OnPositionChanged();
 }
 
-void ReadObject(CTerrainEntity& world, const TiXmlElement& element, const std::string& path)
+// Objects skipped while the island loads, told in one log line at the end however many there are.
+struct SSkippedObjects
+{
+    int count = 0;
+    const TiXmlElement* first = nullptr;
+};
+
+void ReadObject(CTerrainEntity& world, const TiXmlElement& element, SSkippedObjects& skipped)
 {
     const std::int32_t i = RequireInt(element, "i");
     const std::int32_t j = RequireInt(element, "j");
@@ -322,8 +329,8 @@ void ReadObject(CTerrainEntity& world, const TiXmlElement& element, const std::s
     // such object costs the island that object, not the whole island.
     if (world.GetObjectAt(i, j))
     {
-        LogIslandProblem("The island document (" + path + ") has an object that is skipped: " +
-                         DescribeProblem("two objects on one cell", &element));
+        if (skipped.count++ == 0)
+            skipped.first = &element;
         return;
     }
     CObject* object = world.PlaceObject(id, CellOf(i, j), false);
@@ -491,9 +498,16 @@ void ReadIsland(CTerrainEntity& world, const TiXmlDocument& document, const std:
     Require(sized, "no island size");
     const std::size_t cells =
         static_cast<std::size_t>(world.GetColumns()) * static_cast<std::size_t>(world.GetRows());
+    SSkippedObjects skipped;
     ForEachChild(
         island->FirstChildElement("Objects"), "object",
-        [&world, &path](const TiXmlElement& element) { ReadObject(world, element, path); }, cells);
+        [&world, &skipped](const TiXmlElement& element) { ReadObject(world, element, skipped); }, cells);
+    if (skipped.count > 0)
+        LogIslandProblem("The island document (" + path + ") has " +
+                         (skipped.count == 1 ? std::string("an object that is")
+                                             : std::to_string(skipped.count) + " objects that are") +
+                         " skipped: " + DescribeProblem("two objects on one cell", skipped.first) +
+                         (skipped.count == 1 ? "" : ", the first of them"));
     ForEachChild(
         island->FirstChildElement("Map"), "line",
         [&world](const TiXmlElement& line) { ReadMapLine(world, line); }, cells);

@@ -971,6 +971,40 @@ TEST_F(TerrainDocumentTest, AnObjectOnTheCellOfAnotherIsSkippedAndLoggedWhileThe
         << Log().substr(logged);
 }
 
+// A file with thousands of objects piled on one cell must not write a log row for each.
+TEST_F(TerrainDocumentTest, ManyObjectsOnOneCellAreSkippedWithOneLogLine)
+{
+    QLMTest::BuildIsland(*m_pWorld, std::vector<std::string>(6, "........"));
+    const std::int32_t hut = m_Prototypes.Add(HUT_1, {"X"});
+    ASSERT_NE(m_pWorld->PlaceObject(hut, At(5, 4), false), nullptr);
+    const std::string path = PathOf("1.xml");
+    ASSERT_TRUE(m_pWorld->SaveToFile(path));
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(path.c_str()));
+    TiXmlElement* objects = Child(Child(document.FirstChildElement("Base"), "Main"), "Objects");
+    const TiXmlElement copy = *Child(objects, "object");
+    for (int i = 0; i < 40; ++i)
+        objects->InsertEndChild(copy);
+    WriteSummed(document, path);
+    // The first copy is the first object skipped.
+    const std::string text = QLMTest::ReadFile(path);
+    const std::size_t original = text.find(R"(<object i="5" j="4")");
+    const int line = LineOf(text.substr(0, text.find(R"(<object i="5" j="4")", original + 1)) + "@", "@");
+    const std::size_t logged = Log().size();
+
+    ASSERT_TRUE(m_pWorld->LoadFromFile(path));
+
+    EXPECT_EQ(m_pWorld->m_Objects.size(), 1u);
+    const std::string lines = Log().substr(logged);
+    EXPECT_EQ(lines.find("that is skipped"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("(" + path +
+                         ") has 40 objects that are skipped: two objects on one cell (element "
+                         "\"object\" at line " +
+                         std::to_string(line) + "), the first of them"),
+              std::string::npos)
+        << lines;
+}
+
 // Whoever mends a damaged island by hand is told where to look: the element and its line follow the
 // file and the reason.
 TEST_F(TerrainDocumentTest, TheLogNamesTheElementAndTheLineWhereTheIslandIsDamaged)

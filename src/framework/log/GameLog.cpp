@@ -1,5 +1,6 @@
 #include "framework/log/GameLog.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,9 @@ const char* const PAGE_TAIL = "</TBODY></TABLE></FONT><FONT color=\"#999999\"></
 
 const char* const COMPUTER_NAME_MARK = "Computername:";
 const int KEPT_RUNS = 5;
+// Of a longer file only its end is read and kept, from the first run that starts there: the file
+// stays this size and every start reads no more, however many rows the earlier runs wrote.
+const std::streamoff KEPT_BYTES = 1 << 20;
 // The "Computername: " row starts two lines above the line holding the name.
 const int ROW_START_ABOVE_NAME = 2;
 
@@ -101,12 +105,19 @@ std::string SectionHeader(const std::tm& now, const SSystemInfo& info)
     return text;
 }
 
-// Lines as getline sees them: a last line without a line end is still a line.
-std::vector<std::string> ReadLines(const std::string& path)
+// The lines of the file's last KEPT_BYTES, as getline sees them: a last line without a line end is
+// still a line, and a first one cut by the limit is dropped. fromStart tells whether they begin with
+// the file's first line.
+std::vector<std::string> ReadTailLines(const std::string& path, bool& fromStart)
 {
     std::vector<std::string> lines;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    fromStart = size <= KEPT_BYTES;
+    file.seekg(fromStart ? 0 : size - KEPT_BYTES);
     std::string line;
+    if (!fromStart)
+        std::getline(file, line);
     while (std::getline(file, line))
         lines.push_back(line);
     return lines;
@@ -118,22 +129,23 @@ bool HasComputerName(const std::string& line)
 }
 
 // The earlier runs worth keeping: everything from the "Computername: " row of the fifth latest run
-// up to the line before the old tail. A file that never had a header is dropped.
-std::string KeptLines(const std::vector<std::string>& lines)
+// up to the line before the old tail. A file that never had a header is dropped. Lines that are
+// not from the file's start begin with the first run whose row they hold.
+std::string KeptLines(const std::vector<std::string>& lines, bool fromStart)
 {
-    bool hasHeader = false;
-    for (const auto& line : lines)
-        hasHeader = hasHeader || HasComputerName(line);
-    if (!hasHeader)
+    const auto named = std::find_if(lines.begin(), lines.end(), HasComputerName);
+    if (named == lines.end())
         return {};
+    const std::ptrdiff_t head = fromStart ? PAGE_HEAD_LINES : 0;
     const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(lines.size()) - 2;
-    std::ptrdiff_t first = PAGE_HEAD_LINES;
+    std::ptrdiff_t first =
+        fromStart ? head : std::max<std::ptrdiff_t>(0, (named - lines.begin()) - ROW_START_ABOVE_NAME);
     int found = 0;
-    for (std::ptrdiff_t i = last; i >= PAGE_HEAD_LINES; --i)
+    for (std::ptrdiff_t i = last; i >= head; --i)
     {
         if (HasComputerName(lines[i]) && ++found == KEPT_RUNS)
         {
-            first = i - ROW_START_ABOVE_NAME;
+            first = std::max<std::ptrdiff_t>(0, i - ROW_START_ABOVE_NAME);
             break;
         }
     }
@@ -174,7 +186,9 @@ void CGameLog::WriteHeader()
 
 void CGameLog::WriteHeader(const SSystemInfo& info)
 {
-    const std::string content = PAGE_HEAD + KeptLines(ReadLines(m_sPath)) + SectionHeader(Now(), info);
+    bool fromStart = true;
+    const std::vector<std::string> lines = ReadTailLines(m_sPath, fromStart);
+    const std::string content = PAGE_HEAD + KeptLines(lines, fromStart) + SectionHeader(Now(), info);
     m_sTail = PAGE_TAIL;
     std::FILE* file = std::fopen(m_sPath.c_str(), "wb");
     if (!file)

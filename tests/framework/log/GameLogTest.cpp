@@ -252,6 +252,34 @@ TEST_F(GameLogTest, KeepsTheLastFiveEarlierRunsFromTheirComputerNameRow)
     EXPECT_EQ(File(), expected + TAIL);
 }
 
+// Each start reads and keeps only the last megabyte, from the first run that starts in it: a run
+// that wrote megabytes of rows is dropped once a later one starts, and alone it is dropped whole.
+TEST_F(GameLogTest, OnlyTheRunsInTheLastMegabyteAreReadAndKept)
+{
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += Row("08:00:00", INFO_LABEL + "row " + std::to_string(i) + " of a run that never ends");
+    ASSERT_GT(rows.size(), 2u << 20);
+    const std::string huge = SectionTop("04.03.2026, 08:00") + SectionRest(Machine("huge")) + rows;
+    const std::string later = SectionTop("04.03.2026, 18:00") + SectionRest(Machine("later"));
+    const struct
+    {
+        std::string earlier;
+        std::string kept;
+    } cases[] = {
+        {HEAD + huge + later + Row("18:00:00", INFO_LABEL + "later row") + TAIL,
+         SectionRest(Machine("later")) + Row("18:00:00", INFO_LABEL + "later row")},
+        {HEAD + huge + TAIL, ""},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText(m_sPath, c.earlier);
+        m_Log.WriteHeader(Machine("workshop"));
+        EXPECT_EQ(File(),
+                  HEAD + c.kept + SectionTop("05.03.2026, 09:07") + SectionRest(Machine("workshop")) + TAIL);
+    }
+}
+
 TEST_F(GameLogTest, EarlierFileWithoutAnyHeaderIsDropped)
 {
     WriteText(m_sPath, HEAD + Row("08:00:00", INFO_LABEL + "orphan") + TAIL);
