@@ -1,11 +1,14 @@
 // A sound or music file of the game ("data\Music\*.ogg", the sounds' ".ogg" and ".wav"), opened by
 // the sound layer's decoder as the audio manager opens every sound: read to its end in the slices
-// a stream is fed with, rewound as a looped sound is, and read again.
+// a stream is fed with, rewound as a looped sound is, and read again; then opened as an effect,
+// decoded whole on the device's thread and played, on a device that mixes only when asked.
 
 #include "FuzzCore.h"
 #include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
+#include "platform/AudioDevice.h"
+#include "platform/OutputStream.h"
 #include "platform/SampleSource.h"
 
 #include <array>
@@ -39,9 +42,18 @@ long ReadThrough(QLMPlatform::CSampleSource& source)
 
 } // namespace
 
+namespace
+{
+
+// Null where OpenAL has no loopback device: then no effect opens.
+QLMPlatform::AudioDevicePtr g_pDevice;
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QLMFuzz::StartFuzzCore();
+    g_pDevice = QLMPlatform::OpenLoopbackDevice(44100);
     return 0;
 }
 
@@ -58,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rewound = source->Reset();
     if (rewound)
         ReadThrough(*source);
+    // The first play waits for the whole decode and hands it to OpenAL.
+    if (const QLMPlatform::OutputStreamPtr effect =
+            QLMPlatform::OpenSound(g_pDevice, QLMPlatform::OpenSampleSource(path), false))
+    {
+        effect->Play();
+        float mix[2 * 64];
+        g_pDevice->RenderSamples(mix, 64);
+    }
     QLMFuzz::ReportRead(frames > 0 && rewound);
     return 0;
 }
