@@ -410,7 +410,15 @@ TEST_F(ProfileFileTest, NumbersAreBoundedAndOddValuesAreLoggedShort)
     };
     for (const auto& c : cases)
     {
-        Write("users.xml", SummedUsersFile(Player("Ann", "1.xml", "<save>1</save>" + c.inside + "\n")));
+        // One child a line, as the game writes them, so that the sum written in holds.
+        std::string inside = "        <save>1</save>\n";
+        for (std::size_t at = 0, end = 0; at < c.inside.size(); at = end)
+        {
+            end = c.inside.find("><", c.inside.find("</", at));
+            end = end == std::string::npos ? c.inside.size() : end + 1;
+            inside += "        " + c.inside.substr(at, end - at) + "\n";
+        }
+        Write("users.xml", SummedUsersFile(Player("Ann", "1.xml", inside)));
         RestartLog();
         ASSERT_TRUE(StartUp()) << CoreLog();
         const SPlayerProfile& read = *Manager().m_Profiles.front();
