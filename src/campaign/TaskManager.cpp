@@ -1,8 +1,10 @@
 #include "campaign/TaskManager.h"
 
 #include "campaign/Task.h"
+#include "framework/util/Conversions.h"
 #include "framework/xml/XmlDocumentFile.h"
 #include "frontend/PlayScreen.h"
+#include "gamedata/DataReading.h"
 #include "gamedata/GameDataManager.h"
 #include "platform/Core.h"
 #include "platform/FilePath.h"
@@ -18,11 +20,19 @@ namespace QLMFramework
 namespace
 {
 
+// The campaign's task files and their list hold a kilobyte or two; a larger one is refused before
+// it is parsed, whatever it holds.
+constexpr std::size_t kMaxTaskFileBytes = 256 * 1024;
+
 // Task files say their encoding in their declaration.
 bool ReadDocument(const std::string& path, TiXmlDocument& document)
 {
-    return ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_DEFAULT_ENCODING,
-                           QLMPlatform::kMaxFileBytes) == XML_FILE_PARSED;
+    std::string problem;
+    if (ReadXmlDocument(QLMPlatform::ResolvePath(path), document, TIXML_DEFAULT_ENCODING, kMaxTaskFileBytes,
+                        &problem) == XML_FILE_PARSED)
+        return true;
+    LogDataProblem("ERROR: Can't read the task file (" + CutForLog(path) + "): " + problem);
+    return false;
 }
 
 } // namespace

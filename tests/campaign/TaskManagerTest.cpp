@@ -207,6 +207,28 @@ TEST_F(TaskManagerTest, AFileThatNamesNoKnownKindCountsAsReadWithNoTask)
     EXPECT_EQ(CProbeTask::s_nLive, 0);
 }
 
+// A task file of a million types took seconds and hundreds of megabytes to parse: one past the
+// bound is refused unread, while a long one within it loads.
+TEST_F(TaskManagerTest, ATaskFileLargerThanAnyOfTheCampaignsIsRefusedUnparsed)
+{
+    const std::string open = "<task type=\"build\" name=\"long\"><types>";
+    const std::string close = "</types></task>";
+    const std::string type = "<type>HUT_1</type>";
+    const std::size_t fits = (256 * 1024 - open.size() - close.size()) / type.size();
+    std::string within = open;
+    for (std::size_t i = 0; i < fits; ++i)
+        within += type;
+    const std::string beyond = within + type + type;
+    Write("data/Task/within.xml", within + close);
+    Write("data/Task/beyond.xml", beyond + close);
+    WriteList({"data\\Task\\within.xml", "data\\Task\\beyond.xml"});
+    EXPECT_TRUE(m_Manager.LoadTask(0));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->m_sLoaded, "long");
+    EXPECT_FALSE(m_Manager.LoadTask(1));
+    EXPECT_EQ(Current(), nullptr);
+}
+
 TEST_F(TaskManagerTest, AnIndexOutsideTheListIsFalseAndKeepsTheCurrentTask)
 {
     Write("one.xml", "<task type=\"build\" name=\"one\"/>");
