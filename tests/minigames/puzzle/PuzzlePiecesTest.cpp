@@ -745,14 +745,14 @@ TEST_F(PuzzlePiecesTest, LinkingAndScatteringGiveNeighboursPlacesTurnsAndDepths)
 }
 
 // A piece is drawn as its whole picture (not the texture's padded size), brightened while it hangs
-// on the mouse; a piece whose texture is not there is left out with a log line.
+// on the mouse; a piece whose texture is not there is left out (the level's reader logs it, one line
+// for all such parts).
 TEST_F(PuzzlePiecesTest, PiecesDrawTheirWholePictureAndAMissingTextureIsLeftOut)
 {
     CPuzzleEntity* held = AddPiece(0, 0);
     CPuzzleEntity* lying = AddPiece(1, 0);
     EXPECT_EQ(m_pField->AddPiece("NoSuchPicture", 2, 0), nullptr);
     EXPECT_EQ(m_pField->GetPieces().size(), 2u);
-    EXPECT_NE(Log().find("skipped: no texture (NoSuchPicture)"), std::string::npos);
 
     held->SetWorldPosition(200.0f, 200.0f);
     lying->SetWorldPosition(500.0f, 400.0f);
