@@ -4,7 +4,6 @@
 #include "framework/app/Engine.h"
 #include "gamedata/Cargo.h"
 #include "gamedata/Enums.h"
-#include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "objects/Camp.h"
@@ -167,7 +166,7 @@ TEST_F(TaskKindsTest, ATypesListIsBoundedAndTheRestIsRefusedWithALogLine)
     types += "<k>HUT_2</k>";
     for (int i = 0; i < 9; ++i)
         types += "<k>HUT_1</k>";
-    const std::string log = GetGameDataManager().m_sUserFolder + "app.log";
+    const std::string log = m_Session.Folder() + "app.log";
     for (const auto& [kind, won] : {std::pair{HUT_2, true}, std::pair{HUT_1, false}})
     {
         Restart();
