@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer in build-fuzz, seeds each from the game's own
 # files and runs it for the given seconds on every core (VELMORIN_FUZZ_JOBS cores when set).
-# Inputs that crash, hang or trip a sanitizer are kept in fuzz/findings/<target>/.
+# Inputs that crash, hang or trip a sanitizer are kept in fuzz/findings/<target>/; a run that
+# finds any fails.
 # Usage: fuzz/run.sh <seconds> [target...]; without targets every target runs, one after another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ALL_TARGETS=(island_document profile_file resource_script font_file particle_file string_table ini_file
-  data_lists object_descriptions dress_list texture xml_document task_file level_file sound_file)
+  data_lists object_descriptions dress_list texture xml_document task_file level_file sound_file game_log)
 # The targets whose reader sits behind a file checksum (which they sum again for each input): a run
 # whose corpus holds no input that came with a wrong sum and still read as sound never reached the
 # reader past the checksum (a one-byte sum lets the odd unmended input through, so those do not count).
@@ -73,14 +74,18 @@ seed_list() {
 
 prepare_seeds() {
   rm -rf "$seeds"
-  seed island_document "$game/data/Map/island_1.xml"
+  # The starting island, and games saved in play and the players file beside them: the campaign
+  # bot's (BOTTASKS=4 BOTSAVES=<folder> on tests/campaign's bot test) after a few tasks.
+  seed island_document "$game/data/Map/island_1.xml" fuzz/played/[0-9]*.xml
   mkdir -p "$seeds/profile_file"
   "$build/fuzz/fuzz_profile_seed" "$seeds/profile_file"
+  seed profile_file fuzz/played/users.xml
   seed resource_script "$game"/data/Resource/*.res "$game"/data/Resource/art/*.res
   seed font_file "$game"/data/Font/*.fnt
   seed particle_file "$game"/data/Particle/*.psi
   seed string_table data/Text/English.txt
   seed ini_file data/app.ini
+  seed game_log fuzz/known-good/Log.html
   seed_list 00 data/Text/name.xml
   for file in data/Location/*.xml; do seed_list 01 "$file"; done
   seed_list 02 data/Task/locations_task.xml
@@ -119,6 +124,7 @@ status_field() {
 prepare_seeds
 summary=()
 blind=()
+found_in=()
 for target in "${targets[@]}"; do
   mkdir -p "$corpora/$target" "$findings/$target"
   dictionary=()
@@ -158,12 +164,19 @@ for target in "${targets[@]}"; do
     "$target" "${execs:-0}" "$corpus" "${coverage:-0}" "$found" "$past")")
   echo "${summary[-1]}"
   [ -z "$new" ] || echo "$new"
+  [ "$found" -eq 0 ] || found_in+=("$target")
 done
 
 echo
 echo "Summary ($seconds s a target; findings in fuzz/findings/<target>/, logs in $build/fuzz-<target>.log)"
 printf '%s\n' "${summary[@]}"
+status=0
+if [ ${#found_in[@]} -gt 0 ]; then
+  echo "New findings (see fuzz/findings/<target>/): ${found_in[*]}" >&2
+  status=1
+fi
 if [ ${#blind[@]} -gt 0 ]; then
   echo "No input of the corpus reached the reader past a mended checksum: ${blind[*]}" >&2
-  exit 1
+  status=1
 fi
+exit $status

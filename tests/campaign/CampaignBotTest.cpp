@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ constexpr float kSyncedFrameSeconds = 1.0f / 60.0f;
 // The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
 // the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
 // its seed and continues the saved game from there. BOTSEED picks another seed, BOTFPS another
-// frame rate, and BOTTASKS stops the run once that many tasks are won.
+// frame rate, and BOTTASKS stops the run once that many tasks are won. BOTSAVES names a folder the
+// players file and the saved games are copied to at the end, as seeds of the fuzz corpora.
 class CampaignBotTest : public QLMTest::CMenuGameTest
 {
 protected:
@@ -70,6 +72,14 @@ protected:
         }
         std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
         ASSERT_TRUE(won) << bot.Failure();
+        if (const char* saves = std::getenv("BOTSAVES"))
+        {
+            for (const auto& file : std::filesystem::directory_iterator(GetGameDataManager().m_sUserFolder))
+                if (file.path().extension() == ".xml")
+                    std::filesystem::copy_file(file.path(),
+                                               std::filesystem::path(saves) / file.path().filename(),
+                                               std::filesystem::copy_options::overwrite_existing);
+        }
         if (options.nTasks >= 0)
             return;
         // Every builder went on once its site was finished.
