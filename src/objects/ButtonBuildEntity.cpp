@@ -4,6 +4,7 @@
 #include "framework/util/StringManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
 #include "gamedata/UniqueObject.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
@@ -80,9 +81,23 @@ std::array<int, 3> CostsOf(std::int32_t unitId)
     return costs;
 }
 
-std::uint32_t WhiteWithAlpha(float alpha)
+// A cost the stock cannot pay yet stands out from those it can, still legible on its dark plate.
+constexpr std::uint32_t kUnaffordableRgb = 0x00FF6A5Au;
+
+std::uint32_t WhiteWithAlpha(float alpha, std::uint32_t rgb = 0x00FFFFFFu)
 {
-    return (static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24) | 0x00FFFFFFu;
+    return (static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24) | rgb;
+}
+
+// Wood, stones and skins in stock; without a profile nothing is short.
+std::array<int, 3> StockInHand()
+{
+    const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    if (!profile)
+        return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                std::numeric_limits<int>::max()};
+    const SCargo& stock = profile->m_Cargo;
+    return {stock.GetWood(), stock.GetStones(), stock.GetSkins()};
 }
 
 } // namespace
@@ -134,10 +149,11 @@ void CButtonBuildEntity::Render()
     {
         const float s = kCostScale * f;
         const std::array<int, 3> costs = CostsOf(m_nUnitId);
+        const std::array<int, 3> stock = StockInHand();
         font->SetScale(s);
-        font->SetColor(color);
         for (std::size_t i = 0; i < costs.size(); ++i)
         {
+            font->SetColor(costs[i] > stock[i] ? WhiteWithAlpha(GetWorldAlpha(), kUnaffordableRgb) : color);
             char text[16];
             std::snprintf(text, sizeof text, "%d", costs[i]);
             font->Render(x + kCostColumn * s, y + kCostRows[i] * s, TEXT_CENTER, text);

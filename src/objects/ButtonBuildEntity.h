@@ -21,7 +21,8 @@ public:
     CButtonBuildEntity(const std::string& name, CButtonListener* listener);
     ~CButtonBuildEntity() override;
 
-    // The card, then (unless locked) the picture, the caption and the three costs, or the lock.
+    // The card, then (unless locked) the picture, the caption and the three costs, each in red
+    // while the active profile's stock holds less, or the lock.
     void Render() override;
     // Ignored while locked or pressed.
     void OnMouseOver(bool over) override;

@@ -55,12 +55,12 @@ void Manage(CEntity& entity)
         manager->AddEntity(&entity);
 }
 
-// The island screen's button that ends the tutorial (a child of the game controller); it shows
-// while a hint window is open.
-CEntity* FindSkipTutorialButton()
+// The island screen's button that ends the tutorial (a child of the game controller) shows while
+// a hint window is open over the island.
+void ShowSkipTutorialButtonWhenWanted()
 {
-    CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
-    return screen ? screen->GetSkipTutorialButton() : nullptr;
+    if (CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen())
+        screen->ShowSkipTutorialButtonWhenWanted();
 }
 
 // The games the totems and the stable lead to.
@@ -105,8 +105,7 @@ CHintGlobalScreen::CHintGlobalScreen()
     SetAlpha(0.0f);
 
     ++s_nOpenCount;
-    if (CEntity* skip = FindSkipTutorialButton())
-        skip->ShowAndResume();
+    ShowSkipTutorialButtonWhenWanted();
 }
 
 CHintGlobalScreen::~CHintGlobalScreen()
@@ -124,8 +123,7 @@ CHintGlobalScreen::~CHintGlobalScreen()
         world->RemovePendingHint(m_nHintId);
         std::erase(world->m_OpenHints, this);
     }
-    if (CEntity* skip = FindSkipTutorialButton())
-        skip->HideAndPause();
+    ShowSkipTutorialButtonWhenWanted();
 }
 
 CTerrainEntity* CHintGlobalScreen::GetTerrain()

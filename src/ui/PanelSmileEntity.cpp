@@ -38,6 +38,10 @@ CPanelDetailEntity::~CPanelDetailEntity() = default;
 
 void CPanelDetailEntity::Render()
 {
+    // A window over the island pauses the hover areas under it: their tooltips would stay up
+    // under the window, faded in where the mouse last was.
+    if (IsWorldPaused())
+        return;
     const float x = GetWorldX(), y = GetWorldY(), alpha = GetWorldAlpha();
     if (m_pSprite)
     {

@@ -28,7 +28,8 @@ public:
     explicit CPanelDetailEntity(const std::string& text);
     ~CPanelDetailEntity() override;
 
-    // Background, text and, with a counter, "stock/capacity" beside the entity's position.
+    // Background, text and, with a counter, "stock/capacity" beside the entity's position; nothing
+    // while paused.
     void Render() override;
 
     // The resource manager's sprite, or null for none.

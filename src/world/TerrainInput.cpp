@@ -72,6 +72,7 @@ void PlaySoundAt(CHumanEntity& person, const char* name)
 // Why an order is turned down, as the status line says it.
 const char* const kNothingThere = "REFUSED_NOTHING_THERE";
 const char* const kTooYoung = "REFUSED_TOO_YOUNG";
+const char* const kSolidRock = "REFUSED_SOLID_ROCK";
 
 // The person's way of saying it cannot do that, and why.
 void AskQuestion(CHumanEntity& person, const std::string& reason = kNothingThere)
@@ -323,6 +324,14 @@ void COrderGiver::Give()
         OrderFern();
         return;
     case PTERODACTYL_NEST:
+        return;
+    case IMPASSABILITY:
+        // Bare rock looks workable, but nobody can stand on it and only the boulders give stones:
+        // a walk there would end in daydreaming without a word.
+        if (m_World.GetObjectAt(static_cast<int>(m_Target.cell.x), static_cast<int>(m_Target.cell.y)))
+            OrderWalkOn();
+        else
+            AskQuestion(m_Person, kSolidRock);
         return;
     default:
         if (IsConstructionStage(m_Target.kind))

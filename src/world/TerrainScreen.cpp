@@ -9,6 +9,7 @@
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
+#include "framework/scene/EntityServices.h"
 #include "framework/scene/LiveChild.h"
 #include "framework/scene/Timer.h"
 #include "framework/sound/AudioManager.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace QLMFramework
@@ -392,6 +394,7 @@ void CTerrainScreen::OnActivate()
     // now and then would never be saved; lifting the pause lets the countdown go on.
     if (CTimer* save = LiveChild(*this, m_pSaveTimer))
         save->CEntity::Resume();
+    ShowSkipTutorialButtonWhenWanted();
 }
 
 void CTerrainScreen::OnDeactivate()
@@ -408,6 +411,8 @@ void CTerrainScreen::OnDeactivate()
                                 LiveChild(*this, m_pSaveTimer)};
     for (CEntity* child : waiting)
         PauseEntity(child);
+    // The window that covers the screen is not on the stack yet.
+    HideAndPauseEntity(GetSkipTutorialButton());
 }
 
 void CTerrainScreen::Close()
@@ -846,6 +851,26 @@ CMyButtonEntity* CTerrainScreen::GetInfoButton() const
 CPanelScreen* CTerrainScreen::GetPanel() const
 {
     return LiveChild(*this, m_pPanel);
+}
+
+void CTerrainScreen::ShowSkipTutorialButtonWhenWanted()
+{
+    CMyButtonEntity* skip = GetSkipTutorialButton();
+    const EntityManager* manager = ManagerOf(*this);
+    if (!skip || !manager)
+        return;
+    // Hint windows that take the stack belong to the tutorial; any other screen above this one
+    // covers it.
+    const auto& stack = manager->GetScreenStack();
+    const auto self = std::find(stack.begin(), stack.end(), this);
+    const bool covered =
+        self != stack.end() &&
+        std::any_of(std::next(self), stack.end(),
+                    [](CEntity* screen) { return !dynamic_cast<CHintGlobalScreen*>(screen); });
+    if (CHintGlobalScreen::GetOpenCount() != 0 && !covered && !m_bClosing)
+        skip->ShowAndResume();
+    else
+        skip->HideAndPause();
 }
 
 CMyButtonEntity* CTerrainScreen::GetSkipTutorialButton() const

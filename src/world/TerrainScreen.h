@@ -104,6 +104,10 @@ public:
     CPanelScreen* GetPanel() const;
     // A child of the game controller, which hint windows show while they are open.
     CMyButtonEntity* GetSkipTutorialButton() const;
+    // Shows the skip-tutorial button while a hint window is open and no window of the island lies
+    // over the screen, else hides it: under a window it would show through the window's frame or
+    // band. Called as hint windows come and go and as the screen gains and loses the top.
+    void ShowSkipTutorialButtonWhenWanted();
     // In the order of kEdgeArrows; null for an arrow that is gone.
     std::vector<CMovePointerEntity*> GetEdgeArrows() const;
 

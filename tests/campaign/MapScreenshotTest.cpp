@@ -1,8 +1,10 @@
 #include "campaign/MapScreen.h"
 
 #include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "support/Screenshot.h"
+#include "ui/HintGlobalScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +30,13 @@ constexpr int kIslandRight = 771;
 constexpr int kIslandBottom = 531;
 
 // The game on the real core with the overview map opened over the starting island as the island
-// screen opens it, hints off; kept once the island has faded in on the map.
+// screen opens it, hints off, or with the map's first lesson alone still to come; kept once the
+// island has faded in on the map and the lesson, if any, is shown.
 class CMapCamera : public QLMTest::CScreenshotCamera
 {
 public:
+    explicit CMapCamera(bool lesson = false) : m_bLesson(lesson) {}
+
     CMapScreen* m_pMap = nullptr;
     CTerrainEntity* m_pWorld = nullptr;
 
@@ -41,7 +46,11 @@ protected:
         m_pWorld = OpenStartingIsland();
         if (!m_pWorld || !m_pWorld->m_pProfile)
             return false;
-        m_pWorld->m_pProfile->use_hint = false;
+        m_pWorld->m_pProfile->use_hint = m_bLesson;
+        m_pWorld->m_bNewGame = false;
+        m_pWorld->m_PendingHints.clear();
+        if (m_bLesson)
+            m_pWorld->m_PendingHints.push_back(HINT_FAST_MAP_QUICKLY_MOVE);
         m_pWorld->CenterViewOn(CVector(1500.0f, 1000.0f));
         m_pMap = new CMapScreen();
         m_pMap->SetLayer(35.0f);
@@ -52,8 +61,23 @@ protected:
     bool IsReadyToKeep() override
     {
         return !m_pMap->IsFading() && m_pWorld->m_fScaleX != 1.0f && m_pWorld->GetWorldAlpha() == 1.0f &&
-               CScreenshotCamera::IsReadyToKeep();
+               (!m_bLesson || IsLessonShown()) && CScreenshotCamera::IsReadyToKeep();
     }
+
+private:
+    bool IsLessonShown() const
+    {
+        const auto& entities = m_pEntityManager->GetEntities();
+        return std::any_of(entities.begin(), entities.end(),
+                           [](CEntity* entity)
+                           {
+                               auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+                               return hint && hint->m_nHintId == HINT_FAST_MAP_QUICKLY_MOVE &&
+                                      hint->GetWorldAlpha() == 1.0f;
+                           });
+    }
+
+    bool m_bLesson;
 };
 
 // Clearly coloured: sea, sand, grass and rock all are, a missing picture's white square and an
@@ -101,6 +125,20 @@ TEST_F(MapScreenshotTest, TheWholeIslandShrunkIntoTheMapsFrame)
                       tileWidth * tileHeight / 50);
         }
     }
+}
+
+// The map's lesson over the map: the island's skip-tutorial button, which the lesson would show,
+// stays hidden under the map instead of sitting on its frame.
+TEST_F(MapScreenshotTest, TheMapsLessonShowsWithoutTheSkipTutorialButtonOnTheFrame)
+{
+    auto* game = new CMapCamera(true);
+    std::vector<std::uint32_t> frame;
+    bool lesson = false;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/overview_map_lesson.png", frame,
+                      [&] { lesson = game->m_pWorld->IsHintPending(HINT_FAST_MAP_QUICKLY_MOVE); }));
+    EXPECT_TRUE(lesson);
+    EXPECT_FALSE(std::any_of(m_LastTexts.begin(), m_LastTexts.end(),
+                             [](const STextDrawn& shown) { return shown.text == "Skip tutorial"; }));
 }
 
 } // namespace

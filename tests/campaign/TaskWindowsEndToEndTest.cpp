@@ -5,13 +5,18 @@
 #include "campaign/TaskButtonEntity.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "kit/TextWatch.h"
+#include "objects/Tools.h"
 #include "platform/InputState.h"
 #include "support/GameStart.h"
+#include "support/PlayerBot.h"
+#include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "ui/ToolsScreen.h"
 #include "world/TerrainEntity.h"
@@ -85,6 +90,54 @@ protected:
         m_pScreen->OpenTaskWindow(0, true);
         m_Session.Step();
         return TopIs<CNewTaskScreen>();
+    }
+    // Aims over the thing's picture, from its point up, until the world sees the mouse on it, then
+    // clicks there.
+    template <class T> bool ClickOn(T& thing)
+    {
+        for (float up = -10.0f; up <= 60.0f; up += 5.0f)
+        {
+            for (const float aside : {0.0f, -8.0f, 8.0f})
+            {
+                const float x = thing.GetWorldX() + aside, y = thing.GetWorldY() - up;
+                m_Session.MoveMouse(x, y);
+                m_Session.Step();
+                if (thing.IsMouseOver())
+                {
+                    m_Session.Click(x, y);
+                    m_Session.Step(2);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Whether the next picture shows the text, not wholly faded out.
+    bool Shows(const std::string& wanted)
+    {
+        bool found = false;
+        WatchTexts([&found, &wanted](const STextDrawn& text)
+                   { found = found || (text.text == wanted && (text.color >> 24) > 0x80u); });
+        m_Session.Step();
+        WatchTexts(nullptr);
+        return found;
+    }
+    // A grown-up not selected yet whom the view shows clear of the screen's edges and panel.
+    CHumanEntity* PersonInView()
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            const float x = person->GetWorldX(), y = person->GetWorldY();
+            if (person->GetAge() >= 18.0f && !person->m_bHidden && !person->IsSelected() && x > 60.0f &&
+                x < 740.0f && y > 100.0f && y < 420.0f)
+                return person;
+        }
+        return nullptr;
+    }
+    bool IsInView(CEntity& thing)
+    {
+        const float x = thing.GetWorldX(), y = thing.GetWorldY();
+        return x > 20.0f && x < 780.0f && y > 40.0f && y < 450.0f;
     }
     // Whether the last picture drew a quad of the sprite's texture.
     bool Drew(const char* sprite)
@@ -298,6 +351,87 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheMapOpenedByHandShrinksTheIslandAndTe
     EXPECT_FALSE(m_pWorld->IsHintPending(HINT_FAST_MAP_QUICKLY_GO)) << "the lesson is learnt";
     EXPECT_EQ(Find<CMapScreen>(), nullptr);
     EXPECT_TRUE(taskButton->IsWorldVisible()) << "and come back";
+}
+
+// Without lessons a task only says that its tool has turned up: OK takes the view to it, and a
+// person clicked there goes and picks it up.
+TEST_F(TaskWindowsOnAPreparedIslandTest,
+       OkOnTheWindowOfATaskSetByHandShowsWhereItsToolTurnedUpForAPersonToFetch_ViewCentredByHand)
+{
+    struct SCase
+    {
+        std::int32_t task;
+        std::int32_t tool;
+    };
+    // The wood store's task brings an axe, the huts' a pick; both turn up far from the village.
+    for (const SCase c : {SCase{1, TOOLS_AX}, SCase{5, TOOLS_PICK}})
+    {
+        SCOPED_TRACE(c.task);
+        m_pProfile->SetToolOwned(c.tool, false);
+        m_pWorld->CenterViewOn(CVector(100.0f, 68.0f) * static_cast<float>(CTerrainEntity::kCellSize));
+        m_Session.Step();
+        CHumanEntity* person = PersonInView();
+        ASSERT_NE(person, nullptr);
+        ASSERT_TRUE(ClickOn(*person));
+        ASSERT_TRUE(person->IsSelected());
+
+        CNewTaskScreen* window = OpenTaskWindow(c.task);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(StepUntil([window] { return window->GetWorldAlpha() == 1.0f; }, 2.0f));
+        m_Session.Tap(KEY_ENTER);
+        CToolsEntity* tool = m_pWorld->FindToolsById(c.tool);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(StepUntil(
+            [&]
+            { return !tool->m_bHidden && !m_pWorld->GetGlideEffector() && tool->GetWorldAlpha() == 1.0f; },
+            10.0f));
+        EXPECT_TRUE(IsInView(*tool)) << "the tool at (" << tool->m_Cell.x << ", " << tool->m_Cell.y
+                                     << ") drawn at " << tool->GetWorldX() << ", " << tool->GetWorldY();
+
+        ASSERT_TRUE(ClickOn(*tool));
+        ASSERT_TRUE(StepUntil([&] { return m_pProfile->HasTool(c.tool); }, 240.0f)) << "fetched";
+        // The window that hails the tool goes with its OK.
+        ASSERT_TRUE(StepUntil(
+            [this]
+            { return TopIs<CTakeToolsScreen>() && TopIs<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f; },
+            3.0f));
+        QLMTest::CPlayerBot hands(m_Session);
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CTakeToolsScreen>() == nullptr; }, 3.0f));
+    }
+}
+
+// A lesson open on the island shows the skip-tutorial button; the map opened over it by a click
+// hides the button with the map's own lesson open, so it never sits on the map's frame.
+TEST_F(TaskWindowsOnAPreparedIslandTest, TheSkipTutorialButtonHidesUnderTheMapOpenedByAClick)
+{
+    Teach({HINT_FAST_BTTN_MAP, HINT_FAST_MAP_QUICKLY_MOVE});
+    ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_BTTN_MAP); }, 3.0f));
+    CMyButtonEntity* skip = m_pScreen->GetSkipTutorialButton();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_TRUE(skip->IsWorldVisible());
+
+    m_Session.Click(182.0f, 586.0f);
+    ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_MAP_QUICKLY_MOVE); }, 3.0f));
+    ASSERT_NE(Find<CMapScreen>(), nullptr);
+    EXPECT_FALSE(skip->IsWorldVisible());
+}
+
+// A tooltip shown over the panel goes when a window opens over the island: it stayed under the
+// window, faded in.
+TEST_F(TaskWindowsOnAPreparedIslandTest, ThePanelsTooltipGoesWhenEscapeOpensTheMenuOverIt)
+{
+    CHumanEntity* person = PersonInView();
+    ASSERT_NE(person, nullptr);
+    ASSERT_TRUE(ClickOn(*person));
+    // "Find this person", over the person's portrait.
+    m_Session.MoveMouse(543.0f, 547.0f);
+    ASSERT_TRUE(StepUntil([this] { return Shows("Find this person"); }, 2.0f));
+
+    m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+    m_Session.Step();
+    ASSERT_NE(Manager().GetScreenStack().back(), static_cast<CEntity*>(m_pScreen)) << "a window opened";
+    EXPECT_FALSE(Shows("Find this person"));
 }
 
 } // namespace

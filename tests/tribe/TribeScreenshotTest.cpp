@@ -38,6 +38,14 @@ constexpr int kRowGap = 5;
 constexpr int kRows = kRowGap + 4;
 // The loads the carriers bring, one each.
 const std::int32_t kLoads[kFacings] = {2, 3, 0, 1, 4, 6, 8, 9};
+// Every other carrier thinks of the coconuts, whose eyes once read as faces.
+struct SThought
+{
+    int facing;
+    const char* idea;
+};
+constexpr SThought kCarrierThoughts[] = {
+    {1, "IdeasNoEatCoco"}, {3, "IdeasOverloadDepotEat"}, {5, "IdeasCollectCoconut"}, {7, "IdeasEatCoco"}};
 
 struct SPoint
 {
@@ -46,7 +54,7 @@ struct SPoint
 
 // The game on the real core with its clock stopped: the starting island in view, and on open
 // ground near the middle the tribe in its eight facings, walking and carrying; the first walker is
-// selected and the last one thinks.
+// selected, the last one thinks, and so does every other carrier.
 class CTribeCamera : public QLMTest::CScreenshotCamera
 {
 public:
@@ -94,6 +102,14 @@ protected:
                 {
                     person->ShowIdea("IdeasWalk", 3.0f);
                     ShowFadedIn(person->GetIdeaBubble());
+                }
+                for (const SThought& thought : kCarrierThoughts)
+                {
+                    if (row == 1 && facing == thought.facing)
+                    {
+                        person->ShowIdea(thought.idea, 3.0f);
+                        ShowFadedIn(person->GetIdeaBubble());
+                    }
                 }
             }
         }
@@ -207,15 +223,22 @@ TEST_F(TribeScreenshotTest, TheTribeWalksAndCarriesInEveryFacing)
         }
     }
     EXPECT_GT(marked, 8) << "the selection marker";
-    // The bubble over the last walker: white cloud 70 pixels above its anchor.
-    const SPoint thinker = anchors[kFacings - 1];
-    int white = 0;
-    for (int y = thinker.y - 90; y < thinker.y - 50; ++y)
+    // The bubbles over the last walker and the thinking carriers: white clouds 70 pixels above
+    // their anchors.
+    std::vector<std::size_t> thinkers = {kFacings - 1};
+    for (const SThought& thought : kCarrierThoughts)
+        thinkers.push_back(static_cast<std::size_t>(kFacings + thought.facing));
+    for (const std::size_t i : thinkers)
     {
-        for (int x = thinker.x - 25; x < thinker.x + 25; ++x)
-            white += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
+        const SPoint thinker = anchors[i];
+        int white = 0;
+        for (int y = thinker.y - 90; y < thinker.y - 50; ++y)
+        {
+            for (int x = thinker.x - 25; x < thinker.x + 25; ++x)
+                white += QLMTest::IsWhite(at(x, y)) ? 1 : 0;
+        }
+        EXPECT_GT(white, 150) << "the idea bubble of person " << i;
     }
-    EXPECT_GT(white, 150) << "the idea bubble";
 }
 
 } // namespace

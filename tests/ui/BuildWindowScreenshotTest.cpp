@@ -74,6 +74,10 @@ protected:
         for (const std::int32_t kind : {HUT_1, HUT_DEPOT_EAT, SWING})
             profile->SetBuildPermission(kind, true);
         profile->SetBuildPermission(HUT_DEPOT_WOOD, false);
+        // The dwelling hut takes 20 wood, 10 stones and 2 skins: the stock pays for the stones only.
+        profile->m_Cargo.Clear();
+        profile->m_Cargo.AddWood(12);
+        profile->m_Cargo.AddStones(10);
         m_pHut = QLMTest::BuildNearMiddle(*world, HUT_1);
         if (!m_pHut || !m_pHut->m_pSprite)
             return false;
@@ -121,9 +125,10 @@ int Brightness(std::uint32_t color)
 using BuildWindowScreenshotTest = QLMTest::CScreenshotTest;
 
 // The window over the island: four cards with their names on their bottom boards, the woodshed's
-// veiled under its lock, and beside the window the island's hut still drawn with its picture after
-// an earlier window freed the cards' pictures.
-TEST_F(BuildWindowScreenshotTest, TheWindowShowsItsCardsWithTheForbiddenOneLockedOverTheIsland)
+// veiled under its lock, the costs a prepared stock cannot pay in red, and beside the window the
+// island's hut still drawn with its picture after an earlier window freed the cards' pictures.
+TEST_F(BuildWindowScreenshotTest,
+       TheWindowShowsItsCardsWithTheForbiddenOneLockedAndTheUnaffordableCostsInRedOverAPreparedStock)
 {
     auto* game = new CBuildWindowCamera();
     std::vector<std::uint32_t> frame;
@@ -158,6 +163,31 @@ TEST_F(BuildWindowScreenshotTest, TheWindowShowsItsCardsWithTheForbiddenOneLocke
         EXPECT_GT(Brightness(at(card, -75, 22)) - Brightness(at(kWoodshedCard, -75, 22)), 150);
     }
     EXPECT_EQ(captionLetters(kWoodshedCard), 0) << "a locked card has no name";
+
+    // The hut card's cost plates, wood, stones and skins from the top, right of the picture.
+    const auto count = [&at](int plateY, bool (*test)(std::uint32_t))
+    {
+        int found = 0;
+        for (int y = plateY - 9; y < plateY + 9; ++y)
+            for (int x = 45; x < 72; ++x)
+                found += test(at(kHutCard, x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto red = [](std::uint32_t color)
+    { return Channel(color, 16) > 200 && Channel(color, 8) < 150 && Channel(color, 0) < 150; };
+    struct SPlate
+    {
+        const char* name;
+        int y;
+        bool shortOf;
+    };
+    for (const SPlate& plate : {SPlate{"wood 20 of 12", -58, true}, SPlate{"stones 10 of 10", -27, false},
+                                SPlate{"skins 2 of 0", 2, true}})
+    {
+        SCOPED_TRACE(plate.name);
+        EXPECT_EQ(count(plate.y, red) > 10, plate.shortOf);
+        EXPECT_EQ(count(plate.y, IsWhite) > 10, !plate.shortOf);
+    }
 
     // The hut beside the window: its picture, not a blank square.
     int white = 0, drawn = 0;

@@ -173,8 +173,9 @@ TEST_F(InfoMainHumanScreenshotTest, TheRenameWindowShowsTheNameInItsCellsOverThe
                           }
                       }));
     EXPECT_EQ(name, "Tomo");
-    // The lesson shows the skip-tutorial button, which was drawn over the windows.
-    EXPECT_TRUE(skipShown);
+    // The lesson is open, but the windows lie over the island: the skip-tutorial button, which was
+    // drawn over them once, hides under them.
+    EXPECT_FALSE(skipShown);
     EXPECT_LT(skipLayer, windowLayer);
     const auto title = std::find_if(m_LastTexts.begin(), m_LastTexts.end(),
                                     [](const STextDrawn& text) { return text.text == "Tribe member"; });

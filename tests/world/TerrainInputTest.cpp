@@ -342,6 +342,13 @@ struct SExpect
         copy.hint = id;
         return copy;
     }
+    // The question, for that reason.
+    SExpect Because(const char* why) const
+    {
+        SExpect copy = *this;
+        copy.reason = why;
+        return copy;
+    }
     // The question, because the person is too young.
     SExpect TooYoung(float years) const
     {
@@ -574,6 +581,8 @@ const SOrderCase kOrderCases[] = {
      Ordered(SWING_STATE, "IdeasSwing").Aged(9.0f)},
     {"AdultAtTheSwing", [](auto& t) { t.template AddObject<CSwingEntity>(SWING, kTargetCell); }, kQuestion},
     {"StoneIsQuarried", [](auto& t) { SetCellKind(t, STONE); }, Ordered(QUARRY_STONE, "IdeasStones")},
+    {"BareRockSaysItIsNoQuarry", [](auto& t) { SetCellKind(t, IMPASSABILITY); },
+     kQuestion.Because("REFUSED_SOLID_ROCK")},
     {"WaterWithoutAWellIsDrunk", [](auto& t) { Water(t, false); }, Ordered(DRINK_FROM_RIVER, "IdeasDrink")},
     {"WaterWithAWellIsFished", [](auto& t) { Water(t, true); }, Ordered(FISH_STATE, "IdeasFish")},
     {"BridgeDeckIsWalkedOn", [](auto& t) { Bridge(t, true); }, kWalk},
