@@ -307,6 +307,20 @@ void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offse
     GlideTo(CVector(width / 2.0f - point.x, height / 2.0f - point.y));
 }
 
+void CHintGlobalScreen::ShowBy(const CVector& screenPoint, float offsetX, float offsetY)
+{
+    SetPosition(screenPoint.x + offsetX, screenPoint.y + offsetY);
+    KeepBoardOnScreen();
+    CTerrainEntity* world = GetTerrain();
+    if (!world)
+    {
+        FadeIn();
+        return;
+    }
+    // A glide of no length ends in the window's first update, which then attaches it.
+    GlideTo(CVector(world->m_fX, world->m_fY));
+}
+
 void CHintGlobalScreen::GlideTo(CVector view)
 {
     CTerrainEntity* world = GetTerrain();

@@ -64,6 +64,9 @@ public:
     // puts the window at the centre plus the offset, its board on the screen; it shows once the
     // glide is over.
     void FocusOn(const CVector& point, float offsetX, float offsetY);
+    // The same without moving the view: the window stands by the screen point plus the offset and
+    // shows at once, attaching to its target as after a glide.
+    void ShowBy(const CVector& screenPoint, float offsetX, float offsetY);
     // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians)
     // and stretched along its length by the factor.
     void ShowPointer(const CVector& position, float angle, float length = 1.0f);
