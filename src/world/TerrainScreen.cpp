@@ -302,7 +302,7 @@ void CTerrainScreen::Update(float dt)
     }
     FollowSelectedHuman();
     FollowSelectedObject();
-    // One window at a time: the next waits under the first, this screen paused.
+    // One waiting window at a time: the next waits under the first, this screen paused.
     if (!m_ToolsToShow.empty() && !m_bClosing && !IsPlayerClicking())
     {
         OpenWindow(new CTakeToolsScreen(m_ToolsToShow.front()), kWindowLayer);
@@ -623,7 +623,10 @@ void CTerrainScreen::ScheduleTaskWindow()
 
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
 {
-    m_ToolsToShow.push_back(tool);
+    if (IsPlayerClicking())
+        m_ToolsToShow.push_back(tool);
+    else
+        OpenWindow(new CTakeToolsScreen(tool), kWindowLayer);
 }
 
 void CTerrainScreen::OnTimer(int timerId, int eventId)

@@ -73,7 +73,7 @@ public:
     bool OpenTaskWindow(int kind, bool forced);
     // The task timer starts anew: the next new-task window is asked for in 9 seconds.
     void ScheduleTaskWindow();
-    // The tool's window, once the player is not in the middle of a click.
+    // The tool's window, at once or, while the player is in the middle of a click, once it is over.
     void OpenTakeToolsWindow(std::int32_t tool);
     // Around the campaign's full-screen displays.
     void HideButtons();
