@@ -703,8 +703,8 @@ void CTerrainEntity::OrderSelectedHumans(float /*dt*/)
     }
 }
 
-// The refusal answers a click, so the view stays where the player is clicking: the lesson shows by
-// the person where the person is in sight, else by the click, with nothing to point at.
+// The refusal answers a click, so the view stays where the player is clicking: the lesson points at
+// the person where the person is in sight, else it shows by the click, pointing at nothing.
 void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
 {
     const CVector drawn(person.GetWorldX(), person.GetWorldY());
@@ -717,8 +717,9 @@ void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
     if (!hint)
         return;
     hint->m_pTarget = &person;
-    if (inSight)
-        hint->ShowPointer(CVector(120.0f, 40.0f), -0.5f);
+    CRect body;
+    if (inSight && person.GetBodyBox(body))
+        hint->AimAt(body);
     else
         hint->HidePointer();
 }
