@@ -305,6 +305,21 @@ void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offse
     GlideTo(CVector(width / 2.0f - point.x, height / 2.0f - point.y));
 }
 
+void CHintGlobalScreen::ShowBy(const CVector& screenPoint, float offsetX, float offsetY)
+{
+    SetPosition(screenPoint.x + offsetX, screenPoint.y + offsetY);
+    KeepBoardOnScreen();
+    CTerrainEntity* world = GetTerrain();
+    if (!world)
+    {
+        FadeIn();
+        return;
+    }
+    // A glide of no length ends in the window's first update, which then aims and attaches it.
+    m_bKeepView = true;
+    GlideTo(CVector(world->m_fX, world->m_fY));
+}
+
 void CHintGlobalScreen::GlideTo(CVector view)
 {
     CTerrainEntity* world = GetTerrain();
@@ -349,7 +364,7 @@ void CHintGlobalScreen::AimAt(const CRect& box)
     m_Aim = CRect(box.x1 - at.x, box.y1 - at.y, box.x2 - at.x, box.y2 - at.y);
     const CTerrainEntity* world = GetTerrain();
     float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
-    if (!m_pGlide || !world || !MeasureArrow(boardTop, boardBottom, reach))
+    if (!m_pGlide || m_bKeepView || !world || !MeasureArrow(boardTop, boardBottom, reach))
         return;
     // The thing moves with the island; the glide ends lower where the board would not fit above.
     const float top = box.y1 + m_GlideEnd.y - world->m_fY + kTipInto;

@@ -64,6 +64,9 @@ public:
     // puts the window at the centre plus the offset, its board on the screen; it shows once the
     // glide is over.
     void FocusOn(const CVector& point, float offsetX, float offsetY);
+    // The same without moving the view: the window stands by the screen point plus the offset and
+    // shows at once, aiming and attaching as after a glide; AimAt then never moves the view.
+    void ShowBy(const CVector& screenPoint, float offsetX, float offsetY);
     // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians)
     // and stretched along its length by the factor.
     void ShowPointer(const CVector& position, float angle, float length = 1.0f);
@@ -128,6 +131,8 @@ private:
     CVector m_GlideEnd{0.0f, 0.0f};
     // The box the arrow points at once the glide is over, from the target's position.
     std::optional<CRect> m_Aim;
+    // Set by ShowBy: the window comes where the view already is.
+    bool m_bKeepView = false;
 };
 
 // Leads the player to a totem or the stable before its mini-game: the view glides there, a spark

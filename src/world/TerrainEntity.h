@@ -82,12 +82,18 @@ public:
     bool PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target);
     // Every selected person gets the order for what lies under the mouse.
     void OrderSelectedHumans(float dt);
+    // The lesson of a refusal for a missing tool, the view left where it is.
+    void ShowNoToolsLesson(CHumanEntity& person);
     void HandleRightClick(float dt);
     bool CanDeselect();
     // The player is at work with the mouse: placing a building, holding the left button on the
     // island or having pressed it there a moment ago. What would move the view or cover the island
     // waits meanwhile.
     bool IsMouseInUse() const;
+    // Whether the view may move by itself: not while the mouse is in use, nor while the player
+    // moves the mouse with a person selected, about to give an order. A glide would carry the
+    // island away from under the click that comes.
+    bool MayMoveViewByItself() const;
     // The developer mode's keys, while the ini's DEBUG/DebugInfo is not 0.
     void HandleDebugKeys(float dt);
 
@@ -124,6 +130,11 @@ public:
     CHintGlobalScreen* ShowHint(std::int32_t id, const std::string& textKey, const CVector& textOffset,
                                 bool clickToContinue, float scale, const CVector& focus,
                                 const CVector& windowOffset);
+    // Opens the hint window by a point of the screen, offset as ShowHint offsets it from the
+    // screen's centre; the view does not move.
+    CHintGlobalScreen* ShowHintInPlace(std::int32_t id, const std::string& textKey, const CVector& textOffset,
+                                       bool clickToContinue, float scale, const CVector& screenPoint,
+                                       const CVector& windowOffset);
     // Opens the hint window at a screen position with its arrow, stretched by the length; the view
     // does not move.
     CHintGlobalScreen* ShowHintWithPointer(std::int32_t id, const std::string& textKey,
@@ -304,6 +315,9 @@ public:
     // Game seconds since the last left press on the island; a world that has seen none counts as
     // long untouched.
     float m_fSinceLeftPress = 1.0e9f;
+    // The same since the mouse last moved, and where it was then.
+    float m_fSinceMouseMove = 1.0e9f;
+    CVector m_LastMouse{0.0f, 0.0f};
     std::vector<CHumanEntity*> m_Humans;
     std::vector<CDinoEntity*> m_Dinos;
     // The object placed with that cell as its own cell.

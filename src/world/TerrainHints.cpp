@@ -200,6 +200,21 @@ CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::
     return window;
 }
 
+// A window of the plain hints' layer, placed by `place`; null when it may not open.
+template <class Place>
+CHintGlobalScreen* OpenPlainHint(CTerrainEntity& world, std::int32_t id, const std::string& textKey,
+                                 const CVector& textOffset, bool clickToContinue, float scale,
+                                 const Place& place)
+{
+    if (!MayOpenHint(world, id))
+        return nullptr;
+    auto* window = new CHintGlobalScreen();
+    place(*window);
+    window->SetText(textKey, textOffset, scale);
+    window->SetLayer(kPlainHintLayer);
+    return Admit(world, window, id, clickToContinue);
+}
+
 // What a row of the tutorial found: where the view goes, what the window then follows and where
 // that is drawn on the screen, for its arrow to point at.
 struct SHintSubject
@@ -407,14 +422,6 @@ bool WaterTowerStage(STutorialState& state, SHintSubject& subject)
            Subject(state.world.FindObjectOfKind(WATER_TOWER_BASIS_1), subject);
 }
 
-// A lesson that glides the view waits while the player is giving orders (placing a building,
-// dragging, or clicking about with a person selected), so the next click lands where it was aimed.
-bool IsGivingOrders(CTerrainEntity& world)
-{
-    return world.m_pPlacementGhost || world.m_pDragController ||
-           (world.IsMouseInUse() && world.FindSelectedHuman());
-}
-
 enum class EHintForm
 {
     Plain, // glides the view to the subject
@@ -561,13 +568,21 @@ CHintGlobalScreen* CTerrainEntity::ShowHint(std::int32_t id, const std::string& 
                                             const CVector& textOffset, bool clickToContinue, float scale,
                                             const CVector& focus, const CVector& windowOffset)
 {
-    if (!MayOpenHint(*this, id) || focus.x >= kFocusLimitX)
+    if (focus.x >= kFocusLimitX)
         return nullptr;
-    auto* window = new CHintGlobalScreen();
-    window->FocusOn(focus, windowOffset.x, windowOffset.y);
-    window->SetText(textKey, textOffset, scale);
-    window->SetLayer(kPlainHintLayer);
-    return Admit(*this, window, id, clickToContinue);
+    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale,
+                         [&](CHintGlobalScreen& window)
+                         { window.FocusOn(focus, windowOffset.x, windowOffset.y); });
+}
+
+CHintGlobalScreen* CTerrainEntity::ShowHintInPlace(std::int32_t id, const std::string& textKey,
+                                                   const CVector& textOffset, bool clickToContinue,
+                                                   float scale, const CVector& screenPoint,
+                                                   const CVector& windowOffset)
+{
+    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale,
+                         [&](CHintGlobalScreen& window)
+                         { window.ShowBy(screenPoint, windowOffset.x, windowOffset.y); });
 }
 
 CHintGlobalScreen* CTerrainEntity::ShowHintWithPointer(std::int32_t id, const std::string& textKey,
@@ -677,7 +692,8 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
         return;
 
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
-    const bool givingOrders = IsGivingOrders(*this);
+    // A lesson that glides the view waits, so the player's next click lands where it was aimed.
+    const bool givingOrders = !MayMoveViewByItself();
     for (const STutorialRow& row : kTutorialRows)
     {
         // Checked first so that the costlier conditions only run for hints still to come.

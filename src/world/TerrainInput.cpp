@@ -558,6 +558,13 @@ void CTerrainEntity::Update(float dt)
 {
     QLMPlatform::CCore& core = *m_pEngine->m_pCore;
     m_fSinceLeftPress += dt;
+    m_fSinceMouseMove += dt;
+    const CVector mouse(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+    if (mouse.x != m_LastMouse.x || mouse.y != m_LastMouse.y)
+    {
+        m_fSinceMouseMove = 0.0f;
+        m_LastMouse = mouse;
+    }
     if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) && m_pEngine->m_fMouseY < kIslandBottom)
     {
         m_fSinceLeftPress = 0.0f;
@@ -611,6 +618,11 @@ bool CTerrainEntity::IsWorldClickable()
 bool CTerrainEntity::IsMouseInUse() const
 {
     return m_pPlacementGhost || m_pDragController || m_fSinceLeftPress < kMouseRestSeconds;
+}
+
+bool CTerrainEntity::MayMoveViewByItself() const
+{
+    return !IsMouseInUse() && (m_fSinceMouseMove >= kMouseRestSeconds || !FindSelectedHuman());
 }
 
 bool CTerrainEntity::PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target)
@@ -691,22 +703,34 @@ void CTerrainEntity::OrderSelectedHumans(float /*dt*/)
         if (!CheckToolsForWork(*person, target.kind, target.object))
         {
             PlaySoundAt(*person, "Alarm");
-            const CVector focus = CellToPixels(person->GetCell());
-            GlideViewTo(focus, false);
-            CHintGlobalScreen* hint =
-                ShowHint(HINT_FAST_NO_TOOLS, "TEXT_HINT_FAST_NO_TOOLS", CVector(0.0f, -40.0f), true, 0.55f,
-                         focus, CVector(-160.0f, -50.0f));
-            if (hint)
-            {
-                hint->m_pTarget = person;
-                hint->ShowPointer(CVector(120.0f, 40.0f), -0.5f);
-            }
+            ShowNoToolsLesson(*person);
             continue;
         }
 
         person->PlayGoVoice();
         COrderGiver(*this, *person, target).Give();
     }
+}
+
+// The refusal answers a click, so the view stays where the player is clicking: the lesson points at
+// the person where the person is in sight, else it shows by the click, pointing at nothing.
+void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
+{
+    const CVector drawn(person.GetWorldX(), person.GetWorldY());
+    const bool inSight =
+        drawn.x >= 0.0f && drawn.x < m_pEngine->m_fWidth && drawn.y >= 0.0f && drawn.y < kIslandBottom;
+    const CVector place = inSight ? drawn : CVector(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+    CHintGlobalScreen* hint =
+        ShowHintInPlace(HINT_FAST_NO_TOOLS, "TEXT_HINT_FAST_NO_TOOLS", CVector(0.0f, -40.0f), true, 0.55f,
+                        place, CVector(-160.0f, -50.0f));
+    if (!hint)
+        return;
+    hint->m_pTarget = &person;
+    CRect body;
+    if (inSight && person.GetBodyBox(body))
+        hint->AimAt(body);
+    else
+        hint->HidePointer();
 }
 
 void CTerrainEntity::HandleRightClick(float /*dt*/)

@@ -304,6 +304,12 @@ void CTerrainScreen::Update(float dt)
     }
     FollowSelectedHuman();
     FollowSelectedObject();
+    // One waiting window at a time: the next waits under the first, this screen paused.
+    if (!m_ToolsToShow.empty() && !m_bClosing && !IsPlayerClicking())
+    {
+        OpenWindow(new CTakeToolsScreen(m_ToolsToShow.front()), kWindowLayer);
+        m_ToolsToShow.erase(m_ToolsToShow.begin());
+    }
 }
 
 void CTerrainScreen::ScrollByArrowKeys(float dt)
@@ -573,10 +579,7 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
         tasks.LoadTask(profile->GetTask());
     // The band would lie over an open hint's board and their texts would run into each other: the
     // victory waits for the hint, as task windows do.
-    // A window that comes by itself waits for the player to let go of the mouse: it would take the
-    // next click and drop the building in hand. It waits too while the mouse rests on a button of
-    // the panel, whose click it would swallow by pausing the panel.
-    const bool mouseInUse = !forced && ((m_pWorld && m_pWorld->IsMouseInUse()) || IsMouseOverPanelButton());
+    const bool mouseInUse = !forced && IsPlayerClicking();
     if (kind == 1)
     {
         if (paused || mouseInUse || CHintGlobalScreen::GetOpenCount() != 0)
@@ -625,7 +628,10 @@ void CTerrainScreen::ScheduleTaskWindow()
 
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
 {
-    OpenWindow(new CTakeToolsScreen(tool), kWindowLayer);
+    if (IsPlayerClicking())
+        m_ToolsToShow.push_back(tool);
+    else
+        OpenWindow(new CTakeToolsScreen(tool), kWindowLayer);
 }
 
 void CTerrainScreen::OnTimer(int timerId, int eventId)
@@ -815,6 +821,17 @@ bool CTerrainScreen::IsMouseOverPanelButton() const
     }
     CMyButtonEntity* skip = GetSkipTutorialButton();
     return skip && skip->IsWorldVisible() && skip->HitTest(x, y);
+}
+
+// A window that comes by itself would take the click, drop the building in hand, or pause the
+// panel or the island under a press still waiting for its release.
+bool CTerrainScreen::IsPlayerClicking() const
+{
+    const QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
+    const bool button = core && (core->Input_GetKeyState(QLMPlatform::KEY_LBUTTON) ||
+                                 core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) ||
+                                 core->Input_KeyUp(QLMPlatform::KEY_LBUTTON));
+    return button || (m_pWorld && m_pWorld->IsMouseInUse()) || IsMouseOverPanelButton();
 }
 
 bool CTerrainScreen::IsAnyHumanSelected() const

@@ -73,6 +73,7 @@ public:
     bool OpenTaskWindow(int kind, bool forced);
     // The task timer starts anew: the next new-task window is asked for in 9 seconds.
     void ScheduleTaskWindow();
+    // The tool's window, at once or, while the player is in the middle of a click, once it is over.
     void OpenTakeToolsWindow(std::int32_t tool);
     // Around the campaign's full-screen displays.
     void HideButtons();
@@ -93,6 +94,11 @@ public:
     bool IsMouseOverButton() const;
     // Over one of the panel's buttons that shows, or the skip-tutorial button.
     bool IsMouseOverPanelButton() const;
+    // The player may be in the middle of a click: the left button is down or went down or up in
+    // this frame, the mouse is in use on the island or rests on a button of the panel. A window
+    // that comes by itself waits meanwhile: it would take the click, or pause what the press began
+    // on before its release came.
+    bool IsPlayerClicking() const;
     bool IsAnyHumanSelected() const;
 
     // Each is none while it is not open (or gone).
@@ -148,6 +154,8 @@ private:
     CEntityRef<CTimer> m_pTaskTimer;
     CEntityRef<CTimer> m_pSaveTimer;
     std::vector<CEntityRef<CMovePointerEntity>> m_EdgeArrows;
+    // Tools taken whose window waits for the player's click to end.
+    std::vector<std::int32_t> m_ToolsToShow;
 };
 
 } // namespace QLMFramework

@@ -123,6 +123,23 @@ bool HutPermitted(CTerrainEntity&, SPlayerProfile& profile)
     return true;
 }
 
+// A grown person in view turned down for a tool the tribe lacks: the refusal's lesson stands by
+// them, the view left where the click was.
+bool RefusedForATool(CTerrainEntity& world, SPlayerProfile&)
+{
+    for (CHumanEntity* person : world.m_Humans)
+    {
+        const float x = person->GetWorldX(), y = person->GetWorldY();
+        if (!person->IsShaman() && person->GetAge() >= HumanRules::kAdultAge && x > 100.0f && x < 700.0f &&
+            y > 100.0f && y < 440.0f)
+        {
+            world.ShowNoToolsLesson(*person);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool UnderATask(SPlayerProfile& profile, int task)
 {
     profile.SetTask(task);
@@ -392,6 +409,8 @@ const SLesson kLessons[] = {
     {"lesson_28_child_grown.png", HINT_FAST_KINDER_GROWTH, ChildGrowsUp,
      JustGrownPast(HumanRules::kChildAge)},
     {"lesson_29_youth_grown.png", HINT_FAST_YOUTH_GROWTH, YouthGrowsUp, JustGrownPast(HumanRules::kAdultAge)},
+    {"lesson_30_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool,
+     OnTheIsland(People([](const CHumanEntity& person) { return !person.IsShaman(); }))},
 };
 
 // The game on the real core over a new game's island with hints on and one lesson to come: the

@@ -114,3 +114,7 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/IslandA
 # times: work, walking, building, eating and drinking, what grows and is made, the decoy and the
 # lasso's calls.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrameRateEndToEndTest.cpp)
+
+# The player's clicks on the starting island keep their aim: the view moves by itself and windows
+# open by themselves only between clicks.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ClickAimEndToEndTest.cpp)

@@ -931,7 +931,7 @@ TEST_F(TerrainInputTest, MissingToolSoundsTheAlarmAndOpensTheHintPointingAtThePe
     EXPECT_TRUE(person->GetCommands().empty());
     EXPECT_TRUE(Heard("Alarm", *person));
     EXPECT_EQ(person->GetRefusal(), "REFUSED_NO_TOOL");
-    EXPECT_NE(m_pWorld->GetGlideEffector(), nullptr);
+    EXPECT_EQ(m_pWorld->GetGlideEffector(), nullptr) << "the view stays under the player's clicks";
     const CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_TOOLS);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->m_pTarget.Get(), person);

@@ -1,0 +1,300 @@
+#include "world/TerrainEntity.h"
+
+#include "framework/app/Engine.h"
+#include "gamedata/Enums.h"
+#include "gamedata/HumanCommand.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Palm.h"
+#include "objects/Tools.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "tribe/HumanEntity.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/ToolsScreen.h"
+#include "world/TerrainScreen.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_LBUTTON;
+
+constexpr unsigned kSeed = 52;
+constexpr float kCellPixels = static_cast<float>(CTerrainEntity::kCellSize);
+
+// The starting island as a new game opens it with every tool owned and hints off, faded in; a test
+// takes a tool away or queues a lesson by hand. The player's clicks come through the mouse.
+class ClickAimOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
+{
+protected:
+    void SetUp() override
+    {
+        CSeededIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Long answered: the question of a new game would hold every lesson back.
+        m_pWorld->m_bNewGame = false;
+        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (!m_pWorker && !person->IsShaman() && person->GetAge() >= 16.0f)
+                m_pWorker = person;
+        }
+        ASSERT_NE(m_pWorker, nullptr);
+    }
+
+    CVector View() const { return CVector(m_pWorld->m_fX, m_pWorld->m_fY); }
+    bool ViewIs(const CVector& view) const { return View().x == view.x && View().y == view.y; }
+
+    // Nothing but the ground under the mouse: a click there sends the selected to that cell.
+    bool OnlyGroundUnderMouse() const
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (person->IsMouseOver())
+                return false;
+        }
+        for (CObject* object : m_pWorld->m_Objects)
+        {
+            if (object->IsMouseOver())
+                return false;
+        }
+        for (CToolsEntity* tools : m_pWorld->m_Tools)
+        {
+            if (!tools->m_bHidden && tools->IsMouseOver())
+                return false;
+        }
+        const CVector cell = m_pWorld->GetMouseCell();
+        const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
+        return m_pWorld->IsCellInside(x, y) &&
+               m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind ==
+                   NONE;
+    }
+
+    // The thing is what a click at the mouse would mean: no person over it, nothing drawn in front.
+    bool OnlyUnderMouse(CObject& thing) const
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (person->IsMouseOver())
+                return false;
+        }
+        for (CObject* object : m_pWorld->m_Objects)
+        {
+            if (object != &thing && object->IsMouseOver() && object->GetWorldDepth() > thing.GetWorldDepth())
+                return false;
+        }
+        return thing.IsMouseOver();
+    }
+
+    // A point of the screen's island where only the ground lies, searched round the point; the
+    // mouse ends there.
+    bool FindGroundNear(const CVector& around, CVector& found)
+    {
+        for (float dy = -40.0f; dy <= 120.0f; dy += 16.0f)
+        {
+            for (float dx = -160.0f; dx <= 160.0f; dx += 16.0f)
+            {
+                const CVector point(around.x + dx, around.y + dy);
+                if (point.x < 20.0f || point.x > 780.0f || point.y < 20.0f || point.y > 440.0f)
+                    continue;
+                m_Session.MoveMouse(point.x, point.y);
+                m_Session.Step();
+                if (OnlyGroundUnderMouse())
+                {
+                    found = point;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Selects the worker with a click on its body, the view centred on it by hand.
+    void SelectWorker()
+    {
+        m_pWorld->CenterViewOn(
+            CVector(m_pWorker->GetWorldX() - m_pWorld->m_fX, m_pWorker->GetWorldY() - m_pWorld->m_fY));
+        m_Session.Step();
+        CRect box;
+        ASSERT_TRUE(m_pWorker->GetBodyBox(box));
+        m_Session.Click((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
+        ASSERT_TRUE(m_pWorker->IsSelected());
+    }
+
+    // The worker's first command is the player's walk to that cell.
+    ::testing::AssertionResult WalksTo(const CVector& cell) const
+    {
+        const auto& commands = m_pWorker->GetCommands();
+        if (commands.empty())
+            return ::testing::AssertionFailure() << "no command";
+        const SHumanCommand& head = *commands.front();
+        if (head.humanState == WALK_STATE && head.GetTargetPoint() == cell)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "state " << head.humanState << " to (" << head.GetTargetPoint().x << ", "
+               << head.GetTargetPoint().y << ")";
+    }
+
+    CHintGlobalScreen* FindLesson(std::int32_t id)
+    {
+        for (CHintGlobalScreen* hint : m_Session.Live<CHintGlobalScreen>())
+        {
+            if (hint->m_nHintId == id)
+                return hint;
+        }
+        return nullptr;
+    }
+
+    CHumanEntity* m_pWorker = nullptr;
+};
+
+// A refused order used to glide the view to the refusing person, taking the next click with it:
+// during the glide the island took no click, and after it the click landed elsewhere. The view
+// stays; the lesson of the missing tool shows by the person, still on the screen where it stood.
+TEST_F(ClickAimOnAPreparedIslandTest, AnOrderRefusedForALackingToolLeavesTheViewUnderThePlayersNextClick)
+{
+    struct SCase
+    {
+        const char* what;
+        bool lesson;
+    };
+    const SCase cases[] = {{"without lessons", false}, {"with the missing tool's lesson", true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pProfile->SetToolOwned(TOOLS_BASKET, false);
+        m_pProfile->use_hint = c.lesson;
+        m_pWorld->m_PendingHints.clear();
+        if (c.lesson)
+            m_pWorld->m_PendingHints.push_back(HINT_FAST_NO_TOOLS);
+        ASSERT_NO_FATAL_FAILURE(SelectWorker());
+
+        // A palm a few cells off, its bananas in reach of the screen once the view is on it.
+        CPalmEntity* palm = nullptr;
+        for (CObject* object : m_pWorld->m_Objects)
+        {
+            auto* candidate = dynamic_cast<CPalmEntity*>(object);
+            if (candidate && candidate->GetYield() == CPalmEntity::YIELD_BANANAS &&
+                candidate->m_fFruit > 0.0f && m_pWorker->GetCellDistance(candidate->m_Cell) >= 6 &&
+                (!palm ||
+                 m_pWorker->GetCellDistance(candidate->m_Cell) < m_pWorker->GetCellDistance(palm->m_Cell)))
+                palm = candidate;
+        }
+        ASSERT_NE(palm, nullptr);
+        const std::int32_t kind = palm->GetKind();
+        ASSERT_TRUE(QLMTest::PointAt(m_Session, *m_pWorld, *palm, 24.0f, 80.0f,
+                                     [&] { return OnlyUnderMouse(*palm); }));
+        const CVector atPalm(m_Session.Core().Input().GetMouseX(), m_Session.Core().Input().GetMouseY());
+        CVector ground;
+        ASSERT_TRUE(FindGroundNear(atPalm, ground));
+        const CVector groundCell = m_pWorld->GetMouseCell();
+
+        const CVector view = View();
+        m_Session.Click(atPalm.x, atPalm.y);
+        ASSERT_EQ(m_pWorker->GetRefusal(), "REFUSED_NO_TOOL") << kind;
+        // A player's next click comes a moment later.
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            m_Session.Step();
+            ASSERT_TRUE(ViewIs(view)) << "frame " << frame << ": the view moved by " << View().x - view.x
+                                      << ", " << View().y - view.y;
+        }
+        if (c.lesson)
+        {
+            CHintGlobalScreen* lesson = FindLesson(HINT_FAST_NO_TOOLS);
+            ASSERT_NE(lesson, nullptr);
+            EXPECT_GT(lesson->GetWorldAlpha(), 0.0f) << "shown at once";
+            EXPECT_EQ(lesson->m_pTarget.Get(), m_pWorker);
+            // The lesson takes the next click once it is fully shown, as every click-to-continue
+            // board does.
+            ASSERT_TRUE(StepUntil([lesson] { return lesson->GetWorldAlpha() == 1.0f; }, 1.0f));
+            EXPECT_TRUE(ViewIs(view));
+            m_Session.Click(ground.x, ground.y);
+            ASSERT_TRUE(StepUntil([&] { return !FindLesson(HINT_FAST_NO_TOOLS); }, 2.0f));
+        }
+        m_Session.Click(ground.x, ground.y);
+        EXPECT_TRUE(WalksTo(groundCell)) << "the click on the ground at (" << groundCell.x << ", "
+                                         << groundCell.y << ") sends the worker there";
+        EXPECT_TRUE(ViewIs(view));
+        m_Session.Advance(3.0f);
+    }
+}
+
+// A lesson that glides the view waits until the player has not clicked on the island for a while:
+// the shaman's first lesson opened as the mouse first moved, even on the press of a click.
+TEST_F(ClickAimOnAPreparedIslandTest, ALessonQueuedByHandWaitsForAQuietMomentAfterAClickOnTheIsland)
+{
+    CVector ground;
+    ASSERT_TRUE(FindGroundNear(CVector(400.0f, 250.0f), ground));
+    m_pProfile->use_hint = true;
+    m_pWorld->m_PendingHints = {HINT_FAST_LEFT_BUTTON};
+    // Without a mouse move the lesson does not come; the move that brings it comes with a press.
+    m_Session.Step(10);
+    ASSERT_EQ(FindLesson(HINT_FAST_LEFT_BUTTON), nullptr);
+    const CVector view = View();
+    m_Session.MoveMouse(ground.x + 1.0f, ground.y);
+    m_Session.Press(KEY_LBUTTON);
+    m_Session.Step();
+    m_Session.Release(KEY_LBUTTON);
+    m_Session.Step();
+    // The player goes on moving the mouse about the island for more than a second of game time.
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        m_Session.MoveMouse(ground.x + static_cast<float>(frame % 7), ground.y);
+        m_Session.Step();
+        ASSERT_EQ(FindLesson(HINT_FAST_LEFT_BUTTON), nullptr) << "frame " << frame;
+        ASSERT_TRUE(ViewIs(view)) << "frame " << frame;
+    }
+    // Once the island has been left alone long enough, the next move brings the lesson.
+    m_Session.Advance(1.0f);
+    m_Session.MoveMouse(ground.x, ground.y + 2.0f);
+    m_Session.Step();
+    EXPECT_NE(FindLesson(HINT_FAST_LEFT_BUTTON), nullptr);
+}
+
+// "A new tool!" opened in the middle of a click and paused the island under it: the release never
+// came to the island and the order was lost. The window now waits for the click to end.
+TEST_F(ClickAimOnAPreparedIslandTest, AToolTakenDuringAClickLetsTheClickOrderBeforeItsWindowOpens)
+{
+    m_pProfile->SetToolOwned(TOOLS_AX, false);
+    CToolsEntity* axe = m_pWorld->FindToolsById(TOOLS_AX);
+    ASSERT_NE(axe, nullptr);
+    // Turned up by hand, so the test need not wait for it.
+    axe->RelocateRandomly();
+    ASSERT_TRUE(StepUntil([axe] { return !axe->IsAppearing(); }, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(SelectWorker());
+    ASSERT_TRUE(
+        QLMTest::PointAt(m_Session, *m_pWorld, *axe, 24.0f, 40.0f, [&] { return OnlyUnderMouse(*axe); }));
+    const CVector atAxe(m_Session.Core().Input().GetMouseX(), m_Session.Core().Input().GetMouseY());
+    CVector ground;
+    ASSERT_TRUE(FindGroundNear(atAxe, ground));
+    const CVector groundCell = m_pWorld->GetMouseCell();
+    m_Session.Click(atAxe.x, atAxe.y);
+    const CVector axeCell = axe->m_Cell;
+
+    // The player presses on the ground as the worker is about to take the axe, and lets go once it
+    // is taken: a slow click, but a click.
+    m_Session.MoveMouse(ground.x, ground.y);
+    ASSERT_TRUE(StepUntil([&] { return m_pWorker->GetCellDistance(axeCell) <= 1; }, 30.0f))
+        << "the worker went for the axe";
+    m_Session.Press(KEY_LBUTTON);
+    ASSERT_TRUE(StepUntil([&] { return m_pProfile->HasTool(TOOLS_AX); }, 1.0f))
+        << "taken while the button was down";
+    m_Session.Release(KEY_LBUTTON);
+    m_Session.Step();
+    EXPECT_TRUE(WalksTo(groundCell)) << "the click on the ground at (" << groundCell.x << ", " << groundCell.y
+                                     << ") sends the worker there";
+    EXPECT_TRUE(StepUntil([this] { return !m_Session.Live<CTakeToolsScreen>().empty(); }, 4.0f))
+        << "the window comes once the click is over";
+}
+
+} // namespace
