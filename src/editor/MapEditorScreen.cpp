@@ -13,6 +13,7 @@
 #include "frontend/MenuScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
+#include "gamedata/AtomicFileWriter.h"
 #include "gamedata/DataReading.h"
 #include "kit/FontRegistry.h"
 #include "objects/Animals.h"
@@ -308,7 +309,10 @@ void CMapEditorScreen::OnQuestionAnswer(const std::string& question, bool yes)
 void CMapEditorScreen::WriteIsland(const std::string& item)
 {
     const std::string path = kMapFolder + item;
-    if (m_pWorld->SaveToFile(path))
+    // The island only: the players' list the editor read at its start may be older than the one
+    // the game running beside it wrote since.
+    std::string text;
+    if (m_pWorld->PrintToText(text) && CAtomicFileWriter().Write(path, text))
     {
         GetGameLog().LogInfo("The map editor saved the island to " + path + ".");
         ShowMessage(kSavedMessage, "TEXT_EDITOR_ISLAND_SAVED", item);

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace QLMFramework
@@ -192,6 +193,15 @@ void CMenuScreen::Update(float dt)
         ShowUnwritableFolder(*manager);
         return;
     }
+    if (!s_sProgressBroughtBackTo.empty() && shown && manager)
+    {
+        const StringManager* strings = m_pEngine->m_pStringManager;
+        OpenPathMessage(*manager, "ProgressBroughtBack", nullptr,
+                        (strings ? strings->GetText("M_PROGRESS_BROUGHT_BACK") : std::string()) + "\n" +
+                            BreakPathForMessage(std::exchange(s_sProgressBroughtBackTo, std::string())),
+                        kMessageLayer);
+        return;
+    }
     if (shown && manager && ShowUntoldSaveFailure(*manager, m_pEngine->m_pStringManager, kMessageLayer))
         return;
     const SPlayerProfile* profile = data.GetActiveProfile();
@@ -212,6 +222,8 @@ void CMenuScreen::Update(float dt)
     if (CPlayScreen* controller = data.m_pGameController; controller && !m_bClosing)
         controller->KillIfIdle();
 }
+
+std::string CMenuScreen::s_sProgressBroughtBackTo;
 
 // The working directory took the place of the per-user folder: the player hears which folder
 // could not be written and where the progress goes.

@@ -59,6 +59,10 @@ public:
     // In the order of the totem points.
     const std::vector<CTotemMenuEntity*>& GetTotems() const { return m_Totems; }
 
+    // The per-user folder when the start-up brought back into it the progress the working
+    // directory kept while it could not be written; the menu tells the player once and empties it.
+    static std::string s_sProgressBroughtBackTo;
+
 private:
     // A totem of the menu at that point and depth, in the list; the caller dresses it and hands it
     // to the entity manager.

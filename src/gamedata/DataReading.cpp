@@ -1,5 +1,6 @@
 #include "gamedata/DataReading.h"
 
+#include "platform/BadCopyName.h"
 #include "platform/Core.h"
 #include "platform/FilePath.h"
 
@@ -24,7 +25,7 @@ void LogDataProblem(const std::string& message)
 bool KeepBesideAsBad(const std::string& path, const std::string& what)
 {
     const std::string resolved = QLMPlatform::ResolvePath(path);
-    const std::string kept = resolved + ".bad";
+    const std::string kept = QLMPlatform::FreeBadCopyName(resolved);
     if (std::rename(resolved.c_str(), kept.c_str()) == 0 || errno == ENOENT)
         return true;
     LogDataProblem("ERROR: Can't keep the " + what + " as (" + kept + "): " + std::strerror(errno));

@@ -11,10 +11,10 @@ namespace QLMFramework
 // argument, never as the format. Nothing happens while no core exists.
 void LogDataProblem(const std::string& message);
 
-// Moves the file (a game path) aside as "<file>.bad" before the game writes over it, so the
-// player can still recover it by hand: moved rather than copied, a rename cannot leave half a
-// copy. True when it went or was not there; false, with a log line naming what it was, when it
-// stays.
+// Moves the file (a game path) aside as "<file>.bad", or a numbered name when earlier copies are
+// there (FreeBadCopyName), before the game writes over it, so the player can still recover it by
+// hand: moved rather than copied, a rename cannot leave half a copy. True when it went or was not
+// there; false, with a log line naming what it was, when it stays.
 bool KeepBesideAsBad(const std::string& path, const std::string& what);
 
 // The value of the attribute at that position of expat's name/value list, or null when the

@@ -91,14 +91,15 @@ public:
     // operation by name acts on the first profile of that name.
     //
     // Appends the profiles of "users.xml" in the per-user folder; true only when the file loads,
-    // holds its checksum and the checksum matches. A file too big to be a profile file or one
-    // that cannot be parsed gives no profile; too many profiles or an over-long name count as a
-    // wrong checksum. The profiles read stay in the list in every case: dropping them is the
-    // caller's decision.
+    // holds its checksum, the checksum matches and every entry of its list is a player that reads.
+    // A file too big to be a profile file, one that cannot be parsed or fails its checksum gives no
+    // profile. Otherwise an entry that is no player or does not read (an over-long name), and the
+    // players past the most the list holds, are left out and logged, the file counts as damaged,
+    // and the other players are appended. Comments are passed over.
     bool LoadUsers();
     // Writes the whole file from the list, atomically. A file that LoadUsers found damaged is
-    // first kept beside it as "users.xml.bad". False, with a log line, when either write fails;
-    // the old file is then untouched.
+    // first kept beside it as "users.xml.bad" (numbered when earlier copies are there). False, with a log
+    // line, when either write fails; the old file is then untouched.
     bool SaveUsers();
     // Appends a new profile with the first free save slot; it is neither made active nor
     // written. False, with nothing changed, for a name already taken or too long, when every

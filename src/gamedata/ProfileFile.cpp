@@ -54,16 +54,29 @@ bool GameDataManager::LoadUsers()
         return false;
     }
 
-    bool sound = true;
     const TiXmlElement* root = document.FirstChildElement(kRootElement);
-    const TiXmlElement* list = root ? root->FirstChildElement(kListElement) : nullptr;
-    // The walk starts only at a first child that is an element: a comment first leaves it unread.
-    const TiXmlNode* first = list ? list->FirstChild() : nullptr;
-    for (const TiXmlElement* element = first ? first->ToElement() : nullptr; element;
+    if (!root || !CheckXmlByteSum(*root, kListElement))
+    {
+        // Nothing in it can be trusted.
+        LogDataProblem("ERROR: The profile file's checksum is missing or wrong (" + path + ")");
+        m_bProfileFileDamaged = true;
+        return false;
+    }
+    // Comments may stand anywhere. Anything else that is not a player, and a player that cannot be
+    // read, costs that entry and is told; the other players stay.
+    bool sound = true;
+    const TiXmlElement* list = root->FirstChildElement(kListElement);
+    for (const TiXmlElement* element = list ? list->FirstChildElement() : nullptr; element;
          element = element->NextSiblingElement())
     {
+        const std::string where =
+            " in the profile file (" + path + ") at line " + std::to_string(element->Row());
         if (element->ValueStr() != kProfileElement)
+        {
+            LogDataProblem("ERROR: An unexpected <" + element->ValueStr() + "> is left out" + where);
+            sound = false;
             continue;
+        }
         if (GetProfileCount() >= kMaxProfiles)
         {
             LogDataProblem("ERROR: Too many profiles in the profile file (" + path + ")");
@@ -71,7 +84,12 @@ bool GameDataManager::LoadUsers()
             break;
         }
         auto profile = std::make_unique<SPlayerProfile>();
-        sound = profile->LoadFromXml(*element) && sound;
+        if (!profile->LoadFromXml(*element))
+        {
+            LogDataProblem("ERROR: A profile that cannot be read is left out" + where);
+            sound = false;
+            continue;
+        }
         const auto sharesSave = [&](const auto& earlier)
         { return earlier->GetSaveFileName() == profile->GetSaveFileName(); };
         if (profile->GetSaveFileName() != SPlayerProfile::kReserveSaveFile &&
@@ -83,11 +101,6 @@ bool GameDataManager::LoadUsers()
             profile->TakeReserveSaveFile();
         }
         m_Profiles.push_back(std::move(profile));
-    }
-    if (!root || !CheckXmlByteSum(*root, kListElement))
-    {
-        LogDataProblem("ERROR: The profile file's checksum is missing or wrong (" + path + ")");
-        sound = false;
     }
     m_bProfileFileDamaged = !sound;
     return sound;

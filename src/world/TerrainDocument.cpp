@@ -103,13 +103,25 @@ TiXmlElement& AppendElement(TiXmlNode& parent, const char* name)
     return *parent.InsertEndChild(TiXmlElement(name))->ToElement();
 }
 
-// Every child of that name (any name for null), at most limit of them.
+// Every child of that name (any name for null), at most limit of them. A child of another name
+// (but the one list it may also hold) is damage: a list moved into another would otherwise be
+// left unread, and the next save would drop it.
 template <class TVisit>
 void ForEachChild(const TiXmlElement* parent, const char* name, TVisit visit,
-                  std::size_t limit = kMaxListLength)
+                  std::size_t limit = kMaxListLength, const char* alsoHeld = nullptr)
 {
     if (!parent)
         return;
+    for (const TiXmlElement* child = name ? parent->FirstChildElement() : nullptr; child;
+         child = child->NextSiblingElement())
+    {
+        const bool expected = child->ValueStr() == name || (alsoHeld && child->ValueStr() == alsoHeld);
+        if (!expected)
+            throw SDamagedDocument{DescribeProblem(std::string("unexpected \"") + child->Value() +
+                                                       "\" in \"" + parent->Value() + "\"",
+                                                   child),
+                                   true};
+    }
     std::size_t count = 0;
     const TiXmlElement* child = name ? parent->FirstChildElement(name) : parent->FirstChildElement();
     for (; child; child = name ? child->NextSiblingElement(name) : child->NextSiblingElement())
@@ -540,7 +552,9 @@ void ReadIsland(CTerrainEntity& world, const TiXmlDocument& document, const std:
                  [&world](const TiXmlElement& element)
                  { Require(world.AddSkins()->LoadFromXml(element), "damaged skins"); });
     const TiXmlElement* gophers = island->FirstChildElement("Gopher");
-    ForEachChild(gophers, "gopher", [&world](const TiXmlElement& element) { ReadGopher(world, element); });
+    ForEachChild(
+        gophers, "gopher", [&world](const TiXmlElement& element) { ReadGopher(world, element); },
+        kMaxListLength, kPointListElement);
     ForEachChild(gophers ? gophers->FirstChildElement(kPointListElement) : nullptr, "pos",
                  [&world](const TiXmlElement& element) { ReadGopherPoint(world, element); });
     ForEachChild(island->FirstChildElement("Pterodactyl"), "ptero",

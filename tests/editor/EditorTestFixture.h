@@ -219,8 +219,8 @@ protected:
         m_Session.Step();
     }
 
-    // The log the game writes into the per-user folder.
-    std::string GameLog() { return ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/Log.html"); }
+    // The log the editor writes into the per-user folder, beside the game's.
+    std::string GameLog() { return ReadFile(m_Session.Folder() + "QLM Brundt/Tuskvale/editor.html"); }
 
     CHeadlessSession m_Session;
     std::filesystem::path m_OldCwd;

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -422,6 +423,41 @@ TEST_F(MapEditorTest, AFailedSaveIsLoggedAndNeverReportedAsSaved)
     EXPECT_EQ(log.find("saved the island"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory("data/Map/island_1.xml"));
     ConfirmMessage("IslandNotSaved");
+}
+
+// The game runs beside the editor on the same per-user folder: a player made there and the game
+// saved there after the editor started stay when the editor saves an island, and the game's start,
+// which begins its logs afresh, leaves the editor's log alone.
+TEST_F(MapEditorTest, SavingAnIslandKeepsThePlayersAndTheGameTheGameBesideSavedAndItsOwnLog)
+{
+    const std::string userFolder = m_Session.Folder() + "QLM Brundt/Tuskvale/";
+    ASSERT_FALSE(std::filesystem::exists(userFolder + "users.xml")) << "the editor started before any player";
+    // Its rows so far; the page's closing tags follow the last row.
+    const std::string log = GameLog();
+    const std::string editorStart = log.substr(0, log.rfind("</TBODY>"));
+    ASSERT_FALSE(editorStart.empty());
+    ::setenv("VELMORIN_SHARED_DATA_HOME", m_Session.Folder().c_str(), 1);
+    const int status = std::system("\"" VELMORIN_GAME_BESIDE "\" > game_beside.txt 2>&1");
+    ::unsetenv("VELMORIN_SHARED_DATA_HOME");
+    ASSERT_EQ(status, 0) << QLMTest::ReadFile("game_beside.txt");
+    const std::string players = QLMTest::ReadFile(userFolder + "users.xml");
+    ASSERT_NE(players.find("TESTER"), std::string::npos) << players;
+    const std::string game = QLMTest::ReadFile(userFolder + "1.xml");
+    ASSERT_FALSE(game.empty());
+
+    PressLetter('S');
+    ClickRow("island_1.xml");
+    AnswerQuestion("SaveUnplayableIsland", true);
+    ConfirmMessage("IslandSaved");
+
+    EXPECT_FALSE(QLMTest::ReadFile("data/Map/island_1.xml").empty());
+    EXPECT_EQ(QLMTest::ReadFile(userFolder + "users.xml"), players);
+    EXPECT_EQ(QLMTest::ReadFile(userFolder + "1.xml"), game);
+    const std::string after = GameLog();
+    EXPECT_EQ(after.rfind(editorStart, 0), 0u) << "the editor's log goes on from its start";
+    EXPECT_NE(after.find("saved the island to data\\Map\\island_1.xml"), std::string::npos);
+    EXPECT_EQ(QLMTest::ReadFile(userFolder + "Log.html").find("map editor"), std::string::npos)
+        << "the game's log holds the game's lines only";
 }
 
 TEST_F(MapEditorTest, ADamagedIslandIsLoggedAndTheEditorGoesOn)

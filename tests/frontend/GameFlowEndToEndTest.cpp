@@ -12,6 +12,7 @@
 #include "frontend/PNameScreen.h"
 #include "frontend/PlayMenuScreen.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/PlayersScreen.h"
 #include "frontend/QuestionContScreen.h"
 #include "frontend/QuestionScreen.h"
 #include "frontend/WinMiniGameScreen.h"
@@ -741,6 +742,252 @@ TEST_F(GameFlowEndToEndTest, AUserFolderThatCannotBeWrittenIsToldAndItsProfileAn
     m_Session.Tap(KEY_ENTER);
     ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
     fs::permissions(userFolder, writable, fs::perm_options::add);
+}
+
+// The window's close on the island quit at once when the game could not be saved, and everything
+// since the last save was gone without a word. It tells as the in-game menu's Exit does, and quits
+// once the message is closed. The per-user folder gives
+// way to a file of its name, which stops every write in it, also for root.
+TEST_F(GameFlowEndToEndTest, ClosingTheWindowWhenTheGameCannotBeSavedTellsBeforeItQuits)
+{
+    StartNewGame();
+    ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 5.0f));
+    const std::string save = Profile().GetSaveFile();
+    const std::string users = Data().GetProfileFilePath();
+    const std::string savedIsland = QLMTest::ReadFile(save), savedUsers = QLMTest::ReadFile(users);
+    const fs::path folder = fs::path(Data().m_sUserFolder).parent_path();
+    const fs::path aside = folder.string() + " aside";
+    fs::rename(folder, aside);
+    std::ofstream(folder) << "not a folder";
+
+    m_Session.Core().RequestClose();
+    EXPECT_FALSE(m_Session.Step()) << "no quit before the player is told";
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 2.0f));
+    EXPECT_EQ(Top()->GetName(), "GameNotSaved");
+    std::string shown = TopIs<CWinMiniGameScreen>()->GetText()->m_sText;
+    EXPECT_EQ(shown.rfind(m_Session.Engine().m_pStringManager->GetText("M_GAME_NOT_SAVED"), 0), 0u) << shown;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_NE(shown.find(save), std::string::npos) << shown;
+    EXPECT_FALSE(m_Session.Advance(1.0f)) << "the message waits for the player";
+    m_Session.Tap(KEY_ENTER);
+    EXPECT_TRUE(m_Session.Advance(1.0f)) << "closing the message quits";
+
+    fs::remove(folder);
+    fs::rename(aside, folder);
+    EXPECT_EQ(QLMTest::ReadFile(save), savedIsland);
+    EXPECT_EQ(QLMTest::ReadFile(users), savedUsers);
+}
+
+// Progress the game's folder kept while the per-user folder could not be written stayed there once
+// it could (a player made then was missing), and when it could not again the stale copy won (a
+// player made in between was missing). Each start takes every player's file from the folder that
+// wrote it last and tells when progress comes back. The per-user folder is made read-only, and a
+// folder of the name of its write probe stops the probe also for root.
+TEST_F(GameFlowEndToEndTest, PlayersMadeWhileTheUserFolderCouldOrCouldNotBeWrittenFollowTheProgress)
+{
+    const std::string userFolder = Data().m_sUserFolder;
+    TearDown();
+    const fs::path oldCwd = fs::current_path();
+    const std::string game = m_Session.Folder() + "game";
+    const CGameFolderWithoutIsland copy(game,
+                                        QLMTest::ReadFile(kGameFolder + "/data/Map/island_1.xml").c_str());
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto names = []
+    {
+        std::vector<std::string> found;
+        for (const auto& profile : Data().m_Profiles)
+            found.push_back(profile->GetName());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct SStart
+    {
+        bool bUserFolderWritable;
+        const char* pMessage;
+        std::vector<std::string> players;
+        const char* pNewPlayer;
+    };
+    const SStart starts[] = {
+        {false, "UserFolderNotWritable", {kFirstPlayer}, "GINA"},
+        {true, "ProgressBroughtBack", {"GINA", kFirstPlayer}, "HANK"},
+        {false, "UserFolderNotWritable", {"GINA", "HANK", kFirstPlayer}, nullptr},
+    };
+    for (const SStart& start : starts)
+    {
+        SCOPED_TRACE(start.pMessage + std::string(" before ") +
+                     (start.pNewPlayer ? start.pNewPlayer : "none"));
+        if (start.bUserFolderWritable)
+        {
+            fs::permissions(userFolder, writable, fs::perm_options::add);
+            fs::remove(userFolder + "writetest.dat");
+        }
+        else
+        {
+            fs::create_directory(userFolder + "writetest.dat");
+            fs::permissions(userFolder, writable, fs::perm_options::remove);
+        }
+        fs::current_path(game);
+        QLMTest::ForgetGame();
+        ASSERT_TRUE(m_Session.Boot<CGameApp>());
+        ASSERT_TRUE(QLMTest::SkipBootChain(m_Session));
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 6.0f));
+        EXPECT_EQ(Top()->GetName(), start.pMessage);
+        if (start.bUserFolderWritable)
+        {
+            std::string shown = TopIs<CWinMiniGameScreen>()->GetText()->m_sText;
+            shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+            EXPECT_EQ(shown,
+                      m_Session.Engine().m_pStringManager->GetText("M_PROGRESS_BROUGHT_BACK") + userFolder);
+        }
+        EXPECT_EQ(names(), start.players);
+        m_Session.Advance(0.6f);
+        m_Session.Tap(KEY_ENTER);
+        ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
+        if (start.pNewPlayer)
+        {
+            m_Session.Click(400.0f, 580.0f);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CPlayersScreen>() != nullptr; }, 2.0f));
+            m_Session.Advance(0.6f);
+            m_Session.Click(400.0f, 150.0f);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CPNameScreen>() != nullptr; }, 2.0f));
+            TypeNewPlayer(start.pNewPlayer);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CPlayersScreen>() != nullptr; }, 2.0f));
+        }
+        m_Session.Shutdown();
+        fs::current_path(oldCwd);
+    }
+    fs::permissions(userFolder, writable, fs::perm_options::add);
+    QLMTest::ForgetGame();
+}
+
+// A saved game whose people were moved by hand into its objects loaded as an island without
+// anyone, without a word, and the next save wrote it so. It is damaged: told, kept beside, and the
+// log says where.
+TEST_F(GameFlowEndToEndTest, ASaveWithItsPeopleMovedByHandIntoItsObjectsIsToldAndKeptBeside)
+{
+    StartNewGame();
+    LeaveForTheMenu();
+    const std::string save = Profile().GetSaveFile();
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(save.c_str(), TIXML_ENCODING_LEGACY));
+    TiXmlElement* base = document.FirstChildElement("Base");
+    TiXmlElement* island = base->FirstChildElement("Main");
+    const TiXmlElement* humans = island->FirstChildElement("Humans");
+    ASSERT_NE(humans->FirstChildElement("human"), nullptr);
+    island->FirstChildElement("Objects")->InsertEndChild(*humans);
+    island->RemoveChild(const_cast<TiXmlElement*>(humans));
+    base->RemoveChild(base->FirstChildElement("crc"));
+    AppendXmlByteSum(*base, *island);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    std::ofstream(save, std::ios::trunc) << printer.Str();
+
+    ContinueGame();
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CWinMiniGameScreen>() != nullptr; }, 5.0f));
+    EXPECT_EQ(Top()->GetName(), "SaveFileIsCorrupted");
+    EXPECT_EQ(QLMTest::ReadFile(save + ".bad"), printer.Str());
+    EXPECT_NE(Log().find("unexpected \"Humans\" in \"Objects\""), std::string::npos) << Log();
+}
+
+// The players' file edited by hand: a player wrapped in another element was gone without a word, a
+// comment first in the list looked like no player at all, and one over-long name dropped every
+// player. An entry that is not a player, or does not read, costs that entry only: the game tells,
+// keeps the file beside at the next save, and the other players stay.
+TEST_F(GameFlowEndToEndTest, APlayersFileEditedByHandLosesOnlyTheEntryThatIsWrong)
+{
+    const std::string users = Data().GetProfileFilePath();
+    TiXmlDocument made;
+    ASSERT_TRUE(made.LoadFile(users.c_str(), TIXML_ENCODING_LEGACY));
+    const TiXmlElement player =
+        *made.FirstChildElement("Main")->FirstChildElement("AllUsers")->FirstChildElement("player");
+    TearDown();
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(kGameFolder);
+    struct SCase
+    {
+        const char* pWhat;
+        std::function<void(TiXmlElement& list, TiXmlElement& second)> edit;
+        std::vector<std::string> players; // as listed
+        bool bTold;
+    };
+    const SCase cases[] = {
+        {"a comment first",
+         [](TiXmlElement& list, TiXmlElement&)
+         { list.InsertBeforeChild(list.FirstChild(), TiXmlComment("players")); },
+         {kFirstPlayer, "BOB", "CARL"},
+         false},
+        {"a player wrapped in another element",
+         [](TiXmlElement& list, TiXmlElement& second)
+         {
+             TiXmlElement wrapper("group");
+             wrapper.InsertEndChild(second);
+             list.ReplaceChild(&second, wrapper);
+         },
+         {kFirstPlayer, "CARL"},
+         true},
+        {"a name of 65 bytes",
+         [](TiXmlElement&, TiXmlElement& second)
+         { second.SetAttribute("name", std::string(65, 'B').c_str()); },
+         {kFirstPlayer, "CARL"},
+         true},
+        {"a name of 2000 bytes",
+         [](TiXmlElement&, TiXmlElement& second)
+         { second.SetAttribute("name", std::string(2000, 'B').c_str()); },
+         {kFirstPlayer, "CARL"},
+         true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        TiXmlDocument document;
+        document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+        TiXmlElement& main = *document.InsertEndChild(TiXmlElement("Main"))->ToElement();
+        TiXmlElement& list = *main.InsertEndChild(TiXmlElement("AllUsers"))->ToElement();
+        list.InsertEndChild(player);
+        for (const char* name : {"BOB", "CARL"})
+        {
+            TiXmlElement other = player;
+            other.SetAttribute("name", name);
+            other.SetAttribute("save_file", std::string(name) == "BOB" ? "2.xml" : "3.xml");
+            other.RemoveChild(other.FirstChildElement("active"));
+            list.InsertEndChild(other);
+        }
+        c.edit(list, *list.FirstChildElement("player")->NextSiblingElement("player"));
+        AppendXmlByteSum(main, list);
+        TiXmlPrinter printer;
+        document.Accept(&printer);
+        fs::remove(users + ".bad");
+        std::ofstream(users, std::ios::trunc) << printer.Str();
+
+        QLMTest::ForgetGame();
+        ASSERT_TRUE(m_Session.Boot<CGameApp>());
+        ASSERT_TRUE(QLMTest::SkipBootChain(m_Session));
+        ASSERT_TRUE(StepUntil(
+            [this] { return IsMenuShown() || TopIs<CWinMiniGameScreen>() || TopIs<CPNameScreen>(); }, 6.0f));
+        m_Session.Advance(0.6f);
+        EXPECT_EQ(TopIs<CPNameScreen>(), nullptr) << "no first start";
+        std::vector<std::string> players;
+        for (const auto& profile : Data().m_Profiles)
+            players.push_back(profile->GetName());
+        EXPECT_EQ(players, c.players);
+        ASSERT_NE(Data().GetActiveProfile(), nullptr);
+        auto* message = TopIs<CWinMiniGameScreen>();
+        EXPECT_EQ(message && message->GetName() == "ProfilesIsCorrupted", c.bTold);
+        if (message)
+        {
+            m_Session.Tap(KEY_ENTER);
+            ASSERT_TRUE(StepUntil([this] { return IsMenuShown(); }, 2.0f));
+        }
+        EXPECT_EQ(Log().find("is left out") != std::string::npos, c.bTold) << Log();
+        StartNewGame();
+        ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 5.0f));
+        LeaveForTheMenu();
+        EXPECT_EQ(QLMTest::ReadFile(users + ".bad"), c.bTold ? std::string(printer.Str()) : std::string())
+            << "kept beside once written over";
+        m_Session.Shutdown();
+    }
+    QLMTest::ForgetGame();
+    fs::current_path(oldCwd);
 }
 
 // Without a starting island a new game would be an empty island, saved over the player's slot. The

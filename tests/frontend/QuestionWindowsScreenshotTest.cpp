@@ -190,6 +190,21 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
          -110,
          85,
          {{-50, 120, 0xFFFFE40E}}},
+        {"progress_brought_back_message.png",
+         [](CGameApp& game)
+         {
+             return OpenPathMessage(*game.m_pEntityManager, "ProgressBroughtBack", nullptr,
+                                    std::string(game.m_pStringManager->GetText("M_PROGRESS_BROUGHT_BACK")) +
+                                        "\n" +
+                                        BreakPathForMessage("/home/a-player-with-a-long-name/.local/share/"
+                                                            "QLM Brundt/Tuskvale/"),
+                                    43.0f);
+         },
+         241,
+         31,
+         -110,
+         85,
+         {{-50, 120, 0xFFFFE40E}}},
         {"continue_question.png",
          [](CGameApp& game)
          {

@@ -27,6 +27,8 @@ const char* const kKeysInUse[] = {
     // The main menu, once, when the per-user folder could not be written.
     "M_USER_FOLDER_NOT_WRITABLE",
     "M_PROGRESS_SAVED_HERE",
+    // The main menu, once, when progress kept in the game's folder came back to the per-user one.
+    "M_PROGRESS_BROUGHT_BACK",
     "Q_QUIT", // the exit question
     // The question at the start of a new game, the build and tools windows' hints, and the news
     // of a death and of a new couple.

@@ -4,6 +4,7 @@
 #include "ScriptedFileWriter.h"
 #include "framework/xml/OddXmlDocuments.h"
 #include "gamedata/ProfileRef.h"
+#include "platform/BadCopyName.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -105,14 +106,20 @@ protected:
     }
     static GameDataManager& Manager() { return GetGameDataManager(); }
     std::string UsersPath() const { return Path("users.xml"); }
-    // What the start-up does with the file: profiles of a refused file are dropped.
+    // Folders in the way of every name a kept copy of the file could take.
+    void BlockEveryBadCopyName(const std::string& file) const
+    {
+        std::filesystem::create_directories(Path(file + ".bad/inside"));
+        for (int copy = 2; copy <= QLMPlatform::kMaxBadCopies; ++copy)
+            std::filesystem::create_directories(Path(file + "." + std::to_string(copy) + ".bad/inside"));
+    }
+    // What the start-up does with the file: the players that could be read stay, and a file not
+    // used whole is told.
     bool StartUp()
     {
         Manager().ClearProfiles();
         const bool loaded = Manager().LoadUsers();
-        m_bToldCorrupted = !loaded && Manager().GetProfileCount() != 0;
-        if (!loaded)
-            Manager().ClearProfiles();
+        m_bToldCorrupted = Manager().IsProfileFileDamaged();
         return loaded;
     }
     std::vector<std::string> FolderEntries() const
@@ -307,24 +314,24 @@ TEST_F(ProfileFileTest, DamagedFileIsRefusedKeptBesideAndReplaced)
     {
         const char* what;
         std::string file;
-        bool told;
+        int kept; // players read all the same
     };
     const SCase cases[] = {
-        {"a wrong sum", UsersFile(twoPlayers, "<crc>1</crc>\n"), true},
-        {"no sum", UsersFile(twoPlayers, ""), true},
-        {"an empty sum", UsersFile(twoPlayers, "<crc></crc>\n"), true},
-        {"a sum that is no number", UsersFile(twoPlayers, "<crc>x</crc>\n"), true},
-        {"a truncated file", good.substr(0, crcAt + 3), false},
-        {"text that is not XML", "these are not the profiles you are looking for", false},
-        {"an empty file", "", false},
-        {"no Main element", "<?xml version=\"1.0\" ?>\n<Other><AllUsers /></Other>\n", false},
-        {"a sum but no list", "<Main><crc>0</crc></Main>\n", false},
+        {"a wrong sum", UsersFile(twoPlayers, "<crc>1</crc>\n"), 0},
+        {"no sum", UsersFile(twoPlayers, ""), 0},
+        {"an empty sum", UsersFile(twoPlayers, "<crc></crc>\n"), 0},
+        {"a sum that is no number", UsersFile(twoPlayers, "<crc>x</crc>\n"), 0},
+        {"a truncated file", good.substr(0, crcAt + 3), 0},
+        {"text that is not XML", "these are not the profiles you are looking for", 0},
+        {"an empty file", "", 0},
+        {"no Main element", "<?xml version=\"1.0\" ?>\n<Other><AllUsers /></Other>\n", 0},
+        {"a sum but no list", "<Main><crc>0</crc></Main>\n", 0},
         {"too big a file",
          "<!--" + std::string(GameDataManager::kMaxProfileFileSize, ' ') + "-->" +
              good.substr(good.find("<Main>")),
-         false},
-        {"too many profiles", SummedUsersFile(tooManyPlayers), true},
-        {"an over-long name", SummedUsersFile(Player(std::string(65, 'n'), "1.xml")), true},
+         0},
+        {"too many profiles", SummedUsersFile(tooManyPlayers), GameDataManager::kMaxProfiles},
+        {"an over-long name", SummedUsersFile(Player(std::string(65, 'n'), "1.xml")), 0},
     };
     for (const SCase& c : cases)
     {
@@ -332,11 +339,13 @@ TEST_F(ProfileFileTest, DamagedFileIsRefusedKeptBesideAndReplaced)
         std::filesystem::remove(Path("users.xml.bad"));
         Write("users.xml", c.file);
         EXPECT_FALSE(StartUp()) << c.what;
-        EXPECT_EQ(m_bToldCorrupted, c.told) << c.what;
+        EXPECT_TRUE(m_bToldCorrupted) << c.what;
+        EXPECT_EQ(Manager().GetProfileCount(), c.kept) << c.what;
         EXPECT_TRUE(Manager().IsProfileFileDamaged()) << c.what;
         EXPECT_NE(CoreLog(), "") << c.what;
         EXPECT_FALSE(std::filesystem::exists(Path("users.xml.bad"))) << c.what;
 
+        Manager().ClearProfiles();
         ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook())) << c.what;
         ASSERT_TRUE(Manager().SaveUsers()) << c.what;
         EXPECT_EQ(ReadFile(Path("users.xml.bad")), c.file) << c.what;
@@ -349,26 +358,51 @@ TEST_F(ProfileFileTest, DamagedFileIsRefusedKeptBesideAndReplaced)
     }
 }
 
-TEST_F(ProfileFileTest, ListIsWalkedFromAnElementFirstChildOnly)
+// A comment first in the list left every player unread, as if the file were empty; an element that
+// is no player, or a player that does not read, was left out without a word or cost every player.
+// Comments are passed over; anything else costs that entry alone, and the file counts as damaged.
+TEST_F(ProfileFileTest, ListIsWalkedPastCommentsAndAWrongEntryCostsThatEntryOnly)
 {
     struct SCase
     {
         const char* what;
         std::string players;
         std::vector<std::string> names;
+        bool sound;
     };
     const SCase cases[] = {
-        {"others between the players",
-         Player("Ann", "1.xml") + "    <!-- between -->\n    <guest name=\"X\" />\n" + Player("Bob", "2.xml"),
-         {"Ann", "Bob"}},
-        {"a comment first", "    <!-- first -->\n" + Player("Ann", "1.xml") + Player("Bob", "2.xml"), {}},
-        {"the same name twice", Player("Ann", "1.xml") + Player("Ann", "2.xml"), {"Ann", "Ann"}},
+        {"a comment between the players",
+         Player("Ann", "1.xml") + "    <!-- between -->\n" + Player("Bob", "2.xml"),
+         {"Ann", "Bob"},
+         true},
+        {"a comment first",
+         "    <!-- first -->\n" + Player("Ann", "1.xml") + Player("Bob", "2.xml"),
+         {"Ann", "Bob"},
+         true},
+        {"the same name twice", Player("Ann", "1.xml") + Player("Ann", "2.xml"), {"Ann", "Ann"}, true},
+        {"another element between the players",
+         Player("Ann", "1.xml") + "    <guest name=\"X\" />\n" + Player("Bob", "2.xml"),
+         {"Ann", "Bob"},
+         false},
+        {"a player wrapped in another element",
+         Player("Ann", "1.xml") + "    <group>\n    " + Player("Bob", "2.xml") + "    </group>\n" +
+             Player("Cy", "3.xml"),
+         {"Ann", "Cy"},
+         false},
+        {"an over-long name between two players",
+         Player("Ann", "1.xml") + Player(std::string(65, 'n'), "2.xml") + Player("Cy", "3.xml"),
+         {"Ann", "Cy"},
+         false},
     };
     for (const SCase& c : cases)
     {
+        RestartLog();
         Write("users.xml", SummedUsersFile(c.players));
-        EXPECT_TRUE(StartUp()) << c.what;
+        EXPECT_EQ(StartUp(), c.sound) << c.what;
+        EXPECT_EQ(Manager().IsProfileFileDamaged(), !c.sound) << c.what;
         EXPECT_EQ(Names(), c.names) << c.what;
+        EXPECT_EQ(CoreLog().find("is left out") != std::string::npos, !c.sound)
+            << c.what << ": " << CoreLog();
     }
 }
 
@@ -584,6 +618,21 @@ TEST_F(ProfileFileTest, FolderNamedLikeTheFileIsDamagedAndKeptAside)
     EXPECT_EQ(Names(), std::vector<std::string>{"New"});
 }
 
+// A second damaged file was moved over the copy kept of the first, which was then lost.
+TEST_F(ProfileFileTest, EachDamagedFileIsKeptBesideUnderANameOfItsOwn)
+{
+    const std::string damaged[] = {"<Main>first", "<Main>second", "<Main>third"};
+    for (const std::string& file : damaged)
+    {
+        Write("users.xml", file);
+        EXPECT_FALSE(StartUp());
+        ASSERT_TRUE(Manager().SaveUsers());
+    }
+    EXPECT_EQ(ReadFile(Path("users.xml.bad")), damaged[0]);
+    EXPECT_EQ(ReadFile(Path("users.xml.2.bad")), damaged[1]);
+    EXPECT_EQ(ReadFile(Path("users.xml.3.bad")), damaged[2]);
+}
+
 TEST_F(ProfileFileTest, NewProfileTakesTheFirstFreeSlot)
 {
     Write("users.xml", SummedUsersFile(Player("A", "1.xml") + Player("B", "2.xml") + Player("C", "4.xml") +
@@ -612,7 +661,7 @@ TEST_F(ProfileFileTest, ANewProfileKeepsAnUnownedSaveBesideItsSlotInsteadOfTakin
     {
         const char* what;
         bool saveThere;
-        bool keptCannotGo; // a folder holds the ".bad" name, so the save cannot move aside
+        bool keptCannotGo; // folders hold the ".bad" names, so the save cannot move aside
         const char* slot;
     };
     const SCase cases[] = {
@@ -626,10 +675,12 @@ TEST_F(ProfileFileTest, ANewProfileKeepsAnUnownedSaveBesideItsSlotInsteadOfTakin
         Manager().ClearProfiles();
         std::filesystem::remove_all(Path("1.xml"));
         std::filesystem::remove_all(Path("1.xml.bad"));
+        for (int copy = 2; copy <= QLMPlatform::kMaxBadCopies; ++copy)
+            std::filesystem::remove_all(Path("1.xml." + std::to_string(copy) + ".bad"));
         if (c.saveThere)
             Write("1.xml", "<Base>the lost player's island</Base>");
         if (c.keptCannotGo)
-            std::filesystem::create_directories(Path("1.xml.bad/full"));
+            BlockEveryBadCopyName("1.xml");
 
         ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
 
@@ -850,8 +901,7 @@ TEST_F(ProfileFileTest, DamagedFileThatCannotBeKeptIsNotOverwritten)
 {
     Write("users.xml", UsersFile(Player("Ann", "1.xml"), "<crc>1</crc>\n"));
     EXPECT_FALSE(StartUp());
-    // A folder in the way of the kept copy.
-    std::filesystem::create_directories(Path("users.xml.bad/inside"));
+    BlockEveryBadCopyName("users.xml");
     ASSERT_TRUE(Manager().CreateProfile("New", SHumanLook()));
     EXPECT_FALSE(Manager().SaveUsers());
     EXPECT_EQ(ReadFile(UsersPath()), UsersFile(Player("Ann", "1.xml"), "<crc>1</crc>\n"));

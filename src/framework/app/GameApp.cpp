@@ -9,8 +9,12 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/util/SaveFolder.h"
+#include "framework/util/StringManager.h"
+#include "frontend/MenuScreen.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/TidewellScreen.h"
+#include "frontend/WinMiniGameScreen.h"
+#include "gamedata/AtomicFileWriter.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
@@ -35,6 +39,9 @@ namespace
 {
 
 constexpr float kVolume = 0.999f;
+// Over the island's windows and the in-game menu, as the island's own save messages.
+constexpr float kCloseMessageLayer = 43.0f;
+const char* const kGameNotSaved = "GameNotSaved";
 
 struct SFontRow
 {
@@ -96,6 +103,9 @@ void ReportLoaded(QLMPlatform::CCore* core, const std::string& what)
 CGameApp::CGameApp(EFirstScreen firstScreen) : m_FirstScreen(firstScreen)
 {
     m_sTitle = firstScreen == EFirstScreen::MapEditor ? "Velmorin map editor" : "Velmorin";
+    // The game may run beside the editor and starts its logs afresh: each keeps its own.
+    if (firstScreen == EFirstScreen::MapEditor)
+        m_sLogFile = "editor.log";
     m_sVersion = "";
     m_sResourceScript = "data\\Resource\\main.res";
     m_nIcon = 101;
@@ -167,8 +177,9 @@ bool CGameApp::Init()
     if (!CEngine::Init())
         return false;
     // A save killed part way leaves its temporary file for good unless it goes here, before the
-    // profile file is read.
-    RemoveStaleTemporaries(GetGameDataManager());
+    // profile file is read. The editor leaves them: one may be the game's save under way.
+    if (m_FirstScreen != EFirstScreen::MapEditor)
+        RemoveStaleTemporaries(GetGameDataManager());
     m_pCore->System_GetDesktopSize(&m_nDesktopWidth, &m_nDesktopHeight);
     WarnWindowedMode();
     LoadDataLists();
@@ -219,7 +230,9 @@ void CGameApp::LoadDataLists()
         if (!data.LoadDressCodes(isMan, file))
             ReportMissing(m_pCore, std::string("Dress list ") + file);
     }
-    BringOverPlayersFiles();
+    // The editor writes no player's file, so it brings none over either.
+    if (m_FirstScreen != EFirstScreen::MapEditor)
+        BringOverPlayersFiles();
     LoadProfiles();
     TakeWindowModeFromProfile();
     for (const SLevelListRow& row : kLevelLists)
@@ -229,12 +242,18 @@ void CGameApp::LoadDataLists()
     }
 }
 
+// The per-user folder and the working directory each keep the players' files while the other
+// cannot be written, so each file is taken from the one of them that wrote it last. A copy keeps
+// the time of its original: only a later save makes it newer.
 void CGameApp::BringOverPlayersFiles()
 {
+    namespace fs = std::filesystem;
     GameDataManager& data = GetGameDataManager();
-    const std::string& from = data.m_sUnwritableUserFolder;
-    std::error_code failed;
-    if (from.empty() || std::filesystem::exists(data.GetProfileFilePath(), failed))
+    const bool unwritable = !data.m_sUnwritableUserFolder.empty();
+    // The working directory kept the progress while the per-user folder could not be written.
+    const std::string from = unwritable ? data.m_sUnwritableUserFolder : std::string();
+    const std::string& to = data.m_sUserFolder;
+    if (from == to)
         return;
     std::vector<std::string> names = {data.m_sProfileFileName, SPlayerProfile::kReserveSaveFile};
     for (int slot = 1; slot <= SPlayerProfile::kSaveSlotCount; ++slot)
@@ -242,33 +261,51 @@ void CGameApp::BringOverPlayersFiles()
     int copied = 0;
     for (const std::string& name : names)
     {
-        if (!std::filesystem::is_regular_file(from + name, failed))
+        std::error_code failed, none;
+        if (!fs::is_regular_file(from + name, failed))
             continue;
-        if (std::filesystem::copy_file(from + name, data.m_sUserFolder + name, failed))
-            ++copied;
+        const fs::file_time_type written = fs::last_write_time(from + name, failed);
+        if (failed || (fs::exists(to + name, none) && fs::last_write_time(to + name, none) >= written))
+            continue;
+        std::vector<char> bytes;
+        std::string problem;
+        if (!QLMPlatform::ReadRegularFile(from + name, bytes, &problem))
+            ReportMissing(m_pCore, "Player's file " + from + name + " (" + problem + ")");
+        else if (!CAtomicFileWriter().Write(to + name, std::string(bytes.begin(), bytes.end())))
+            ReportMissing(m_pCore, "Player's file " + from + name + " (can't be written to " + to + ")");
         else
-            ReportMissing(m_pCore, "Player's file " + from + name + " (" + failed.message() + ")");
+        {
+            fs::last_write_time(to + name, written, failed);
+            ++copied;
+        }
     }
-    if (copied > 0)
+    if (copied == 0)
+        return;
+    if (unwritable)
         ReportLoaded(m_pCore, "Player's files from " + from +
                                   ", which cannot be written: " + std::to_string(copied) + ".");
+    else
+    {
+        ReportLoaded(m_pCore, "Player's files kept in the working directory while " + to +
+                                  " could not be written, brought back: " + std::to_string(copied) + ".");
+        CMenuScreen::s_sProgressBroughtBackTo = to;
+    }
 }
 
-// No profile file is simply the first start. A file that was there but could not be used is
-// dropped whole, and the main menu tells the player, also when not a single profile could be read
-// from it: otherwise a truncated file would lose every player's progress without a word.
+// No profile file is simply the first start. A file that was there but could not be used whole is
+// told in the main menu, also when not a single profile could be read from it: otherwise a
+// truncated file would lose every player's progress without a word. The players it held that
+// could be read stay, one of them active; the file is kept beside as damaged at the next save.
 void CGameApp::LoadProfiles()
 {
     GameDataManager& data = GetGameDataManager();
     data.m_bProfilesCorrupted = false;
-    if (data.LoadUsers())
+    if (data.LoadUsers() || !data.IsProfileFileDamaged())
         return;
-    if (data.GetProfileCount() != 0 || data.IsProfileFileDamaged())
-    {
-        data.m_bProfilesCorrupted = true;
-        ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
-    }
-    data.ClearProfiles();
+    data.m_bProfilesCorrupted = true;
+    ReportMissing(m_pCore, "Profile file " + data.GetProfileFilePath());
+    if (!data.GetActiveProfile() && data.HasProfiles())
+        data.m_Profiles.front()->SetActive(true);
 }
 
 // An ini emptied or damaged keeps no window mode, and the engine opened full screen: the player's
@@ -374,13 +411,40 @@ bool CGameApp::OnFocusGain()
 
 bool CGameApp::OnExit()
 {
-    Quit();
+    // Closed while the save failure is told: the player has heard of it.
+    if (m_bToldCloseSaveFailure || !m_pEntityManager)
+    {
+        Quit();
+        return false;
+    }
+    // The window's close saves as the in-game menu's Exit does and tells the same way when that
+    // fails, also when an earlier failure was told: the program quits once the message is closed,
+    // trying the save once more.
+    GameDataManager& data = GetGameDataManager();
+    if (CPlayScreen* controller = data.m_pGameController)
+    {
+        data.NoteGameSave(true, "");
+        if (controller->m_pTerrainScreen)
+            controller->SaveGame();
+        else
+            data.NoteGameSave(data.SaveUsers(), data.GetProfileFilePath());
+    }
+    const std::string failed = data.TakeUntoldSaveFailure();
+    if (failed.empty())
+    {
+        Quit();
+        return false;
+    }
+    m_bToldCloseSaveFailure = true;
+    const std::string text = m_pStringManager ? m_pStringManager->GetText("M_GAME_NOT_SAVED") : "";
+    OpenPathMessage(*m_pEntityManager, kGameNotSaved, this, text + "\n" + BreakPathForMessage(failed),
+                    kCloseMessageLayer);
     return false;
 }
 
 void CGameApp::OnQuestionAnswer(const std::string& question, bool yes)
 {
-    if (question == "Q_EXIT" && yes)
+    if ((question == "Q_EXIT" && yes) || (question == kGameNotSaved && m_bToldCloseSaveFailure))
         Quit();
 }
 

@@ -39,7 +39,9 @@ public:
     bool OnFocusLost() override;
     // The program may suspend again while its window is inactive.
     bool OnFocusGain() override;
-    // Quits without closing at once: the quit flag ends the loop after the current frame.
+    // The window's close. Quits without closing at once: the quit flag ends the loop after the
+    // current frame. A running game is saved first; when that fails the player is told with the
+    // file it tried, and the program quits once that message is closed (or the window closed again).
     bool OnExit() override;
     void OnQuestionAnswer(const std::string& question, bool yes) override;
     // Sets the quit flag and writes the live window mode to the settings.
@@ -60,10 +62,12 @@ public:
     EFirstScreen m_FirstScreen;
 
 private:
+    bool m_bToldCloseSaveFailure = false;
     // The steps of Init; the loaders of fonts, music and sounds return how many were registered.
     void LoadDataLists();
-    // From a per-user folder that could not be written, its profile file and saved games, when the
-    // working directory has no profile file yet: the player goes on from them.
+    // The profile file and saved games that the per-user folder (when it cannot be written) or
+    // the working directory (when the per-user folder can be written again) wrote later than the
+    // folder used now: the player goes on from them, and hears of it when they come back.
     void BringOverPlayersFiles();
     void LoadProfiles();
     void TakeWindowModeFromProfile();

@@ -1,6 +1,7 @@
 #include "framework/app/Settings.h"
 
 #include "framework/util/Conversions.h"
+#include "platform/BadCopyName.h"
 #include "platform/Core.h"
 #include "platform/IniFile.h"
 
@@ -79,7 +80,7 @@ std::vector<std::string> ReplaceGarbledSettings(const std::string& path, const s
     std::error_code failed;
     if (file.HoldsOnlySettings() || !std::filesystem::is_regular_file(path, failed))
         return {};
-    const std::string kept = path + ".bad";
+    const std::string kept = QLMPlatform::FreeBadCopyName(path);
     std::vector<std::string> lines;
     std::filesystem::rename(path, kept, failed);
     if (failed)
