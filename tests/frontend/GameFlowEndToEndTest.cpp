@@ -575,6 +575,9 @@ TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
         [this, &hands, &lesson]
         {
             lesson = Find<CHintGlobalScreen>();
+            // The tutorial waits for the player to touch the mouse.
+            if (!lesson)
+                hands.MoveTo(400.0f, 300.0f);
             if (!lesson || lesson->GetWorldAlpha() != 1.0f)
                 return false;
             if (!lesson->IsClickToContinue())
@@ -637,6 +640,9 @@ TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheCo
             CHintGlobalScreen* lesson = Find<CHintGlobalScreen>();
             if (lesson && lesson->GetGlide())
                 return true;
+            // The tutorial waits for the player to touch the mouse.
+            if (!lesson)
+                hands.MoveTo(400.0f, 300.0f);
             if (lesson && lesson->GetWorldAlpha() == 1.0f && lesson->IsClickToContinue())
                 hands.Click(400.0f, 300.0f);
             return false;
