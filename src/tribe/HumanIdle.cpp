@@ -70,12 +70,20 @@ struct SPanelHint
     bool clickToContinue;
     CVector window;
     CVector pointer;
+    // While the next-person button shows, the arrow comes down onto it from a board above it.
+    bool atNextHuman;
 };
 
 SPanelHint PanelHint(bool SPanelState::*applies, std::int32_t id, const char* key, float textY,
                      bool clickToContinue, const CVector& window, const CVector& pointer = kPointerUp)
 {
-    return {applies, id, key, textY, clickToContinue, window, pointer};
+    return {applies, id, key, textY, clickToContinue, window, pointer, false};
+}
+
+SPanelHint NextHumanHint(bool SPanelState::*applies, std::int32_t id, const char* key, float textY,
+                         bool clickToContinue, const CVector& window)
+{
+    return {applies, id, key, textY, clickToContinue, window, kPointerUp, true};
 }
 
 // In the order they are offered.
@@ -84,10 +92,10 @@ const SPanelHint kPanelHints[] = {
               true, {400.0f, 480.0f}),
     PanelHint(&SPanelState::shaman, HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true,
               {240.0f, 480.0f}),
-    PanelHint(&SPanelState::nextHumanShown, HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
-              -40.0f, false, {340.0f, 547.0f}),
-    PanelHint(&SPanelState::needsWindowShown, HINT_FAST_NEXT_HUMAN_QUICKLY,
-              "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY", -80.0f, true, {400.0f, 480.0f}),
+    NextHumanHint(&SPanelState::nextHumanShown, HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
+                  -40.0f, false, {340.0f, 547.0f}),
+    NextHumanHint(&SPanelState::needsWindowShown, HINT_FAST_NEXT_HUMAN_QUICKLY,
+                  "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY", -80.0f, true, {400.0f, 480.0f}),
     PanelHint(&SPanelState::quicklyDone, HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true,
               {400.0f, 300.0f}, {0.0f, 0.0f}),
     PanelHint(&SPanelState::infoShown, HINT_FAST_INFORMATION_BUTTON, "TEXT_HINT_FAST_INFORMATION_BUTTON",
@@ -284,10 +292,16 @@ void CHumanEntity::UpdateTutorialHints()
                             IsIll() && !IsShaman() && shown && shown->GetIllTime() != 0.0f};
     for (const SPanelHint& hint : kPanelHints)
     {
-        if (state.*hint.applies &&
-            world->ShowHintWithPointer(hint.id, hint.key, CVector(0.0f, hint.textY), hint.clickToContinue,
-                                       kHintScale, hint.window, hint.pointer, 0.0f))
-            return;
+        CHintGlobalScreen* window =
+            state.*hint.applies ? world->ShowHintWithPointer(hint.id, hint.key, CVector(0.0f, hint.textY),
+                                                             hint.clickToContinue, kHintScale, hint.window,
+                                                             hint.pointer, 0.0f)
+                                : nullptr;
+        if (!window)
+            continue;
+        if (CMyButtonEntity* next = screen->GetNextHumanButton(); hint.atNextHuman && IsShown(next))
+            window->PointAt(next->m_Rect);
+        return;
     }
 }
 

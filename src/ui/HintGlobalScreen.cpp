@@ -220,6 +220,11 @@ CSpriteEntity* CHintGlobalScreen::GetPointer() const
     return LiveChild(*m_pBackground, m_pPointer);
 }
 
+CSpriteEntity* CHintGlobalScreen::GetSecondPointer() const
+{
+    return LiveChild(*m_pBackground, m_pSecondPointer);
+}
+
 CBestTextEntity* CHintGlobalScreen::GetTextEntity() const
 {
     return LiveChild(*m_pBackground, m_pText);
@@ -281,9 +286,12 @@ void CHintGlobalScreen::KeepBoardOnScreen()
     { return from < 0.0f ? -from : std::min(0.0f, room - (from + size)); };
     const CVector shift(into(left, board->GetWidth(), m_pEngine->m_fWidth),
                         into(top, board->GetHeight(), m_pEngine->m_fHeight));
-    if (CSpriteEntity* pointer = GetPointer())
-        pointer->SetPosition(pointer->m_fX + m_BoardShift.x - shift.x,
-                             pointer->m_fY + m_BoardShift.y - shift.y);
+    for (CSpriteEntity* pointer : {GetPointer(), GetSecondPointer()})
+    {
+        if (pointer)
+            pointer->SetPosition(pointer->m_fX + m_BoardShift.x - shift.x,
+                                 pointer->m_fY + m_BoardShift.y - shift.y);
+    }
     m_BoardShift = shift;
     m_pBackground->SetPosition(kBackgroundPosition.x + shift.x, kBackgroundPosition.y + shift.y);
 }
@@ -397,7 +405,18 @@ void CHintGlobalScreen::PointAt(const CRect& box)
 
 void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float length)
 {
-    DropPart(m_pPointer, *m_pBackground);
+    MakePointer(m_pPointer, position, angle, length);
+}
+
+void CHintGlobalScreen::ShowSecondPointer(const CVector& position, float angle, float length)
+{
+    MakePointer(m_pSecondPointer, position, angle, length);
+}
+
+void CHintGlobalScreen::MakePointer(CEntityRef<CSpriteEntity>& part, const CVector& position, float angle,
+                                    float length)
+{
+    DropPart(part, *m_pBackground);
     auto* pointer = new CSpriteEntity();
     if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
         pointer->UseSprite(resources->GetSprite("HintPointer"));
@@ -407,7 +426,7 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float 
     pointer->SetAngle(angle);
     pointer->SetScaleY(length);
     Manage(*pointer);
-    m_pPointer = pointer;
+    part = pointer;
 
     auto* pulse = new CAnimationEffector();
     pulse->m_nMode = CAnimationEffector::MODE_LOOP;
@@ -422,6 +441,7 @@ void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float 
 void CHintGlobalScreen::HidePointer()
 {
     DropPart(m_pPointer, *m_pBackground);
+    DropPart(m_pSecondPointer, *m_pBackground);
 }
 
 void CHintGlobalScreen::Remove()

@@ -70,6 +70,8 @@ public:
     // The pulsing arrow "HintPointer" at that point of the picture, turned by the angle (radians)
     // and stretched along its length by the factor.
     void ShowPointer(const CVector& position, float angle, float length = 1.0f);
+    // A second arrow the same way, for a lesson about two things apart.
+    void ShowSecondPointer(const CVector& position, float angle, float length = 1.0f);
     // Once the glide is over, the arrow points at the target from a board clear of it: down at the
     // top of the box from above or, where the screen leaves no room, up at its foot from below. The
     // box is where the target is drawn on the screen now; the glide ends low enough to leave room
@@ -88,6 +90,7 @@ public:
     CSpriteEntity* GetBackground() const { return m_pBackground; }
     // Each null once gone.
     CSpriteEntity* GetPointer() const;
+    CSpriteEntity* GetSecondPointer() const;
     CBestTextEntity* GetTextEntity() const;
     CBestTextEntity* GetFooter() const;
     CMyButtonEntity* GetRegion() const { return m_pRegion; }
@@ -113,6 +116,8 @@ private:
     void AttachToTarget(CEntity& target);
     // Kills the part when it is still a child of the parent, and forgets it.
     template <class T> static void DropPart(CEntityRef<T>& part, const CEntity& parent);
+    // A pulsing arrow in the part's place.
+    void MakePointer(CEntityRef<CSpriteEntity>& part, const CVector& position, float angle, float length);
     CBestTextEntity* MakeText(const std::string& key, float x, float y, float depth, float scale);
 
     static int s_nOpenCount;
@@ -121,6 +126,7 @@ private:
     // How far the board was moved to stay on the screen.
     CVector m_BoardShift{0.0f, 0.0f};
     CEntityRef<CSpriteEntity> m_pPointer;
+    CEntityRef<CSpriteEntity> m_pSecondPointer;
     CEntityRef<CBestTextEntity> m_pText;
     CEntityRef<CBestTextEntity> m_pFooter;
     // Swallows clicks on the window, so they do not reach the island below.

@@ -178,32 +178,38 @@ struct SHintRow
     CVector arrow;
     float fArrowAngle;
     bool bClickToContinue;
+    float fArrowLength;
 };
 
-// Over the middle of the window, read and clicked away.
+// Over the figure on the left, read and clicked away: the portrait, the needs and the skills it
+// tells of stay in sight.
 const SHintRow kWindowHint{HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
                            "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN",
-                           {400.0f, 400.0f},
+                           {160.0f, 420.0f},
                            {0.0f, -45.0f},
                            {0.0f, 50.0f},
                            0.0f,
-                           true};
-// Right of the name, the arrow pointing left at its end, its head clear of the age line below.
+                           true,
+                           1.0f};
+// Below the name over the figure, clear of the needs, the arrow pointing up at the name.
 const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
                            "TEXT_HINT_FAST_RENAME_HUMAN",
-                           {414.0f, 340.0f},
+                           {160.0f, 445.0f},
                            {0.0f, -35.0f},
-                           {-148.0f, -100.0f},
-                           std::numbers::pi_v<float> / 2.0f,
-                           false};
-// Beside the skills, the arrow pointing right at them.
+                           {25.0f, -118.0f},
+                           std::numbers::pi_v<float>,
+                           false,
+                           1.0f};
+// Left of the skills below the needs, clear of OK, the arrow reaching right under the last icon and
+// the last skill's bones onto its button, above the experience box.
 const SHintRow kSkillsHint{HINT_FAST_SKILLS,
                            "TEXT_HINT_FAST_SKILLS",
-                           {405.0f, 415.0f},
+                           {375.0f, 585.0f},
                            {0.0f, -45.0f},
-                           {157.0f, -35.0f},
-                           -std::numbers::pi_v<float> / 2,
-                           false};
+                           {148.0f, -23.0f},
+                           -1.6576f,
+                           false,
+                           3.351f};
 constexpr float kHintTextScale = 0.55f;
 
 // The window's lessons do not count: one of them open is what OK waits for.
@@ -437,9 +443,9 @@ void CInfoMainHumanScreen::ShowHints()
         return;
     const auto show = [this, world](const SHintRow& row)
     {
-        CHintGlobalScreen* hint =
-            world->ShowHintWithPointer(row.nId, row.pTextKey, row.textOffset, row.bClickToContinue,
-                                       kHintTextScale, row.place, row.arrow, row.fArrowAngle);
+        CHintGlobalScreen* hint = world->ShowHintWithPointer(row.nId, row.pTextKey, row.textOffset,
+                                                             row.bClickToContinue, kHintTextScale, row.place,
+                                                             row.arrow, row.fArrowAngle, row.fArrowLength);
         if (hint)
             hint->SetLayer(GetWorldLayer() + 1.0f);
         return hint;

@@ -53,8 +53,9 @@ const SWindowButton kDoneButton{"Done", 400,  560,  1,    "ButtonWhite", "OK", 0
 const CVector kBoardPoint{400.0f, 300.0f};
 constexpr float kPictureDepth = 1.0f;
 
-// The board's lesson: a window over the board's middle, read and clicked away.
-const CVector kHintPoint{400.0f, 400.0f};
+// The board's lesson, read and clicked away: in the bottom right corner, over the lasso's hollow,
+// still empty when the lesson comes with the first tools, and clear of the Done button.
+const CVector kHintPoint{640.0f, 650.0f};
 const CVector kHintTextOffset{0.0f, -45.0f};
 const CVector kHintArrow{0.0f, 50.0f};
 constexpr float kHintTextScale = 0.55f;

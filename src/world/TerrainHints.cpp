@@ -278,13 +278,16 @@ bool ShownTools(const STutorialState& state, std::int32_t tool, SHintSubject& su
 // The conditions of the tutorial's rows, besides their own hint being pending.
 using RowCondition = bool (*)(STutorialState&, SHintSubject&);
 
-// Takes the event from the queue, as the first hint waits for the player to touch the mouse.
+// Takes the frame's events from the queue, as the first hint waits for the player to touch the
+// mouse: a move among them counts, whatever came before it.
 bool MouseMovedAndShamanLives(STutorialState& state, SHintSubject& subject)
 {
     QLMPlatform::CCore* core = state.world.m_pEngine ? state.world.m_pEngine->m_pCore : nullptr;
     QLMPlatform::SInputEvent event;
-    return core && core->Input_GetEvent(&event) && event.type == QLMPlatform::INPUT_MOUSEMOVE &&
-           Subject(state.shaman, subject);
+    bool moved = false;
+    while (core && !moved && core->Input_GetEvent(&event))
+        moved = event.type == QLMPlatform::INPUT_MOUSEMOVE;
+    return moved && Subject(state.shaman, subject);
 }
 
 bool HammerShown(STutorialState& state, SHintSubject& subject)
@@ -307,9 +310,12 @@ bool HammerTaken(STutorialState& state, SHintSubject&)
     return !Pending(state, HINT_FAST_RIGHT_BUTTON) && !state.world.FindToolsById(TOOLS_MOLOT);
 }
 
+// The lesson tells the player to send the shaman: it waits while someone else is selected.
 bool HutStageAfterResources(STutorialState& state, SHintSubject& subject)
 {
-    return !Pending(state, HINT_FAST_ENOUGH_RESOURCE) && Subject(state.hutStage, subject);
+    const CHumanEntity* selected = state.world.FindSelectedHuman();
+    return !Pending(state, HINT_FAST_ENOUGH_RESOURCE) && (!selected || selected == state.shaman) &&
+           Subject(state.hutStage, subject);
 }
 
 bool UnselectedAfterHut(STutorialState& state, SHintSubject& subject)
@@ -347,9 +353,24 @@ bool ExperienceAfterNest(STutorialState& state, SHintSubject&)
     return state.profile.GetExperience() != 0 && !Pending(state, HINT_NEST_GOLD);
 }
 
+// The lessons on the person that one another lead the player through, from the shaman's first.
+constexpr std::int32_t kPersonLessons[] = {
+    HINT_FAST_LEFT_BUTTON,
+    HINT_FAST_HUMAN_PANEL,
+    HINT_FAST_NEXT_HUMAN_BTTN,
+    HINT_FAST_NEXT_HUMAN_QUICKLY,
+    HINT_FAST_OWN_NEEDS,
+    HINT_FAST_INFORMATION_BUTTON,
+    HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
+};
+
+// The last word of the opening waits for its other lessons, the person's among them.
 bool HutStageAfterNest(STutorialState& state, SHintSubject& subject)
 {
-    return !Pending(state, HINT_NEST_GOLD) && Subject(state.hutStage, subject);
+    return !Pending(state, HINT_NEST_GOLD) &&
+           std::none_of(std::begin(kPersonLessons), std::end(kPersonLessons),
+                        [&state](std::int32_t id) { return Pending(state, id); }) &&
+           Subject(state.hutStage, subject);
 }
 
 bool Always(STutorialState&, SHintSubject&)
@@ -437,6 +458,13 @@ struct SHintText
     float scale;
 };
 
+// Where a second arrow stands on the board, and its turn.
+struct SSecondArrow
+{
+    CVector at;
+    float angle;
+};
+
 struct STutorialRow
 {
     std::int32_t id;
@@ -452,6 +480,8 @@ struct STutorialRow
     bool removeArrow;
     // The window follows the subject once it has glided in.
     bool follows;
+    // An arrow form's second arrow, or none.
+    const SSecondArrow* second;
 };
 
 // Where a window's arrow stands until a row moves or removes it.
@@ -459,27 +489,32 @@ const CVector kDefaultArrow(0.0f, 50.0f);
 
 STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, false, true};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, false, true, nullptr};
 }
 
 // Stays where it opened and shows no arrow.
 STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
                              const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, true, false};
+    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, true, false, nullptr};
 }
 
 STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
-                   const CVector& arrow, float angle, float length = 1.0f)
+                   const CVector& arrow, float angle, float length = 1.0f,
+                   const SSecondArrow* second = nullptr)
 {
-    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, length, false, false};
+    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, length, false, false, second};
 }
 
 // A pointer window whose arrow goes at once: it points at nothing in particular.
 STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
 {
-    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, 1.0f, true, false};
+    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, 1.0f, true, false, nullptr};
 }
+
+// The stores lie at both ends of the panel: food on the left, the rest on the right.
+constexpr float kQuarterTurn = 1.5708f;
+const SSecondArrow kRightStores{{148.0f, 75.0f}, -kQuarterTurn};
 
 // The first row whose hint can open wins the frame.
 const STutorialRow kTutorialRows[] = {
@@ -497,8 +532,10 @@ const STutorialRow kTutorialRows[] = {
     // Up and left out of the board's corner onto the Task button.
     Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {278.0f, 313.0f},
           {-144.0f, -114.0f}, 2.085f),
+    // Over the middle of the panel, an arrow out of either side.
     Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
-          {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, {620.0f, 500.0f}, {0.0f, 50.0f}, 0.0f),
+          {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, {400.0f, 575.0f}, {-148.0f, 75.0f},
+          kQuarterTurn, 1.0f, &kRightStores),
     ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
                  {"TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_SHAMAN_HUT, HutStageAfterResources, {"TEXT_HINT_FAST_SHAMAN_HUT", -55.0f, false, 0.6f},
@@ -694,7 +731,11 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
     // A lesson that glides the view waits, so the player's next click lands where it was aimed.
     const bool givingOrders = !MayMoveViewByItself();
-    for (const STutorialRow& row : kTutorialRows)
+    // The shaman's lesson opens the tutorial: until it has come no later row is tried.
+    const std::span<const STutorialRow> rows = IsHintPending(kTutorialRows[0].id) && state.shaman
+                                                   ? std::span(kTutorialRows).first(1)
+                                                   : std::span(kTutorialRows);
+    for (const STutorialRow& row : rows)
     {
         // Checked first so that the costlier conditions only run for hints still to come.
         SHintSubject subject;
@@ -716,6 +757,8 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
             window->m_pTarget = subject.target;
             window->AimAt(subject.box);
         }
+        if (row.second)
+            window->ShowSecondPointer(row.second->at, row.second->angle);
         if (row.removeArrow)
             window->HidePointer();
         return;

@@ -293,6 +293,37 @@ TEST_F(GameFlowEndToEndTest, PlayWithoutASaveOpensTheStartingIslandThenAsksForHi
     EXPECT_FALSE(m_Session.Holds(menu)) << "the menu went with the start";
 }
 
+// A newcomer's start: the hints question answered, a while with the mouse at rest, then the mouse
+// moved over the island. The shaman's lesson, first in the tutorial, is the first to come.
+TEST_F(GameFlowEndToEndTest, TheTutorialBeginsWithTheShamansLessonOnceTheMouseMoves)
+{
+    StartTakingTheTutorial();
+    std::vector<std::int32_t> opened;
+    const auto noteLessons = [this, &opened]
+    {
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            const auto* lesson = dynamic_cast<const CHintGlobalScreen*>(entity);
+            if (lesson && !lesson->m_bDead &&
+                std::find(opened.begin(), opened.end(), lesson->m_nHintId) == opened.end())
+                opened.push_back(lesson->m_nHintId);
+        }
+    };
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        m_Session.Step();
+        noteLessons();
+    }
+    for (int frame = 0; frame < 100 && opened.empty(); ++frame)
+    {
+        m_Session.MoveMouse(300.0f + static_cast<float>(frame % 20) * 5.0f, 250.0f);
+        m_Session.Step();
+        noteLessons();
+    }
+    ASSERT_FALSE(opened.empty()) << "no lesson came";
+    EXPECT_EQ(opened.front(), HINT_FAST_LEFT_BUTTON) << "the first lesson to come was " << opened.front();
+}
+
 TEST_F(GameFlowEndToEndTest, EscOnTheMenuAsksBeforeQuittingAndOnlyYesQuits)
 {
     struct SCase
@@ -545,6 +576,9 @@ TEST_F(GameFlowEndToEndTest, ALessonOfTheGameLeftTakesNoClickWhileItFadesOut)
         [this, &hands, &lesson]
         {
             lesson = Find<CHintGlobalScreen>();
+            // The tutorial waits for the player to touch the mouse.
+            if (!lesson)
+                hands.MoveTo(400.0f, 300.0f);
             if (!lesson || lesson->GetWorldAlpha() != 1.0f)
                 return false;
             if (!lesson->IsClickToContinue())
@@ -607,6 +641,9 @@ TEST_F(GameFlowEndToEndTest, AGameLeftWhileALessonGlidesInOpensNoLessonOverTheCo
             CHintGlobalScreen* lesson = Find<CHintGlobalScreen>();
             if (lesson && lesson->GetGlide())
                 return true;
+            // The tutorial waits for the player to touch the mouse.
+            if (!lesson)
+                hands.MoveTo(400.0f, 300.0f);
             if (lesson && lesson->GetWorldAlpha() == 1.0f && lesson->IsClickToContinue())
                 hands.Click(400.0f, 300.0f);
             return false;

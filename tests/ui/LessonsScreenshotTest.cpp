@@ -2,6 +2,7 @@
 
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
@@ -15,6 +16,8 @@
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/HumanRules.h"
+#include "ui/InfoMainHumanScreen.h"
+#include "ui/ToolsScreen.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,39 @@ bool YouthGrowsUp(CTerrainEntity& world, SPlayerProfile&)
     return GrowsPast(world, HumanRules::kAdultAge);
 }
 
+template <class T> T* Opened(T* window, float layer)
+{
+    window->SetLayer(layer);
+    GetEngine()->m_pEntityManager->AddEntity(window);
+    return window;
+}
+
+// The Tools button's window, as it opens once the hammer has been picked up.
+bool ToolsBoardWithTheHammer(CTerrainEntity&, SPlayerProfile& profile)
+{
+    profile.SetToolOwned(TOOLS_MOLOT, true);
+    return Opened(new CToolsScreen(), 35.0f) != nullptr;
+}
+
+// The shaman selected: the panel shows the shaman's needs and the person buttons.
+bool ShamanSelected(CTerrainEntity& world, SPlayerProfile&)
+{
+    CHumanEntity* shaman = world.FindShaman();
+    if (shaman)
+        shaman->SetSelected(true);
+    return shaman != nullptr;
+}
+
+// The shaman's window, as the Info button opens it, with experience to spend on skills.
+bool ShamansWindow(CTerrainEntity& world, SPlayerProfile& profile)
+{
+    CHumanEntity* shaman = world.FindShaman();
+    if (!shaman)
+        return false;
+    profile.SetExperience(40);
+    return Opened(new CInfoMainHumanScreen(shaman->GetId()), 35.0f) != nullptr;
+}
+
 // Where the arrow's tip is on the screen: its picture points down from its hot spot at its tail,
 // and is turned about it and stretched along its length with the pulse.
 CVector TipOf(CSpriteEntity& pointer)
@@ -337,13 +373,14 @@ Thing JustGrownPast(float age)
 const Thing kBananaPalm = OnTheIsland(ObjectsOf({PALM_1_BANAN, PALM_2_BANAN, PALM_3_BANAN}));
 const Thing kCoconutPalm = OnTheIsland(ObjectsOf({PALM_1_COCO, PALM_2_COCO, PALM_3_COCO}));
 
+// A button, or any other entity that takes clicks, by its name.
 Thing Button(const char* name)
 {
     return [name](CHintGlobalScreen& window, CRect& box)
     {
         for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
         {
-            auto* button = dynamic_cast<CMyButtonEntity*>(entity);
+            auto* button = dynamic_cast<CGUIEntity*>(entity);
             if (button && button->GetName() == name && !button->m_bDead)
             {
                 box = button->m_Rect;
@@ -364,12 +401,87 @@ Thing Area(float left, float top, float right, float bottom)
     };
 }
 
+// Where a picture is drawn on the screen.
+CRect DrawnBox(CSpriteEntity& picture)
+{
+    const CSprite* sprite = picture.GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float left = picture.GetWorldX() - hotX * std::abs(picture.GetWorldScaleX());
+    const float top = picture.GetWorldY() - hotY * std::abs(picture.GetWorldScaleY());
+    return CRect(left, top, left + sprite->GetWidth() * std::abs(picture.GetWorldScaleX()),
+                 top + sprite->GetHeight() * std::abs(picture.GetWorldScaleY()));
+}
+
+// What else a lesson's text names on the screen, for its board to leave in sight.
+using Named = std::function<std::vector<CRect>(CHintGlobalScreen&)>;
+
+std::vector<CRect> NothingMore(CHintGlobalScreen&)
+{
+    return {};
+}
+
+Named Areas(std::vector<CRect> areas)
+{
+    return [areas](CHintGlobalScreen&) { return areas; };
+}
+
+// The pictures of the tools the tribe owns, on the Tools button's board.
+std::vector<CRect> ToolsOnTheBoard(CHintGlobalScreen& window)
+{
+    std::vector<CRect> boxes;
+    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
+    {
+        auto* board = dynamic_cast<CToolsScreen*>(entity);
+        if (!board || board->m_bDead)
+            continue;
+        for (CEntity* child : board->m_Children)
+        {
+            auto* picture = dynamic_cast<CSpriteEntity*>(child);
+            if (picture && picture->GetSprite())
+                boxes.push_back(DrawnBox(*picture));
+        }
+    }
+    return boxes;
+}
+
+// The food counters at the panel's left end, and those of stones, wood, precious stones and skins
+// at its right.
+const CRect kFoodCounters(25.0f, 495.0f, 200.0f, 580.0f);
+const CRect kStoreCounters(590.0f, 495.0f, 770.0f, 570.0f);
+
+// On the person's window: the portrait, the four needs with their bars, and the column of the
+// skills' icons.
+const CRect kPortrait(378.0f, 95.0f, 490.0f, 215.0f);
+const CRect kNeeds(328.0f, 230.0f, 522.0f, 300.0f);
+const CRect kSkillIcons(538.0f, 155.0f, 580.0f, 410.0f);
+
+// The skills' icons and the buttons that spend experience on them.
+std::vector<CRect> SkillsToSpendOn(CHintGlobalScreen& window)
+{
+    std::vector<CRect> boxes{kSkillIcons};
+    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
+    {
+        auto* person = dynamic_cast<CInfoMainHumanScreen*>(entity);
+        for (int profession = 0; person && profession < CInfoMainHumanScreen::PROFESSION_COUNT; ++profession)
+        {
+            if (const CMyButtonEntity* button =
+                    person->GetProfessionButton(static_cast<CInfoMainHumanScreen::EProfession>(profession)))
+                boxes.push_back(button->m_Rect);
+        }
+    }
+    return boxes;
+}
+
 struct SLesson
 {
     const char* file;
     std::int32_t id;
     Prepare prepare;
     Thing thing;
+    Named named = NothingMore;
+    // What a lesson about two things points its second arrow at.
+    Thing second = Nothing;
 };
 
 // The tutorial's lessons in the order a game meets them, then those that come with what happens on
@@ -381,7 +493,9 @@ const SLesson kLessons[] = {
     {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts, Button("Tools")},
     {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken, Button("Task")},
     {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts,
-     Area(585.0f, 470.0f, 800.0f, 600.0f)},
+     Area(kFoodCounters.x1, kFoodCounters.y1, kFoodCounters.x2, kFoodCounters.y2),
+     Areas({kFoodCounters, kStoreCounters}),
+     Area(kStoreCounters.x1, kStoreCounters.y1, kStoreCounters.x2, kStoreCounters.y2)},
     {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts, Nothing},
     {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, kShamanHut},
     {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, kHelper},
@@ -409,7 +523,15 @@ const SLesson kLessons[] = {
     {"lesson_28_child_grown.png", HINT_FAST_KINDER_GROWTH, ChildGrowsUp,
      JustGrownPast(HumanRules::kChildAge)},
     {"lesson_29_youth_grown.png", HINT_FAST_YOUTH_GROWTH, YouthGrowsUp, JustGrownPast(HumanRules::kAdultAge)},
-    {"lesson_30_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool,
+    {"lesson_30_tools_board.png", HINT_FAST_TOOL_SCREEN, ToolsBoardWithTheHammer, Nothing, ToolsOnTheBoard},
+    {"lesson_31_next_person.png", HINT_FAST_NEXT_HUMAN_BTTN, ShamanSelected, Button("NextHuman")},
+    {"lesson_32_every_person.png", HINT_FAST_NEXT_HUMAN_QUICKLY, ShamanSelected, Button("NextHuman")},
+    {"lesson_33_person_window.png", HINT_FAST_INFO_MAIN_HUMAN_SCREEN, ShamansWindow, Nothing,
+     Areas({kPortrait, kNeeds})},
+    {"lesson_34_name.png", HINT_FAST_RENAME_HUMAN, ShamansWindow, Button("Rename"),
+     Areas({kPortrait, kNeeds})},
+    {"lesson_35_skills.png", HINT_FAST_SKILLS, ShamansWindow, Button("Getter"), SkillsToSpendOn},
+    {"lesson_36_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool,
      OnTheIsland(People([](const CHumanEntity& person) { return !person.IsShaman(); }))},
 };
 
@@ -463,8 +585,8 @@ constexpr float kTipReach = 6.0f;
 using LessonsScreenshotTest = QLMTest::CScreenshotTest;
 
 // The tutorial's lessons in the order a game meets them, each kept as a picture to be looked at: the
-// board on the screen and, for a lesson that points at something, the arrow's tip on that thing and
-// outside the board, which leaves the thing clear.
+// board on the screen, clear of everything its text names, and, for a lesson that points at
+// something, the arrow's tip on that thing and outside the board, which leaves the thing clear.
 TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOutsideItsBoard)
 {
     for (const SLesson& lesson : kLessons)
@@ -472,9 +594,10 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
         SCOPED_TRACE(lesson.file);
         auto* game = new CLessonCamera(lesson);
         std::vector<std::uint32_t> frame;
-        CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing;
-        std::optional<CVector> tip;
-        bool points = false;
+        CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing, secondThing;
+        std::optional<CVector> tip, secondTip;
+        std::vector<CRect> named;
+        bool points = false, pointsTwice = false;
         ASSERT_TRUE(
             Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
                   [&]
@@ -490,12 +613,32 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
                                     corner.y + background->GetSprite()->GetHeight());
                       if (CSpriteEntity* pointer = window.GetPointer())
                           tip = TipOf(*pointer);
+                      if (CSpriteEntity* pointer = window.GetSecondPointer())
+                          secondTip = TipOf(*pointer);
                       points = lesson.thing(window, thing);
+                      pointsTwice = lesson.second(window, secondThing);
+                      named = lesson.named(window);
                   }));
         EXPECT_GE(board.x1, 0.0f);
         EXPECT_GE(board.y1, 0.0f);
         EXPECT_LE(board.x2, 800.0f);
         EXPECT_LE(board.y2, 600.0f);
+        for (const CRect& part : named)
+        {
+            EXPECT_FALSE(board.Intersect(part))
+                << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
+                << " covers what the lesson names from " << part.x1 << ", " << part.y1 << " to " << part.x2
+                << ", " << part.y2;
+        }
+        EXPECT_EQ(secondTip.has_value(), pointsTwice) << "a second arrow for a lesson about two things";
+        if (secondTip && pointsTwice)
+        {
+            EXPECT_FALSE(Holds(board, *secondTip, 0.0f));
+            EXPECT_TRUE(Holds(secondThing, *secondTip, kTipReach))
+                << "the second tip at " << secondTip->x << ", " << secondTip->y << ", its thing from "
+                << secondThing.x1 << ", " << secondThing.y1 << " to " << secondThing.x2 << ", "
+                << secondThing.y2;
+        }
         if (!points)
         {
             EXPECT_FALSE(tip.has_value()) << "an arrow pointing at nothing";

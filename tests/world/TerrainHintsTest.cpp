@@ -20,6 +20,7 @@
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "objects/Totem.h"
+#include "platform/InputState.h"
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/TerrainScreen.h"
@@ -345,7 +346,7 @@ TEST_F(TerrainHintsTest, EachRowOfTheTutorialOpensItsHintInItsSituation)
         ArrowRow(5, HINT_BTTN_TASK, HINT_FAST_RIGHT_BUTTON, "HINT_BTTN_TASK", -45.0f, false,
                  CVector(278.0f, 313.0f), CVector(-144.0f, -114.0f), 2.085f),
         ArrowRow(6, HINT_FAST_RESOURCE_PANEL, HINT_BTTN_TASK, "TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true,
-                 CVector(620.0f, 500.0f), CVector(0.0f, 50.0f), 0.0f),
+                 CVector(400.0f, 575.0f), CVector(-148.0f, 75.0f), 1.5708f),
         ArrowRemovedRow(7, HINT_FAST_ENOUGH_RESOURCE, HINT_FAST_RESOURCE_PANEL,
                         "TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, CVector(400.0f, 400.0f)),
         PlainRow(8, HINT_FAST_SHAMAN_HUT, HINT_FAST_ENOUGH_RESOURCE, "TEXT_HINT_FAST_SHAMAN_HUT", -55.0f,
@@ -483,9 +484,7 @@ TEST_F(TerrainHintsTest, TheFirstRowWhoseHintCanOpenWinsTheFrame)
 {
     ResetIsland();
     AddPerson(CVector(60.0f, 40.0f), true);
-    m_pWorld->m_PendingHints = {HINT_FAST_SELECT_HUMAN, HINT_FAST_LEFT_BUTTON};
-
-    // Without a mouse move the left-button hint waits and the next row takes the frame.
+    m_pWorld->m_PendingHints = {HINT_FAST_SELECT_HUMAN};
     m_pWorld->UpdateTutorialHints(0.01f);
     ASSERT_NE(OnlyWindow(), nullptr);
     EXPECT_EQ(OnlyWindow()->m_nHintId, HINT_FAST_SELECT_HUMAN);
@@ -501,6 +500,70 @@ TEST_F(TerrainHintsTest, TheFirstRowWhoseHintCanOpenWinsTheFrame)
     // One window at a time: the next step opens nothing more.
     m_pWorld->UpdateTutorialHints(0.01f);
     EXPECT_EQ(LiveWindows().size(), 1u);
+}
+
+// The shaman's lesson opens the tutorial: while it waits for the mouse to move, rows that could
+// open hold still, a press before the move in the same frame does not keep it back, and a hammer
+// turned up meanwhile waits its turn.
+TEST_F(TerrainHintsTest, TheShamansLessonComesBeforeAnyOtherRowOnceTheMouseMoves)
+{
+    ResetIsland();
+    AddPerson(CVector(60.0f, 40.0f), true);
+    AddTools(TOOLS_MOLOT, CVector(70.0f, 45.0f), true);
+    m_pWorld->m_PendingHints = {HINT_FAST_LEFT_BUTTON, HINT_FAST_RIGHT_BUTTON, HINT_FAST_SELECT_HUMAN};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        m_pWorld->UpdateTutorialHints(0.01f);
+        EXPECT_EQ(OnlyWindow(), nullptr) << "frame " << frame;
+    }
+    m_Session.Press(QLMPlatform::KEY_RBUTTON);
+    m_Session.MoveMouse(30.0f, 30.0f);
+    m_pWorld->UpdateTutorialHints(0.01f);
+    m_Session.Release(QLMPlatform::KEY_RBUTTON);
+    ASSERT_NE(OnlyWindow(), nullptr);
+    EXPECT_EQ(OnlyWindow()->m_nHintId, HINT_FAST_LEFT_BUTTON);
+}
+
+// Two lessons wait for the situation they speak to: the hut's asks to send the shaman, so it waits
+// while another person is selected; the last word of the opening waits for the lessons on the
+// person that are still to come.
+TEST_F(TerrainHintsTest, TheHutsLessonAndTheLastWordWaitForTheirSituation)
+{
+    struct SCase
+    {
+        const char* what;
+        int row;
+        std::int32_t id;
+        std::function<void()> arrange;
+        bool opens;
+    };
+    const SCase cases[] = {
+        {"the hut with the shaman selected", 8, HINT_FAST_SHAMAN_HUT,
+         [this] { AddPerson(CVector(61.0f, 40.0f), true)->SetSelected(true); }, true},
+        {"the hut with another selected", 8, HINT_FAST_SHAMAN_HUT,
+         [this]
+         {
+             AddPerson(CVector(61.0f, 40.0f), true);
+             AddPerson(CVector(62.0f, 40.0f))->SetSelected(true);
+         },
+         false},
+        {"the last word after the person's lessons", 19, HINT_FAST_HAVE_FUN, [] {}, true},
+        {"the last word before the info button's lesson", 19, HINT_FAST_HAVE_FUN,
+         [this] { m_pWorld->m_PendingHints.push_back(HINT_FAST_INFORMATION_BUTTON); }, false},
+        {"the last word before the next person's lesson", 19, HINT_FAST_HAVE_FUN,
+         [this] { m_pWorld->m_PendingHints.push_back(HINT_FAST_NEXT_HUMAN_BTTN); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetIsland();
+        m_pWorld->m_PendingHints = {c.id};
+        ArrangeRow(c.row);
+        c.arrange();
+        m_pWorld->UpdateTutorialHints(0.01f);
+        const CHintGlobalScreen* window = OnlyWindow();
+        EXPECT_EQ(window && window->m_nHintId == c.id, c.opens);
+    }
 }
 
 TEST_F(TerrainHintsTest, TheTaskButtonHintWaitsWhileTheHammerLiesOnTheIsland)
