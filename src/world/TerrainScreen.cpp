@@ -185,6 +185,12 @@ void ResumeEntity(CEntity* entity)
         entity->Resume();
 }
 
+// A paused button takes no click, so a window that comes meanwhile swallows none.
+bool IsClickable(CMyButtonEntity& button, float x, float y)
+{
+    return button.IsWorldVisible() && !button.IsWorldPaused() && button.HitTest(x, y);
+}
+
 bool IsHintOpen(const CHintGlobalScreen* hint, std::int32_t id)
 {
     return hint && hint->m_nHintId == id;
@@ -292,6 +298,10 @@ void CTerrainScreen::Update(float dt)
     CScreenEntity::Update(dt);
     if (!m_pWorld)
         return;
+    // A round of the task timer that found the player busy does not wait for the next round, which
+    // may find the player busy again: the window comes at the first frame nothing holds it.
+    if (m_bTaskWindowDue)
+        OpenTaskWindow(0, false);
     ScrollByArrowKeys(dt);
     // Only a change is applied: resuming a button every frame would drop its pressed look.
     if (CTaskButtonEntity* task = LiveChild(*this, m_pTaskButton))
@@ -596,16 +606,19 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
         return false;
     if (CNewTaskScreen::GetOpenCount() != 0)
         return false;
-    if (!forced && profile && profile->IsShowTask())
+    // Announced already, or nothing to announce: a round of the timer that asked is answered.
+    if ((!forced && profile && profile->IsShowTask()) || !tasks.GetCurrentTask())
+    {
+        m_bTaskWindowDue = false;
         return false;
-    if (!tasks.GetCurrentTask())
-        return false;
+    }
 
     if (kind == 0)
     {
         if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
             timer->Kill();
         m_pTaskTimer.Reset();
+        m_bTaskWindowDue = false;
     }
     auto* window = new CNewTaskScreen();
     window->SetPosition(kTaskWindowPoint.x, kTaskWindowPoint.y);
@@ -615,6 +628,7 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
 
 void CTerrainScreen::ScheduleTaskWindow()
 {
+    m_bTaskWindowDue = false;
     if (CTimer* old = LiveChild(*this, m_pTaskTimer))
         old->Kill();
     auto* timer = new CTimer(kTaskTimerId, this);
@@ -640,13 +654,10 @@ void CTerrainScreen::OnTimer(int timerId, int eventId)
         return;
     if (timerId == kTaskTimerId)
     {
-        // A refused window is asked for again when the looping timer comes round.
-        if (OpenTaskWindow(0, false))
-        {
-            if (CTimer* timer = LiveChild(*this, m_pTaskTimer))
-                timer->Kill();
-            m_pTaskTimer.Reset();
-        }
+        // A refused window is asked for again each frame until it opens (see Update); the looping
+        // timer asks again too when it comes round.
+        m_bTaskWindowDue = true;
+        OpenTaskWindow(0, false);
     }
     else if (timerId == kSaveTimerId)
         SaveGame();
@@ -815,12 +826,11 @@ bool CTerrainScreen::IsMouseOverPanelButton() const
          {&m_pInfoButton, &m_pCurrHumanButton, &m_pNextHumanButton, &m_pMenuButton, &m_pMapButton,
           &m_pBuildButton, &m_pToolsButton, &m_pDestroyButton, &m_pLocateButton})
     {
-        if (CMyButtonEntity* live = LiveChild(*this, *button);
-            live && live->IsWorldVisible() && live->HitTest(x, y))
+        if (CMyButtonEntity* live = LiveChild(*this, *button); live && IsClickable(*live, x, y))
             return true;
     }
     CMyButtonEntity* skip = GetSkipTutorialButton();
-    return skip && skip->IsWorldVisible() && skip->HitTest(x, y);
+    return skip && IsClickable(*skip, x, y);
 }
 
 // A window that comes by itself would take the click, drop the building in hand, or pause the

@@ -152,6 +152,8 @@ private:
     CEntityRef<CPanelScreen> m_pPanel;
     CEntityRef<CMyButtonEntity> m_pSkipTutorialButton;
     CEntityRef<CTimer> m_pTaskTimer;
+    // The task timer came round and its window has not opened yet.
+    bool m_bTaskWindowDue = false;
     CEntityRef<CTimer> m_pSaveTimer;
     std::vector<CEntityRef<CMovePointerEntity>> m_EdgeArrows;
     // Tools taken whose window waits for the player's click to end.

@@ -3,6 +3,7 @@
 #include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "frontend/PlayScreen.h"
 #include "gamedata/Enums.h"
@@ -11,7 +12,10 @@
 #include "objects/Object.h"
 #include "objects/Tools.h"
 #include "platform/InputState.h"
+#include "support/GameStart.h"
 #include "support/MenuGame.h"
+#include "support/PlayerBot.h"
+#include "ui/NewPairHumanScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -19,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace
@@ -94,6 +99,26 @@ protected:
         ASSERT_EQ(World()->CountObjectsOfKind(HUT_SHAMAN), 1);
     }
     std::string UsersFile() { return QLMTest::ReadFile(Data().GetProfileFilePath()); }
+    // The first three tasks in turn: each window closed with Enter once it came, its building set
+    // down finished by hand, its band closed with Enter, up to the food store's band, which
+    // stays.
+    void WinTheFirstTasksUpToTheFoodStoresBandByHand()
+    {
+        const std::int32_t buildings[] = {HUT_SHAMAN, HUT_DEPOT_WOOD, HUT_DEPOT_EAT};
+        for (const std::int32_t building : buildings)
+        {
+            SCOPED_TRACE(building);
+            if (IsVictoryOpen())
+                CloseTheWindow();
+            ASSERT_TRUE(StepUntil([this] { return IsNewTaskWindowOpen(); }, kTaskWindowSeconds + 1.0f));
+            CloseTheWindow();
+            if (building == HUT_SHAMAN)
+                FinishTheShamanHutByHand();
+            else
+                ASSERT_NE(QLMTest::BuildNearMiddle(*World(), building), nullptr);
+            ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 2.0f));
+        }
+    }
 };
 
 TEST_F(CampaignEndToEndTest, TheOpeningTasksAreAnnouncedWonAndSavedInTurnWithTheHutFinishedByHand)
@@ -166,5 +191,95 @@ TEST_F(CampaignEndToEndTest, QuittingWithATaskWindowOpenResumesTheSameTaskWithTh
     CloseTheWindow();
     ASSERT_TRUE(StepUntil([this] { return IsVictoryOpen(); }, 1.0f)) << "the saved hut wins it again";
 }
+
+// Where the player's hand is after the new couple's message, while the island owes the fruit task's
+// window.
+struct SHandAfterTheCouple
+{
+    const char* name;
+    // The button the mouse rests on, by its entity's name; none for the island.
+    const char* restsOn;
+    // Seconds between clicks on the island, each a second before a multiple of them, so one comes a
+    // second before each round of the timer; 0 for none.
+    float clickEvery;
+    // Game seconds after the message in which the window comes.
+    float earliest, latest;
+};
+
+void PrintTo(const SHandAfterTheCouple& hand, std::ostream* out)
+{
+    *out << hand.name;
+}
+
+class TheFruitTasksWindowAfterTheNewCoupleTest : public CampaignEndToEndTest,
+                                                 public ::testing::WithParamInterface<SHandAfterTheCouple>
+{
+protected:
+    // The centre of the island screen's button of that name, paused or not.
+    CVector ButtonCentre(const std::string& name)
+    {
+        for (CEntity* entity : Manager().GetEntities())
+        {
+            if (auto* button = dynamic_cast<CMyButtonEntity*>(entity); button && button->GetName() == name)
+                return CVector((button->m_Rect.x1 + button->m_Rect.x2) / 2.0f,
+                               (button->m_Rect.y1 + button->m_Rect.y2) / 2.0f);
+        }
+        ADD_FAILURE() << "no button " << name;
+        return CVector(400.0f, 200.0f);
+    }
+};
+
+// The food store's band brings a new couple; the fruit task's window then comes by itself, but it
+// came only when the timer's round fell in a moment the mouse rested: a player clicking about the
+// island every few seconds, each time just before the round, never got it. It now comes at the
+// first rest after a round that found the player busy. And the mouse resting where a selected
+// person's portrait shows, with nobody selected, held it for good, as if over a button there.
+TEST_P(TheFruitTasksWindowAfterTheNewCoupleTest, ComesOnceTheMouseRestsWithTheStoresBuiltByHand)
+{
+    const SHandAfterTheCouple& hand = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WinTheFirstTasksUpToTheFoodStoresBandByHand());
+    m_Session.Tap(KEY_ENTER);
+    ASSERT_TRUE(
+        StepUntil([this] { return TopIs<CNewPairHumanScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f))
+        << "the new couple's message";
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("OK"));
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CTerrainScreen>() != nullptr; }, 2.0f));
+    EXPECT_EQ(Profile().GetTask(), 3);
+    ASSERT_FALSE(Data().GetTerrainScreen()->IsAnyHumanSelected());
+
+    QLMTest::CPlayerBot hands(m_Session);
+    const CVector rest = hand.restsOn ? ButtonCentre(hand.restsOn) : CVector(400.0f, 200.0f);
+    hands.MoveTo(rest.x, rest.y);
+    const float start = hands.GameSeconds();
+    const auto now = [&] { return hands.GameSeconds() - start; };
+    float nextClick = hand.clickEvery > 0.0f ? hand.clickEvery - 1.0f : -1.0f;
+    float lastClick = -100.0f;
+    while (!IsNewTaskWindowOpen() && now() < 6.0f * kTaskWindowSeconds)
+    {
+        if (nextClick >= 0.0f && now() >= nextClick)
+        {
+            lastClick = now();
+            hands.Note("a click on the island");
+            hands.Click(rest.x, rest.y);
+            nextClick += hand.clickEvery;
+        }
+        else
+            hands.Frames();
+    }
+    ASSERT_TRUE(IsNewTaskWindowOpen()) << "the window never came\n" << hands.Journal();
+    EXPECT_GE(now(), hand.earliest);
+    EXPECT_LE(now(), hand.latest);
+    EXPECT_GE(now() - lastClick, 2.0f) << "it waits for the mouse to rest";
+    ASSERT_NE(Task(), nullptr);
+    EXPECT_EQ(Task()->GetText(false), "TASK_FRUIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, TheFruitTasksWindowAfterTheNewCoupleTest,
+    ::testing::Values(SHandAfterTheCouple{"ClickingAboutTheIslandEveryThreeSecondsJustBeforeEachRound",
+                                          nullptr, 3.0f, kTaskWindowSeconds, kTaskWindowSeconds + 1.5f},
+                      SHandAfterTheCouple{"RestingOnThePortraitsPlaceWithNobodySelected", "CurrHuman", 0.0f,
+                                          kTaskWindowSeconds - 0.2f, kTaskWindowSeconds + 0.2f}),
+    [](const ::testing::TestParamInfo<SHandAfterTheCouple>& info) { return std::string(info.param.name); });
 
 } // namespace
