@@ -449,6 +449,77 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     EXPECT_FALSE(m_Session.Holds(held));
 }
 
+// Boards prepared by hand, played by clicks, ended by hand: each row on the board counts once in
+// the verdict, however long it grew, and its eggs once. The computer's four rows of 'O' wait for
+// their first free cell, which it takes at once after each of the player's moves, whatever the
+// draws: a row of its own each time.
+TEST_F(GomokuScreenTest, OnPreparedBoardsTheVerdictCountsEachRowOnBoardOnce)
+{
+    const std::vector<std::string> computerRows(4, ".OOOO.....");
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> rows; // after the computer's, the place in a row is i
+        std::vector<SGomokuPos> clicks;
+        const char* text;
+    } cases[] = {
+        {"a line of five",
+         {"", "", "..XXXX...."},
+         {{6, 6}},
+         "Drawn. Rows 1 to 1. Rows hatched! Kept 0% %s: 5 eggs %d."},
+        {"a line of five grown to six",
+         {"", "", "..XXXX...."},
+         {{6, 6}, {7, 6}},
+         "Lost. Rows 1 to 2. Kept 0% %s: 6 eggs %d."},
+        {"two lines of six, each grown from five",
+         {"", "", "..XXXX....", "", "..XXXX...."},
+         {{6, 6}, {7, 6}, {6, 8}, {7, 8}},
+         "Lost. Rows 2 to 4. Kept 0% %s: 12 eggs %d."},
+        {"two lines crossing where the move completes both",
+         {"", "....X.....", "....X.....", "..XX.XX...", "....X.....", "....X....."},
+         {{4, 7}},
+         "Won. Rows 2 to 1. Rows hatched! Kept 0% %s: 9 eggs %d."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGomokuScreen* game = Open();
+        const CEntityRef held(game);
+        CGomokuField* board = Play(*game);
+        ASSERT_NE(board, nullptr);
+        std::vector<std::string> rows = computerRows;
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        for (std::size_t j = 0; j < rows.size(); ++j)
+        {
+            for (std::size_t i = 0; i < rows[j].size(); ++i)
+            {
+                if (rows[j][i] == '.')
+                    continue;
+                const int who = rows[j][i] == 'X' ? CField::kPlayer : CField::kComputer;
+                ASSERT_TRUE(board->GetRules()->Place(static_cast<int>(i), static_cast<int>(j), who));
+                board->PlaceEgg(static_cast<int>(i), static_cast<int>(j), who);
+            }
+        }
+        const auto playersTurn = [board]
+        { return board->GetState() == CGomokuField::kPlayerTurn && !board->IsBusy(); };
+        for (const SGomokuPos& click : c.clicks)
+        {
+            ASSERT_TRUE(StepUntil(playersTurn, 3.0f));
+            ClickCell(click.m_nI, click.m_nJ);
+            ASSERT_EQ(board->GetRules()->At(click.m_nI, click.m_nJ), CField::kPlayer);
+        }
+        ASSERT_TRUE(StepUntil(playersTurn, 3.0f));
+        board->SetState(CGomokuField::kGameOver);
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CWinGomokuScreen>() != nullptr; }, 6.0f));
+        EXPECT_EQ(TopIs<CWinGomokuScreen>()->GetText()->m_sText, c.text);
+        m_Session.Advance(kSettled);
+        m_Session.Tap(KEY_ENTER);
+        ASSERT_TRUE(StepUntil([this] { return Top() == m_pBelow; }, 3.0f));
+        m_Session.Advance(kSettled);
+        EXPECT_FALSE(m_Session.Holds(held));
+    }
+}
+
 // The end of a game with the player's lines drawn: the result's text from its parts, the verdict
 // and both sides' rows first, and the eggs only in a campaign; from the list the text tells the eggs without
 // promising them to the tribe.

@@ -96,8 +96,7 @@ protected:
         board->DrawLine(line, 1);
         return true;
     }
-    // Every nest has faded in, the dinosaurs have hatched, and the line's mark, which flashes once,
-    // is at its full strength.
+    // Every nest has faded in, the dinosaurs have hatched, and the line's mark has faded in.
     bool IsReadyToKeep() override
     {
         CGomokuField* board = m_pGame->GetBoard();
