@@ -308,6 +308,53 @@ TEST_F(GomokuScreenTest, TheRulesShowOnlyWhileTheHintFlagIsSet)
     EXPECT_TRUE(m_Session.Live<CStartHintMiniGameScreen>().empty());
 }
 
+// The choice has a way out before any board: its EXIT, where the game's own stands, or Esc leaves
+// the game as that Exit does, for the island with a controller, else for the screen below, without
+// a question, a board or a result.
+TEST_F(GomokuScreenTest, TheChoiceIsLeftByItsExitOrEscForWhereTheGamesExitLeads)
+{
+    for (const bool withController : {false, true})
+    {
+        for (const bool byEscape : {false, true})
+        {
+            SCOPED_TRACE(std::string(withController ? "with" : "without") + " a controller, by " +
+                         (byEscape ? "Esc" : "EXIT"));
+            CPlayScreen* controller = withController ? StartController() : nullptr;
+            CGomokuScreen* game = Open();
+            const CEntityRef held(game);
+            auto* choice = TopIs<CChoiceGomokuScreen>();
+            ASSERT_NE(choice, nullptr);
+            EXPECT_EQ(choice->GetExitButton()->GetLabel(), "EXIT");
+            const CEntityRef heldChoice(choice);
+            if (byEscape)
+                m_Session.Tap(KEY_ESCAPE);
+            else
+                m_Session.Click(kSkipX, kSkipY);
+            EXPECT_TRUE(m_Session.Live<CQuestionScreen>().empty());
+            EXPECT_FALSE(m_Session.IsOnStack(heldChoice));
+            EXPECT_FALSE(m_Session.IsOnStack(held));
+            EXPECT_TRUE(game->m_bClosing);
+            if (withController)
+                EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
+            else
+                EXPECT_EQ(Top(), m_pBelow);
+            m_Session.Advance(2.0f * kSettled);
+            EXPECT_FALSE(m_Session.Holds(held));
+            EXPECT_TRUE(m_Session.Live<CChoiceGomokuScreen>().empty()) << "no second choice";
+            EXPECT_TRUE(m_Session.Live<CGomokuField>().empty());
+            EXPECT_TRUE(m_Session.Live<CWinGomokuScreen>().empty());
+            EXPECT_EQ(GetResGroupCounter().GetCount(110), 0);
+            EXPECT_FLOAT_EQ(Eggs(), 0.0f);
+            // Its island's message goes with it; that island, with no game to return to, set the progress
+            // back, the rules' flag with it.
+            if (controller)
+                controller->Kill();
+            Progress().hint = false;
+            m_Session.Advance(kSettled);
+        }
+    }
+}
+
 // From the main menu's list: the game holds its pictures while it runs, Skip reads "EXIT" from the
 // start of the board, and one click leaves at once, without a question or a result.
 TEST_F(GomokuScreenTest, FromTheGamesListExitLeavesAtOnceAndUnlocksNothing)
