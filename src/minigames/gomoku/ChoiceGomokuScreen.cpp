@@ -218,6 +218,9 @@ void CChoiceGomokuScreen::OnButtonPress(const std::string& name)
     PlaySound(*this, "ButtonPress");
     if (name == kPlay || name == kExit)
     {
+        // The game's own Exit takes the corner at once: this one must not take its clicks as it fades.
+        m_pExit->Hide();
+        m_pExit->Pause();
         Leave();
         if (m_pOwner)
             m_pOwner->OnQuestionAnswer(name == kPlay ? GetName() : kLeaveAnswer, name == kExit);
