@@ -19,6 +19,7 @@
 #include "minigames/bricks/BricksParser.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "platform/Core.h"
+#include "platform/InputState.h"
 #include "platform/Quad.h"
 #include "ui/WindowSupport.h"
 
@@ -195,6 +196,8 @@ CStartBrickScreen::CStartBrickScreen()
     m_pBack = AddWindowButton({kBack, kBackX, kButtonY, kButtonDepth, "ButtonWhite", "EXIT", 0xFFFF7200,
                                kButtonWidth, kButtonHeight},
                               this, *this);
+    // Esc leaves the map as it leaves a level.
+    m_pBack->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
 
     const GameDataManager& data = GetGameDataManager();
     const std::int32_t count = data.GetLevelCount(MAGIC_PLACE_BRICK);

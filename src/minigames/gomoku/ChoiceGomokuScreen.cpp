@@ -13,6 +13,7 @@
 #include "kit/Font.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 namespace QLMFramework
@@ -22,12 +23,18 @@ namespace
 {
 
 const char* const kPlay = "PLAY";
+const char* const kExit = "Exit";
 const char* const kDagger = "Dagger";
 const char* const kZero = "Zero";
 const char* const kSideQuestion = "SetChip";
 constexpr float kLayer = 50.0f;
 const SWindowPlate kPlate{400.0f, 300.0f, -1.0f, 0.6f, 0.8f};
 const SWindowButton kPlayLook{kPlay, 0.0f, 100.0f, 1.0f, "ButtonWhite", "PLAY", 0xFFFFE40E, 120.0f, 60.0f};
+// The game's own Exit, where and as it stands once the board is up.
+const SWindowButton kExitLook{kExit,  70.0f,      45.0f,  1.0f,  "ButtonWhite",
+                              "EXIT", 0xFF00FFE5, 125.0f, 60.0f, 1.0f,
+                              1.0f,   0.7f,       -2.0f,  6.0f,  {QLMPlatform::KEY_ESCAPE}};
+const char* const kLeaveAnswer = "Q_ESCAPE_MINI_GAME";
 
 // The icons either side of the window's middle, and their hit boxes.
 constexpr float kIconX = 60.0f;
@@ -147,6 +154,7 @@ CChoiceGomokuScreen::CChoiceGomokuScreen(const std::string& name, CQuestionListe
     {
         m_pWindow = AddWindowPlate(*this, kPlate);
         m_pPlay = AddWindowButton(kPlayLook, this, *m_pWindow);
+        m_pExit = AddWindowButton(kExitLook, this, *this);
         m_pDagger = AddIcon(kDagger, "Dinosaur_1_win", -kIconX);
         m_pZero = AddIcon(kZero, "Dinosaur_2_win", kIconX);
         // The dagger is the side of a player who does not choose.
@@ -208,11 +216,14 @@ void CChoiceGomokuScreen::OnButtonPress(const std::string& name)
     if (m_bClosing)
         return;
     PlaySound(*this, "ButtonPress");
-    if (name == kPlay)
+    if (name == kPlay || name == kExit)
     {
+        // The game's own Exit takes the corner at once: this one must not take its clicks as it fades.
+        m_pExit->Hide();
+        m_pExit->Pause();
         Leave();
         if (m_pOwner)
-            m_pOwner->OnQuestionAnswer(GetName(), false);
+            m_pOwner->OnQuestionAnswer(name == kPlay ? GetName() : kLeaveAnswer, name == kExit);
     }
     else if (name == kDagger)
         Pick(m_pDagger, m_pZero, true);

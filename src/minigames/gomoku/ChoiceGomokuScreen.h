@@ -51,9 +51,9 @@ private:
     bool m_bPressed = false;
 };
 
-// The gomoku side choice: the player's dinosaur, the dagger or the zero, and PLAY. Each pick
+// The gomoku side choice: the player's dinosaur, the dagger or the zero, PLAY and EXIT. Each pick
 // answers the owner "SetChip" (yes for the dagger); PLAY closes the window and answers it with the
-// window's name.
+// window's name, EXIT or Esc closes it and answers "Q_ESCAPE_MINI_GAME" yes: the game is left.
 class CChoiceGomokuScreen : public CScreenEntity, public CButtonListener
 {
 public:
@@ -73,6 +73,7 @@ public:
 
     CWindowEntity* GetWindow() const { return m_pWindow; }
     CMyButtonEntity* GetPlayButton() const { return m_pPlay; }
+    CMyButtonEntity* GetExitButton() const { return m_pExit; }
     CIconGomokuButton* GetDagger() const { return m_pDagger; }
     CIconGomokuButton* GetZero() const { return m_pZero; }
 
@@ -82,9 +83,11 @@ private:
     void Pick(CIconGomokuButton* picked, CIconGomokuButton* other, bool dagger);
 
     CQuestionListener* m_pOwner;
-    // Children: they die with the window. The window carries the frame and the buttons.
+    // Children: they die with the window. The window carries the frame, PLAY and the icons; EXIT
+    // stands in the screen's corner.
     CWindowEntity* m_pWindow = nullptr;
     CMyButtonEntity* m_pPlay = nullptr;
+    CMyButtonEntity* m_pExit = nullptr;
     CIconGomokuButton* m_pDagger = nullptr;
     CIconGomokuButton* m_pZero = nullptr;
 };

@@ -181,28 +181,8 @@ void CGomokuEntity::AddLineSprite(const CSprite* sprite, float angle, std::uint3
     if (!Adopt(*mark, kLineDepth))
         return;
     line = mark;
-    StartOneShotEffector(*mark, *manager,
-                         {{A::TRACK_ALPHA, 0.0f, 0.0f},
-                          {A::TRACK_ALPHA, 1.0f, 1.0f},
-                          {A::TRACK_ALPHA, 2.0f, 1.0f},
-                          {A::TRACK_ALPHA, 3.0f, 0.0f}});
-}
-
-void CGomokuEntity::ShowLines()
-{
-    EntityManager* manager = ManagerOf(*this);
-    if (!manager)
-        return;
-    for (const CEntityRef<CSpriteEntity>& held : m_LineSprites)
-    {
-        CSpriteEntity* line = LiveChild(*this, held);
-        if (!line)
-            continue;
-        // A flash still running would fade the line out again after this fade-in.
-        for (CEntity* effector : line->m_Children)
-            effector->Kill();
-        StartOneShotEffector(*line, *manager, {{A::TRACK_ALPHA, 0.0f, 0.0f}, {A::TRACK_ALPHA, 1.0f, 1.0f}});
-    }
+    // The mark stays for the rest of the game, so the player sees every row the result counts.
+    StartOneShotEffector(*mark, *manager, {{A::TRACK_ALPHA, 0.0f, 0.0f}, {A::TRACK_ALPHA, 1.0f, 1.0f}});
 }
 
 bool CGomokuEntity::ContainsPoint(float x, float y)

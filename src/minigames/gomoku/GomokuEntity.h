@@ -41,11 +41,9 @@ public:
     void ShowEgg();
     // The egg gives way to the owner's dinosaur hatching once, then standing still.
     void Hatch();
-    // A mark of one of the player's lines in slot 0..3 (the line's direction less one), flashing
-    // once; the cell counts as collected from now on.
+    // A mark of one of the player's lines in slot 0..3 (the line's direction less one), fading in
+    // and staying; the cell counts as collected from now on.
     void AddLineSprite(const CSprite* sprite, float angle, std::uint32_t colour, int slot);
-    // Every existing mark fades in again and stays.
-    void ShowLines();
     // Inside the rectangle of the sprite "Dinosaur_Egg" at the cell (left and top edges inside).
     bool ContainsPoint(float x, float y);
 

@@ -82,13 +82,16 @@ void CGomokuField::ComputerMove()
         m_bBusy = true;
         if (m_pRules->IsWinningMove(move.m_nI, move.m_nJ, CField::kComputer))
         {
+            // Every direction the move completes hatches and is a row, as for the player.
             std::vector<SGomokuPos> line;
-            // Every direction the move completes is a row, though only the first hatches.
             for (int d = 1; d <= 4; ++d)
-                m_nComputerRows +=
-                    m_pRules->CollectLine(CField::kComputer, move.m_nI, move.m_nJ, line, d) ? 1 : 0;
-            m_pRules->CollectLine(CField::kComputer, move.m_nI, move.m_nJ, line, 0);
-            HatchLine(line);
+            {
+                if (const int found = m_pRules->CollectLine(CField::kComputer, move.m_nI, move.m_nJ, line, d))
+                {
+                    HatchLine(line);
+                    RecordRow(m_ComputerRows, line, found);
+                }
+            }
             PlaySound(*this, "Eggs_Collect_2");
         }
     }
@@ -209,7 +212,6 @@ void CGomokuField::SetState(int state)
     m_nState = state;
     if (state < 0 || state > 2)
         return;
-    ShowAllLines();
     StartTimer(m_pWinTimer, kWinEvent, kWinDelay);
 }
 
@@ -243,7 +245,7 @@ void CGomokuField::DrawLine(const std::vector<SGomokuPos>& cells, int dir)
 {
     if (dir < 1 || dir > 4)
         return;
-    ++m_nPlayerRows;
+    RecordRow(m_PlayerRows, cells, dir);
     const std::size_t d = static_cast<std::size_t>(dir - 1);
     for (std::size_t k = 0; k < cells.size(); ++k)
     {
@@ -260,10 +262,17 @@ void CGomokuField::DrawLine(const std::vector<SGomokuPos>& cells, int dir)
     m_nColourIndex = (m_nColourIndex + 1) % 10;
 }
 
-void CGomokuField::ShowAllLines()
+void CGomokuField::RecordRow(std::vector<SRow>& rows, const std::vector<SGomokuPos>& cells, int dir)
 {
-    for (CGomokuEntity* cell : m_Cells)
-        cell->ShowLines();
+    // A longer line through a row's cell in its direction holds the whole row.
+    std::erase_if(rows,
+                  [&cells, dir](const SRow& row)
+                  {
+                      return row.m_nDir == dir &&
+                             std::find_first_of(row.m_Cells.begin(), row.m_Cells.end(), cells.begin(),
+                                                cells.end()) != row.m_Cells.end();
+                  });
+    rows.push_back({dir, cells});
 }
 
 std::uint32_t CGomokuField::GetLineColour() const

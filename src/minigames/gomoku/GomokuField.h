@@ -56,12 +56,13 @@ public:
     void StartVanish();
     // The cells in the player's lines, each once.
     int CountCollected() const;
-    // The rows of five each side has made, one for every direction a move completed.
-    int GetPlayerRows() const { return m_nPlayerRows; }
-    int GetComputerRows() const { return m_nComputerRows; }
+    // The rows of five or more each side has on the board: a row that grew longer, or joined
+    // another, is still one.
+    int GetPlayerRows() const { return static_cast<int>(m_PlayerRows.size()); }
+    int GetComputerRows() const { return static_cast<int>(m_ComputerRows.size()); }
 
     // The steps of a game.
-    // Game over also shows every line of the player again and sends "win" five seconds later.
+    // Game over also sends "win" five seconds later.
     void SetState(int state);
     // The first cell with those indices, or null.
     CGomokuEntity* FindCell(int i, int j) const;
@@ -70,7 +71,6 @@ public:
     // Marks the cells of the player's line of direction dir (1..4, else nothing) in the next colour,
     // and counts the row.
     void DrawLine(const std::vector<SGomokuPos>& cells, int dir);
-    void ShowAllLines();
 
     int GetState() const { return m_nState; }
     bool IsBusy() const { return m_bBusy; }
@@ -81,6 +81,15 @@ public:
     std::uint32_t GetLineColour() const;
 
 private:
+    // A line of five or more of one side, as it was last hatched.
+    struct SRow
+    {
+        int m_nDir = 0;
+        std::vector<SGomokuPos> m_Cells;
+    };
+
+    // The line replaces every row of its direction it grew from.
+    static void RecordRow(std::vector<SRow>& rows, const std::vector<SGomokuPos>& cells, int dir);
     void ComputerMove();
     void PlayerMove();
     // A move's ending: game over and "SkipDisable" on a full board.
@@ -101,8 +110,8 @@ private:
     std::array<CSprite*, 4> m_LineEnds{};
     std::array<CSprite*, 4> m_LineMiddles{};
     int m_nColourIndex = 0;
-    int m_nPlayerRows = 0;
-    int m_nComputerRows = 0;
+    std::vector<SRow> m_PlayerRows;
+    std::vector<SRow> m_ComputerRows;
     bool m_bBusy = false;
     // StartVanish was asked; "Destroy" follows once every cell has vanished.
     bool m_bVanishing = false;

@@ -177,6 +177,8 @@ CStartMiniGameScreen::CStartMiniGameScreen(const std::string& name) : CScreenEnt
     m_pBack = AddWindowButton({kBack, kBackX, kButtonY, kButtonDepth, "ButtonWhite", "EXIT", 0xFFFF7200,
                                kButtonWidth, kButtonHeight},
                               this, *this);
+    // Esc leaves the map as it leaves a level.
+    m_pBack->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
     SetAlpha(kStartAlpha);
     FadeIn();
 

@@ -21,6 +21,7 @@
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/sprout/SproutScenery.h"
 #include "minigames/sprout/SproutScreen.h"
+#include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
 #include <charconv>
@@ -268,6 +269,8 @@ CStartSproutScreen::CStartSproutScreen(const std::string& name) : CScreenEntity(
     m_pBack = AddWindowButton({kBack, kBackX, kButtonY, kButtonDepth, "ButtonWhite", "EXIT", 0xFFFF7200,
                                kButtonWidth, kButtonHeight},
                               this, *this);
+    // Esc leaves the map as it leaves a level.
+    m_pBack->m_Hotkeys = {QLMPlatform::KEY_ESCAPE};
     SetAlpha(kStartAlpha);
     FadeIn();
 

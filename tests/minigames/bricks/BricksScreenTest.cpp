@@ -520,14 +520,17 @@ TEST_F(BricksScreenTest, AnUnreadableLevelFileIsNotWonButLoggedAndLeftForTheMap)
     }
 }
 
-// The rules come on the first visit only. Back leaves for the island with a controller, else for
-// the screen below, and gives the groups back; the profile file is written as the map goes.
-TEST_F(BricksScreenTest, TheRulesShowOnceAndBackGivesTheGroupsBackAndWritesTheProfile)
+// The rules come on the first visit only. Back, or Esc as inside a level, leaves for the island
+// with a controller, else for the screen below, and gives the groups back; the profile file is
+// written as the map goes.
+TEST_F(BricksScreenTest, TheRulesShowOnceAndBackOrEscGivesTheGroupsBackAndWritesTheProfile)
 {
     Progress().hint = true;
-    for (int visit = 0; visit < 2; ++visit)
+    for (int visit = 0; visit < 4; ++visit)
     {
-        SCOPED_TRACE(visit);
+        const bool withController = visit >= 2, byEscape = visit % 2 == 1;
+        SCOPED_TRACE(std::string(withController ? "with" : "without") + " a controller, by " +
+                     (byEscape ? "Esc" : "Back"));
         CStartBrickScreen* map = OpenMap();
         const CEntityRef held(map);
         m_Session.Advance(kSettled);
@@ -541,10 +544,12 @@ TEST_F(BricksScreenTest, TheRulesShowOnceAndBackGivesTheGroupsBackAndWritesThePr
         }
         EXPECT_FALSE(Progress().hint);
         fs::remove(Data().GetProfileFilePath());
-        const bool withController = visit == 1;
         if (withController)
             StartController();
-        ClickAt(kBackX, kButtonY);
+        if (byEscape)
+            m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+        else
+            ClickAt(kBackX, kButtonY);
         EXPECT_TRUE(map->m_bClosing);
         if (withController)
             EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
@@ -557,6 +562,12 @@ TEST_F(BricksScreenTest, TheRulesShowOnceAndBackGivesTheGroupsBackAndWritesThePr
         const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
         EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;
         Progress().level_cur = 0;
+        // Its island's message goes with it; that island, with no game to return to, set the progress
+        // back, the rules' flag with it.
+        if (CPlayScreen* controller = Data().m_pGameController)
+            controller->Kill();
+        Progress().hint = false;
+        m_Session.Advance(kSettled);
     }
 }
 

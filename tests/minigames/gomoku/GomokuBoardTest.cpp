@@ -300,6 +300,25 @@ TEST_F(GomokuBoardTest, AComputerLineHatchesWithoutMarksAndCountsNothing)
     EXPECT_FALSE(HasHatched(5, 5));
 }
 
+// A computer move that completes two lines hatches both, as the player's does, and each is one of
+// its rows; none of them is marked or adds to the player's count.
+TEST_F(GomokuBoardTest, AComputerMoveThatCompletesTwoLinesHatchesBothAsTwoRows)
+{
+    CGomokuField& board = StartBoard(10);
+    // (0, 0), the first cell of the box, completes a row and a column.
+    Lay({".OOOO.....", "O.........", "O.........", "O.........", "O........."});
+    ClickCell(5, 5);
+    ASSERT_GT(SecondsUntil([&] { return Cell(0, 0).GetOwner() == CField::kComputer; }, 1.0f), 0.0f);
+    for (int k = 0; k < 5; ++k)
+    {
+        EXPECT_NE(Cell(k, 0).GetHatch(), nullptr) << "the row at " << k;
+        EXPECT_NE(Cell(0, k).GetHatch(), nullptr) << "the column at " << k;
+    }
+    EXPECT_EQ(board.GetComputerRows(), 2);
+    EXPECT_EQ(board.GetPlayerRows(), 0);
+    EXPECT_EQ(board.CountCollected(), 0);
+}
+
 struct SMark
 {
     int i, j, slot;
@@ -313,7 +332,7 @@ struct SPlayerLineCase
     const char* what;
     Rows rows;
     int clickI, clickJ;
-    int count;
+    int count, madeRows;
     std::vector<SMark> marks;
 };
 
@@ -325,6 +344,7 @@ TEST_F(GomokuBoardTest, EachLineOfThePlayersMoveHatchesAndIsMarkedInTheNextColou
          6,
          0,
          5,
+         1,
          {{2, 0, 0, "EW", 0.0f, kFirstColour},
           {3, 0, 0, "EW_2", 0.0f, kFirstColour},
           {5, 0, 0, "EW_2", 0.0f, kFirstColour},
@@ -334,6 +354,7 @@ TEST_F(GomokuBoardTest, EachLineOfThePlayersMoveHatchesAndIsMarkedInTheNextColou
          5,
          5,
          9,
+         2,
          {{1, 5, 0, "EW", 0.0f, kFirstColour},
           {5, 5, 0, "EW", kPi, kFirstColour},
           {5, 5, 2, "SW_NE", 0.0f, kSecondColour},
@@ -344,6 +365,7 @@ TEST_F(GomokuBoardTest, EachLineOfThePlayersMoveHatchesAndIsMarkedInTheNextColou
          2,
          4,
          5,
+         1,
          {{2, 4, 3, "SE_NW", 0.0f, kFirstColour}, {6, 0, 3, "SE_NW", kPi, kFirstColour}}},
     };
     for (const SPlayerLineCase& c : cases)
@@ -368,13 +390,16 @@ TEST_F(GomokuBoardTest, EachLineOfThePlayersMoveHatchesAndIsMarkedInTheNextColou
             EXPECT_EQ(line->m_nColor, mark.colour) << mark.i << "," << mark.j;
             EXPECT_FLOAT_EQ(line->m_fY, -20.0f);
         }
-        // The marks flash once and are gone until the end of the game.
+        // The marks fade in and stay while the game goes on, so every row the result counts shows.
         m_Session.Advance(1.0f);
         EXPECT_NEAR(Cell(c.marks[0].i, c.marks[0].j).GetLineSprite(c.marks[0].slot)->GetWorldAlpha(), 1.0f,
                     0.05f);
-        m_Session.Advance(2.2f);
-        EXPECT_FLOAT_EQ(Cell(c.marks[0].i, c.marks[0].j).GetLineSprite(c.marks[0].slot)->GetWorldAlpha(),
-                        0.0f);
+        m_Session.Advance(4.0f);
+        EXPECT_NE(m_pBoard->GetState(), CGomokuField::kGameOver);
+        for (const SMark& mark : c.marks)
+            EXPECT_FLOAT_EQ(Cell(mark.i, mark.j).GetLineSprite(mark.slot)->GetWorldAlpha(), 1.0f)
+                << mark.i << "," << mark.j;
+        EXPECT_EQ(m_pBoard->GetPlayerRows(), c.madeRows);
         m_pBoard->Kill();
         m_Session.Step(2);
     }
@@ -390,6 +415,7 @@ TEST_F(GomokuBoardTest, ALineExtendedToSixIsMarkedAgainAndOnlyTheNewCellCounts)
     const int end = board.GetRules()->At(2, 2) == CField::kEmpty ? 2 : 8;
     ClickCell(end, 2);
     EXPECT_EQ(board.CountCollected(), 6);
+    EXPECT_EQ(board.GetPlayerRows(), 1) << "one row, however long";
     const int low = std::min(end, 3), high = std::max(end, 7);
     for (int i = low; i <= high; ++i)
     {

@@ -308,6 +308,53 @@ TEST_F(GomokuScreenTest, TheRulesShowOnlyWhileTheHintFlagIsSet)
     EXPECT_TRUE(m_Session.Live<CStartHintMiniGameScreen>().empty());
 }
 
+// The choice has a way out before any board: its EXIT, where the game's own stands, or Esc leaves
+// the game as that Exit does, for the island with a controller, else for the screen below, without
+// a question, a board or a result.
+TEST_F(GomokuScreenTest, TheChoiceIsLeftByItsExitOrEscForWhereTheGamesExitLeads)
+{
+    for (const bool withController : {false, true})
+    {
+        for (const bool byEscape : {false, true})
+        {
+            SCOPED_TRACE(std::string(withController ? "with" : "without") + " a controller, by " +
+                         (byEscape ? "Esc" : "EXIT"));
+            CPlayScreen* controller = withController ? StartController() : nullptr;
+            CGomokuScreen* game = Open();
+            const CEntityRef held(game);
+            auto* choice = TopIs<CChoiceGomokuScreen>();
+            ASSERT_NE(choice, nullptr);
+            EXPECT_EQ(choice->GetExitButton()->GetLabel(), "EXIT");
+            const CEntityRef heldChoice(choice);
+            if (byEscape)
+                m_Session.Tap(KEY_ESCAPE);
+            else
+                m_Session.Click(kSkipX, kSkipY);
+            EXPECT_TRUE(m_Session.Live<CQuestionScreen>().empty());
+            EXPECT_FALSE(m_Session.IsOnStack(heldChoice));
+            EXPECT_FALSE(m_Session.IsOnStack(held));
+            EXPECT_TRUE(game->m_bClosing);
+            if (withController)
+                EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
+            else
+                EXPECT_EQ(Top(), m_pBelow);
+            m_Session.Advance(2.0f * kSettled);
+            EXPECT_FALSE(m_Session.Holds(held));
+            EXPECT_TRUE(m_Session.Live<CChoiceGomokuScreen>().empty()) << "no second choice";
+            EXPECT_TRUE(m_Session.Live<CGomokuField>().empty());
+            EXPECT_TRUE(m_Session.Live<CWinGomokuScreen>().empty());
+            EXPECT_EQ(GetResGroupCounter().GetCount(110), 0);
+            EXPECT_FLOAT_EQ(Eggs(), 0.0f);
+            // Its island's message goes with it; that island, with no game to return to, set the progress
+            // back, the rules' flag with it.
+            if (controller)
+                controller->Kill();
+            Progress().hint = false;
+            m_Session.Advance(kSettled);
+        }
+    }
+}
+
 // From the main menu's list: the game holds its pictures while it runs, Skip reads "EXIT" from the
 // start of the board, and one click leaves at once, without a question or a result.
 TEST_F(GomokuScreenTest, FromTheGamesListExitLeavesAtOnceAndUnlocksNothing)
@@ -447,6 +494,77 @@ TEST_F(GomokuScreenTest, AFullBoardPaysItsLinesAndSkipStaysOutOfPlayAfterTheResu
     EXPECT_EQ(Top()->GetName(), "NoStartingIsland");
     m_Session.Advance(kSettled);
     EXPECT_FALSE(m_Session.Holds(held));
+}
+
+// Boards prepared by hand, played by clicks, ended by hand: each row on the board counts once in
+// the verdict, however long it grew, and its eggs once. The computer's four rows of 'O' wait for
+// their first free cell, which it takes at once after each of the player's moves, whatever the
+// draws: a row of its own each time.
+TEST_F(GomokuScreenTest, OnPreparedBoardsTheVerdictCountsEachRowOnBoardOnce)
+{
+    const std::vector<std::string> computerRows(4, ".OOOO.....");
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> rows; // after the computer's, the place in a row is i
+        std::vector<SGomokuPos> clicks;
+        const char* text;
+    } cases[] = {
+        {"a line of five",
+         {"", "", "..XXXX...."},
+         {{6, 6}},
+         "Drawn. Rows 1 to 1. Rows hatched! Kept 0% %s: 5 eggs %d."},
+        {"a line of five grown to six",
+         {"", "", "..XXXX...."},
+         {{6, 6}, {7, 6}},
+         "Lost. Rows 1 to 2. Kept 0% %s: 6 eggs %d."},
+        {"two lines of six, each grown from five",
+         {"", "", "..XXXX....", "", "..XXXX...."},
+         {{6, 6}, {7, 6}, {6, 8}, {7, 8}},
+         "Lost. Rows 2 to 4. Kept 0% %s: 12 eggs %d."},
+        {"two lines crossing where the move completes both",
+         {"", "....X.....", "....X.....", "..XX.XX...", "....X.....", "....X....."},
+         {{4, 7}},
+         "Won. Rows 2 to 1. Rows hatched! Kept 0% %s: 9 eggs %d."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGomokuScreen* game = Open();
+        const CEntityRef held(game);
+        CGomokuField* board = Play(*game);
+        ASSERT_NE(board, nullptr);
+        std::vector<std::string> rows = computerRows;
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        for (std::size_t j = 0; j < rows.size(); ++j)
+        {
+            for (std::size_t i = 0; i < rows[j].size(); ++i)
+            {
+                if (rows[j][i] == '.')
+                    continue;
+                const int who = rows[j][i] == 'X' ? CField::kPlayer : CField::kComputer;
+                ASSERT_TRUE(board->GetRules()->Place(static_cast<int>(i), static_cast<int>(j), who));
+                board->PlaceEgg(static_cast<int>(i), static_cast<int>(j), who);
+            }
+        }
+        const auto playersTurn = [board]
+        { return board->GetState() == CGomokuField::kPlayerTurn && !board->IsBusy(); };
+        for (const SGomokuPos& click : c.clicks)
+        {
+            ASSERT_TRUE(StepUntil(playersTurn, 3.0f));
+            ClickCell(click.m_nI, click.m_nJ);
+            ASSERT_EQ(board->GetRules()->At(click.m_nI, click.m_nJ), CField::kPlayer);
+        }
+        ASSERT_TRUE(StepUntil(playersTurn, 3.0f));
+        board->SetState(CGomokuField::kGameOver);
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CWinGomokuScreen>() != nullptr; }, 6.0f));
+        EXPECT_EQ(TopIs<CWinGomokuScreen>()->GetText()->m_sText, c.text);
+        m_Session.Advance(kSettled);
+        m_Session.Tap(KEY_ENTER);
+        ASSERT_TRUE(StepUntil([this] { return Top() == m_pBelow; }, 3.0f));
+        m_Session.Advance(kSettled);
+        EXPECT_FALSE(m_Session.Holds(held));
+    }
 }
 
 // The end of a game with the player's lines drawn: the result's text from its parts, the verdict

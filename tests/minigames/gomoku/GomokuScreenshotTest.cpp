@@ -96,8 +96,7 @@ protected:
         board->DrawLine(line, 1);
         return true;
     }
-    // Every nest has faded in, the dinosaurs have hatched, and the line's mark, which flashes once,
-    // is at its full strength.
+    // Every nest has faded in, the dinosaurs have hatched, and the line's mark has faded in.
     bool IsReadyToKeep() override
     {
         CGomokuField* board = m_pGame->GetBoard();
@@ -180,7 +179,7 @@ protected:
 };
 
 // The title inside the window, clear of its wooden frame, both dinosaurs painted, the dagger lit as the side
-// picked for a player who does not choose, and PLAY in its colour.
+// picked for a player who does not choose, PLAY in its colour, and EXIT top left as in the game.
 TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
 {
     auto* game = new CChoiceCamera();
@@ -198,6 +197,8 @@ TEST_F(GomokuScreenshotTest, TheSideChoiceOffersBothDinosaurs)
     EXPECT_LT(zero, 70 * 50 / 10) << "no white square at the zero";
     EXPECT_GT(dagger, zero + 500) << "the light behind the picked dagger";
     EXPECT_TRUE(HasHueOf(at(345, 395), 0xFFFFE40E)) << "PLAY";
+    EXPECT_TRUE(HasHueOf(at(20, 45), 0xFF00FFE5)) << "EXIT";
+    EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
 }
 
 // The result over the game under way, opened once the game is fully shown, as at the end of a game.

@@ -20,6 +20,7 @@
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/match3/Match3Screen.h"
 #include "minigames/match3/ReplaceField.h"
+#include "platform/InputState.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -381,33 +382,40 @@ TEST_F(StartScreenTest, WithoutAControllerPlayReadsTheLevelFileItself)
     EXPECT_EQ(GroupHolders(), 1);
 }
 
-// Back leaves for the island with a controller, else for the screen below; the group is given
-// back and the profile file written as the map goes.
-TEST_F(StartScreenTest, BackLeavesGivesTheGroupBackAndWritesTheProfileFile)
+// Back, or Esc as inside a level, leaves for the island with a controller, else for the screen
+// below; the group is given back and the profile file written as the map goes.
+TEST_F(StartScreenTest, BackOrEscLeavesGivesTheGroupBackAndWritesTheProfileFile)
 {
-    for (bool withController : {false, true})
+    for (const bool withController : {false, true})
     {
-        SCOPED_TRACE(withController);
-        if (withController)
-            Manager().AddEntity(new CPlayScreen());
-        fs::remove(Data().GetProfileFilePath());
-        CStartMiniGameScreen* map = OpenMap();
-        const CEntityRef held(map);
-        m_Session.Click(kBackX, kButtonY);
-        EXPECT_TRUE(map->m_bClosing);
-        EXPECT_FALSE(m_Session.IsOnStack(held));
-        if (withController)
-            EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
-        else
-            EXPECT_EQ(Top(), m_pBelow);
-        EXPECT_FALSE(fs::exists(Data().GetProfileFilePath()));
-        // Won meanwhile: what the profile holds when the map goes is written.
-        Progress().level_cur = 4;
-        m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(held));
-        EXPECT_EQ(GroupHolders(), 0);
-        const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
-        EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;
+        for (const bool byEscape : {false, true})
+        {
+            SCOPED_TRACE(std::string(withController ? "with" : "without") + " a controller, by " +
+                         (byEscape ? "Esc" : "Back"));
+            if (withController && !Data().m_pGameController)
+                Manager().AddEntity(new CPlayScreen());
+            fs::remove(Data().GetProfileFilePath());
+            CStartMiniGameScreen* map = OpenMap();
+            const CEntityRef held(map);
+            if (byEscape)
+                m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+            else
+                m_Session.Click(kBackX, kButtonY);
+            EXPECT_TRUE(map->m_bClosing);
+            EXPECT_FALSE(m_Session.IsOnStack(held));
+            if (withController)
+                EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
+            else
+                EXPECT_EQ(Top(), m_pBelow);
+            EXPECT_FALSE(fs::exists(Data().GetProfileFilePath()));
+            // Won meanwhile: what the profile holds when the map goes is written.
+            Progress().level_cur = 4;
+            m_Session.Advance(kSettled);
+            EXPECT_FALSE(m_Session.Holds(held));
+            EXPECT_EQ(GroupHolders(), 0);
+            const std::string users = QLMTest::ReadFile(Data().GetProfileFilePath());
+            EXPECT_NE(users.find("<level_cur>4</level_cur>"), std::string::npos) << users;
+        }
     }
 }
 

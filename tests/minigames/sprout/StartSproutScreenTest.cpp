@@ -21,6 +21,7 @@
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/sprout/SproutScreen.h"
 #include "platform/HeadlessCore.h"
+#include "platform/InputState.h"
 #include "support/HeadlessSession.h"
 #include "support/Tones.h"
 
@@ -497,30 +498,37 @@ TEST_F(StartSproutScreenTest, EveryLevelCompleteShowsTheMessageOnce)
     }
 }
 
-// EXIT leaves for the island with a controller, else for the screen below, and gives the sprout
-// group back once the meadow is gone.
-TEST_F(StartSproutScreenTest, ExitLeavesAndGivesTheGroupBack)
+// EXIT, or Esc as inside a level, leaves for the island with a controller, else for the screen
+// below, and gives the sprout group back once the meadow is gone.
+TEST_F(StartSproutScreenTest, ExitOrEscLeavesAndGivesTheGroupBack)
 {
-    for (bool withController : {false, true})
+    for (const bool withController : {false, true})
     {
-        SCOPED_TRACE(withController);
-        if (withController)
-            Manager().AddEntity(new CPlayScreen());
-        CStartSproutScreen* meadow = OpenMeadow();
-        const CEntityRef held(meadow);
-        m_Session.Step();
-        EXPECT_EQ(GroupHolders(), 1);
-        m_Session.Click(kBackX, kButtonY);
-        EXPECT_TRUE(m_Session.SoundPlayed("ButtonPress"));
-        EXPECT_TRUE(meadow->m_bClosing);
-        EXPECT_FALSE(m_Session.IsOnStack(held));
-        if (withController)
-            EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
-        else
-            EXPECT_EQ(Top(), m_pBelow);
-        m_Session.Advance(kSettled);
-        EXPECT_FALSE(m_Session.Holds(held));
-        EXPECT_EQ(GroupHolders(), 0);
+        for (const bool byEscape : {false, true})
+        {
+            SCOPED_TRACE(std::string(withController ? "with" : "without") + " a controller, by " +
+                         (byEscape ? "Esc" : "EXIT"));
+            if (withController && !Data().m_pGameController)
+                Manager().AddEntity(new CPlayScreen());
+            CStartSproutScreen* meadow = OpenMeadow();
+            const CEntityRef held(meadow);
+            m_Session.Step();
+            EXPECT_EQ(GroupHolders(), 1);
+            if (byEscape)
+                m_Session.Tap(QLMPlatform::KEY_ESCAPE);
+            else
+                m_Session.Click(kBackX, kButtonY);
+            EXPECT_TRUE(m_Session.SoundPlayed("ButtonPress"));
+            EXPECT_TRUE(meadow->m_bClosing);
+            EXPECT_FALSE(m_Session.IsOnStack(held));
+            if (withController)
+                EXPECT_EQ(Top()->GetName(), "NoStartingIsland") << "the controller opened the island";
+            else
+                EXPECT_EQ(Top(), m_pBelow);
+            m_Session.Advance(kSettled);
+            EXPECT_FALSE(m_Session.Holds(held));
+            EXPECT_EQ(GroupHolders(), 0);
+        }
     }
 }
 
