@@ -132,6 +132,10 @@ void CMiniGameScreen::OnDeactivate()
 {
     if (m_pWindow)
         m_pWindow->Pause();
+    // The picture just clicked would keep its look under the mouse beneath the game and its result
+    // window, and after them until the mouse next moved.
+    for (CButtonMiniGameEntity* button : m_GameButtons)
+        button->ForgetMouse();
 }
 
 void CMiniGameScreen::OnButtonPress(const std::string& name)

@@ -122,6 +122,17 @@ protected:
             2.0f);
         return list;
     }
+    // The games list of a profile prepared by hand: every game reached and the task set to the
+    // campaign's last.
+    CMiniGameScreen* OpenTheWholeGamesList()
+    {
+        for (std::int32_t game :
+             {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE, MAGIC_PLACE_SPROUT,
+              MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU, MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK})
+            Profile().GetLevelProgress(game)->open = true;
+        Profile().SetTask(20);
+        return OpenTheGamesList();
+    }
     static std::vector<bool> Locks(const CMiniGameScreen& list)
     {
         std::vector<bool> locks;
@@ -435,12 +446,7 @@ TEST_F(AroundTheGameEndToEndTest,
 TEST_F(AroundTheGameEndToEndTest,
        FromAProfilePreparedAtTheLastTaskTheGamesListIconsAreNotLeftPressedAndPaleAfterAGameIsLeft)
 {
-    for (std::int32_t game :
-         {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE, MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE,
-          MAGIC_PLACE_GOMOKU, MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK})
-        Profile().GetLevelProgress(game)->open = true;
-    Profile().SetTask(20);
-    CMiniGameScreen* list = OpenTheGamesList();
+    CMiniGameScreen* list = OpenTheWholeGamesList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(Top(), list);
     // EXIT of a one-level game and the level maps' Back.
@@ -527,6 +533,48 @@ TEST_F(AroundTheGameEndToEndTest,
         // The game's fade-out over the list ends before the next button is clicked.
         m_Session.Advance(1.0f);
     }
+}
+
+// The picture a player clicks lights under the mouse, and goes back to rest as its game opens over
+// the list: under the game's rules, the game and its windows it is drawn at rest, not lit where the
+// mouse no longer is (the paused list never hears the mouse leave it). The profile is prepared by
+// hand: every game reached and the task set to the campaign's last.
+TEST_F(AroundTheGameEndToEndTest, FromAProfilePreparedAtTheLastTaskAClickedPictureRestsUnderItsGame)
+{
+    CMiniGameScreen* list = OpenTheWholeGamesList();
+    ASSERT_NE(list, nullptr);
+    CButtonMiniGameEntity* tails = list->GetGameButtons().at(1);
+    const CSprite* sprite = m_Session.Engine().m_pResourceManager->GetSprite(tails->GetName());
+    ASSERT_NE(sprite, nullptr);
+    // The look of the picture in the last frame: from the texture's top at rest, its lower half lit.
+    const auto lit = [&]
+    {
+        for (const SQuad& quad : m_Session.Core().GetQuads())
+        {
+            if (quad.tex == sprite->GetTexture())
+                return quad.v[0].ty != 0.0f;
+        }
+        return false;
+    };
+    m_Session.MoveMouse(tails->GetWorldX(), tails->GetWorldY());
+    m_Session.Advance(0.2f);
+    EXPECT_TRUE(tails->IsHovered());
+    EXPECT_TRUE(lit()) << "lit under the mouse";
+    m_Session.Click(tails->GetWorldX(), tails->GetWorldY());
+    ASSERT_TRUE(StepUntil([&] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 3.0f));
+    m_Session.Advance(1.0f);
+    EXPECT_FALSE(tails->IsHovered()) << "under the rules";
+    EXPECT_FALSE(lit()) << "under the rules";
+    m_Session.Click(400.0f, 440.0f);
+    ASSERT_TRUE(StepUntil(
+        [&] { return !TopIs<CStartHintMiniGameScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
+    m_Session.Advance(0.5f);
+    EXPECT_FALSE(tails->IsHovered()) << "under the game";
+    EXPECT_FALSE(lit()) << "under the game";
+    m_Session.Tap(KEY_ESCAPE);
+    ASSERT_TRUE(StepUntil([&] { return Top() == list; }, 3.0f));
+    m_Session.Advance(1.0f);
+    EXPECT_FALSE(tails->IsHovered()) << "back on the list, the mouse elsewhere";
 }
 
 // A game's entry as the registry test registers it: it stands on the screen stack, as a game's

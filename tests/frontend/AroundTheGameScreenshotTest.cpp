@@ -313,6 +313,23 @@ CMiniGameScreen* OpenGamesList(QLMTest::CScreenshotCamera& game, std::initialize
     return list;
 }
 
+// The games list with every game reached, its frames stepped by game time: a busy machine's long
+// frames would skip the steps a camera takes.
+CMiniGameScreen* OpenTheWholeGamesList(QLMTest::CScreenshotCamera& game, QLMPlatform::CCore* core)
+{
+    static_cast<QLMPlatform::CSdlCore*>(core)->SetFrameDelta(1.0f / 60.0f);
+    return OpenGamesList(game,
+                         {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE, MAGIC_PLACE_SPROUT,
+                          MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU, MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK});
+}
+
+// Where a game's button of the list takes the mouse, in whole pixels.
+SBox ButtonBox(const CMiniGameScreen& list, std::size_t index)
+{
+    const CRect& r = list.GetGameButtons().at(index)->m_Rect;
+    return {static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2), static_cast<int>(r.y2)};
+}
+
 // The main menu's list of games over the main menu for a player who has reached three games: the
 // other five locked. The message about them is taken away with its OK, as the player does, and
 // the list is kept once it is alone on top again.
@@ -436,11 +453,7 @@ public:
 protected:
     bool Stage() override
     {
-        // Frames of game time, not of the machine's: a busy machine's long frames skipped the steps.
-        static_cast<QLMPlatform::CSdlCore*>(m_pCore)->SetFrameDelta(1.0f / 60.0f);
-        m_pList = OpenGamesList(*this, {MAGIC_PLACE_REPLACE, MAGIC_PLACE_TAILS, MAGIC_PLACE_PUZZLE,
-                                        MAGIC_PLACE_SPROUT, MAGIC_PLACE_COMPARE, MAGIC_PLACE_GOMOKU,
-                                        MAGIC_PLACE_ANIMALS, MAGIC_PLACE_BRICK});
+        m_pList = OpenTheWholeGamesList(*this, m_pCore);
         return m_pList != nullptr;
     }
     bool IsReadyToKeep() override
@@ -511,10 +524,7 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsL
                       [&]
                       {
                           before = game->m_Before;
-                          const CRect& r =
-                              game->m_pList->GetGameButtons().at(CGameLeftCamera::kTails)->m_Rect;
-                          tails = {static_cast<int>(r.x1), static_cast<int>(r.y1), static_cast<int>(r.x2),
-                                   static_cast<int>(r.y2)};
+                          tails = ButtonBox(*game->m_pList, CGameLeftCamera::kTails);
                       }));
     ASSERT_EQ(before.size(), frame.size());
     int changed = 0;
@@ -527,6 +537,110 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsL
         }
     }
     EXPECT_EQ(changed, 0) << "pixels of the tails button";
+}
+
+// The games list with every game reached, the pointer brought into the window and over the sprout's
+// picture by the real core's own events once the list has settled; the list is kept at rest before,
+// and the picture once it has been lit for a while.
+class CGameHoverCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    static constexpr int kSprout = 3;
+
+    CMiniGameScreen* m_pList = nullptr;
+    std::vector<std::uint32_t> m_Before;
+
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (!m_pList)
+            return quit;
+        CEntity* top = m_pEntityManager->GetScreenStack().back();
+        m_fSettledSeconds =
+            top == m_pList && m_pList->GetWorldAlpha() == 1.0f ? m_fSettledSeconds + dt : 0.0f;
+        CButtonMiniGameEntity* sprout = m_pList->GetGameButtons().at(kSprout);
+        if (!m_Before.empty() && !m_bMoved)
+        {
+            // The pointer comes into the window and onto the picture.
+            SDL_Event enter{};
+            enter.type = SDL_WINDOWEVENT;
+            enter.window.event = SDL_WINDOWEVENT_ENTER;
+            SDL_PushEvent(&enter);
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = static_cast<int>(sprout->GetWorldX());
+            motion.motion.y = static_cast<int>(sprout->GetWorldY());
+            SDL_PushEvent(&motion);
+            m_bMoved = true;
+        }
+        m_fLitSeconds = sprout->IsHovered() ? m_fLitSeconds + dt : 0.0f;
+        return quit;
+    }
+
+protected:
+    bool Stage() override
+    {
+        m_pList = OpenTheWholeGamesList(*this, m_pCore);
+        return m_pList != nullptr;
+    }
+    bool IsReadyToKeep() override
+    {
+        if (m_Before.empty() && m_fSettledSeconds >= 0.6f)
+            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
+                                           kScreenHeight);
+        return m_fLitSeconds >= 0.3f && CScreenshotCamera::IsReadyToKeep();
+    }
+
+private:
+    bool m_bMoved = false;
+    float m_fSettledSeconds = 0.0f;
+    float m_fLitSeconds = 0.0f;
+};
+
+// The picture under the mouse keeps its colours: the medallion's middle is drawn as at rest, not
+// lightened like a disabled button, and a golden glow lights its rim.
+TEST_F(AroundTheGameScreenshotTest, ThePictureUnderTheMouseGlowsInFullColour)
+{
+    auto* game = new CGameHoverCamera();
+    std::vector<std::uint32_t> frame, before;
+    SBox sprout{};
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_hover.png", frame,
+                      [&]
+                      {
+                          before = game->m_Before;
+                          sprout = ButtonBox(*game->m_pList, CGameHoverCamera::kSprout);
+                      }));
+    ASSERT_EQ(before.size(), frame.size());
+    const auto at = [](const std::vector<std::uint32_t>& picture, int x, int y)
+    { return picture[static_cast<std::size_t>(y * kScreenWidth + x)]; };
+    // The medallion's middle: 20 pixels round the middle of its 72-pixel face.
+    const int middleX = (sprout.x1 + sprout.x2) / 2 + 4, middleY = (sprout.y1 + sprout.y2) / 2;
+    int lighter = 0;
+    for (int y = middleY - 20; y < middleY + 20; ++y)
+    {
+        for (int x = middleX - 20; x < middleX + 20; ++x)
+        {
+            for (int shift : {16, 8, 0})
+                lighter +=
+                    QLMTest::Channel(at(frame, x, y), shift) - QLMTest::Channel(at(before, x, y), shift);
+        }
+    }
+    EXPECT_LT(lighter / (40 * 40 * 3), 8) << "the middle in its own colours";
+    // Bright gold, lighter than the medallion's wood.
+    const auto gold = [](std::uint32_t c) {
+        return QLMTest::Channel(c, 16) >= 220 && QLMTest::Channel(c, 8) >= 170 &&
+               QLMTest::Channel(c, 0) <= 140;
+    };
+    int golden = 0, goldenBefore = 0;
+    for (int y = sprout.y1; y < sprout.y2; ++y)
+    {
+        for (int x = sprout.x1; x < sprout.x2; ++x)
+        {
+            golden += gold(at(frame, x, y)) ? 1 : 0;
+            goldenBefore += gold(at(before, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(golden, goldenBefore + 150) << "a golden rim";
 }
 
 // The message about the locked games stands over the list with its text inside its frame.

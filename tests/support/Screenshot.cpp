@@ -5,7 +5,9 @@
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
 #include "gamedata/GameDataManager.h"
+#include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "platform/SdlCore.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -595,6 +597,43 @@ void CScreenshotTest::SetUp()
     m_OldCwd = std::filesystem::current_path();
     std::filesystem::current_path(VELMORIN_GAME_DIR);
     m_sOldUserFolder = QLMFramework::GetGameDataManager().m_sUserFolder;
+}
+
+CRulesCamera::CRulesCamera(std::int32_t miniGame, std::function<QLMFramework::CEntity*()> open)
+    : m_nMiniGame(miniGame), m_Open(std::move(open))
+{
+}
+
+bool CRulesCamera::Stage()
+{
+    if (!SkipToPlayer(*this))
+        return false;
+    QLMFramework::GetGameDataManager().GetActiveProfile()->GetLevelProgress(m_nMiniGame)->hint = true;
+    m_pEntityManager->AddEntity(m_Open());
+    return true;
+}
+
+bool CRulesCamera::IsReadyToKeep()
+{
+    m_pRules = ShownOnTop<QLMFramework::CStartHintMiniGameScreen>(*m_pEntityManager);
+    return m_pRules && CScreenshotCamera::IsReadyToKeep();
+}
+
+::testing::AssertionResult CScreenshotTest::TheTextReadsAndFits(const std::string& part) const
+{
+    std::vector<QLMFramework::STextDrawn> drawn;
+    InkedPixels inked;
+    for (std::size_t i = 0; i < m_LastTexts.size(); ++i)
+    {
+        if (m_LastTexts[i].text.find(part) != std::string::npos)
+        {
+            drawn.push_back(m_LastTexts[i]);
+            inked.push_back(m_LastInked[i]);
+        }
+    }
+    if (drawn.size() != 1)
+        return ::testing::AssertionFailure() << drawn.size() << " texts hold \"" << part << "\"";
+    return TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe, inked);
 }
 
 ::testing::AssertionResult CScreenshotTest::Shoot(CScreenshotCamera* game, const std::string& file,

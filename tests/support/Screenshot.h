@@ -24,6 +24,7 @@ namespace QLMFramework
 {
 class CEngine;
 class CEntity;
+class CStartHintMiniGameScreen;
 class CTerrainEntity;
 class CTerrainScreen;
 } // namespace QLMFramework
@@ -271,6 +272,25 @@ private:
     CSteppedAudio m_Audio;
 };
 
+// A game's screen opened for a player who meets the game the first time, kept once its rules stand
+// fully shown on top of it.
+class CRulesCamera : public CScreenshotCamera
+{
+public:
+    // Open makes the game's screen, which the camera hands to the entity manager.
+    CRulesCamera(std::int32_t miniGame, std::function<QLMFramework::CEntity*()> open);
+
+    QLMFramework::CStartHintMiniGameScreen* m_pRules = nullptr;
+
+protected:
+    bool Stage() override;
+    bool IsReadyToKeep() override;
+
+private:
+    std::int32_t m_nMiniGame;
+    std::function<QLMFramework::CEntity*()> m_Open;
+};
+
 // Each test runs the game from the build's game folder in a home of its own; what a game leaves in
 // the process is cleared after it, so the next starts as in a new process.
 class CScreenshotTest : public ::testing::Test
@@ -288,6 +308,9 @@ protected:
     ::testing::AssertionResult Shoot(CScreenshotCamera* game, const std::string& file,
                                      std::vector<std::uint32_t>& frame,
                                      const std::function<void()>& keep = nullptr);
+
+    // The one text of the last picture that holds the part, read and inside its frame.
+    ::testing::AssertionResult TheTextReadsAndFits(const std::string& part) const;
 
     // Made first, so the game's per-user folder lies inside it.
     CTempFolder m_Home;

@@ -172,6 +172,17 @@ std::string ReadLayout(const std::string& v, SArtEntry& e)
     return {};
 }
 
+std::string ReadHover(const std::string& v, SArtEntry& e)
+{
+    if (v == "lighter")
+        e.bLightHover = true;
+    else if (v == "drawn")
+        e.bLightHover = false;
+    else
+        return "expected lighter or drawn";
+    return {};
+}
+
 std::string ReadFile(const std::string& v, SArtEntry& e)
 {
     e.sFile = v;
@@ -375,6 +386,7 @@ const SKey kKeys[] = {
     {"painting", TEX, ReadPainting},
     {"rect", TEX | SPR | ANI, ReadRect},
     {"layout", TEX, ReadLayout},
+    {"hover", TEX, ReadHover},
     {"file", TEX | SPR | ANI | PAR | ATL, ReadFile},
     {"width", ATL, ReadAtlasWidth},
     {"atlas", SPR | ANI, ReadAtlas},
@@ -636,6 +648,8 @@ void CFileReader::CheckEntry()
         if ((buttonState && e.eLayout != ELayout::BUTTON) || (boxState && e.eLayout != ELayout::CHECKBOX))
             Fail(op.Pos, "'only' names a state the entry's layout does not have");
     }
+    if (m_Seen.count("hover") && e.eLayout != ELayout::BUTTON)
+        Fail(at, "'hover' belongs to layout button");
 }
 
 void CFileReader::CloseEntry()

@@ -179,6 +179,8 @@ struct SArtEntry
     // A texture cut from the painting of that name: the rectangle is the part it shows.
     std::string sPainting;
     ELayout eLayout = ELayout::PLAIN;
+    // A button's look under the mouse: its picture lightened, or only what its draws paint.
+    bool bLightHover = true;
     std::string sFile; // under data/, '/'-separated; empty for the default
     double fHotX = 0.0, fHotY = 0.0;
     bool bHotCentre = false;

@@ -324,7 +324,7 @@ void CTextureCanvas::PaintPicture(const SCell& cell)
         else
             DrawLayer(cr, op, cell, entry.nWidth, entry.nHeight);
     }
-    if (cell.eState == EState::HOVER)
+    if (cell.eState == EState::HOVER && entry.bLightHover)
     {
         // Lightens only what is painted: the alpha stays as it was.
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);

@@ -211,6 +211,13 @@ void CMyButtonEntity::Resume()
     m_bPressed = false;
 }
 
+void CMyButtonEntity::ForgetMouse()
+{
+    m_bOver = false;
+    m_bPressed = false;
+    m_bHovered = false;
+}
+
 void CMyButtonEntity::OnMouseOver(bool over)
 {
     if (IsWorldPaused())

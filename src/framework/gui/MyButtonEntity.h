@@ -40,6 +40,9 @@ public:
     void OnLeftButton(bool down) override;
     // Kills the button with all its descendants.
     virtual void Remove();
+    // Back at rest, as if the mouse had never come, without telling the listener: for a button
+    // that a window now covers. The next dispatch once it runs again finds the mouse anew.
+    void ForgetMouse();
 
     // Cuts the looks from the top-left of the resource sprite's texture, the sprite's size: the
     // upper half at rest, the lower half under the mouse and pressed. An unknown name leaves the

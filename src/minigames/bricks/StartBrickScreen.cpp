@@ -88,6 +88,9 @@ void CBrickMapIcon::Update(float dt)
 void CBrickMapIcon::Render()
 {
     SetScale(m_bPressed ? kPressedScale : m_bOver ? kHoveredScale : 1.0f);
+    // The picture of a level not yet reached is greyed as its place is.
+    if (CAnimEntity* picture = GetPicture())
+        picture->m_nColor = m_bOpen ? 0xFFFFFFFFu : ClosedLevelColor(1.0f);
     if (m_bOpen || !m_pEngine || !m_pEngine->m_pCore)
         return;
     // A level not yet reached is greyed over, as the other level maps grey theirs.
@@ -166,6 +169,13 @@ void CBrickMapIcon::SetPicture(const std::string& animation, float headStart)
     GrowRect(frames->GetWidth(), frames->GetHeight());
 }
 
+void CBrickMapIcon::SetCoveredPicture(const std::string& animation)
+{
+    SetPicture(animation, kPlayedHeadStart);
+    if (CAnimEntity* picture = GetPicture(); picture && picture->GetAnimation())
+        picture->GetAnimation()->Stop();
+}
+
 CSpriteEntity* CBrickMapIcon::GetMarker() const
 {
     return LiveChild(*this, m_pMarker);
@@ -226,6 +236,10 @@ CStartBrickScreen::CStartBrickScreen()
         m_Icons[current - 1]->SetOpen(true);
         m_Icons[current - 1]->SetPicture(PictureOf(current - 1), kPlayedHeadStart);
     }
+    // A level not won yet shows its picture still covered by its bricks, its first frame: an empty
+    // place read as a missing picture.
+    for (std::size_t j = current; j < levels; ++j)
+        m_Icons[j]->SetCoveredPicture(PictureOf(j));
     // Past the last level (all won) the last one is current.
     if (levels > 0)
     {

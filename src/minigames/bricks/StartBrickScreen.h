@@ -38,6 +38,8 @@ public:
     // The level's picture, played once at one frame per 1.25 s from the head start (in seconds
     // since the first frame's start); the hit rectangle grows to its frame when that is larger.
     void SetPicture(const std::string& animation, float headStart);
+    // The level's picture held at its first frame, still under its bricks.
+    void SetCoveredPicture(const std::string& animation);
 
     bool IsOpen() const { return m_bOpen; }
     bool IsCurrent() const { return m_bCurrent; }

@@ -27,6 +27,11 @@ using A = CAnimationEffector;
 constexpr float kPictureSize = 50.0f;
 constexpr float kDestroySeconds = 0.5f;
 constexpr float kNearlyDone = 0.95f;
+constexpr float kShakeAmplitude = 2.0f;
+// A jiggle of two pixels went unseen: the hint sways a fifth of a piece either way, at a pace the
+// eye follows.
+constexpr float kHintAmplitude = 10.0f;
+constexpr float kHintSpeed = 80.0f;
 
 // An animation that ran to its end has paused itself; one that is no longer a child is over too.
 bool HasEnded(const CEntity& piece, const CEntityRef<CAnimationEffector>& held)
@@ -91,6 +96,8 @@ void CItemEntity::Update(float)
 void CItemEntity::SetSelected(bool) {}
 
 void CItemEntity::StartShake(float, bool) {}
+
+void CItemEntity::StartHintShake() {}
 
 bool CItemEntity::CanSwap()
 {
@@ -288,14 +295,24 @@ void CCasualItem::SetSelected(bool selected)
         m_pShake->Pause();
 }
 
+void CCasualItem::StartShake(float speed, bool decaying)
+{
+    Shake(kShakeAmplitude, speed, decaying);
+}
+
+void CCasualItem::StartHintShake()
+{
+    Shake(kHintAmplitude, kHintSpeed, false);
+}
+
 // Paused first, so the shake starts again around the picture's rest point rather than wherever
 // the last jiggle left it.
-void CCasualItem::StartShake(float speed, bool decaying)
+void CCasualItem::Shake(float amplitude, float speed, bool decaying)
 {
     if (!m_pShake)
         return;
     m_pShake->Pause();
-    m_pShake->Start(2.0f, 2.0f, speed);
+    m_pShake->Start(amplitude, amplitude, speed);
     m_pShake->m_bDecaying = decaying;
     m_pShake->m_fDecayRate = 100.0f;
     if (m_bSelected)

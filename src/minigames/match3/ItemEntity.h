@@ -33,6 +33,8 @@ public:
     virtual int GetKind() = 0;
     // Restarts the shake: steady until deselected, or dying down by itself.
     virtual void StartShake(float speed, bool decaying);
+    // Restarts the shake as the idle hint's: wide and steady, so a player sees it at a glance.
+    virtual void StartHintShake();
     virtual bool CanSwap();
     virtual bool CanFall();
     // Drops a running appearance or move and hops off the board in half a second.
@@ -93,9 +95,12 @@ public:
     void SetSelected(bool selected) override;
     int GetKind() override { return 1; }
     void StartShake(float speed, bool decaying) override;
+    void StartHintShake() override;
     void Destroy() override;
 
 private:
+    void Shake(float amplitude, float speed, bool decaying);
+
     CShakeEffector* m_pShake = nullptr;
 };
 

@@ -29,17 +29,17 @@ constexpr int kHintTimer = 2;
 constexpr int kReshuffleTimer = 3;
 constexpr int kFirstEvent = 101;
 constexpr int kSecondEvent = 102;
-// The trail leaves 5 s after the field is made, then every 20 s; a move is shown after 31 s
-// without a swap, for 2 s; a board without a legal move is replaced 1.5 s after the warning.
+// The trail leaves 5 s after the field is made, then every 20 s; a move is shown after 10 s
+// without a swap, for 4 s, and again every 14 s; a board without a legal move is replaced 1.5 s
+// after the warning. Half a minute of waiting made players think the game had no help to give.
 constexpr float kTrailCycle = 20.0f;
 constexpr float kTrailAt = 5.0f;
-constexpr float kHintCycle = 33.0f;
-constexpr float kHintAt = 31.0f;
+constexpr float kHintCycle = 14.0f;
+constexpr float kHintAt = 10.0f;
 constexpr float kReshuffleCycle = 1.5f;
 
 constexpr float kWarningShake = 40.0f;
 constexpr float kCalmShake = 30.0f;
-constexpr float kHintShake = 10.0f;
 
 constexpr int kDebugKey = 112; // F1
 constexpr float kHintLayerAbove = 2.0f;
@@ -316,9 +316,8 @@ void CReplaceField::OnTimer(int timerId, int eventId)
         {
             if (CItemEntity* item = GetItem(at.m_nColumn, at.m_nRow))
             {
-                item->StartShake(kHintShake, false);
+                item->StartHintShake();
                 item->SetSelected(true);
-                item->StartShake(kCalmShake, false);
             }
         }
     }

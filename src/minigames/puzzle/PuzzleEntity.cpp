@@ -22,9 +22,9 @@ namespace
 // A neighbour joins when the corners' offset lies less than this many pixels from the homes'
 // offset: as near as a hand puts a piece without fiddling.
 constexpr float kCoupleDistance = 12.0f;
-// A dragged loose piece stops this far from the edges of the 800 x 600 view, so it can always be
-// caught.
-constexpr float kMargin = 30.0f;
+// The woven mat of the background: a dragged or turned loose piece stays whole on it, so it never
+// hangs over the sand or out of the view.
+constexpr float kMatLeft = 18.0f, kMatTop = 20.0f, kMatRight = 782.0f, kMatBottom = 580.0f;
 // A dragged block keeps this much of itself in the view, across and down (all of it when smaller).
 constexpr float kBlockInView = 100.0f;
 constexpr float kViewWidth = 800.0f, kViewHeight = 600.0f;
@@ -108,7 +108,17 @@ void CPuzzleEntity::Render()
         m_pSprite->SetBlendMode(BLEND_ALPHABLEND);
         m_pSprite->SetColor(ColorWithAlpha(alpha));
     }
-    m_pSprite->RenderEx(GetWorldX(), GetWorldY(), GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY());
+    float x = GetWorldX(), y = GetWorldY();
+    // Upright pieces are drawn with their corners on whole pixels: edges at a fraction of a pixel
+    // blend with the mat behind them and show every join as a thin dark line.
+    if (GetWorldAngle() == 0.0f)
+    {
+        float hotX = 0.0f, hotY = 0.0f;
+        m_pSprite->GetHotSpot(&hotX, &hotY);
+        x = std::round(x - hotX) + hotX;
+        y = std::round(y - hotY) + hotY;
+    }
+    m_pSprite->RenderEx(x, y, GetWorldAngle(), GetWorldScaleX(), GetWorldScaleY());
 }
 
 void CPuzzleEntity::FollowMouse()
@@ -120,8 +130,10 @@ void CPuzzleEntity::FollowMouse()
     core->Input_GetMousePos(&x, &y);
     if (m_Group.empty())
     {
-        x = std::clamp(x, kMargin, kViewWidth - kMargin);
-        y = std::clamp(y, kMargin, kViewHeight - kMargin);
+        SetWorldPosition(x, y);
+        const CRect box = GetBoundingBox();
+        x += std::max(kMatLeft - box.x1, 0.0f) + std::min(kMatRight - box.x2, 0.0f);
+        y += std::max(kMatTop - box.y1, 0.0f) + std::min(kMatBottom - box.y2, 0.0f);
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "minigames/sprout/PieceEntity.h"
 
+#include "minigames/sprout/SproutScreen.h"
+
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
@@ -410,9 +412,11 @@ void CPieceEntity::RenderPipe(float x, float y)
         sprite->SetColor(ColorWithAlpha(alpha, 0x00FFFFFFu, kBonusAlpha));
         sprite->Render(x, y);
     }
-    // The way the next click turns the piece, shown while the mouse is over it.
+    // The way the next click turns the piece, shown while the mouse is over it; the click that
+    // starts the sprout turns nothing, so there is none before it.
+    const auto* screen = dynamic_cast<const CMiniGame_1_Screen*>(m_pParent);
     CSprite* hint = resources->GetSprite(kTurnHint);
-    if (hint && IsTurnable() && !IsWorldPaused() && IsMouseOver())
+    if (hint && (!screen || screen->IsStarted()) && IsTurnable() && !IsWorldPaused() && IsMouseOver())
     {
         hint->SetColor(white);
         hint->Render(x, y);

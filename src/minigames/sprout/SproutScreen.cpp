@@ -46,6 +46,9 @@ constexpr float kStartTextLayer = 41.5f;
 constexpr float kResultLayer = 43.0f;
 constexpr float kStartLayer = 47.0f;
 constexpr std::uint32_t kStartTextShade = 0xA0000000u;
+// Under the widest and tallest field a level places, so the invitation covers no pipe.
+constexpr float kStartTextX = 486.0f;
+constexpr float kStartTextY = 560.0f;
 constexpr float kScreenLayer = 40.0f;
 constexpr float kSkyDepth = -100.0f;
 constexpr float kCloudBand = 70.0f;
@@ -108,7 +111,7 @@ CMiniGame_1_Screen::CMiniGame_1_Screen(const std::string& name) : CScreenEntity(
     auto* startText = new CBestTextEntity();
     startText->SetParent(this);
     startText->SetLayer(kStartTextLayer);
-    startText->SetPosition(400.0f, 300.0f);
+    startText->SetPosition(kStartTextX, kStartTextY);
     ResourceManager* resources = ResourcesOf(*this);
     startText->m_pScriptFont = resources ? resources->GetFont("Main") : nullptr;
     startText->SetText(GetWindowText("TEXT_SPROUT_CLICK_TO_START"));
@@ -277,13 +280,20 @@ void CMiniGame_1_Screen::Update(float dt)
         else
             MoveOn(excess);
     }
-    // The score counts wherever the game is played; only the island turns it into experience.
-    if (m_bStarted && !m_bWon)
+    // The score is experience to come, so it counts only where the island pays it.
+    if (m_bStarted && !m_bWon && HasController())
         m_fScore += kScorePerSecond * dt;
 }
 
 void CMiniGame_1_Screen::HandleClick()
 {
+    // The click that starts the sprout only starts it: a player clicking the invitation away does
+    // not mean to turn the piece under the mouse.
+    if (!m_bStarted)
+    {
+        Start();
+        return;
+    }
     // Cells do not overlap, so at most the piece under the mouse turns.
     for (const auto& column : m_Grid)
     {
@@ -296,7 +306,6 @@ void CMiniGame_1_Screen::HandleClick()
             }
         }
     }
-    Start();
 }
 
 void CMiniGame_1_Screen::Start()
@@ -488,7 +497,9 @@ void CMiniGame_1_Screen::Render()
 void CMiniGame_1_Screen::RenderPanel(float alpha)
 {
     ResourceManager* resources = ResourcesOf(*this);
-    if (CScriptFont* main = resources ? resources->GetFont("Main") : nullptr)
+    // Without a campaign there is no score to earn, so none is shown.
+    const bool scored = HasController();
+    if (CScriptFont* main = scored && resources ? resources->GetFont("Main") : nullptr)
     {
         // A light red: pure red does not read on the dark board, and the thin strokes of this font
         // blend into their dark outline.
@@ -498,8 +509,9 @@ void CMiniGame_1_Screen::RenderPanel(float alpha)
     CFont* font = GetWindowFont("Zombi_0");
     if (!font)
         return;
-    PrintText(*font, 100.0f, 275.0f, TEXT_CENTER, 1.0f, ColorWithAlpha(alpha, 0x00FFFF00u),
-              IntToString(TruncToInt(m_fScore)));
+    if (scored)
+        PrintText(*font, 100.0f, 275.0f, TEXT_CENTER, 1.0f, ColorWithAlpha(alpha, 0x00FFFF00u),
+                  IntToString(TruncToInt(m_fScore)));
     const std::int32_t level = m_pField ? m_pField->m_nLevel : 0;
     PrintText(*font, 100.0f, 320.0f, TEXT_CENTER, 0.8f, ColorWithAlpha(alpha),
               GetWindowText("TEXT_MATCH3_LEVEL") + " " + std::to_string(static_cast<long long>(level) + 1));

@@ -245,9 +245,9 @@ protected:
     CScreenEntity* m_pBelow = nullptr;
 };
 
-// The map shows each won level's picture finished, the one won last playing from its start, and
-// marks the current level; with every level won, every picture is finished and the last level is
-// current. Only the levels reached take the mouse; the icons are named from 1.
+// The map shows each won level's picture finished, the one won last playing from its start, the
+// others still under their bricks, and marks the current level; with every level won, every picture is
+// finished and the last level is current. Only the levels reached take the mouse; the icons are named from 1.
 TEST_F(BricksScreenTest, TheMapShowsTheWonPicturesAndMarksTheCurrentLevel)
 {
     const struct
@@ -278,11 +278,13 @@ TEST_F(BricksScreenTest, TheMapShowsTheWonPicturesAndMarksTheCurrentLevel)
             EXPECT_EQ(icon.IsOpen(), i <= c.marked);
             EXPECT_EQ(icon.IsCurrent(), i == c.marked);
             EXPECT_EQ(icon.GetMarker() != nullptr, i == c.marked);
-            ASSERT_EQ(icon.GetPicture() != nullptr, i < c.current);
-            if (icon.GetPicture())
+            // A level not won shows its picture still under its bricks, greyed until it is reached.
+            ASSERT_NE(icon.GetPicture(), nullptr);
+            const CAnimation& frames = *icon.GetPicture()->GetAnimation();
+            EXPECT_EQ(frames.GetFrame(), i < c.current && i != c.playsFromStart ? kFinishedFrame : 0);
+            if (i >= c.current)
             {
-                EXPECT_EQ(icon.GetPicture()->GetAnimation()->GetFrame(),
-                          i == c.playsFromStart ? 0 : kFinishedFrame);
+                EXPECT_FALSE(frames.IsPlaying()) << "held under its bricks";
             }
         }
         if (c.playsFromStart >= 0)

@@ -10,6 +10,7 @@
 #include "minigames/bricks/BricksField.h"
 #include "minigames/bricks/BricksParser.h"
 #include "minigames/bricks/StartBrickScreen.h"
+#include "minigames/frame/StartHintMiniGameScreen.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,7 +74,8 @@ protected:
 using BricksScreenshotTest = QLMTest::CScreenshotTest;
 
 // The background is drawn, the five won pictures on it (no white square) clear of the buttons,
-// the sixth level wears the marker, the six not reached are greyed, PLAY and EXIT show in their
+// the sixth level wears the marker over its picture still under its bricks, the six not reached
+// show theirs greyed, PLAY and EXIT show in their
 // colours.
 TEST_F(BricksScreenshotTest, TheMapShowsTheWonPicturesAndTheMarkedLevel)
 {
@@ -97,20 +100,37 @@ TEST_F(BricksScreenshotTest, TheMapShowsTheWonPicturesAndTheMarkedLevel)
         const QLMTest::SScreenPoint at = places[i];
         const int left = at.x - kPictureHalfWidth, top = at.y - kPictureHalfHeight;
         const int right = at.x + kPictureHalfWidth, bottom = at.y + kPictureHalfHeight;
-        EXPECT_LT(CountWhite(frame, left, top, right, bottom), 120 * 100 / 10) << "no white square";
+        // A picture under its bricks is light, a missing one white all over.
+        EXPECT_LT(CountWhite(frame, left, top, right, bottom), 120 * 100 / 4) << "no white square";
         EXPECT_FALSE(top < 45 + 30 && left < 270 + 65) << "clear of the buttons";
     }
     const auto pixel = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(HasHueOf(pixel(70 - 50, 45), 0xFFB0DE18)) << "PLAY";
     EXPECT_TRUE(HasHueOf(pixel(270 - 50, 45), 0xFFFF7200)) << "EXIT";
-    // The levels not reached are greyed over, lighter than the empty place of the marked level.
-    const auto brightness = [&](const QLMTest::SScreenPoint& at)
+    // The marked level and those not reached show their pictures still under their bricks, the
+    // ones not reached greyed: darker than the marked level's, yet no flat veil.
+    const auto spot = [&](const QLMTest::SScreenPoint& at)
     {
-        const std::uint32_t c = pixel(at.x, at.y);
-        return QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
+        int sum = 0, least = 3 * 255, most = 0;
+        for (int y = at.y - 40; y < at.y + 40; ++y)
+        {
+            for (int x = at.x - 50; x < at.x + 50; ++x)
+            {
+                const std::uint32_t c = pixel(x, y);
+                const int light = QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
+                sum += light;
+                least = std::min(least, light);
+                most = std::max(most, light);
+            }
+        }
+        return std::make_pair(sum / (100 * 80), most - least);
     };
+    EXPECT_GT(spot(places[5]).second, 200) << "the marked level's picture";
     for (std::size_t i = 6; i < places.size(); ++i)
-        EXPECT_GT(brightness(places[i]), brightness(places[5]) + 80) << "level " << i + 1 << " greyed";
+    {
+        EXPECT_LT(spot(places[i]).first + 150, spot(places[5]).first) << "level " << i + 1 << " greyed";
+        EXPECT_GT(spot(places[i]).second, 100) << "level " << i + 1 << " shows its picture";
+    }
 }
 
 // The first level under way, as the map opens it without a controller: once the bricks have popped
@@ -267,6 +287,26 @@ TEST_F(BricksScreenshotTest, ALevelUnderWayShowsAPairFaceUpAndItsBonusTexts)
     const auto pixel = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     EXPECT_TRUE(HasHueOf(pixel(70 - 50, 45), 0xFFB0DE18)) << "Back";
     EXPECT_GT(CountWhite(frame, 360, 555, 480, 590), 40) << "the level's label";
+}
+
+// The rules over the level map, as a player meets the game the first time, say how a level is won
+// and how it is lost, all of it inside the window and legible.
+TEST_F(BricksScreenshotTest, TheRulesSayALevelIsLostWhenNoFreePairIsLeft)
+{
+    auto* game = new QLMTest::CRulesCamera(MAGIC_PLACE_BRICK,
+                                           []
+                                           {
+                                               auto* map = new CStartBrickScreen();
+                                               map->SetLayer(47.0f);
+                                               return map;
+                                           });
+    std::vector<std::uint32_t> frame;
+    std::string text;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/bricks_rules.png", frame,
+                      [&] { text = game->m_pRules->GetText(); }));
+    EXPECT_NE(text.find("Clear the field to win!"), std::string::npos);
+    EXPECT_NE(text.find("no free pair is left"), std::string::npos);
+    EXPECT_TRUE(TheTextReadsAndFits("free pair"));
 }
 
 } // namespace

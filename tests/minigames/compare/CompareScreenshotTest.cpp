@@ -62,31 +62,6 @@ protected:
     }
 };
 
-// The compare game opened for a player who meets it the first time: its rules stand over both
-// pictures, kept once they are fully shown.
-class CCompareRulesCamera : public QLMTest::CScreenshotCamera
-{
-public:
-    CStartHintMiniGameScreen* m_pRules = nullptr;
-
-protected:
-    bool Stage() override
-    {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        GetGameDataManager().GetActiveProfile()->GetLevelProgress(MAGIC_PLACE_COMPARE)->hint = true;
-        auto* game = new CCompareScreen();
-        game->SetLayer(47.0f);
-        m_pEntityManager->AddEntity(game);
-        return true;
-    }
-    bool IsReadyToKeep() override
-    {
-        m_pRules = QLMTest::ShownOnTop<CStartHintMiniGameScreen>(*m_pEntityManager);
-        return m_pRules && CScreenshotCamera::IsReadyToKeep();
-    }
-};
-
 using CompareScreenshotTest = QLMTest::CScreenshotTest;
 
 // The ink of "Circle_1" .. "Circle_6".
@@ -165,25 +140,20 @@ TEST_F(CompareScreenshotTest, ThreeFoundPairsAreCircledOnBothPictures)
 // stands inside the window over the pictures.
 TEST_F(CompareScreenshotTest, TheRulesNameTheSixThingsToFind)
 {
-    auto* game = new CCompareRulesCamera();
+    auto* game = new QLMTest::CRulesCamera(MAGIC_PLACE_COMPARE,
+                                           []
+                                           {
+                                               auto* screen = new CCompareScreen();
+                                               screen->SetLayer(47.0f);
+                                               return screen;
+                                           });
     std::vector<std::uint32_t> frame;
     std::string text;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/compare_rules.png", frame,
                       [&] { text = game->m_pRules->GetText(); }));
     for (const char* thing : {"feather", "shell", "bird", "bone", "axe", "flower"})
         EXPECT_NE(text.find(thing), std::string::npos) << thing;
-    std::vector<QLMFramework::STextDrawn> drawn;
-    QLMTest::InkedPixels inked;
-    for (std::size_t i = 0; i < m_LastTexts.size(); ++i)
-    {
-        if (m_LastTexts[i].text.find("feather") != std::string::npos)
-        {
-            drawn.push_back(m_LastTexts[i]);
-            inked.push_back(m_LastInked[i]);
-        }
-    }
-    ASSERT_EQ(drawn.size(), 1u) << "the text in the window";
-    EXPECT_TRUE(QLMTest::TextsReadAndFit(drawn, m_LastShown, m_LastBehind, m_LastProbe, inked));
+    EXPECT_TRUE(TheTextReadsAndFits("feather")) << "the text in the window";
 }
 
 } // namespace

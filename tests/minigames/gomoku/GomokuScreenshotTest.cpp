@@ -140,7 +140,7 @@ int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b)
 
 // Every nest painted (no white square); the line's mark in the first line colour over its five
 // nests; the two sides' eggs in colours of their own, unlike the empty nests' egg; EXIT top left
-// in its enabled colour with its caption.
+// in its enabled colour with its caption; the board's plateau whole inside the window.
 TEST_F(GomokuScreenshotTest, AGameUnderWayShowsEggsAndAHatchedLine)
 {
     auto* game = new CGameUnderWayCamera();
@@ -164,6 +164,20 @@ TEST_F(GomokuScreenshotTest, AGameUnderWayShowsEggsAndAHatchedLine)
     EXPECT_GT(Difference(computer, empty), 40);
     EXPECT_TRUE(HasHueOf(at(20, 45), 0xFF00FFE5)) << "EXIT, clickable at once";
     EXPECT_GT(QLMTest::CountInk(frame, 20, 20, 120, 70), 20) << "its caption";
+    // The plateau ends inside the window: under the board, the dark edge of its bank and its kerb
+    // stones cross the last rows of the picture, where clay running off the window would be light.
+    int edged = 0;
+    for (int x = 250; x < 570; ++x)
+    {
+        bool dark = false;
+        for (int y = 592; y < 600; ++y)
+        {
+            const std::uint32_t c = at(x, y);
+            dark = dark || QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0) < 200;
+        }
+        edged += dark ? 1 : 0;
+    }
+    EXPECT_GT(edged, 200) << "the plateau's foot";
 }
 
 // The side choice over the game, once it has faded in.

@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "framework/scene/AnimationEffector.h"
+#include "framework/scene/Effectors.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
 #include "frontend/MiniGameScreen.h"
@@ -10,6 +11,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
+#include "minigames/frame/HintMiniGameScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/DemoBoard.h"
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -336,6 +340,77 @@ TEST_F(Match3GameTest, FromTheIslandOpenedByHandALevelIsPlayedPaidAndTheTigerWal
 // From the main menu's games list, where a player who has won the campaign clicks its picture: the
 // rules once, the first spot played by the bot, the result telling the level complete with nothing
 // paid, and back on the map its Back returns to the list with the second spot open.
+// How far, at most, a piece's picture has left its place on the board: its shake's rest point.
+float FarthestShake(const CReplaceField& field)
+{
+    float farthest = 0.0f;
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            const CItemEntity* item = field.GetItem(column, row);
+            if (!item)
+                continue;
+            for (const CEntity* picture : item->m_Children)
+            {
+                for (const CEntity* child : picture->m_Children)
+                {
+                    if (const auto* shake = dynamic_cast<const CShakeEffector*>(child))
+                        farthest = std::max(
+                            farthest, std::hypot(picture->m_fX - shake->m_fX, picture->m_fY - shake->m_fY));
+                }
+            }
+        }
+    }
+    return farthest;
+}
+
+// A player who opens a board from the games list, reads its pointing hints and then leaves it
+// alone is shown a move within 15 seconds: two pieces sway more than a tenth of a piece from their places,
+// where the jiggle under the pointer stays within two pixels.
+TEST_F(Match3GameTest, APlayerWhoLeavesTheBoardAloneIsShownAMovePlainlyWithinFifteenSeconds)
+{
+    std::srand(44);
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("MiniGame"));
+    ASSERT_TRUE(
+        StepUntil([this] { return TopIs<CMiniGameScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("ButtonMiniGameMatch3"));
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("OK"));
+    ASSERT_TRUE(StepUntil([&] { return Top() == Map(); }, 2.0f));
+    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Play"));
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
+    CReplaceField* field = TopIs<CMatch3Screen>()->GetField();
+    ASSERT_NE(field, nullptr);
+    // The board's pointing hints read and clicked away, as they stop the board while they stand.
+    ASSERT_TRUE(StepUntil([&] { return field->IsPlaying() && field->IsSettled(); }, 20.0f));
+    m_Session.Advance(2.0f);
+    for (int hints = 0; hints < 5 && TopIs<CHintMiniGameScreen>(); ++hints)
+    {
+        m_Session.Click(400.0f, 300.0f);
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
+        m_Session.Advance(0.5f);
+    }
+    ASSERT_NE(TopIs<CMatch3Screen>(), nullptr);
+    float idle = 0.0f;
+    while (idle < 15.0f && FarthestShake(*field) <= 5.0f)
+    {
+        m_Session.Step();
+        idle += m_Session.GetDt();
+    }
+    EXPECT_GT(FarthestShake(*field), 5.0f) << "a move shown plainly within 15 s";
+    int swaying = 0;
+    for (int row = 0; row < field->GetRows(); ++row)
+    {
+        for (int column = 0; column < field->GetColumns(); ++column)
+        {
+            const CItemEntity* item = field->GetItem(column, row);
+            swaying += item && item->IsSelected() ? 1 : 0;
+        }
+    }
+    EXPECT_GE(swaying, 2) << "the two pieces of one move, and perhaps the one under the pointer";
+}
+
 TEST_F(Match3GameTest, APlayerWhoWonTheCampaignPlaysASpotFromTheGamesListAndComesBackToIt)
 {
     std::srand(44);

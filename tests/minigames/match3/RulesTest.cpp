@@ -3,12 +3,14 @@
 #include "framework/gui/BestTextEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/Timer.h"
+#include "framework/scene/VisualEntities.h"
 #include "framework/sound/AudioManager.h"
 #include "framework/sound/Track.h"
 #include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/HumanLook.h"
 #include "gamedata/PlayerProfile.h"
+#include "kit/Geometry.h"
 #include "minigames/frame/HintMiniGameScreen.h"
 #include "minigames/match3/CellEntity.h"
 #include "minigames/match3/ItemEntity.h"
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -641,32 +645,54 @@ TEST_F(Match3RulesTest, ABoardWithoutAMoveShakesThenIsReplacedAroundWhatIsFixed)
     EXPECT_EQ(Read(*field)[1][2], 'B');
 }
 
-TEST_F(Match3RulesTest, AfterThirtyOneQuietSecondsALegalMoveShakesForTwoSeconds)
+// Left alone, the board shows a legal move 10 s after it opens: its two pieces sway wide enough to
+// be seen at a glance (the picture leaves its place by more than a tenth of a piece), for 4 s, and
+// the hint comes back every 14 s while nobody plays.
+TEST_F(Match3RulesTest, OnABoardLaidByHandALegalMoveSwaysPlainlyAfterTenQuietSeconds)
 {
     CReplaceField* field = AddField();
     Lay(*field, {"cbad", "dacb", "cdaD"});
     // The hint timer runs from the field's creation.
     float clock = 0.0f;
-    const auto runTo = [this, &clock](float time)
+    float farthest = 0.0f;
+    std::vector<std::pair<CSpriteEntity*, CVector>> pictures;
+    const auto runTo = [&](float time)
     {
         while (clock + kDt <= time)
         {
             m_Session.Step();
             clock += kDt;
+            for (const auto& [picture, rest] : pictures)
+                farthest = std::max(farthest,
+                                    std::hypot(picture->GetWorldX() - rest.x, picture->GetWorldY() - rest.y));
         }
     };
     field->OpenCells();
-    runTo(30.9f);
+    runTo(9.9f);
     EXPECT_TRUE(field->IsSettled());
     EXPECT_EQ(ShakingCount(*field), 0);
-    runTo(31.1f);
+    for (const CItemEntity* item : {field->GetItem(1, 1), field->GetItem(2, 1)})
+    {
+        for (CSpriteEntity* picture : ChildrenOf<CSpriteEntity>(*item))
+            pictures.emplace_back(picture, CVector(picture->GetWorldX(), picture->GetWorldY()));
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    runTo(10.1f);
     EXPECT_EQ(ShakingCount(*field), 2);
     EXPECT_TRUE(field->GetItem(1, 1)->IsSelected());
     EXPECT_TRUE(field->GetItem(2, 1)->IsSelected());
-    runTo(32.9f);
+    runTo(13.9f);
     EXPECT_EQ(ShakingCount(*field), 2);
-    runTo(33.1f);
+    EXPECT_GT(farthest, 5.0f) << "plainly moving";
+    runTo(14.1f);
     EXPECT_EQ(ShakingCount(*field), 0);
+    for (const auto& [picture, rest] : pictures)
+        EXPECT_EQ(std::hypot(picture->GetWorldX() - rest.x, picture->GetWorldY() - rest.y), 0.0f)
+            << "back in place";
+    runTo(23.9f);
+    EXPECT_EQ(ShakingCount(*field), 0);
+    runTo(24.1f);
+    EXPECT_EQ(ShakingCount(*field), 2) << "again while nobody plays";
 }
 
 TEST_F(Match3RulesTest, TutorialHintsShowTheLastFoundAndDropEveryFoundOne)

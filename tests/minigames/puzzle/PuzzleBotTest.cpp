@@ -110,13 +110,12 @@ protected:
         }
     }
     // Whether a lone piece can be let go with its corner at the point: the game keeps a dragged
-    // piece's middle inside the view, 30 pixels from its edges.
+    // piece whole on the background's mat, from (18, 20) to (782, 580).
     static bool Reaches(CPuzzleEntity& piece, SPoint corner)
     {
-        const SPoint from = CornerOf(piece);
-        const float x = piece.GetWorldX() + corner.first - from.first;
-        const float y = piece.GetWorldY() + corner.second - from.second;
-        return x >= 30.0f && x <= 770.0f && y >= 30.0f && y <= 570.0f;
+        const CRect box = piece.GetBoundingBox();
+        return corner.first >= 18.0f && corner.first + box.x2 - box.x1 <= 782.0f && corner.second >= 20.0f &&
+               corner.second + box.y2 - box.y1 <= 580.0f;
     }
     // Takes the piece where it shows and lets it go with its corner at the point.
     void DragCornerTo(CPuzzleField& field, CPuzzleEntity& piece, SPoint corner)

@@ -482,28 +482,36 @@ TEST_F(PuzzlePiecesTest, ATakenPieceKeepsItsGrabPointUnderTheMouseAtEveryTurn)
     }
 }
 
-// A dragged piece follows the mouse only to 30 pixels from the edges of the view.
-TEST_F(PuzzlePiecesTest, ADraggedPieceStopsAtTheMarginOfTheView)
+// A dragged piece follows the mouse only as far as it stays whole on the background's mat, from
+// (18, 20) to (782, 580); one turned by the right button as it is taken stays whole on it as it
+// lies on its side.
+TEST_F(PuzzlePiecesTest, ADraggedOrTurnedPieceStaysWholeOnTheMat)
 {
     const struct
     {
+        int button;
         float mouseX, mouseY;
         float x, y;
     } cases[] = {
-        {-50.0f, 300.0f, 30.0f, 300.0f}, {900.0f, 700.0f, 770.0f, 570.0f}, {10.0f, 590.0f, 30.0f, 570.0f},
-        {31.0f, 569.0f, 31.0f, 569.0f},  {400.0f, 20.0f, 400.0f, 30.0f},
+        {KEY_LBUTTON, -50.0f, 300.0f, 68.0f, 300.0f},  {KEY_LBUTTON, 900.0f, 700.0f, 732.0f, 540.0f},
+        {KEY_LBUTTON, 10.0f, 590.0f, 68.0f, 540.0f},   {KEY_LBUTTON, 69.0f, 539.0f, 69.0f, 539.0f},
+        {KEY_LBUTTON, 400.0f, 20.0f, 400.0f, 60.0f},   {KEY_RBUTTON, 400.0f, 20.0f, 400.0f, 70.0f},
+        {KEY_RBUTTON, 790.0f, 300.0f, 742.0f, 300.0f},
     };
     CPuzzleEntity* piece = AddPiece(0, 0);
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.mouseX << ", " << c.mouseY);
+        SCOPED_TRACE(testing::Message() << c.button << ": " << c.mouseX << ", " << c.mouseY);
+        piece->SetAngle(0.0f);
         piece->SetWorldPosition(400.0f, 300.0f);
         m_Session.Step();
-        PressAt(KEY_LBUTTON, 400.0f, 300.0f);
+        PressAt(c.button, 400.0f, 300.0f);
         DragTo(c.mouseX, c.mouseY);
         EXPECT_EQ(piece->GetWorldX(), c.x);
         EXPECT_EQ(piece->GetWorldY(), c.y);
-        Release(KEY_LBUTTON);
+        const CRect box = piece->GetBoundingBox();
+        EXPECT_TRUE(box.x1 >= 18.0f && box.y1 >= 20.0f && box.x2 <= 782.0f && box.y2 <= 580.0f);
+        Release(c.button);
     }
 }
 

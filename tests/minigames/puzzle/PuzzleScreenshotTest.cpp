@@ -63,6 +63,24 @@ float Misplacement(CPuzzleField& field)
     return worst;
 }
 
+// The rows from top to bottom where a line darker than the picture on both sides runs down columns
+// x - 1 and x, where two pieces meet: the mat showing through their edges.
+int SeamRows(const std::vector<std::uint32_t>& frame, int x, int top, int bottom)
+{
+    const auto brightness = [&](int at, int y)
+    {
+        const std::uint32_t c = frame[static_cast<std::size_t>(y * kScreenWidth + at)];
+        return QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
+    };
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+    {
+        const int sides = std::min(brightness(x - 3, y), brightness(x + 2, y));
+        dark += std::min(brightness(x - 1, y), brightness(x, y)) + 60 < sides ? 1 : 0;
+    }
+    return dark;
+}
+
 // A camera on the shipped puzzle's first level, opened from the list with its rules read and its
 // pieces laid out from a fixed seed; null when it does not open.
 class CSeededPuzzleCamera : public QLMTest::CScreenshotCamera
@@ -215,22 +233,12 @@ TEST_F(PuzzleScreenshotTest, TheFinishedPictureShowsItsResult)
     const int area = (whole.right - whole.left) * (whole.bottom - whole.top);
     EXPECT_LT(CountWhite(frame, whole.left, whole.top, whole.right, whole.bottom), area / 4);
     // Where two pieces meet, below the result window, no line darker than the picture on both sides.
-    const auto brightness = [&](int x, int y)
-    {
-        const std::uint32_t c = frame[static_cast<std::size_t>(y * kScreenWidth + x)];
-        return QLMTest::Channel(c, 16) + QLMTest::Channel(c, 8) + QLMTest::Channel(c, 0);
-    };
     for (const SPieceBox& box : boxes)
     {
         if (box.left == whole.left)
             continue;
-        int dark = 0;
-        for (int y = whole.bottom - 100; y < whole.bottom - 5; ++y)
-        {
-            const int sides = std::min(brightness(box.left - 3, y), brightness(box.left + 2, y));
-            dark += std::min(brightness(box.left - 1, y), brightness(box.left, y)) + 60 < sides ? 1 : 0;
-        }
-        EXPECT_LT(dark, 10) << "a seam where the piece at " << box.left << " meets its neighbour";
+        EXPECT_LT(SeamRows(frame, box.left, whole.bottom - 100, whole.bottom - 5), 10)
+            << "a seam where the piece at " << box.left << " meets its neighbour";
     }
 }
 
@@ -240,6 +248,8 @@ class CBlockCamera : public CSeededPuzzleCamera
 {
 public:
     CPuzzleField* m_pField = nullptr;
+    // Where the row's top-left corner is laid.
+    float m_fLeft = 50.0f, m_fTop = 51.0f;
 
 protected:
     bool Stage() override
@@ -252,8 +262,8 @@ protected:
         {
             piece->SetAngle(0.0f);
             if (piece->GetKy() == 0)
-                piece->SetWorldPosition(50.0f + piece->GetHomeX() + piece->GetSprite()->GetWidth() / 2,
-                                        51.0f + piece->GetSprite()->GetHeight() / 2);
+                piece->SetWorldPosition(m_fLeft + piece->GetHomeX() + piece->GetSprite()->GetWidth() / 2,
+                                        m_fTop + piece->GetSprite()->GetHeight() / 2);
         }
         return true;
     }
@@ -277,6 +287,58 @@ TEST_F(PuzzleScreenshotTest, AJoinedRowLiesAsOneStripOfThePicture)
     {
         EXPECT_EQ(boxes[i].right, boxes[i + 1].left) << i;
         EXPECT_EQ(boxes[i].top, boxes[i + 1].top) << i;
+    }
+}
+
+// The top row laid half a pixel off, as a hand's drags leave pieces, and joined; the other pieces
+// laid apart below it, so nothing lies over its joins.
+class CHalfPixelRowCamera : public CBlockCamera
+{
+protected:
+    bool Stage() override
+    {
+        m_fLeft = 50.5f;
+        m_fTop = 51.5f;
+        if (!CBlockCamera::Stage())
+            return false;
+        int k = 0;
+        for (CPuzzleEntity* piece : m_pField->GetPieces())
+        {
+            if (piece->GetKy() == 0)
+                continue;
+            // Farther apart than neighbours join, so they stay loose.
+            piece->SetWorldPosition(120.0f + static_cast<float>(k % 4) * 190.0f,
+                                    330.0f + static_cast<float>(k / 4) * 185.0f);
+            ++k;
+        }
+        return true;
+    }
+};
+
+// While the picture is put together, joined pieces show no dark line where they meet, wherever the
+// hand laid them.
+TEST_F(PuzzleScreenshotTest, AJoinedRowLaidHalfAPixelOffShowsNoSeams)
+{
+    auto* game = new CHalfPixelRowCamera();
+    std::vector<std::uint32_t> frame;
+    std::vector<SPieceBox> boxes;
+    std::vector<int> joints; // the first column of each piece, as drawn on whole pixels
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/puzzle_row_joined.png", frame,
+                      [&]
+                      {
+                          boxes = BoxesOf(*game->m_pField);
+                          for (CPuzzleEntity* piece : game->m_pField->GetPieces())
+                          {
+                              float x = 0.0f, y = 0.0f;
+                              piece->GetCorner(&x, &y);
+                              joints.push_back(static_cast<int>(std::round(x)));
+                          }
+                      }));
+    for (std::size_t i = 0; i + 1 < 4; ++i)
+    {
+        EXPECT_EQ(boxes[i].right, boxes[i + 1].left) << i;
+        EXPECT_LT(SeamRows(frame, joints[i + 1], boxes[i].top + 5, boxes[i].bottom - 5), 10)
+            << "a seam where piece " << i + 1 << " meets its neighbour";
     }
 }
 

@@ -33,7 +33,7 @@ protected:
             return -1;
         const std::vector<QLMTest::SSproutStep> way = QLMTest::CSproutWayFinder(*game).Find();
         m_Bot.Note("found a way of " + std::to_string(way.size()) + " pieces");
-        // A click beside the pieces starts the sprout when no piece needs turning.
+        // The first click only starts the sprout, wherever it falls.
         m_Bot.Click(100.0f, 450.0f);
         for (const QLMTest::SSproutStep& step : way)
         {
@@ -68,7 +68,7 @@ protected:
             m_Bot.Wait(1.5f);
             ASSERT_TRUE(m_Bot.ClickButton("Play"));
             const int score = PlayLevel();
-            ASSERT_GT(score, 0) << "won with a score";
+            ASSERT_GE(score, 0) << "won";
             scores += score;
         }
         ASSERT_NE(m_Bot.AwaitTop<CStartSproutScreen>(5.0f, "the meadow"), nullptr);
@@ -86,6 +86,7 @@ TEST_F(SproutBotTest, ABotGrowsLevelsOneAndTwoFromTheIslandOpenedByHandAndEarnsT
     ASSERT_NE(meadow, nullptr);
     int scores = 0;
     ASSERT_NO_FATAL_FAILURE(GrowLevels(2, scores));
+    EXPECT_GT(scores, 0) << "a campaign counts the score";
     ASSERT_TRUE(m_Bot.ClickButton("Back"));
     ASSERT_TRUE(BackOnTheIsland(15.0f));
     EXPECT_EQ(Profile().GetExperience(), experience + scores);
@@ -94,13 +95,14 @@ TEST_F(SproutBotTest, ABotGrowsLevelsOneAndTwoFromTheIslandOpenedByHandAndEarnsT
 
 // From the main menu's games list, where a player who has won the campaign clicks its picture: the
 // rules read, level 1 played from the meadow's Play, and the list back through the meadow's Back
-// with level 2 open, the game having paid nothing.
+// with level 2 open, the game having counted no score and paid nothing.
 TEST_F(SproutBotTest, APlayerWhoWonTheCampaignGrowsLevelOneFromTheGamesListAndComesBackToIt)
 {
     const int experience = Profile().GetExperience();
     ASSERT_NE(EnterFromTheGamesList<CStartSproutScreen>("ButtonMiniGameSprout"), nullptr);
     int scores = 0;
     ASSERT_NO_FATAL_FAILURE(GrowLevels(1, scores));
+    EXPECT_EQ(scores, 0) << "no score to earn without a campaign";
     ASSERT_TRUE(m_Bot.ClickButton("Back"));
     ASSERT_TRUE(BackOnTheGamesList(5.0f));
     EXPECT_EQ(Profile().GetExperience(), experience);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -115,6 +116,36 @@ protected:
         }
         return lines;
     }
+    // Whether the sprout, growing through the pieces as they lie, would reach the flower cell.
+    bool WayAsItLiesReachesTheFlower()
+    {
+        const P* piece = m_pScreen->GetCurrentPiece();
+        int column = 0, row = 0;
+        while (piece && piece != Piece(column, row))
+        {
+            row = (row + 1) % m_pScreen->GetRowCount();
+            column += row == 0 ? 1 : 0;
+            if (column >= m_pScreen->GetColumnCount())
+                return false;
+        }
+        int exit = P::END_NORTH;
+        for (int steps = 0; piece && steps < m_pScreen->GetColumnCount() * m_pScreen->GetRowCount(); ++steps)
+        {
+            column += (exit == P::END_EAST) - (exit == P::END_WEST);
+            row += (exit == P::END_SOUTH) - (exit == P::END_NORTH);
+            const int facing = exit == P::END_NORTH   ? P::END_SOUTH
+                               : exit == P::END_SOUTH ? P::END_NORTH
+                               : exit == P::END_EAST  ? P::END_WEST
+                                                      : P::END_EAST;
+            piece = Piece(column, row);
+            if (!piece || (piece->GetEntryEnd() != facing && piece->GetExitEnd() != facing))
+                return false;
+            if (piece->GetRole() == P::ROLE_FLOWER)
+                return true;
+            exit = piece->GetEntryEnd() == facing ? piece->GetExitEnd() : piece->GetEntryEnd();
+        }
+        return false;
+    }
     // Ends what a case left on the screen stack.
     void ClearStack()
     {
@@ -188,9 +219,10 @@ TEST_F(SproutScreenTest, TheScrambleDrawsForTheSeedAndTheStonesToo)
     EXPECT_TRUE(emptyDiffers);
 }
 
-// Before the first click the level waits with the invitation shown. The first click turns the
-// piece under it and starts the growth in the same frame; a click outside the grid only starts it.
-TEST_F(SproutScreenTest, TheFirstClickTurnsThePieceUnderItAndStartsTheSprout)
+// Before the first click the level waits with the invitation shown, and no piece under the mouse
+// shows a turn. The first click only starts the growth, wherever it falls: on a piece it turns
+// nothing; from then on the piece under the mouse shows its turn, and the next click turns it.
+TEST_F(SproutScreenTest, TheFirstClickStartsTheSproutWithoutTurningThePieceUnderIt)
 {
     const struct
     {
@@ -208,17 +240,25 @@ TEST_F(SproutScreenTest, TheFirstClickTurnsThePieceUnderItAndStartsTheSprout)
         m_Session.Advance(kSettled);
         EXPECT_EQ(m_pScreen->GetCurrentPiece()->GetProgress(), 0.5f) << "nothing grows before the click";
 
+        m_Session.MoveMouse(Piece(1, 1)->GetWorldX(), Piece(1, 1)->GetWorldY());
+        m_Session.Step();
+        EXPECT_TRUE(m_Session.QuadsOf(TextureOf("SproutTurnHint")).empty())
+            << "no turn shown before the start";
         if (c.onPiece)
             ClickCell(1, 1);
         else
             ClickOutside();
         EXPECT_TRUE(m_pScreen->IsStarted());
-        EXPECT_EQ(Piece(1, 1)->IsTurning(), c.onPiece);
-        EXPECT_EQ(Piece(1, 1)->GetType(), c.onPiece ? P::TYPE_NORTH_SOUTH : P::TYPE_EAST_WEST);
-        EXPECT_FALSE(Piece(1, 0)->IsTurning());
+        EXPECT_FALSE(Piece(1, 1)->IsTurning());
+        EXPECT_EQ(Piece(1, 1)->GetType(), P::TYPE_EAST_WEST);
         EXPECT_GT(m_pScreen->GetCurrentPiece()->GetProgress(), 0.5f) << "grown in the click's frame";
         EXPECT_EQ(m_pScreen->GetStartText(), nullptr);
         EXPECT_TRUE(invitation->m_bDead);
+        m_Session.MoveMouse(Piece(1, 1)->GetWorldX(), Piece(1, 1)->GetWorldY());
+        m_Session.Step();
+        EXPECT_EQ(m_Session.QuadsOf(TextureOf("SproutTurnHint")).size(), 1u) << "the turn shown once started";
+        ClickCell(1, 1);
+        EXPECT_TRUE(Piece(1, 1)->IsTurning()) << "the second click turns";
         ClearStack();
     }
 }
@@ -330,7 +370,8 @@ TEST_F(SproutScreenTest, TheSproutSwapsAStraightsEndsAndWinsAtTheFlower)
         EXPECT_EQ(Result()->GetText()->m_fY, -110.0f);
         const int score = static_cast<int>(m_pScreen->GetScore());
         EXPECT_EQ(ResultText(), c.controller ? "Bloom " + std::to_string(score) + "%%" : "Bloom");
-        EXPECT_NEAR(m_pScreen->GetScore(), 15.0f, 0.1f) << "7.5 s of play, counted from the games list too";
+        EXPECT_NEAR(m_pScreen->GetScore(), c.controller ? 15.0f : 0.0f, 0.1f)
+            << "7.5 s of play, counted only in a campaign";
         EXPECT_EQ(Progress().level_cur, 1) << "the next level opens either way";
         EXPECT_EQ(m_pScreen->GetBackButton(), nullptr);
         m_Session.Advance(kSettled);
@@ -431,10 +472,10 @@ TEST_F(SproutScreenTest, BonusesAreTakenOnEntryAndPaidOnlyForAWinInACampaign)
         bool won;
         bool paid;
         const char* text; // of an unpaid end
-        float score;      // two a second of play, wherever it is played
+        float score;      // two a second of play, in a campaign only
     } cases[] = {
         {"won in a campaign", true, {"E", "|", "S"}, true, true, nullptr, 15.0f},
-        {"won from the main menu", false, {"E", "|", "S"}, true, false, "Bloom", 15.0f},
+        {"won from the main menu", false, {"E", "|", "S"}, true, false, "Bloom", 0.0f},
         {"lost in a campaign", true, {"#", "|", "S"}, false, false, "Wilted", 9.0f},
     };
     for (const auto& c : cases)
@@ -528,27 +569,43 @@ TEST_F(SproutScreenTest, APreparedLevelIsWonAtTheSameMomentAt30_60And300FramesAS
     }
 }
 
-// The panel: the score's caption in red, the score in yellow and the level number in white.
-TEST_F(SproutScreenTest, ThePanelShowsTheScoreAndTheLevel)
+// The panel: in a campaign the score's caption in red, the score in yellow and the level number in
+// white; played from the games list, where no score is earned, the level number alone.
+TEST_F(SproutScreenTest, ThePanelShowsTheScoreOnlyInACampaignAndTheLevelAlways)
 {
-    StartController();
     AddLevel("<size c=\"1\" r=\"1\"/>");
     AddLevel("<size c=\"1\" r=\"1\"/>");
-    ASSERT_NE(Open({"E", "|", "S"}, "", "1"), nullptr);
-    ClickOutside();
-    m_Session.Advance(3.5f);
-    m_Session.Step();
-    const auto main = TextsOf(Resources().GetFont("Main")->GetSprite('A')->GetTexture());
-    const auto zombi = TextsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('A')->GetTexture());
-    std::map<std::string, std::uint32_t> shown;
-    for (const auto& lines : {main, zombi})
+    for (const bool campaign : {true, false})
     {
-        for (const auto& [y, line] : lines)
-            shown[line.first] = line.second;
+        SCOPED_TRACE(campaign ? "in a campaign" : "from the games list");
+        if (campaign)
+            StartController();
+        ASSERT_NE(Open({"E", "|", "S"}, "", "1"), nullptr);
+        ClickOutside();
+        m_Session.Advance(3.5f);
+        m_Session.Step();
+        const auto main = TextsOf(Resources().GetFont("Main")->GetSprite('A')->GetTexture());
+        const auto zombi = TextsOf(GetFontRegistry().GetFont("Zombi_0")->GetSprite('A')->GetTexture());
+        std::map<std::string, std::uint32_t> shown;
+        for (const auto& lines : {main, zombi})
+        {
+            for (const auto& [y, line] : lines)
+                shown[line.first] = line.second;
+        }
+        const std::string level = "Lv " + std::to_string(Data().m_LevelLists[kSprout].size());
+        EXPECT_EQ(shown[level], 0xFFFFFFFFu);
+        if (campaign)
+        {
+            EXPECT_EQ(shown["Score"], 0xFFFF8070u) << "a light red that reads on the dark board";
+            EXPECT_EQ(shown["7"], 0xFFFFFF00u) << "two points a second";
+        }
+        else
+        {
+            EXPECT_EQ(shown.count("Score"), 0u);
+            EXPECT_EQ(shown.count("0"), 0u) << "no score, which stays 0 without a campaign";
+        }
+        ClearStack();
     }
-    EXPECT_EQ(shown["Score"], 0xFFFF8070u) << "a light red that reads on the dark board";
-    EXPECT_EQ(shown["7"], 0xFFFFFF00u) << "two points a second";
-    EXPECT_EQ(shown["Lv 3"], 0xFFFFFFFFu);
 }
 
 // A level number the level list lacks opens an empty grid: nothing grows, the first click only takes
@@ -590,6 +647,50 @@ TEST_F(SproutScreenTest, F1WinsOnlyWithTheDebugSwitch)
         EXPECT_EQ(ResultText(), debug ? "Bloom" : "(none)");
         EXPECT_EQ(Progress().level_cur, debug);
         ClearStack();
+    }
+}
+
+// Every level the game ships starts unsolved, whatever the scramble draws: the way the pieces lie
+// when the level opens ends before the flower, and a way to it can still be turned. Its invitation
+// to start lies below its pieces, covering none.
+TEST_F(SproutScreenTest, EveryShippedLevelStartsUnsolvedCanBeWonAndLeavesItsPipesClear)
+{
+    const std::string list = QLMTest::ReadFile(std::string(VELMORIN_DATA_DIR) + "/Location/sprout.xml");
+    const std::string prefix = "<path>data\\";
+    std::vector<std::string> files;
+    for (std::size_t at = list.find(prefix); at != std::string::npos; at = list.find(prefix, at + 1))
+    {
+        std::string file = list.substr(at + prefix.size(), list.find('<', at + 1) - at - prefix.size());
+        std::replace(file.begin(), file.end(), '\\', '/');
+        files.push_back(std::string(VELMORIN_DATA_DIR) + "/" + file);
+    }
+    ASSERT_EQ(files.size(), 49u);
+    for (const std::string& file : files)
+        Data().m_LevelLists[kSprout].push_back({file, 0, 0});
+    for (std::int32_t level = 0; level < static_cast<std::int32_t>(files.size()); ++level)
+    {
+        for (unsigned seed = 1; seed <= 8; ++seed)
+        {
+            SCOPED_TRACE(files[static_cast<std::size_t>(level)] + ", seed " + std::to_string(seed));
+            std::srand(seed);
+            ASSERT_NE(Play(level), nullptr);
+            EXPECT_FALSE(WayAsItLiesReachesTheFlower()) << "solved before a piece is turned";
+            EXPECT_FALSE(QLMTest::CSproutWayFinder(*m_pScreen).Find().empty()) << "no way to win";
+            CBestTextEntity* invitation = m_pScreen->GetStartText();
+            ASSERT_NE(invitation, nullptr);
+            for (int column = 0; column < m_pScreen->GetColumnCount(); ++column)
+            {
+                for (int row = 0; row < m_pScreen->GetRowCount(); ++row)
+                {
+                    P* piece = Piece(column, row);
+                    if (!piece)
+                        continue;
+                    EXPECT_LT(piece->GetWorldY() + kCell / 2, invitation->GetWorldY() - 15.0f)
+                        << "the invitation lies below the piece at " << column << ", " << row;
+                }
+            }
+            Discard();
+        }
     }
 }
 

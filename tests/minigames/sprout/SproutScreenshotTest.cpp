@@ -205,8 +205,8 @@ TEST_F(SproutScreenshotTest, TheSproutGrowsHalfWayToItsFlower)
 }
 
 // The first shipped level as a player meets it, before the first click: the flower waits on its
-// cell, and the mouse, put over the first piece that would turn, shows which way it turns. The
-// mouse is placed by hand after the engine has read it, as the offscreen window has no pointer.
+// cell, and the mouse lies over the first piece that will turn. The mouse is placed by hand after
+// the engine has read it, as the offscreen window has no pointer.
 class CSproutStartCamera : public QLMTest::CScreenshotCamera
 {
 public:
@@ -259,20 +259,23 @@ bool IsHintYellow(int r, int g, int b)
     return r > 220 && g > 200 && b < 140;
 }
 
-// Before the sprout moves the goal shows: the flower's light petals stand over the top of its cell,
-// not the dark soil of a hole; the piece under the mouse carries the yellow arrow of its turn,
-// which no other piece shows; and the invitation to start reads on its shade over the pipes.
-TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndThePieceUnderTheMouseShowsItsTurn)
+// Before the sprout moves, played from the games list, the goal shows: the flower's light petals
+// stand over the top of its cell, not the dark soil of a hole; the piece under the mouse shows no
+// turn, as the first click only starts the sprout; the panel shows no score; and the invitation to
+// start reads on its shade under the field.
+TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndTheInvitationLiesUnderTheField)
 {
     auto* game = new CSproutStartCamera();
     std::vector<std::uint32_t> frame;
     QLMTest::SScreenPoint flower, hovered, other;
+    int lowest = 0; // the seed's middle, in the bottom row
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/sprout_start_level.png", frame,
                       [&]
                       {
                           flower = QLMTest::ScreenPointOf(*game->m_pFlower);
                           hovered = QLMTest::ScreenPointOf(*game->m_pHovered);
                           CMiniGame_1_Screen& screen = *game->m_pGame;
+                          lowest = QLMTest::ScreenPointOf(*screen.GetCurrentPiece()).y;
                           for (int column = 0; column < screen.GetColumnCount(); ++column)
                           {
                               for (int row = 0; row < screen.GetRowCount(); ++row)
@@ -288,14 +291,32 @@ TEST_F(SproutScreenshotTest, TheFlowerWaitsOnItsCellAndThePieceUnderTheMouseShow
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(CountPixels(frame, flower.x - 20, flower.y - 45, flower.x + 20, flower.y - 10, light), 150)
         << "the flower's petals";
-    EXPECT_GT(
-        CountPixels(frame, hovered.x - 25, hovered.y - 25, hovered.x + 25, hovered.y + 25, IsHintYellow), 60)
-        << "the turn's arrow";
+    EXPECT_LT(
+        CountPixels(frame, hovered.x - 25, hovered.y - 25, hovered.x + 25, hovered.y + 25, IsHintYellow), 5)
+        << "no turn's arrow: the first click only starts the sprout";
     EXPECT_LT(CountPixels(frame, other.x - 25, other.y - 25, other.x + 25, other.y + 25, IsHintYellow), 5)
         << "no arrow away from the mouse";
-    // The white invitation lies on a dark shade, even where a light pipe lies under it: a strip just
+    // Opened without a campaign, where no score is earned, the panel shows none.
+    EXPECT_LT(CountPixels(frame, 70, 230, 130, 260,
+                          [](int r, int g, int b)
+                          { return r > 230 && g > 80 && g < 150 && b > 60 && b < 130; }),
+              5)
+        << "no score caption";
+    EXPECT_LT(CountPixels(frame, 80, 260, 120, 290,
+                          [](int r, int g, int b) { return r > 200 && g > 200 && b < 90; }),
+              5)
+        << "no score";
+    // The white invitation lies on a dark shade below the field, clear of every piece: a strip just
     // above its letters holds no light pixel.
-    EXPECT_LT(CountPixels(frame, 310, 296, 490, 300, light), 10) << "the shade behind the invitation";
+    const auto invitation = std::find_if(m_LastTexts.begin(), m_LastTexts.end(),
+                                         [](const QLMFramework::STextDrawn& text)
+                                         { return text.text.find("start") != std::string::npos; });
+    ASSERT_NE(invitation, m_LastTexts.end());
+    EXPECT_GT(invitation->y1, static_cast<float>(lowest + 25)) << "below the lowest piece";
+    EXPECT_LT(invitation->y2, 600.0f);
+    const int left = static_cast<int>(invitation->x1), top = static_cast<int>(invitation->y1);
+    EXPECT_LT(CountPixels(frame, left, top - 4, static_cast<int>(invitation->x2), top, light), 10)
+        << "the shade behind the invitation";
 }
 
 } // namespace

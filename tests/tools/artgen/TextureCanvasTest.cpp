@@ -130,6 +130,19 @@ TEST_F(TextureCanvasTest, AButtonIsLighterBelowWhereTheMouseIsOver)
     EXPECT_NE(Channel(Texel(5, 25), 16), 0xFF) << "the rest-only layer is missing below";
 }
 
+// With "hover = drawn" the look under the mouse is the picture as it is at rest, in its own
+// colours, with only what the hover's own draw lines add.
+TEST_F(TextureCanvasTest, AButtonWhoseHoverIsDrawnKeepsItsColoursAndAddsItsHoverLines)
+{
+    Paint("texture B\n    group = 1\n    size = 40x20\n    layout = button\n    hover = drawn\n"
+          "    draw = roundrect box=2,2,36,16 radius=6 fill=305090\n"
+          "    draw = rect box=4,4,4,4 fill=FFD040 only=hover\n");
+    EXPECT_EQ(Texel(20, 10), 0xFF305090u);
+    EXPECT_EQ(Texel(20, 30), 0xFF305090u) << "not lightened";
+    EXPECT_EQ(Texel(5, 25), 0xFFFFD040u) << "the hover's own line";
+    EXPECT_EQ(Texel(5, 5), 0xFF305090u) << "only under the mouse";
+}
+
 TEST_F(TextureCanvasTest, ACheckBoxShowsItsTickOnlyWhenOn)
 {
     Paint("texture C\n    group = 1\n    size = 24x24\n    layout = checkbox\n"
