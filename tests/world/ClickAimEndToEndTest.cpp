@@ -28,7 +28,6 @@ using namespace QLMFramework;
 using QLMPlatform::KEY_LBUTTON;
 
 constexpr unsigned kSeed = 52;
-constexpr float kCellPixels = static_cast<float>(CTerrainEntity::kCellSize);
 
 // The starting island as a new game opens it with every tool owned and hints off, faded in; a test
 // takes a tool away or queues a lesson by hand. The player's clicks come through the mouse.
