@@ -103,7 +103,9 @@ void ReadPart(CPuzzleField& field, const TiXmlElement& part, CSkippedParts& skip
         }
     }
     const std::int32_t kx = StringToInt(part.Attribute("kx")), ky = StringToInt(part.Attribute("ky"));
-    const std::string cell = "(" + std::to_string(kx) + ", " + std::to_string(ky) + ")";
+    // Appended rather than added: g++ -O3 warns of an overlap that cannot happen in "(" + string.
+    std::string cell = "(";
+    cell.append(std::to_string(kx)).append(", ").append(std::to_string(ky)).append(")");
     if (std::max(kx, ky) > kMaxPartIndex || std::min(kx, ky) < 0)
     {
         skipped.Note("outside the grid", cell);
