@@ -81,6 +81,8 @@ bool SkipToPlayer(QLMFramework::CEngine& game)
 {
     DropBootLogo(game);
     QLMFramework::GameDataManager& data = QLMFramework::GetGameDataManager();
+    // A game before this one in the same folder saved its player as its window closed.
+    data.DeleteProfile("Ayla");
     return data.CreateProfile("Ayla", QLMFramework::SHumanLook()) && data.SetActiveProfile("Ayla");
 }
 
