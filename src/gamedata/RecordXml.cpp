@@ -49,7 +49,7 @@ std::optional<std::int64_t> LeadingInteger(const char* text)
     constexpr std::int64_t kLimit = std::int64_t{1} << 62;
     std::int64_t magnitude = 0;
     for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
-        magnitude = std::min(kLimit, magnitude * 10 + (*text - '0'));
+        magnitude = magnitude > kLimit / 10 ? kLimit : std::min(kLimit, magnitude * 10 + (*text - '0'));
     return negative ? -magnitude : magnitude;
 }
 
