@@ -102,6 +102,21 @@ QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::in
     return nullptr;
 }
 
+::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,
+                                               QLMFramework::CHumanEntity& person)
+{
+    world.CenterViewOn(
+        QLMFramework::CVector(person.GetWorldX() - world.m_fX, person.GetWorldY() - world.m_fY));
+    session.Step();
+    QLMFramework::CRect box;
+    if (!person.GetBodyBox(box))
+        return ::testing::AssertionFailure() << "the person has no body to click";
+    session.Click((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
+    if (!person.IsSelected())
+        return ::testing::AssertionFailure() << "a click on the body did not select the person";
+    return ::testing::AssertionSuccess();
+}
+
 void ForgetGame()
 {
     QLMFramework::GetTaskManager().DeleteCurrentTask();

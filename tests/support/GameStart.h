@@ -43,6 +43,10 @@ BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
                 const std::function<bool(const QLMFramework::CVector&)>& allowed = nullptr);
 // The first palm of the island that gives that yield; null for none.
 QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield);
+// Centres the view on the person by hand, then selects them with a click on their body, as a
+// player does.
+::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,
+                                               QLMFramework::CHumanEntity& person);
 // Clears what a game leaves in the process (task, gopher points, profiles), so the next game starts
 // as in a new process.
 void ForgetGame();

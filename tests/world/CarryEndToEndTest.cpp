@@ -201,16 +201,7 @@ protected:
     }
 
     // Selects the worker with a click on its body, the view centred on it.
-    void SelectWorker()
-    {
-        m_pWorld->CenterViewOn(
-            CVector(m_pWorker->GetWorldX() - m_pWorld->m_fX, m_pWorker->GetWorldY() - m_pWorld->m_fY));
-        m_Session.Step();
-        CRect box;
-        ASSERT_TRUE(m_pWorker->GetBodyBox(box));
-        m_Session.Click((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
-        ASSERT_TRUE(m_pWorker->IsSelected());
-    }
+    void SelectWorker() { ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker)); }
 
     std::string StatusLine() const
     {
