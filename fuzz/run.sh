@@ -105,13 +105,15 @@ prepare_seeds() {
   # few a second; its first 64 KB hold the headers and seconds of music, and a stream cut short is
   # read to where it ends.
   mkdir -p "$seeds/sound_file"
-  find "$game/data" -name '*.wav' -printf '%s %p\n' | sort -n | head -n 3 | cut -d' ' -f2- |
+  # sed reads the whole list: head would leave sort writing into a closed pipe, and pipefail would
+  # end the run on its SIGPIPE whenever head got there first.
+  find "$game/data" -name '*.wav' -printf '%s %p\n' | sort -n | sed -n "1,3p" | cut -d' ' -f2- |
     while read -r sound; do cp "$sound" "$seeds/sound_file/"; done
-  music=$(find "$game/data" -name '*.ogg' -printf '%s %p\n' | sort -n | head -n 1 | cut -d' ' -f2-)
+  music=$(find "$game/data" -name '*.ogg' -printf '%s %p\n' | sort -n | sed -n "1,1p" | cut -d' ' -f2-)
   head -c 65536 "$music" >"$seeds/sound_file/$(basename "$music")"
   # The smallest pictures of the game: big ones would only slow every run down.
   mkdir -p "$seeds/texture"
-  find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | head -n 8 | cut -d' ' -f2- |
+  find "$game/data" -name '*.png' -size -24k -printf '%s %p\n' | sort -n | sed -n "1,8p" | cut -d' ' -f2- |
     while read -r png; do cp "$png" "$seeds/texture/$(basename "$(dirname "$png")")-$(basename "$png")"; done
 }
 
