@@ -113,7 +113,7 @@ CGameApp::CGameApp(EFirstScreen firstScreen) : m_FirstScreen(firstScreen)
     GetGameDataManager().m_sUserFolder = m_sSaveFolder;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_fTimeScale = 1.55f;
-    InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion);
+    InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion, m_sLogFile, GetHtmlLogFile());
 }
 
 // The registry's fonts hold core references, so they go while the engine still has its core.
