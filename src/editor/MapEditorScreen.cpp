@@ -131,7 +131,7 @@ void CMapEditorScreen::Update(float dt)
         ClearTool();
         Leave();
         if (EntityManager* manager = ManagerOf(*this))
-            OpenMainMenu(*manager, kMenuLayer);
+            OpenMainMenu(*manager, kMenuLayer, CMenuScreen::EOffers::ExitOnly);
         return;
     }
 

@@ -101,7 +101,7 @@ CMyButtonEntity* AddMenuButton(CMenuScreen& menu, EntityManager& manager, const 
 
 // A new menu opens before the one it replaces has gone, and takes the same pictures: they are
 // counted, so the old one's going leaves them to the new one.
-CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
+CMenuScreen::CMenuScreen(const std::string& name, EOffers offers) : CScreenEntity(name), m_Offers(offers)
 {
     GetResGroupCounter().Acquire(kResourceGroup);
     // Without an entity manager nobody would own the children, and there is no screen stack.
@@ -113,30 +113,40 @@ CMenuScreen::CMenuScreen(const std::string& name) : CScreenEntity(name)
         manager->AddEntity(m_pBackground);
         // The buttons and the player line stand over the background's swaying twigs (up to 5 over
         // its depth), so no frond crosses their words.
-        m_pPlay =
-            AddMenuButton(*this, *manager, {kPlay, "PLAY", 84.0f, 234.0f, 108.0f, -0.2f, 0.0f, 1.0f, {}});
-        m_pMiniGame = AddMenuButton(*this, *manager,
-                                    {kMiniGame, "MINIGAME", 117.0f, 320.0f, 107.0f, 0.2f, -10.0f, 1.0f, {}});
-        m_pOptions = AddMenuButton(*this, *manager,
-                                   {kOptions, "OPTIONS", 90.0f, 420.0f, 106.0f, 0.2f, 0.0f, 0.8f, {}});
+        const bool everything = offers == EOffers::Everything;
+        if (everything)
+        {
+            m_pPlay =
+                AddMenuButton(*this, *manager, {kPlay, "PLAY", 84.0f, 234.0f, 108.0f, -0.2f, 0.0f, 1.0f, {}});
+            m_pMiniGame = AddMenuButton(
+                *this, *manager, {kMiniGame, "MINIGAME", 117.0f, 320.0f, 107.0f, 0.2f, -10.0f, 1.0f, {}});
+            m_pOptions = AddMenuButton(*this, *manager,
+                                       {kOptions, "OPTIONS", 90.0f, 420.0f, 106.0f, 0.2f, 0.0f, 0.8f, {}});
+        }
         m_pExit = AddMenuButton(
             *this, *manager,
             {kExit, "EXIT", 113.0f, 506.0f, 105.0f, -0.2f, 0.0f, 1.0f, {QLMPlatform::KEY_ESCAPE}});
-        m_pPlayerLine = new CRefTextEntity(kPlayers, this);
-        m_pPlayerLine->SetParent(this);
-        m_pPlayerLine->m_sTextKey = "IFNOTYOU";
-        m_pPlayerLine->SetPosition(400.0f, 580.0f);
-        m_pPlayerLine->SetDepth(110.0f);
-        m_pPlayerLine->SetRectCentered(350.0f, 20.0f);
-        manager->AddEntity(m_pPlayerLine);
+        if (everything)
+        {
+            m_pPlayerLine = new CRefTextEntity(kPlayers, this);
+            m_pPlayerLine->SetParent(this);
+            m_pPlayerLine->m_sTextKey = "IFNOTYOU";
+            m_pPlayerLine->SetPosition(400.0f, 580.0f);
+            m_pPlayerLine->SetDepth(110.0f);
+            m_pPlayerLine->SetRectCentered(350.0f, 20.0f);
+            manager->AddEntity(m_pPlayerLine);
+        }
         RebuildTotems();
-        m_pWelcome = new CBestTextEntity();
-        m_pWelcome->SetParent(this);
-        m_pWelcome->SetPosition(400.0f, 540.0f);
-        m_pWelcome->SetDepth(110.0f);
-        if (ResourceManager* resources = ResourcesOf(*this))
-            m_pWelcome->m_pScriptFont = resources->GetFont("Main");
-        manager->AddEntity(m_pWelcome);
+        if (everything)
+        {
+            m_pWelcome = new CBestTextEntity();
+            m_pWelcome->SetParent(this);
+            m_pWelcome->SetPosition(400.0f, 540.0f);
+            m_pWelcome->SetDepth(110.0f);
+            if (ResourceManager* resources = ResourcesOf(*this))
+                m_pWelcome->m_pScriptFont = resources->GetFont("Main");
+            manager->AddEntity(m_pWelcome);
+        }
     }
     SetRenderable(false);
     if (m_pEngine && m_pEngine->m_pCore)
@@ -205,7 +215,7 @@ void CMenuScreen::Update(float dt)
     if (shown && manager && ShowUntoldSaveFailure(*manager, m_pEngine->m_pStringManager, kMessageLayer))
         return;
     const SPlayerProfile* profile = data.GetActiveProfile();
-    if (!profile && !m_bInactive && shown && manager)
+    if (!profile && m_Offers == EOffers::Everything && !m_bInactive && shown && manager)
     {
         // The creation pushes itself, so the menu goes inactive and this happens once.
         auto* creation = new CPNameScreen(kNameScreen, this);
@@ -407,9 +417,9 @@ void CMenuScreen::AddTotemPlace(const CVector& point)
     manager->AddEntity(totem);
 }
 
-CMenuScreen* OpenMainMenu(EntityManager& manager, float layer)
+CMenuScreen* OpenMainMenu(EntityManager& manager, float layer, CMenuScreen::EOffers offers)
 {
-    auto* menu = new CMenuScreen("MenuScreen");
+    auto* menu = new CMenuScreen("MenuScreen", offers);
     menu->SetLayer(layer);
     manager.AddEntity(menu);
     // A watcher of the running game knows by this row that loading is over.

@@ -26,10 +26,19 @@ class EntityManager;
 class CMenuScreen : public CScreenEntity, public CButtonListener, public CQuestionListener
 {
 public:
+    // What the menu offers. The map editor runs beside the game on the same per-user folder with
+    // the players and settings it read at its start: its menu offers Exit only, no path that would
+    // write them over what the game wrote since.
+    enum class EOffers
+    {
+        Everything,
+        ExitOnly,
+    };
+
     // Loads the menu's resource group, builds the background and the buttons, pushes the menu on
     // the screen stack and fades it in. The creator gives the layer (1.2 after the boot, 1 after a
     // game) and hands it to the entity manager.
-    explicit CMenuScreen(const std::string& name);
+    explicit CMenuScreen(const std::string& name, EOffers offers = EOffers::Everything);
     // Frees the menu's resource group.
     ~CMenuScreen() override;
 
@@ -81,11 +90,13 @@ private:
     CRefTextEntity* m_pPlayerLine = nullptr;
     CBestTextEntity* m_pWelcome = nullptr;
     CMenuBGScreen* m_pBackground = nullptr;
+    EOffers m_Offers;
     bool m_bInactive = false;
     std::vector<CTotemMenuEntity*> m_Totems; // children
 };
 
 // A new main menu named "MenuScreen" on that layer, handed to the entity manager.
-CMenuScreen* OpenMainMenu(EntityManager& manager, float layer);
+CMenuScreen* OpenMainMenu(EntityManager& manager, float layer,
+                          CMenuScreen::EOffers offers = CMenuScreen::EOffers::Everything);
 
 } // namespace QLMFramework

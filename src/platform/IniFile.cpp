@@ -114,12 +114,17 @@ void CIniFile::SetPath(const std::string& path)
 {
     m_sPath = path;
     m_Lines.clear();
-    if (path.empty())
-        return;
     // No file (or a folder of that name) reads as an empty one: every get gives its default.
+    if (!path.empty())
+        ReadLines();
+}
+
+bool CIniFile::ReadLines()
+{
     std::vector<char> bytes;
-    if (!ReadRegularFile(path, bytes))
-        return;
+    if (!ReadRegularFile(m_sPath, bytes))
+        return false;
+    m_Lines.clear();
     // Lines end in CR LF, LF or, from old editors, CR alone.
     std::size_t start = 0;
     while (start < bytes.size())
@@ -134,6 +139,7 @@ void CIniFile::SetPath(const std::string& path)
     const std::string bom = "\xEF\xBB\xBF";
     if (!m_Lines.empty() && m_Lines.front().compare(0, bom.size(), bom) == 0)
         m_Lines.front().erase(0, bom.size());
+    return true;
 }
 
 std::optional<std::string> CIniFile::Get(const std::string& section, const std::string& key) const
@@ -156,8 +162,12 @@ std::optional<std::string> CIniFile::Get(const std::string& section, const std::
 
 void CIniFile::Set(const std::string& section, const std::string& key, const std::string& value)
 {
-    if (m_sPath.empty())
+    if (m_sPath.empty() || Get(section, key) == value)
         return;
+    // Another program may have written the file since it was read (the map editor shares the
+    // game's): only this key changes in the file as it is now. One that cannot be read is
+    // written from the lines kept.
+    ReadLines();
     const std::string entry = key + "=" + value;
     auto header = std::find_if(m_Lines.begin(), m_Lines.end(),
                                [&](const std::string& line)

@@ -8,7 +8,9 @@ namespace QLMPlatform
 {
 
 // The settings file: sections and keys compared case-insensitively, ';' comments, CRLF, LF or CR.
-// The lines are cached; a set rewrites the file at once and keeps every other line as it was.
+// The lines are cached for gets. A set that changes a value reads the file afresh and rewrites it at
+// once with that one key changed, every other line as it was; a set of the value already held
+// writes nothing, so a program never puts back values another one has changed since.
 class CIniFile
 {
 public:
@@ -31,6 +33,8 @@ public:
     bool HoldsOnlySettings() const;
 
 private:
+    // The file's lines in place of the cached ones; false, keeping them, when it cannot be read.
+    bool ReadLines();
     void Save() const;
 
     std::string m_sPath;

@@ -3,6 +3,8 @@
 #include "framework/gui/BestTextEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/MenuBGScreen.h"
+#include "frontend/MenuScreen.h"
 #include "frontend/WinMiniGameScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanLook.h"
@@ -308,6 +310,55 @@ TEST_F(MapEditorScreenshotTest, TheNoticeOfARefusedClickShowsItsTextInsideItsFra
                   0)
             << "no letter reaches the rim";
     }
+}
+
+// The main menu that Esc leaves the editor for, opened here by hand: Exit only, over the menu's
+// living background, kept once it has been fully shown a while.
+class CEditorMenuCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    bool OnFrame(float dt) override
+    {
+        const bool quit = CScreenshotCamera::OnFrame(dt);
+        if (m_pMenu && m_pMenu->GetBackground()->GetWorldAlpha() == 1.0f)
+            m_fShownSeconds += dt;
+        return quit;
+    }
+
+    CMenuScreen* m_pMenu = nullptr;
+
+protected:
+    bool Stage() override
+    {
+        QLMTest::DropBootLogo(*this);
+        m_pMenu = OpenMainMenu(*m_pEntityManager, 1.0f, CMenuScreen::EOffers::ExitOnly);
+        return true;
+    }
+    bool IsReadyToKeep() override { return m_fShownSeconds >= 1.0f && CScreenshotCamera::IsReadyToKeep(); }
+
+private:
+    float m_fShownSeconds = 0.0f;
+};
+
+// Exit stands alone on its stone, its caption on it and no white square; no line asks for a player.
+TEST_F(MapEditorScreenshotTest, TheMenuBehindEscShowsExitAlone)
+{
+    auto* game = new CEditorMenuCamera();
+    std::vector<std::uint32_t> frame;
+    std::vector<std::string> buttons;
+    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/map-editor-menu.png", frame,
+                      [&]
+                      {
+                          for (const CEntity* child : game->m_pMenu->m_Children)
+                          {
+                              if (dynamic_cast<const CMyButtonEntity*>(child))
+                                  buttons.push_back(child->GetName());
+                          }
+                      }));
+    EXPECT_EQ(buttons, std::vector<std::string>{"Exit"});
+    EXPECT_LT(CountWhite(frame, 113 - 69, 506 - 41, 113 + 69, 506 + 41), 200);
+    ASSERT_EQ(m_LastTexts.size(), 1u) << "the caption only";
+    EXPECT_TRUE(TheTextReadsAndFits(m_LastTexts.front().text));
 }
 
 } // namespace

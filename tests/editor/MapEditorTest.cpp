@@ -17,6 +17,7 @@
 #include "objects/Object.h"
 #include "objects/Pterodactyl.h"
 #include "platform/InputState.h"
+#include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
 #include "world/TerrainEntity.h"
 
@@ -62,6 +63,18 @@ std::int32_t PrototypeIdOf(std::int32_t kind)
 class MapEditorTest : public QLMTest::CEditorTest
 {
 protected:
+    // The game, run as a program of its own on the editor's per-user folder after the editor
+    // started: it makes the folder's first player, changes a setting and saves a game there.
+    void RunTheGameBeside()
+    {
+        ASSERT_FALSE(std::filesystem::exists(UserFolder() + "users.xml"))
+            << "the editor started before any player";
+        ::setenv("VELMORIN_SHARED_DATA_HOME", m_Session.Folder().c_str(), 1);
+        const int status = std::system("\"" VELMORIN_GAME_BESIDE "\" > game_beside.txt 2>&1");
+        ::unsetenv("VELMORIN_SHARED_DATA_HOME");
+        ASSERT_EQ(status, 0) << QLMTest::ReadFile("game_beside.txt");
+    }
+    std::string UserFolder() { return m_Session.Folder() + "QLM Brundt/Tuskvale/"; }
     // Takes every window off the editor, the way no player can: lists end only through OK.
     void DismissWindows()
     {
@@ -430,16 +443,12 @@ TEST_F(MapEditorTest, AFailedSaveIsLoggedAndNeverReportedAsSaved)
 // which begins its logs afresh, leaves the editor's log alone.
 TEST_F(MapEditorTest, SavingAnIslandKeepsThePlayersAndTheGameTheGameBesideSavedAndItsOwnLog)
 {
-    const std::string userFolder = m_Session.Folder() + "QLM Brundt/Tuskvale/";
-    ASSERT_FALSE(std::filesystem::exists(userFolder + "users.xml")) << "the editor started before any player";
+    const std::string userFolder = UserFolder();
     // Its rows so far; the page's closing tags follow the last row.
     const std::string log = GameLog();
     const std::string editorStart = log.substr(0, log.rfind("</TBODY>"));
     ASSERT_FALSE(editorStart.empty());
-    ::setenv("VELMORIN_SHARED_DATA_HOME", m_Session.Folder().c_str(), 1);
-    const int status = std::system("\"" VELMORIN_GAME_BESIDE "\" > game_beside.txt 2>&1");
-    ::unsetenv("VELMORIN_SHARED_DATA_HOME");
-    ASSERT_EQ(status, 0) << QLMTest::ReadFile("game_beside.txt");
+    ASSERT_NO_FATAL_FAILURE(RunTheGameBeside());
     const std::string players = QLMTest::ReadFile(userFolder + "users.xml");
     ASSERT_NE(players.find("TESTER"), std::string::npos) << players;
     const std::string game = QLMTest::ReadFile(userFolder + "1.xml");
@@ -458,6 +467,43 @@ TEST_F(MapEditorTest, SavingAnIslandKeepsThePlayersAndTheGameTheGameBesideSavedA
     EXPECT_NE(after.find("saved the island to data\\Map\\island_1.xml"), std::string::npos);
     EXPECT_EQ(QLMTest::ReadFile(userFolder + "Log.html").find("map editor"), std::string::npos)
         << "the game's log holds the game's lines only";
+}
+
+// The game runs beside the editor on the same per-user folder. The editor's main menu, behind Esc,
+// offered the game's paths on the players and settings the editor had read at its start: the first
+// player made there took the place of the one the game had made meanwhile, and its saved game was
+// put aside; quitting put back a setting the game had changed. The editor's menu offers Exit only,
+// and the quit through it writes neither.
+TEST_F(MapEditorTest, TheMenuBehindEscLeavesThePlayersAndTheSettingsTheGameBesideWrote)
+{
+    ASSERT_NO_FATAL_FAILURE(RunTheGameBeside());
+    const std::string players = QLMTest::ReadFile(UserFolder() + "users.xml");
+    const std::string game = QLMTest::ReadFile(UserFolder() + "1.xml");
+    const std::string settings = QLMTest::ReadFile(UserFolder() + "app.ini");
+    ASSERT_NE(players.find("TESTER"), std::string::npos) << players;
+    ASSERT_NE(settings.find("SysCursor=1"), std::string::npos) << settings;
+
+    PressTogether({KEY_ESCAPE});
+    m_Session.Advance(1.0f);
+    const std::vector<QLMFramework::CMenuScreen*> menus = m_Session.Live<QLMFramework::CMenuScreen>();
+    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(Top(), menus.front()) << "no first player is asked for";
+    QLMTest::CPlayerBot hands(m_Session);
+    const struct
+    {
+        const char* pName;
+        bool bOffered;
+    } parts[] = {
+        {"Play", false}, {"MiniGame", false}, {"Options", false}, {"Players", false}, {"Exit", true}};
+    for (const auto& part : parts)
+        EXPECT_EQ(hands.FindButtonOnTop(part.pName) != nullptr, part.bOffered) << part.pName;
+    ASSERT_TRUE(hands.ClickButton("Exit")) << hands.Journal();
+    AnswerQuestion("Q_EXIT", true);
+
+    EXPECT_TRUE(m_Session.Engine().m_bQuit);
+    EXPECT_EQ(QLMTest::ReadFile(UserFolder() + "users.xml"), players);
+    EXPECT_EQ(QLMTest::ReadFile(UserFolder() + "1.xml"), game);
+    EXPECT_EQ(QLMTest::ReadFile(UserFolder() + "app.ini"), settings);
 }
 
 TEST_F(MapEditorTest, ADamagedIslandIsLoggedAndTheEditorGoesOn)

@@ -23,6 +23,7 @@
 #include "minigames/tails/TailsScreen.h"
 #include "objects/Tools.h"
 #include "platform/InputState.h"
+#include "support/FileWriteCounter.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
 #include "support/MenuGame.h"
@@ -813,6 +814,24 @@ TEST_F(GameFlowEndToEndTest, ClosingTheWindowWhenTheGameCannotBeSavedTellsBefore
     fs::rename(aside, folder);
     EXPECT_EQ(QLMTest::ReadFile(save), savedIsland);
     EXPECT_EQ(QLMTest::ReadFile(users), savedUsers);
+}
+
+// The window's close on the island wrote the saved game twice: once to tell a failure before
+// quitting, and once more on the way out. The writes are counted as they land in the per-user folder.
+TEST_F(GameFlowEndToEndTest, ClosingTheWindowOnTheIslandSavesTheGameOnce)
+{
+    StartNewGame();
+    ASSERT_TRUE(StepUntil([this] { return IsIslandShown(); }, 5.0f));
+    const std::string saveName = Profile().GetSaveFileName();
+    const std::string save = Data().m_sUserFolder + saveName;
+    const QLMTest::CFileWriteCounter writes(Data().m_sUserFolder);
+
+    m_Session.Core().RequestClose();
+    EXPECT_TRUE(m_Session.Step()) << "a game that saves quits at once";
+
+    EXPECT_EQ(writes.Count(saveName), 1);
+    EXPECT_GE(writes.Count(Data().m_sProfileFileName), 1) << "the players' file goes with the save";
+    EXPECT_FALSE(QLMTest::ReadFile(save).empty());
 }
 
 // Progress the game's folder kept while the per-user folder could not be written stayed there once

@@ -80,6 +80,24 @@ TEST_F(IniFileTest, SetReplacesInPlaceAndKeepsEveryOtherLine)
     EXPECT_FLOAT_EQ(again.GetFloat("SYSTEM", "MusicVolume", 0.0f), 0.5f);
 }
 
+// The map editor reads the game's settings at its start and runs beside it: a set of either wrote
+// its whole cached file, putting back what the other had changed since.
+TEST_F(IniFileTest, TwoProgramsOnOneFileEachChangeOnlyTheKeysTheySetAndASetOfTheHeldValueWritesNothing)
+{
+    const std::string path = Write("[SYSTEM]\r\nWindowed=1\r\nSysCursor=0\r\n");
+    CIniFile game, editor;
+    game.SetPath(path);
+    editor.SetPath(path);
+
+    game.SetInt("SYSTEM", "Windowed", 0);
+    game.SetInt("SYSTEM", "SysCursor", 1);
+    editor.SetInt("SYSTEM", "Windowed", 1);
+    EXPECT_EQ(QLMTest::ReadFile(path), "[SYSTEM]\r\nWindowed=0\r\nSysCursor=1\r\n") << "the value it held";
+    editor.SetFloat("SYSTEM", "MusicVolume", 0.5f);
+
+    EXPECT_EQ(QLMTest::ReadFile(path), "[SYSTEM]\r\nWindowed=0\r\nSysCursor=1\r\nMusicVolume=0.500000\r\n");
+}
+
 TEST_F(IniFileTest, SetCreatesAMissingFile)
 {
     const std::string path = m_Folder.Path() + "new.ini";

@@ -25,17 +25,6 @@ CEngine* g_pEngine = nullptr;
 
 const char* const kDefaultStringTable = "data\\Text\\English.txt";
 
-// The HTML log beside the core's: "Log.html" beside the game's "app.log", and beside another core
-// log (a program that may run beside the game) its name with ".html" for ".log".
-std::string HtmlLogName(const std::string& coreLog)
-{
-    const std::string ending = ".log";
-    if (coreLog == "app.log" || coreLog.size() < ending.size() ||
-        coreLog.compare(coreLog.size() - ending.size(), ending.size(), ending) != 0)
-        return "Log.html";
-    return coreLog.substr(0, coreLog.size() - ending.size()) + ".html";
-}
-
 enum class ELogLevel
 {
     Info,
@@ -73,6 +62,15 @@ void Log(QLMPlatform::CCore* core, ELogLevel level, const std::string& text)
 CEngine* GetEngine()
 {
     return g_pEngine;
+}
+
+std::string CEngine::GetHtmlLogFile() const
+{
+    const std::string ending = ".log";
+    if (m_sLogFile == "app.log" || m_sLogFile.size() < ending.size() ||
+        m_sLogFile.compare(m_sLogFile.size() - ending.size(), ending.size(), ending) != 0)
+        return "Log.html";
+    return m_sLogFile.substr(0, m_sLogFile.size() - ending.size()) + ".html";
 }
 
 CEngine::CEngine()
@@ -175,7 +173,7 @@ bool CEngine::Init()
     std::error_code ignored;
     std::filesystem::copy_file(m_sIniFile, iniPath, std::filesystem::copy_options::skip_existing, ignored);
     m_pCore->System_SetState(CORE_LOGFILE, m_sSaveFolder + m_sLogFile);
-    GetGameLog().SetFile(m_sSaveFolder + HtmlLogName(m_sLogFile));
+    GetGameLog().SetFile(m_sSaveFolder + GetHtmlLogFile());
     GetGameLog().WriteHeader();
 
     for (const std::string& line : ReplaceGarbledSettings(iniPath, m_sIniFile))

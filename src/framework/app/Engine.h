@@ -49,6 +49,9 @@ public:
     bool DoRender();
     // A debugging aid: rings of one-pixel rectangle outlines centred on (x, y).
     void DrawDebugRect(float x, float y, float width, float height, int rings, std::uint32_t color);
+    // The HTML log beside the core's: "Log.html" beside the game's "app.log", and beside another
+    // core log (a program that may run beside the game) its name with ".html" for ".log".
+    std::string GetHtmlLogFile() const;
 
     int m_nIcon = 0;
     std::string m_sIniFile = "app.ini";

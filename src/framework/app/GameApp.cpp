@@ -113,7 +113,7 @@ CGameApp::CGameApp(EFirstScreen firstScreen) : m_FirstScreen(firstScreen)
     GetGameDataManager().m_sUserFolder = m_sSaveFolder;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_fTimeScale = 1.55f;
-    InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion);
+    InstallCrashReporter(m_sSaveFolder, m_sTitle + " " + m_sVersion, m_sLogFile, GetHtmlLogFile());
 }
 
 // The registry's fonts hold core references, so they go while the engine still has its core.
@@ -419,7 +419,8 @@ bool CGameApp::OnExit()
     }
     // The window's close saves as the in-game menu's Exit does and tells the same way when that
     // fails, also when an earlier failure was told: the program quits once the message is closed,
-    // trying the save once more.
+    // trying the save once more. A save that gets through is the way out's: it is not written again.
+    KeepWindowMode();
     GameDataManager& data = GetGameDataManager();
     if (CPlayScreen* controller = data.m_pGameController)
     {
@@ -432,7 +433,7 @@ bool CGameApp::OnExit()
     const std::string failed = data.TakeUntoldSaveFailure();
     if (failed.empty())
     {
-        Quit();
+        Quit(true);
         return false;
     }
     m_bToldCloseSaveFailure = true;
@@ -450,18 +451,23 @@ void CGameApp::OnQuestionAnswer(const std::string& question, bool yes)
 
 // A running game is saved on the way out, and the profile file is written even when no island is
 // open (in a mini-game), so that what was won there is not lost.
-void CGameApp::Quit()
+void CGameApp::Quit(bool gameJustSaved)
 {
     m_bQuit = true;
-    m_pCore->Ini_SetInt("SYSTEM", "Windowed", m_pCore->System_GetState(QLMPlatform::CORE_WINDOWED) ? 1 : 0);
+    KeepWindowMode();
     GameDataManager& data = GetGameDataManager();
-    if (SPlayerProfile* profile = data.GetActiveProfile())
-        profile->m_Options.LoadFromIni();
-    if (CPlayScreen* controller = data.m_pGameController)
+    if (CPlayScreen* controller = data.m_pGameController; controller && !gameJustSaved)
     {
         controller->SaveAndCloseTerrainScreen();
         data.SaveUsers();
     }
+}
+
+void CGameApp::KeepWindowMode()
+{
+    m_pCore->Ini_SetInt("SYSTEM", "Windowed", m_pCore->System_GetState(QLMPlatform::CORE_WINDOWED) ? 1 : 0);
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->m_Options.LoadFromIni();
 }
 
 bool CGameApp::WarnWindowedMode()

@@ -44,8 +44,9 @@ public:
     // file it tried, and the program quits once that message is closed (or the window closed again).
     bool OnExit() override;
     void OnQuestionAnswer(const std::string& question, bool yes) override;
-    // Sets the quit flag and writes the live window mode to the settings.
-    void Quit();
+    // Sets the quit flag, writes the live window mode to the settings and saves the running game,
+    // unless the caller has just saved it.
+    void Quit(bool gameJustSaved = false);
     // Warns when the desktop is too small on both sides for the windowed game.
     bool WarnWindowedMode() override;
 
@@ -71,6 +72,9 @@ private:
     void BringOverPlayersFiles();
     void LoadProfiles();
     void TakeWindowModeFromProfile();
+    // The live window mode into the settings and the active player's options, before a save on
+    // the way out writes them.
+    void KeepWindowMode();
     int LoadFonts();
     int LoadMusic();
     int LoadSounds();

@@ -38,6 +38,9 @@ struct SReportState
 {
     std::string baseName;
     std::array<std::string, kKeptReports> reports;
+    // The logs' names in the report, and their paths.
+    std::string appLogName;
+    std::string htmlLogName;
     std::string appLog;
     std::string htmlLog;
     std::string appName;
@@ -483,8 +486,8 @@ void WriteCrashReport(const SReportState& state, const SCrash& crash)
     zip.Entry("registers.txt", [&](int to) { WriteRegisters(to, crash.context); });
     zip.Entry("backtrace.txt", WriteBacktrace);
     AddFileEntry(zip, "maps.txt", "/proc/self/maps");
-    AddFileEntry(zip, "app.log", state.appLog.c_str());
-    AddFileEntry(zip, "Log.html", state.htmlLog.c_str());
+    AddFileEntry(zip, state.appLogName.c_str(), state.appLog.c_str());
+    AddFileEntry(zip, state.htmlLogName.c_str(), state.htmlLog.c_str());
     zip.Finish();
     ::close(fd);
 }
@@ -635,7 +638,8 @@ void InstallCrashFilter()
     std::set_terminate(OnTerminate);
 }
 
-void InstallCrashReporter(const std::string& folder, const std::string& appName)
+void InstallCrashReporter(const std::string& folder, const std::string& appName, const std::string& coreLog,
+                          const std::string& htmlLog)
 {
     if (g_pReport.load())
         return;
@@ -646,8 +650,10 @@ void InstallCrashReporter(const std::string& folder, const std::string& appName)
     std::replace(prefix.begin(), prefix.end(), '\\', '/');
     for (int n = 0; n < kKeptReports; ++n)
         state->reports[static_cast<std::size_t>(n)] = prefix + "memory.dmp" + std::to_string(n) + ".zip";
-    state->appLog = prefix + "app.log";
-    state->htmlLog = prefix + "Log.html";
+    state->appLogName = coreLog;
+    state->htmlLogName = htmlLog;
+    state->appLog = prefix + coreLog;
+    state->htmlLog = prefix + htmlLog;
     state->appName = appName;
     InstallCrashFilter();
     g_pReport.store(state);

@@ -16,8 +16,11 @@ namespace QLMFramework
 void InstallCrashFilter();
 
 // Sends every later crash to a report in the folder (empty: the working directory); the application
-// name heads each report. Only the first call counts. Installs the filter too if it is not yet.
-void InstallCrashReporter(const std::string& folder, const std::string& appName);
+// name heads each report, and the program's two logs in that folder go with it under their own
+// names: another program may keep its logs in the same folder. Only the first call counts. Installs
+// the filter too if it is not yet.
+void InstallCrashReporter(const std::string& folder, const std::string& appName,
+                          const std::string& coreLog = "app.log", const std::string& htmlLog = "Log.html");
 
 // Moves memory.dmpN.zip to N + 1 for N from 4 down to 0, deleting the old number 5; gaps stay gaps.
 // Runs before each report is written and is safe inside a signal handler. Does nothing before the

@@ -1,3 +1,4 @@
+#include "framework/app/GameApp.h"
 #include "framework/log/CrashReporter.h"
 
 #include <csignal>
@@ -12,6 +13,7 @@
 // the whole process and the reporter installs only once. Its arguments are steps, run in order:
 //   filter                   install the program's own filter
 //   report <folder> <name>   install the reporter
+//   program <game|editor>    make that program's application, which installs the reporter
 //   base                     print the reporter's base name
 //   rotate                   rotate the reports
 //   raise <signal>           raise the signal
@@ -28,6 +30,14 @@ int main(int argc, char** argv)
         {
             QLMFramework::InstallCrashReporter(argv[i + 1], argv[i + 2]);
             i += 2;
+        }
+        else if (step == "program" && i + 1 < argc)
+        {
+            using QLMFramework::CGameApp;
+            const std::string program = argv[++i];
+            // Kept to the end: the crash comes while the program runs.
+            new CGameApp(program == "editor" ? CGameApp::EFirstScreen::MapEditor
+                                             : CGameApp::EFirstScreen::Boot);
         }
         else if (step == "base")
             std::printf("%s", QLMFramework::GetCrashReportBaseName().c_str());

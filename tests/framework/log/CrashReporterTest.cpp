@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,6 +40,9 @@ struct SChild
 // Runs crash_child (see CrashChild.cpp for its steps) in workDir, its console going to files.
 SChild RunChild(const std::vector<std::string>& steps, const std::string& workDir = ".")
 {
+    // The console's folder points the user data folder at itself; the child keeps the caller's.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string userData = xdg ? xdg : "";
     CTempFolder console;
     const std::string outPath = console.Path() + "stdout";
     const std::string errPath = console.Path() + "stderr";
@@ -51,6 +55,8 @@ SChild RunChild(const std::vector<std::string>& steps, const std::string& workDi
     {
         ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
         ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        if (xdg)
+            ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
         if (::chdir(workDir.c_str()) == 0)
             ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -220,6 +226,42 @@ TEST(CrashReporterTest, FaultWritesAZipWithSignalRegistersBacktraceMapsAndLogs)
     EXPECT_EQ(report["Log.html"].data, htmlLog);
     // The zip holds UTC and libzip reads it as local time: a day covers any zone.
     EXPECT_NEAR(static_cast<double>(report["signal.txt"].modified), static_cast<double>(before), 86400.0);
+}
+
+// The map editor keeps logs of its own beside the game's in the per-user folder, and its report
+// carried the game's: each program's report carries its own logs and never the other's.
+TEST(CrashReporterTest, EachProgramsReportCarriesItsOwnLogsAndNotTheOthers)
+{
+    struct SCase
+    {
+        const char* pProgram;
+        std::vector<std::string> ownLogs;
+        std::vector<std::string> otherLogs;
+    };
+    const SCase cases[] = {
+        {"game", {"app.log", "Log.html"}, {"editor.log", "editor.html"}},
+        {"editor", {"editor.log", "editor.html"}, {"app.log", "Log.html"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pProgram);
+        CTempFolder home;
+        const std::string folder = home.Path() + "QLM Brundt/Tuskvale/";
+        std::filesystem::create_directories(folder);
+        for (const auto* logs : {&c.ownLogs, &c.otherLogs})
+            for (const std::string& log : *logs)
+                WriteFile(folder + log, "the lines of " + log);
+
+        const SChild child = RunChild({"program", c.pProgram, "fault"});
+
+        ASSERT_TRUE(KilledBy(child, SIGSEGV)) << child.err;
+        std::map<std::string, SZipEntry> report = ReadZip(ReportPath(folder, 0));
+        ASSERT_FALSE(report.empty());
+        for (const std::string& log : c.ownLogs)
+            EXPECT_EQ(report[log].data, "the lines of " + log);
+        for (const std::string& log : c.otherLogs)
+            EXPECT_EQ(report.count(log), 0u) << log;
+    }
 }
 
 TEST(CrashReporterTest, MissingLogsAreLeftOutOfTheReport)

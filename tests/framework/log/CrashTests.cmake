@@ -2,7 +2,7 @@
 # whole process and install once. The tests read the reports back with libzip, which checks them as
 # strictly as it can.
 add_executable(crash_child ${CMAKE_CURRENT_LIST_DIR}/CrashChild.cpp)
-target_link_libraries(crash_child PRIVATE framework)
+target_link_libraries(crash_child PRIVATE gameapp)
 
 add_dependencies(framework_tests crash_child)
 target_compile_definitions(framework_tests PRIVATE VELMORIN_CRASH_CHILD="$<TARGET_FILE:crash_child>")
