@@ -2,6 +2,7 @@
 
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
@@ -9,6 +10,11 @@
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
+#include "minigames/frame/HintMiniGameScreen.h"
+#include "minigames/match3/CellEntity.h"
+#include "minigames/match3/ItemEntity.h"
+#include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/ReplaceField.h"
 #include "objects/Object.h"
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
@@ -654,6 +660,133 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
             << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
             << " covers the thing from " << thing.x1 << ", " << thing.y1 << " to " << thing.x2 << ", "
             << thing.y2;
+    }
+}
+
+// The match-three board's lessons, each on the first level that shows what it talks about: the
+// cell of the piece or stone it means, found on the board by the test.
+using FindOnBoard = bool (*)(CReplaceField&, SMatch3Pos&);
+
+bool FirstStone(CReplaceField& field, SMatch3Pos& at)
+{
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            if (field.GetStone(column, row))
+            {
+                at = {column, row};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <int Kind> bool FirstOfKind(CReplaceField& field, SMatch3Pos& at)
+{
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            if (CItemEntity* item = field.GetItem(column, row); item && item->GetKind() == Kind)
+            {
+                at = {column, row};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Set up by hand: the walker has reached the chest and opened it.
+void OpenTheChest(CReplaceField& field)
+{
+    const SMatch3Pos& chest = field.GetChestCell();
+    if (auto* aim = dynamic_cast<CAimItem*>(field.GetItem(chest.m_nColumn, chest.m_nRow)))
+        aim->Open();
+}
+
+struct SBoardLesson
+{
+    const char* file;
+    EHint id;
+    std::int32_t level;
+    FindOnBoard thing;
+    std::function<void(CReplaceField&)> prepare = nullptr;
+};
+
+constexpr int kWalkerKind = 2;
+constexpr int kOneLockLeft = 4;
+
+const SBoardLesson kBoardLessons[] = {
+    {"lesson_match3_stone.png", HINT_MATCH3_HINT_STONE_DESTROY, 0, FirstStone},
+    {"lesson_match3_chain.png", HINT_MATCH3_CHAIN, 4, FirstOfKind<kOneLockLeft>},
+    {"lesson_match3_walker.png", HINT_MATCH3_MOTION, 10, FirstOfKind<kWalkerKind>},
+    {"lesson_match3_chest_open.png", HINT_MATCH3_HINT_STONE_DESTROY_AFTER_KEY, 10, FirstStone, OpenTheChest},
+};
+
+CRect CellBox(CCellEntity& cell)
+{
+    const float half = GetCellPitch(cell) / 2.0f;
+    return CRect(cell.GetWorldX() - half, cell.GetWorldY() - half, cell.GetWorldX() + half,
+                 cell.GetWorldY() + half);
+}
+
+// Each lesson of the match-three board kept as a picture to be looked at: its board on the screen
+// and clear of the whole field, where everything it talks about lies (the piece, the path, the
+// chest, the stones), its text legible inside it, and the arrow's tip, outside the board, on the cell
+// of the thing it means.
+TEST_F(LessonsScreenshotTest, EveryLessonOfTheMatchThreeBoardLeavesTheFieldInSight)
+{
+    for (const SBoardLesson& lesson : kBoardLessons)
+    {
+        SCOPED_TRACE(lesson.file);
+        auto* game = new QLMTest::CBoardLessonCamera(lesson.level, lesson.id, lesson.prepare);
+        std::vector<std::uint32_t> frame;
+        CRect board, field, thing;
+        CVector tip;
+        bool found = false;
+        std::string text;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
+                          [&]
+                          {
+                              CReplaceField& cells = *game->m_pScreen->GetField();
+                              for (int row = 0; row < cells.GetRows(); ++row)
+                              {
+                                  for (int column = 0; column < cells.GetColumns(); ++column)
+                                  {
+                                      if (CCellEntity* cell = cells.GetCell(column, row))
+                                      {
+                                          const CRect box = CellBox(*cell);
+                                          field.Encapsulate(box.x1, box.y1);
+                                          field.Encapsulate(box.x2, box.y2);
+                                      }
+                                  }
+                              }
+                              SMatch3Pos at;
+                              found = lesson.thing(cells, at);
+                              if (found)
+                                  thing = CellBox(*cells.GetCell(at.m_nColumn, at.m_nRow));
+                              board = DrawnBox(*game->m_pHint->GetPanel());
+                              tip = TipOf(*game->m_pHint->GetPointer());
+                              text = game->m_pHint->GetText()->m_sText;
+                          }));
+        ASSERT_TRUE(found) << "the level shows what the lesson talks about";
+        EXPECT_GE(board.x1, 0.0f);
+        EXPECT_GE(board.y1, 0.0f);
+        EXPECT_LE(board.x2, 800.0f);
+        EXPECT_LE(board.y2, 600.0f);
+        EXPECT_FALSE(board.Intersect(field))
+            << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
+            << " covers the field from " << field.x1 << ", " << field.y1 << " to " << field.x2 << ", "
+            << field.y2;
+        EXPECT_FALSE(Holds(board, tip, 0.0f))
+            << "the tip at " << tip.x << ", " << tip.y << " lies under the board";
+        EXPECT_TRUE(Holds(thing, tip, 0.0f))
+            << "the tip at " << tip.x << ", " << tip.y << ", the cell from " << thing.x1 << ", " << thing.y1
+            << " to " << thing.x2 << ", " << thing.y2;
+        EXPECT_TRUE(TheTextReadsAndFits(text.substr(0, 12)));
     }
 }
 

@@ -46,7 +46,10 @@ constexpr float kHintLayerAbove = 2.0f;
 constexpr float kHintOffsetX = 0.0f;
 constexpr float kHintOffsetY = -50.0f;
 constexpr float kChainHintOffsetY = -75.0f;
-constexpr float kStonePointerDropY = 20.0f;
+// A hint's panel stands beside the board between the game screen's Back button above and its level
+// sign below.
+constexpr float kHintRoomTop = 80.0f;
+constexpr float kHintRoomBottom = 450.0f;
 
 char LetterOf(const CCellEntity* cell)
 {
@@ -523,6 +526,24 @@ bool CReplaceField::IsSettled() const
     return true;
 }
 
+CRect CReplaceField::GetBoardBox() const
+{
+    CRect box;
+    for (int row = 0; row < GetRows(); ++row)
+    {
+        for (int column = 0; column < GetColumns(); ++column)
+        {
+            if (CCellEntity* cell = GetCell(column, row))
+            {
+                const float half = GetCellPitch(*cell) / 2.0f;
+                box.Encapsulate(cell->GetWorldX() - half, cell->GetWorldY() - half);
+                box.Encapsulate(cell->GetWorldX() + half, cell->GetWorldY() + half);
+            }
+        }
+    }
+    return box;
+}
+
 bool CReplaceField::IsChestOpen() const
 {
     const SMatch3Pos& chest = GetChestCell();
@@ -730,10 +751,11 @@ void CReplaceField::ShowTutorialHints()
     if (x == 0.0f && y == 0.0f)
         return;
     auto* hint = new CHintMiniGameScreen();
-    // The pointer's tip stops short of its anchor, which over a stone is the piece of the cell
-    // above: lowered, it ends on the stone.
-    hint->PlaceAt(x, dynamic_cast<CStoneEntity*>(place) ? y + kStonePointerDropY : y);
+    hint->PlaceAt(x, y);
     hint->SetText(key, kHintOffsetX, offsetY);
+    // Over the board the panel would hide the rows round the very piece it talks about.
+    if (m_pEngine)
+        hint->StandBeside(GetBoardBox(), CRect(0.0f, kHintRoomTop, m_pEngine->m_fWidth, kHintRoomBottom));
     manager->AddEntity(hint);
     hint->SetLayer(GetWorldLayer() + kHintLayerAbove);
 }
