@@ -7,11 +7,10 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
 #include "kit/Font.h"
+#include "kit/Sprite.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
-
-#include "kit/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
