@@ -280,20 +280,37 @@ void CHintGlobalScreen::KeepBoardOnScreen()
         return;
     float hotX = 0.0f, hotY = 0.0f;
     board->GetHotSpot(&hotX, &hotY);
-    const float left = GetWorldX() + kBackgroundPosition.x - hotX;
-    const float top = GetWorldY() + kBackgroundPosition.y - hotY;
+    const float scale = m_pBackground->m_fScaleX;
+    const float left = GetWorldX() + kBackgroundPosition.x - hotX * scale;
+    const float top = GetWorldY() + kBackgroundPosition.y - hotY * scale;
     const auto into = [](float from, float size, float room)
     { return from < 0.0f ? -from : std::min(0.0f, room - (from + size)); };
-    const CVector shift(into(left, board->GetWidth(), m_pEngine->m_fWidth),
-                        into(top, board->GetHeight(), m_pEngine->m_fHeight));
+    const CVector shift(into(left, board->GetWidth() * scale, m_pEngine->m_fWidth),
+                        into(top, board->GetHeight() * scale, m_pEngine->m_fHeight));
+    // The arrows stay where they point: they stand on the board, in its own scale.
     for (CSpriteEntity* pointer : {GetPointer(), GetSecondPointer()})
     {
         if (pointer)
-            pointer->SetPosition(pointer->m_fX + m_BoardShift.x - shift.x,
-                                 pointer->m_fY + m_BoardShift.y - shift.y);
+            pointer->SetPosition(pointer->m_fX + (m_BoardShift.x - shift.x) / scale,
+                                 pointer->m_fY + (m_BoardShift.y - shift.y) / scale);
     }
     m_BoardShift = shift;
     m_pBackground->SetPosition(kBackgroundPosition.x + shift.x, kBackgroundPosition.y + shift.y);
+}
+
+void CHintGlobalScreen::SetBoardScale(float scale)
+{
+    m_pBackground->SetScale(scale);
+    // A text's font takes its own scale and box, not the board's.
+    if (CBestTextEntity* text = GetTextEntity())
+    {
+        text->SetScale(kTextScale * scale);
+        text->SetBox(kTextBoxWidth * scale, kTextBoxHeight * scale);
+    }
+    if (CBestTextEntity* footer = GetFooter())
+        footer->SetScale(kFooterScale * scale);
+    m_pRegion->SetRectCentered(kRegionWidth * scale, kRegionHeight * scale);
+    KeepBoardOnScreen();
 }
 
 void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offsetY)
@@ -421,7 +438,8 @@ void CHintGlobalScreen::MakePointer(CEntityRef<CSpriteEntity>& part, const CVect
     if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
         pointer->UseSprite(resources->GetSprite("HintPointer"));
     pointer->SetParent(m_pBackground);
-    pointer->SetPosition(position.x - m_BoardShift.x, position.y - m_BoardShift.y);
+    const float scale = m_pBackground->m_fScaleX;
+    pointer->SetPosition(position.x - m_BoardShift.x / scale, position.y - m_BoardShift.y / scale);
     pointer->SetDepth(-5.0f);
     pointer->SetAngle(angle);
     pointer->SetScaleY(length);
@@ -432,7 +450,8 @@ void CHintGlobalScreen::MakePointer(CEntityRef<CSpriteEntity>& part, const CVect
     pulse->m_nMode = CAnimationEffector::MODE_LOOP;
     pulse->SetParent(pointer);
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, length);
-    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow * length);
+    // A long arrow squeezes by as much as a short one, so its tip stays on what it points at.
+    pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, length - (1.0f - kPulseLow));
     pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, length);
     pulse->Start();
     Manage(*pulse);

@@ -81,6 +81,9 @@ public:
     // the board stays on the screen.
     void PointAt(const CRect& box);
     void HidePointer();
+    // Shrinks the board, its texts and its arrows by the factor about the board's hot spot, for a
+    // window with little room to leave clear; the arrows keep their places on the board.
+    void SetBoardScale(float scale);
     // Gone at once, without a fade: for a window that never showed.
     virtual void Remove();
     // Fades out; a window still gliding in never showed and goes at once, or it would come in at

@@ -48,7 +48,9 @@ constexpr float kProfessionHit = 30.0f;
 constexpr float kIconDepth = 1.0f;
 
 // Every point below is relative to the frame's centre.
-const CVector kName{-215.0f, -190.0f};
+// The name stands under the age, nearest the figure: the rename lesson's arrow comes up to it from
+// below and crosses no other line on its way.
+const CVector kName{-215.0f, -160.0f};
 constexpr float kNameDepth = 5.0f;
 constexpr float kNameScale = 0.8f;
 const CVector kPortrait{30.0f, -140.0f};
@@ -64,7 +66,7 @@ constexpr float kYouthAge = 16.0f;
 
 const CVector kTitle{-5.0f, -285.0f};
 constexpr float kTitleScale = 1.4f;
-const CVector kAge{-215.0f, -182.0f};
+const CVector kAge{-215.0f, -212.0f};
 constexpr float kAgeScale = 0.7f;
 const CVector kMark{-90.0f, -185.0f};
 const CVector kSecondMark{-78.0f, -169.0f};
@@ -167,8 +169,9 @@ const SProfessionRow kProfessions[] = {
 static_assert(std::size(kProfessions) == CInfoMainHumanScreen::PROFESSION_COUNT);
 static_assert(std::size(kCardPlaces) == CInfoMainHumanScreen::kFamilyPlaces);
 
-// The window's lessons: where each board opens on the screen (the board hangs 265 pixels above
-// and 65 above the point) and where its arrow starts, outside the board, so that it shows.
+// The window's lessons: where each board opens on the screen (the board hangs 250 pixels above
+// and 68 above the point, shrunk to 272 across so that it stays left of the family's cards) and
+// where its arrow starts on the board, outside it, so that it shows.
 struct SHintRow
 {
     std::int32_t nId;
@@ -180,36 +183,38 @@ struct SHintRow
     bool bClickToContinue;
     float fArrowLength;
 };
+constexpr float kHintBoardScale = 0.85f;
 
-// Over the figure on the left, read and clicked away: the portrait, the needs and the skills it
-// tells of stay in sight.
+// Over the figure on the left, read and clicked away: the portrait, the needs, the skills and the
+// family it tells of stay in sight.
 const SHintRow kWindowHint{HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
                            "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN",
-                           {160.0f, 420.0f},
+                           {148.0f, 405.0f},
                            {0.0f, -45.0f},
                            {0.0f, 50.0f},
                            0.0f,
                            true,
                            1.0f};
-// Below the name over the figure, clear of the needs, the arrow pointing up at the name.
+// Below the name over the figure, clear of the needs, the arrow pointing straight up at the name
+// with no line between.
 const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
                            "TEXT_HINT_FAST_RENAME_HUMAN",
-                           {160.0f, 445.0f},
+                           {148.0f, 440.0f},
                            {0.0f, -35.0f},
-                           {25.0f, -118.0f},
+                           {43.5f, -118.0f},
                            std::numbers::pi_v<float>,
                            false,
                            1.0f};
-// Left of the skills below the needs, clear of OK, the arrow reaching right under the last icon and
-// the last skill's bones onto its button, above the experience box.
+// Over the figure's legs, clear of OK and Stop, the arrow reaching right between the family's
+// cards and under the last icon onto the last skill's button, above the experience box.
 const SHintRow kSkillsHint{HINT_FAST_SKILLS,
                            "TEXT_HINT_FAST_SKILLS",
-                           {375.0f, 585.0f},
+                           {148.0f, 570.0f},
                            {0.0f, -45.0f},
-                           {148.0f, -23.0f},
-                           -1.6576f,
+                           {148.0f, -11.8f},
+                           -1.6255f,
                            false,
-                           3.351f};
+                           8.327f};
 constexpr float kHintTextScale = 0.55f;
 
 // The window's lessons do not count: one of them open is what OK waits for.
@@ -447,7 +452,10 @@ void CInfoMainHumanScreen::ShowHints()
                                                              row.bClickToContinue, kHintTextScale, row.place,
                                                              row.arrow, row.fArrowAngle, row.fArrowLength);
         if (hint)
+        {
+            hint->SetBoardScale(kHintBoardScale);
             hint->SetLayer(GetWorldLayer() + 1.0f);
+        }
         return hint;
     };
     // The window itself is what the first lesson is about: it comes without an arrow.

@@ -4,10 +4,15 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/sound/AudioManager.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/ResourceManager.h"
+#include "minigames/frame/HintMiniGameScreen.h"
 #include "minigames/frame/StartHintMiniGameScreen.h"
+#include "minigames/match3/Match3Parser.h"
+#include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/ReplaceField.h"
 #include "platform/SdlCore.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -597,6 +602,42 @@ void CScreenshotTest::SetUp()
     m_OldCwd = std::filesystem::current_path();
     std::filesystem::current_path(VELMORIN_GAME_DIR);
     m_sOldUserFolder = QLMFramework::GetGameDataManager().m_sUserFolder;
+}
+
+CBoardLessonCamera::CBoardLessonCamera(std::int32_t level, std::int32_t hint,
+                                       std::function<void(QLMFramework::CReplaceField&)> prepare)
+    : m_nLevel(level), m_nHint(hint), m_Prepare(std::move(prepare))
+{
+}
+
+bool CBoardLessonCamera::OnFrame(float dt)
+{
+    QLMFramework::CReplaceField* field = m_pScreen ? m_pScreen->GetField() : nullptr;
+    if (field && m_Prepare && field->IsPlaying())
+    {
+        m_Prepare(*field);
+        m_Prepare = nullptr;
+    }
+    return CScreenshotCamera::OnFrame(dt);
+}
+
+bool CBoardLessonCamera::Stage()
+{
+    if (!SkipToPlayer(*this))
+        return false;
+    QLMFramework::SPlayerProfile* profile = QLMFramework::GetGameDataManager().GetActiveProfile();
+    profile->use_hint = true;
+    QLMFramework::SLevelProgress* progress = profile->GetLevelProgress(QLMFramework::MAGIC_PLACE_REPLACE);
+    progress->VecHint.clear();
+    progress->AddHint(static_cast<QLMFramework::EHint>(m_nHint));
+    m_pScreen = QLMFramework::OpenMatch3Level(m_nLevel);
+    return m_pScreen && m_pScreen->GetField();
+}
+
+bool CBoardLessonCamera::IsReadyToKeep()
+{
+    m_pHint = ShownOnTop<QLMFramework::CHintMiniGameScreen>(*m_pEntityManager);
+    return m_pHint && CScreenshotCamera::IsReadyToKeep();
 }
 
 CRulesCamera::CRulesCamera(std::int32_t miniGame, std::function<QLMFramework::CEntity*()> open)

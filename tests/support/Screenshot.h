@@ -24,6 +24,9 @@ namespace QLMFramework
 {
 class CEngine;
 class CEntity;
+class CHintMiniGameScreen;
+class CMatch3Screen;
+class CReplaceField;
 class CStartHintMiniGameScreen;
 class CTerrainEntity;
 class CTerrainScreen;
@@ -289,6 +292,30 @@ protected:
 private:
     std::int32_t m_nMiniGame;
     std::function<QLMFramework::CEntity*()> m_Open;
+};
+
+// A match-three level opened with one of its board's lessons the only one due, kept once the lesson
+// has faded in over the settled board. Prepare, if given, acts on the field once it plays, before
+// the lesson comes.
+class CBoardLessonCamera : public CScreenshotCamera
+{
+public:
+    CBoardLessonCamera(std::int32_t level, std::int32_t hint,
+                       std::function<void(QLMFramework::CReplaceField&)> prepare = nullptr);
+
+    bool OnFrame(float dt) override;
+
+    QLMFramework::CMatch3Screen* m_pScreen = nullptr;
+    QLMFramework::CHintMiniGameScreen* m_pHint = nullptr;
+
+protected:
+    bool Stage() override;
+    bool IsReadyToKeep() override;
+
+private:
+    std::int32_t m_nLevel;
+    std::int32_t m_nHint;
+    std::function<void(QLMFramework::CReplaceField&)> m_Prepare;
 };
 
 // Each test runs the game from the build's game folder in a home of its own; what a game leaves in

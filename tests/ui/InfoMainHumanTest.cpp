@@ -364,8 +364,8 @@ TEST_F(InfoMainHumanTest, ClickingTheNameRenamesThePersonThroughTheRenameWindow)
     auto* window = OpenWindow(1);
     m_Session.Step();
     ASSERT_NE(m_pWorld->GetCurrentHint(), nullptr);
-    // The name is a label as wide as its text, centred at (185, 110).
-    ClickAt(185.0f, 110.0f);
+    // The name is a label as wide as its text, centred at (185, 140) under the age.
+    ClickAt(185.0f, 140.0f);
     EXPECT_EQ(m_pWorld->GetCurrentHint(), nullptr) << "the rename lesson is learnt";
     auto* rename = dynamic_cast<CRenameHumanScreen*>(Manager().GetScreenStack().back());
     ASSERT_NE(rename, nullptr);

@@ -2,13 +2,21 @@
 
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/BestTextEntity.h"
 #include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
+#include "gamedata/FamilyMember.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
+#include "kit/TextWatch.h"
+#include "minigames/frame/HintMiniGameScreen.h"
+#include "minigames/match3/CellEntity.h"
+#include "minigames/match3/ItemEntity.h"
+#include "minigames/match3/Match3Screen.h"
+#include "minigames/match3/ReplaceField.h"
 #include "objects/Object.h"
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
@@ -16,8 +24,10 @@
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/HumanRules.h"
+#include "ui/InfoFamilyEntity.h"
 #include "ui/InfoMainHumanScreen.h"
 #include "ui/ToolsScreen.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
 #include <gtest/gtest.h>
@@ -231,12 +241,20 @@ bool ShamanSelected(CTerrainEntity& world, SPlayerProfile&)
     return shaman != nullptr;
 }
 
-// The shaman's window, as the Info button opens it, with experience to spend on skills.
+// The shaman's window, as the Info button opens it, with experience to spend on skills and the
+// spouse's card under the needs.
 bool ShamansWindow(CTerrainEntity& world, SPlayerProfile& profile)
 {
     CHumanEntity* shaman = world.FindShaman();
     if (!shaman)
         return false;
+    const auto spouse =
+        std::find_if(world.m_Humans.begin(), world.m_Humans.end(),
+                     [shaman](const CHumanEntity* person) { return person->IsMale() != shaman->IsMale(); });
+    if (spouse == world.m_Humans.end())
+        return false;
+    shaman->Clear();
+    shaman->AddMember(SFamilyMember(shaman->IsMale() ? WIFE : HUSBAND, (*spouse)->GetId()));
     profile.SetExperience(40);
     return Opened(new CInfoMainHumanScreen(shaman->GetId()), 35.0f) != nullptr;
 }
@@ -456,6 +474,39 @@ const CRect kPortrait(378.0f, 95.0f, 490.0f, 215.0f);
 const CRect kNeeds(328.0f, 230.0f, 522.0f, 300.0f);
 const CRect kSkillIcons(538.0f, 155.0f, 580.0f, 410.0f);
 
+// The family's cards on the person's window: each portrait in its ring, and the plate with the name
+// and the relation to its right.
+std::vector<CRect> FamilyCards(CHintGlobalScreen& window)
+{
+    constexpr float kRingRadius = 46.0f, kPlateX = 100.0f;
+    const CSprite* plate = GetWindowSprite("BilletFamily");
+    std::vector<CRect> boxes;
+    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
+    {
+        auto* person = dynamic_cast<CInfoMainHumanScreen*>(entity);
+        for (CInfoFamilyEntity* card : person ? person->GetFamilyCards() : std::vector<CInfoFamilyEntity*>{})
+        {
+            const float x = card->GetWorldX(), y = card->GetWorldY();
+            const float halfWidth = plate ? plate->GetWidth() / 2.0f : 0.0f;
+            const float halfHeight = plate ? plate->GetHeight() / 2.0f : 0.0f;
+            boxes.emplace_back(x - kRingRadius, std::min(y - kRingRadius, y - halfHeight),
+                               x + kPlateX + halfWidth, std::max(y + kRingRadius, y + halfHeight));
+        }
+    }
+    return boxes;
+}
+
+Named WithTheFamily(Named named)
+{
+    return [named](CHintGlobalScreen& window)
+    {
+        std::vector<CRect> boxes = named(window);
+        const std::vector<CRect> cards = FamilyCards(window);
+        boxes.insert(boxes.end(), cards.begin(), cards.end());
+        return boxes;
+    };
+}
+
 // The skills' icons and the buttons that spend experience on them.
 std::vector<CRect> SkillsToSpendOn(CHintGlobalScreen& window)
 {
@@ -527,10 +578,11 @@ const SLesson kLessons[] = {
     {"lesson_31_next_person.png", HINT_FAST_NEXT_HUMAN_BTTN, ShamanSelected, Button("NextHuman")},
     {"lesson_32_every_person.png", HINT_FAST_NEXT_HUMAN_QUICKLY, ShamanSelected, Button("NextHuman")},
     {"lesson_33_person_window.png", HINT_FAST_INFO_MAIN_HUMAN_SCREEN, ShamansWindow, Nothing,
-     Areas({kPortrait, kNeeds})},
+     WithTheFamily(Areas({kPortrait, kNeeds}))},
     {"lesson_34_name.png", HINT_FAST_RENAME_HUMAN, ShamansWindow, Button("Rename"),
-     Areas({kPortrait, kNeeds})},
-    {"lesson_35_skills.png", HINT_FAST_SKILLS, ShamansWindow, Button("Getter"), SkillsToSpendOn},
+     WithTheFamily(Areas({kPortrait, kNeeds}))},
+    {"lesson_35_skills.png", HINT_FAST_SKILLS, ShamansWindow, Button("Getter"),
+     WithTheFamily(SkillsToSpendOn)},
     {"lesson_36_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool,
      OnTheIsland(People([](const CHumanEntity& person) { return !person.IsShaman(); }))},
 };
@@ -573,6 +625,35 @@ private:
     SLesson m_Lesson;
 };
 
+// Points spread over the arrow's picture as it is drawn: its shaft and its head, in the picture's
+// pixels from its top left, turned and stretched about its hot spot at the tail.
+std::vector<CVector> ArrowBody(CSpriteEntity& pointer)
+{
+    // The picture's shaft spans 16 to 32 across down to 40; the head below it narrows from 2 to 46
+    // down to its point at 70.
+    constexpr float kShaftLeft = 16.0f, kShaftRight = 32.0f, kHeadTop = 40.0f, kPoint = 70.0f,
+                    kMiddle = 24.0f;
+    constexpr float kHeadHalf = 22.0f, kStep = 2.0f;
+    const CSprite* sprite = pointer.GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float angle = pointer.GetWorldAngle();
+    const float across = std::abs(pointer.GetWorldScaleX()), along = pointer.GetWorldScaleY();
+    std::vector<CVector> points;
+    for (float y = kStep; y < kPoint; y += kStep)
+    {
+        const float half =
+            y < kHeadTop ? (kShaftRight - kShaftLeft) / 2.0f : kHeadHalf * (kPoint - y) / (kPoint - kHeadTop);
+        for (float x = kMiddle - half; x <= kMiddle + half; x += kStep)
+        {
+            CVector local((x - hotX) * across, (y - hotY) * along);
+            local.Rotate(angle);
+            points.push_back(local + CVector(pointer.GetWorldX(), pointer.GetWorldY()));
+        }
+    }
+    return points;
+}
+
 bool Holds(const CRect& box, const CVector& point, float margin)
 {
     return point.x >= box.x1 - margin && point.x <= box.x2 + margin && point.y >= box.y1 - margin &&
@@ -597,28 +678,29 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
         CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing, secondThing;
         std::optional<CVector> tip, secondTip;
         std::vector<CRect> named;
+        std::vector<CVector> arrows;
         bool points = false, pointsTwice = false;
-        ASSERT_TRUE(
-            Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
-                  [&]
-                  {
-                      if (!game->m_pWindow)
-                          return;
-                      CHintGlobalScreen& window = *game->m_pWindow;
-                      CSpriteEntity* background = window.GetBackground();
-                      float hotX = 0.0f, hotY = 0.0f;
-                      background->GetSprite()->GetHotSpot(&hotX, &hotY);
-                      const CVector corner(background->GetWorldX() - hotX, background->GetWorldY() - hotY);
-                      board = CRect(corner.x, corner.y, corner.x + background->GetSprite()->GetWidth(),
-                                    corner.y + background->GetSprite()->GetHeight());
-                      if (CSpriteEntity* pointer = window.GetPointer())
-                          tip = TipOf(*pointer);
-                      if (CSpriteEntity* pointer = window.GetSecondPointer())
-                          secondTip = TipOf(*pointer);
-                      points = lesson.thing(window, thing);
-                      pointsTwice = lesson.second(window, secondThing);
-                      named = lesson.named(window);
-                  }));
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
+                          [&]
+                          {
+                              if (!game->m_pWindow)
+                                  return;
+                              CHintGlobalScreen& window = *game->m_pWindow;
+                              board = DrawnBox(*window.GetBackground());
+                              if (CSpriteEntity* pointer = window.GetPointer())
+                                  tip = TipOf(*pointer);
+                              if (CSpriteEntity* pointer = window.GetSecondPointer())
+                                  secondTip = TipOf(*pointer);
+                              for (CSpriteEntity* pointer : {window.GetPointer(), window.GetSecondPointer()})
+                              {
+                                  const std::vector<CVector> body =
+                                      pointer ? ArrowBody(*pointer) : std::vector<CVector>{};
+                                  arrows.insert(arrows.end(), body.begin(), body.end());
+                              }
+                              points = lesson.thing(window, thing);
+                              pointsTwice = lesson.second(window, secondThing);
+                              named = lesson.named(window);
+                          }));
         EXPECT_GE(board.x1, 0.0f);
         EXPECT_GE(board.y1, 0.0f);
         EXPECT_LE(board.x2, 800.0f);
@@ -629,6 +711,22 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
                 << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
                 << " covers what the lesson names from " << part.x1 << ", " << part.y1 << " to " << part.x2
                 << ", " << part.y2;
+        }
+        // A text line on the way to the thing stays clear of the arrows: the board's own lines, the
+        // lines they point at and unseen ones aside.
+        for (const STextDrawn& text : m_LastTexts)
+        {
+            const CRect line(text.x1, text.y1, text.x2, text.y2);
+            const CVector middle((line.x1 + line.x2) / 2.0f, (line.y1 + line.y2) / 2.0f);
+            const bool unseen = text.text.empty() || (text.color >> 24) == 0;
+            if (unseen || Holds(board, middle, 0.0f) || (points && Holds(thing, middle, 0.0f)) ||
+                (pointsTwice && Holds(secondThing, middle, 0.0f)))
+                continue;
+            const auto crossing =
+                std::count_if(arrows.begin(), arrows.end(),
+                              [&line](const CVector& at) { return line.TestPoint(at.x, at.y); });
+            EXPECT_EQ(crossing, 0) << "an arrow crosses \"" << text.text << "\" from " << line.x1 << ", "
+                                   << line.y1 << " to " << line.x2 << ", " << line.y2;
         }
         EXPECT_EQ(secondTip.has_value(), pointsTwice) << "a second arrow for a lesson about two things";
         if (secondTip && pointsTwice)
@@ -654,6 +752,133 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
             << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
             << " covers the thing from " << thing.x1 << ", " << thing.y1 << " to " << thing.x2 << ", "
             << thing.y2;
+    }
+}
+
+// The match-three board's lessons, each on the first level that shows what it talks about: the
+// cell of the piece or stone it means, found on the board by the test.
+using FindOnBoard = bool (*)(CReplaceField&, SMatch3Pos&);
+
+bool FirstStone(CReplaceField& field, SMatch3Pos& at)
+{
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            if (field.GetStone(column, row))
+            {
+                at = {column, row};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <int Kind> bool FirstOfKind(CReplaceField& field, SMatch3Pos& at)
+{
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            if (CItemEntity* item = field.GetItem(column, row); item && item->GetKind() == Kind)
+            {
+                at = {column, row};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Set up by hand: the walker has reached the chest and opened it.
+void OpenTheChest(CReplaceField& field)
+{
+    const SMatch3Pos& chest = field.GetChestCell();
+    if (auto* aim = dynamic_cast<CAimItem*>(field.GetItem(chest.m_nColumn, chest.m_nRow)))
+        aim->Open();
+}
+
+struct SBoardLesson
+{
+    const char* file;
+    EHint id;
+    std::int32_t level;
+    FindOnBoard thing;
+    std::function<void(CReplaceField&)> prepare = nullptr;
+};
+
+constexpr int kWalkerKind = 2;
+constexpr int kOneLockLeft = 4;
+
+const SBoardLesson kBoardLessons[] = {
+    {"lesson_match3_stone.png", HINT_MATCH3_HINT_STONE_DESTROY, 0, FirstStone},
+    {"lesson_match3_chain.png", HINT_MATCH3_CHAIN, 4, FirstOfKind<kOneLockLeft>},
+    {"lesson_match3_walker.png", HINT_MATCH3_MOTION, 10, FirstOfKind<kWalkerKind>},
+    {"lesson_match3_chest_open.png", HINT_MATCH3_HINT_STONE_DESTROY_AFTER_KEY, 10, FirstStone, OpenTheChest},
+};
+
+CRect CellBox(CCellEntity& cell)
+{
+    const float half = GetCellPitch(cell) / 2.0f;
+    return CRect(cell.GetWorldX() - half, cell.GetWorldY() - half, cell.GetWorldX() + half,
+                 cell.GetWorldY() + half);
+}
+
+// Each lesson of the match-three board kept as a picture to be looked at: its board on the screen
+// and clear of the whole field, where everything it talks about lies (the piece, the path, the
+// chest, the stones), its text legible inside it, and the arrow's tip, outside the board, on the cell
+// of the thing it means.
+TEST_F(LessonsScreenshotTest, EveryLessonOfTheMatchThreeBoardLeavesTheFieldInSight)
+{
+    for (const SBoardLesson& lesson : kBoardLessons)
+    {
+        SCOPED_TRACE(lesson.file);
+        auto* game = new QLMTest::CBoardLessonCamera(lesson.level, lesson.id, lesson.prepare);
+        std::vector<std::uint32_t> frame;
+        CRect board, field, thing;
+        CVector tip;
+        bool found = false;
+        std::string text;
+        ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
+                          [&]
+                          {
+                              CReplaceField& cells = *game->m_pScreen->GetField();
+                              for (int row = 0; row < cells.GetRows(); ++row)
+                              {
+                                  for (int column = 0; column < cells.GetColumns(); ++column)
+                                  {
+                                      if (CCellEntity* cell = cells.GetCell(column, row))
+                                      {
+                                          const CRect box = CellBox(*cell);
+                                          field.Encapsulate(box.x1, box.y1);
+                                          field.Encapsulate(box.x2, box.y2);
+                                      }
+                                  }
+                              }
+                              SMatch3Pos at;
+                              found = lesson.thing(cells, at);
+                              if (found)
+                                  thing = CellBox(*cells.GetCell(at.m_nColumn, at.m_nRow));
+                              board = DrawnBox(*game->m_pHint->GetPanel());
+                              tip = TipOf(*game->m_pHint->GetPointer());
+                              text = game->m_pHint->GetText()->m_sText;
+                          }));
+        ASSERT_TRUE(found) << "the level shows what the lesson talks about";
+        EXPECT_GE(board.x1, 0.0f);
+        EXPECT_GE(board.y1, 0.0f);
+        EXPECT_LE(board.x2, 800.0f);
+        EXPECT_LE(board.y2, 600.0f);
+        EXPECT_FALSE(board.Intersect(field))
+            << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
+            << " covers the field from " << field.x1 << ", " << field.y1 << " to " << field.x2 << ", "
+            << field.y2;
+        EXPECT_FALSE(Holds(board, tip, 0.0f))
+            << "the tip at " << tip.x << ", " << tip.y << " lies under the board";
+        EXPECT_TRUE(Holds(thing, tip, 0.0f))
+            << "the tip at " << tip.x << ", " << tip.y << ", the cell from " << thing.x1 << ", " << thing.y1
+            << " to " << thing.x2 << ", " << thing.y2;
+        EXPECT_TRUE(TheTextReadsAndFits(text.substr(0, 12)));
     }
 }
 

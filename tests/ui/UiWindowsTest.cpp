@@ -336,12 +336,9 @@ TEST_F(UiWindowsTest, InfoMainHumanOpensOnTheStackWithFrameTitlePersonAndExperie
         float centreX, y, height;
     };
     const SText texts[] = {
-        {"Zombi_0", "Profile", 395, 15, 14},
-        {"Zombi_0", "Bo", 185, 105, 8},
-        {"Zombi_0", "Age - 30 years", 185, 118, 7},
-        {"Zombi_0", "Points", 637, 437, 6},
-        {"Zombi_0", "25", 636, 452, 13},
-        {"Small", "Thirst", 382, 270, 9},
+        {"Zombi_0", "Profile", 395, 15, 14},       {"Zombi_0", "Bo", 185, 135, 8},
+        {"Zombi_0", "Age - 30 years", 185, 88, 7}, {"Zombi_0", "Points", 637, 437, 6},
+        {"Zombi_0", "25", 636, 452, 13},           {"Small", "Thirst", 382, 270, 9},
     };
     for (const SText& t : texts)
     {

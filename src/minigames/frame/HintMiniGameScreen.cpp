@@ -7,10 +7,13 @@
 #include "framework/scene/EntityServices.h"
 #include "framework/scene/VisualEntities.h"
 #include "kit/Font.h"
+#include "kit/Sprite.h"
 #include "platform/Core.h"
 #include "platform/InputState.h"
 #include "ui/WindowSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace QLMFramework
@@ -32,6 +35,13 @@ constexpr float kTextDepth = 1.0f;
 constexpr float kTextScale = 0.85f;
 constexpr float kTextWidth = 280.0f;
 constexpr float kTextHeight = 100.0f;
+// Beside a field the panel keeps this far from the field and the room's edges; the pointer comes
+// out a little under the panel, clear of its round corners, and its tip ends this far inside the
+// spot's piece, short of its centre.
+constexpr float kFieldGap = 10.0f;
+constexpr float kTailUnderPanel = 14.0f;
+constexpr float kCornerClear = 44.0f;
+constexpr float kTipShort = 10.0f;
 // The pointer squeezes to 90 % of its height and back every 1.4 seconds.
 constexpr float kPulseHalfPeriod = 0.7f;
 constexpr float kPulseLow = 0.9f;
@@ -69,14 +79,11 @@ CHintMiniGameScreen::CHintMiniGameScreen()
     {
         m_pPanel = AddSprite(*this, "HintBG", kPanelY, kPanelDepth);
         m_pPointer = AddSprite(*m_pPanel, "HintPointer", kPointerY, kPointerDepth);
-        auto* pulse = new CAnimationEffector();
-        pulse->m_nMode = CAnimationEffector::MODE_LOOP;
-        pulse->SetParent(m_pPointer);
-        pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, 1.0f);
-        pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, kPulseLow);
-        pulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, 1.0f);
-        pulse->Start();
-        manager->AddEntity(pulse);
+        m_pPulse = new CAnimationEffector();
+        m_pPulse->m_nMode = CAnimationEffector::MODE_LOOP;
+        m_pPulse->SetParent(m_pPointer);
+        Pulse(1.0f);
+        manager->AddEntity(m_pPulse);
         m_pContinue =
             AddText(*m_pPanel, "CLICK_TO_CONTINUE", 0.0f, kContinueY, kContinueDepth, kContinueScale);
         manager->PushScreen(this);
@@ -130,8 +137,70 @@ void CHintMiniGameScreen::SetText(const std::string& key, float x, float y)
     if (m_pText)
         m_pText->Kill();
     m_pText = AddText(*m_pPanel, key, x, y, kTextDepth, kTextScale);
-    m_pText->SetBox(kTextWidth, kTextHeight);
     m_pText->m_nAlign = TEXT_CENTER | TEXT_MIDDLE;
+    FitTexts();
+}
+
+void CHintMiniGameScreen::FitTexts()
+{
+    const float scale = m_pPanel ? m_pPanel->m_fScaleX : 1.0f;
+    if (m_pText)
+    {
+        m_pText->SetScale(kTextScale * scale);
+        m_pText->SetBox(kTextWidth * scale, kTextHeight * scale);
+    }
+    if (m_pContinue)
+        m_pContinue->SetScale(kContinueScale * scale);
+}
+
+void CHintMiniGameScreen::Pulse(float length)
+{
+    if (!m_pPulse)
+        return;
+    // A long pointer squeezes by as much as a short one, so its tip stays on the piece.
+    m_pPulse->ClearKeys();
+    m_pPulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 0.0f, length);
+    m_pPulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, kPulseHalfPeriod, length - (1.0f - kPulseLow));
+    m_pPulse->AddKey(CAnimationEffector::TRACK_SCALE_Y, 2.0f * kPulseHalfPeriod, length);
+    m_pPulse->Start();
+    m_pPointer->SetScaleY(length);
+}
+
+void CHintMiniGameScreen::StandBeside(const CRect& field, const CRect& room)
+{
+    const CSprite* board = m_pPanel ? m_pPanel->GetSprite() : nullptr;
+    const CSprite* arrow = m_pPointer ? m_pPointer->GetSprite() : nullptr;
+    if (!board || !arrow)
+        return;
+    const CVector spot(GetWorldX(), GetWorldY());
+    const bool left = field.x1 - room.x1 >= room.x2 - field.x2;
+    const float across = (left ? field.x1 - room.x1 : room.x2 - field.x2) - 2.0f * kFieldGap;
+    const float scale = std::clamp(
+        std::min(across / board->GetWidth(), (room.y2 - room.y1) / board->GetHeight()), 0.1f, 1.0f);
+    const float width = board->GetWidth() * scale, height = board->GetHeight() * scale;
+    const float boardLeft = left ? field.x1 - kFieldGap - width : field.x2 + kFieldGap;
+    const float boardTop = std::clamp(spot.y - height / 2.0f, room.y1, room.y2 - height);
+    float hotX = 0.0f, hotY = 0.0f;
+    board->GetHotSpot(&hotX, &hotY);
+    m_pPanel->SetScale(scale);
+    m_pPanel->SetPosition(boardLeft + hotX * scale - spot.x, boardTop + hotY * scale - spot.y);
+    FitTexts();
+
+    // Out of the panel's edge that faces the field, level with the spot as far as the corners let.
+    const CVector tail(
+        left ? boardLeft + width - kTailUnderPanel * scale : boardLeft + kTailUnderPanel * scale,
+        std::clamp(spot.y, boardTop + kCornerClear * scale, boardTop + height - kCornerClear * scale));
+    CVector way = tail - spot;
+    way.Normalize();
+    const CVector tip = spot + way * kTipShort;
+    const CVector shaft = tip - tail;
+    arrow->GetHotSpot(&hotX, &hotY);
+    const float reach = (arrow->GetHeight() - hotY) * scale;
+    // The picture points down at angle 0 and turns about its tail.
+    m_pPointer->SetAngle(std::atan2(-shaft.x, shaft.y));
+    m_pPointer->SetPosition((tail.x - m_pPanel->GetWorldX()) / scale,
+                            (tail.y - m_pPanel->GetWorldY()) / scale);
+    Pulse(shaft.GetLength() / reach);
 }
 
 } // namespace QLMFramework

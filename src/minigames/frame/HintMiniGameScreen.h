@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/scene/ScreenEntity.h"
+#include "kit/Geometry.h"
 
 #include <string>
 
 namespace QLMFramework
 {
 
+class CAnimationEffector;
 class CBestTextEntity;
 class CSpriteEntity;
 
@@ -35,6 +37,10 @@ public:
     virtual void PlaceAt(float x, float y);
     // Replaces the hint text by the string-table text of the key, at the offset from the panel.
     void SetText(const std::string& key, float x, float y);
+    // After PlaceAt: moves the panel out of the field (screen boxes) into the room beside it on the
+    // side with more of it, shrunk to fit, and aims the pointer from the panel's edge at the spot,
+    // so the board the hint talks about stays in sight round the pointer.
+    void StandBeside(const CRect& field, const CRect& room);
 
     CSpriteEntity* GetPanel() const { return m_pPanel; }
     CSpriteEntity* GetPointer() const { return m_pPointer; }
@@ -42,11 +48,17 @@ public:
     CBestTextEntity* GetText() const { return m_pText; }
 
 private:
+    // The texts follow the panel's scale, as their font does not take the world's.
+    void FitTexts();
+    // The pulse about the pointer's length.
+    void Pulse(float length);
+
     // Children: they die with the overlay. The panel carries the pointer and the texts.
     CSpriteEntity* m_pPanel = nullptr;
     CSpriteEntity* m_pPointer = nullptr;
     CBestTextEntity* m_pContinue = nullptr;
     CBestTextEntity* m_pText = nullptr;
+    CAnimationEffector* m_pPulse = nullptr; // the pointer's child
 };
 
 } // namespace QLMFramework

@@ -29,9 +29,10 @@ constexpr int kHintTimer = 2;
 constexpr int kReshuffleTimer = 3;
 constexpr int kFirstEvent = 101;
 constexpr int kSecondEvent = 102;
-// The trail leaves 5 s after the field is made, then every 20 s; a move is shown after 10 s
-// without a swap, for 4 s, and again every 14 s; a board without a legal move is replaced 1.5 s
-// after the warning. Half a minute of waiting made players think the game had no help to give.
+// The trail leaves 5 s after the field is made, then every 20 s; a board without a legal move is
+// replaced 1.5 s after the warning. A move is shown 10 of the player's seconds after the last press
+// on the board, for 4 s, and again every 14 s: half a minute of waiting made players think the game
+// had no help to give, and the game's clock runs faster than the player's, so its wait is scaled.
 constexpr float kTrailCycle = 20.0f;
 constexpr float kTrailAt = 5.0f;
 constexpr float kHintCycle = 14.0f;
@@ -46,7 +47,10 @@ constexpr float kHintLayerAbove = 2.0f;
 constexpr float kHintOffsetX = 0.0f;
 constexpr float kHintOffsetY = -50.0f;
 constexpr float kChainHintOffsetY = -75.0f;
-constexpr float kStonePointerDropY = 20.0f;
+// A hint's panel stands beside the board between the game screen's Back button above and its level
+// sign below.
+constexpr float kHintRoomTop = 80.0f;
+constexpr float kHintRoomBottom = 450.0f;
 
 char LetterOf(const CCellEntity* cell)
 {
@@ -60,11 +64,12 @@ CReplaceField::CReplaceField(const std::string& name, CFieldListener& listener) 
     m_pTrailTimer = AddTimer(kTrailTimer, kTrailCycle);
     if (m_pTrailTimer)
         m_pTrailTimer->AddEvent(kFirstEvent, kTrailAt);
-    m_pHintTimer = AddTimer(kHintTimer, kHintCycle);
+    const float playerSecond = m_pEngine ? m_pEngine->m_fTimeScale : 1.0f;
+    m_pHintTimer = AddTimer(kHintTimer, kHintCycle * playerSecond);
     if (m_pHintTimer)
     {
-        m_pHintTimer->AddEvent(kFirstEvent, kHintAt);
-        m_pHintTimer->AddEvent(kSecondEvent, kHintCycle);
+        m_pHintTimer->AddEvent(kFirstEvent, kHintAt * playerSecond);
+        m_pHintTimer->AddEvent(kSecondEvent, kHintCycle * playerSecond);
     }
     m_pReshuffleTimer = AddTimer(kReshuffleTimer, kReshuffleCycle);
     if (m_pReshuffleTimer)
@@ -227,6 +232,9 @@ void CReplaceField::OnCellPressed(int column, int row)
     if (!m_bPlaying)
         return;
     m_bMouseDown = true;
+    // A player choosing a piece is at it: no hint yet.
+    if (m_pHintTimer)
+        m_pHintTimer->Resume();
     CItemEntity* item = GetItem(column, row);
     if (!item || !item->CanSwap() || !item->IsIdle())
         return;
@@ -523,6 +531,24 @@ bool CReplaceField::IsSettled() const
     return true;
 }
 
+CRect CReplaceField::GetBoardBox() const
+{
+    CRect box;
+    for (int row = 0; row < GetRows(); ++row)
+    {
+        for (int column = 0; column < GetColumns(); ++column)
+        {
+            if (CCellEntity* cell = GetCell(column, row))
+            {
+                const float half = GetCellPitch(*cell) / 2.0f;
+                box.Encapsulate(cell->GetWorldX() - half, cell->GetWorldY() - half);
+                box.Encapsulate(cell->GetWorldX() + half, cell->GetWorldY() + half);
+            }
+        }
+    }
+    return box;
+}
+
 bool CReplaceField::IsChestOpen() const
 {
     const SMatch3Pos& chest = GetChestCell();
@@ -730,10 +756,11 @@ void CReplaceField::ShowTutorialHints()
     if (x == 0.0f && y == 0.0f)
         return;
     auto* hint = new CHintMiniGameScreen();
-    // The pointer's tip stops short of its anchor, which over a stone is the piece of the cell
-    // above: lowered, it ends on the stone.
-    hint->PlaceAt(x, dynamic_cast<CStoneEntity*>(place) ? y + kStonePointerDropY : y);
+    hint->PlaceAt(x, y);
     hint->SetText(key, kHintOffsetX, offsetY);
+    // Over the board the panel would hide the rows round the very piece it talks about.
+    if (m_pEngine)
+        hint->StandBeside(GetBoardBox(), CRect(0.0f, kHintRoomTop, m_pEngine->m_fWidth, kHintRoomBottom));
     manager->AddEntity(hint);
     hint->SetLayer(GetWorldLayer() + kHintLayerAbove);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/scene/Listeners.h"
+#include "kit/Geometry.h"
 #include "minigames/match3/Match3Field.h"
 
 #include <string>
@@ -83,6 +84,8 @@ public:
     // Every piece idle and none marked.
     bool IsSettled() const;
     bool IsChestOpen() const;
+    // The screen box round every cell of the board.
+    CRect GetBoardBox() const;
     // Every shaking piece dies down and loses its shake flag.
     void StopShaking();
     void ShakeStones();

@@ -185,6 +185,33 @@ protected:
         m_Session.Click(cell->GetWorldX(), cell->GetWorldY());
     }
 
+    // From the main menu's games list, the rules read and the first spot opened with Play, its
+    // pointing hints read and clicked away, as they stop the board while they stand: its field.
+    void OpenTheFirstSpotAndReadItsHints(CReplaceField*& field)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("MiniGame"));
+        ASSERT_TRUE(
+            StepUntil([this] { return TopIs<CMiniGameScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
+        ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("ButtonMiniGameMatch3"));
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f));
+        ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("OK"));
+        ASSERT_TRUE(StepUntil([&] { return Top() == Map(); }, 2.0f));
+        ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Play"));
+        ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
+        field = TopIs<CMatch3Screen>()->GetField();
+        ASSERT_NE(field, nullptr);
+        // The board's pointing hints read and clicked away, as they stop the board while they stand.
+        ASSERT_TRUE(StepUntil([&] { return field->IsPlaying() && field->IsSettled(); }, 20.0f));
+        m_Session.Advance(2.0f);
+        for (int hints = 0; hints < 5 && TopIs<CHintMiniGameScreen>(); ++hints)
+        {
+            m_Session.Click(400.0f, 300.0f);
+            ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
+            m_Session.Advance(0.5f);
+        }
+        ASSERT_NE(TopIs<CMatch3Screen>(), nullptr);
+    }
+
     // The level map on the screen stack that is not on its way out, or null.
     CStartMiniGameScreen* Map()
     {
@@ -371,27 +398,8 @@ float FarthestShake(const CReplaceField& field)
 TEST_F(Match3GameTest, APlayerWhoLeavesTheBoardAloneIsShownAMovePlainlyWithinFifteenSeconds)
 {
     std::srand(44);
-    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("MiniGame"));
-    ASSERT_TRUE(
-        StepUntil([this] { return TopIs<CMiniGameScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f));
-    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("ButtonMiniGameMatch3"));
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CStartHintMiniGameScreen>() != nullptr; }, 5.0f));
-    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("OK"));
-    ASSERT_TRUE(StepUntil([&] { return Top() == Map(); }, 2.0f));
-    ASSERT_NO_FATAL_FAILURE(ClickButtonOnTop("Play"));
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
-    CReplaceField* field = TopIs<CMatch3Screen>()->GetField();
-    ASSERT_NE(field, nullptr);
-    // The board's pointing hints read and clicked away, as they stop the board while they stand.
-    ASSERT_TRUE(StepUntil([&] { return field->IsPlaying() && field->IsSettled(); }, 20.0f));
-    m_Session.Advance(2.0f);
-    for (int hints = 0; hints < 5 && TopIs<CHintMiniGameScreen>(); ++hints)
-    {
-        m_Session.Click(400.0f, 300.0f);
-        ASSERT_TRUE(StepUntil([this] { return TopIs<CMatch3Screen>() != nullptr; }, 3.0f));
-        m_Session.Advance(0.5f);
-    }
-    ASSERT_NE(TopIs<CMatch3Screen>(), nullptr);
+    CReplaceField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstSpotAndReadItsHints(field));
     float idle = 0.0f;
     while (idle < 15.0f && FarthestShake(*field) <= 5.0f)
     {
@@ -409,6 +417,65 @@ TEST_F(Match3GameTest, APlayerWhoLeavesTheBoardAloneIsShownAMovePlainlyWithinFif
         }
     }
     EXPECT_GE(swaying, 2) << "the two pieces of one move, and perhaps the one under the pointer";
+}
+
+// Two pieces chosen and swaying as the move hint chooses them; with the mouse off the board no
+// piece jiggles under it.
+bool ShowsAMove(const CReplaceField& field)
+{
+    int selected = 0;
+    for (int row = 0; row < field.GetRows(); ++row)
+    {
+        for (int column = 0; column < field.GetColumns(); ++column)
+        {
+            const CItemEntity* item = field.GetItem(column, row);
+            selected += item && item->IsSelected() ? 1 : 0;
+        }
+    }
+    return selected >= 2;
+}
+
+// The move hint waits ten of the player's seconds after the player's last press on the board,
+// whether it made a move or chose a piece. The game's clock runs faster than the player's, and
+// a press that only chose a piece did not count: a hint came six and a half seconds after a move.
+TEST_F(Match3GameTest, TheMoveHintBeginsTenSecondsAfterTheLastMoveOrPress)
+{
+    std::srand(44);
+    CReplaceField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstSpotAndReadItsHints(field));
+    const float dt = m_Session.GetDt();
+    // The player's seconds from a click on a piece, whose press and release take two frames, until
+    // the hint begins; the mouse then rests off the board.
+    const auto hintAfterClicking = [&](const SMatch3Pos& at)
+    {
+        ClickCell(*field, at);
+        m_Session.MoveMouse(790.0f, 590.0f);
+        float since = 2.0f * dt;
+        while (since < 30.0f && !ShowsAMove(*field))
+        {
+            m_Session.Step();
+            since += dt;
+        }
+        return since;
+    };
+    struct SPress
+    {
+        const char* what;
+        bool move;
+    };
+    for (const SPress press : {SPress{"a move", true}, SPress{"a piece chosen", false}})
+    {
+        SCOPED_TRACE(press.what);
+        ASSERT_TRUE(StepUntil([&] { return ShowsAMove(*field); }, 30.0f)) << "a hint to go by";
+        m_Session.Advance(5.0f);
+        SMatch3Pos first, second;
+        ASSERT_TRUE(field->IsSettled() && field->FindMove(first, second));
+        if (press.move)
+            ClickCell(*field, first);
+        const float since = hintAfterClicking(press.move ? second : first);
+        // Within a frame, as the frames add up.
+        EXPECT_NEAR(since, 10.0f, 1.5f * dt);
+    }
 }
 
 TEST_F(Match3GameTest, APlayerWhoWonTheCampaignPlaysASpotFromTheGamesListAndComesBackToIt)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -162,41 +163,14 @@ TEST_F(Match3ScreenshotTest, TheFirstLevelStandsOnItsBackdrop)
     EXPECT_GT(CountWhite(frame, 45, 488, 145, 528), 40) << "the level's label";
 }
 
-// The first level with the lesson on stones still due: kept once its hint has faded in over the
-// settled board.
-class CStoneHintCamera : public QLMTest::CScreenshotCamera
-{
-public:
-    CMatch3Screen* m_pScreen = nullptr;
-    CHintMiniGameScreen* m_pHint = nullptr;
-
-protected:
-    bool Stage() override
-    {
-        if (!QLMTest::SkipToPlayer(*this))
-            return false;
-        SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
-        profile->use_hint = true;
-        SLevelProgress* progress = profile->GetLevelProgress(MAGIC_PLACE_REPLACE);
-        progress->VecHint.clear();
-        progress->AddHint(HINT_MATCH3_HINT_STONE_DESTROY);
-        std::srand(5);
-        m_pScreen = OpenMatch3Level(0);
-        return m_pScreen && m_pScreen->GetField();
-    }
-    bool IsReadyToKeep() override
-    {
-        m_pHint = QLMTest::ShownOnTop<CHintMiniGameScreen>(*m_pEntityManager);
-        return m_pHint && CScreenshotCamera::IsReadyToKeep();
-    }
-};
-
-// The hint's pointer ends on the first stone, not on the piece of the cell above it.
+// The hint's pointer, turned and stretched from the panel beside the board, ends on the first stone:
+// its tip inside the stone's cell, not on a neighbour.
 TEST_F(Match3ScreenshotTest, TheStoneHintPointsAtTheStone)
 {
-    auto* game = new CStoneHintCamera();
+    // The first level with the lesson on stones still due.
+    auto* game = new QLMTest::CBoardLessonCamera(0, HINT_MATCH3_HINT_STONE_DESTROY);
     std::vector<std::uint32_t> frame;
-    float tipY = 0.0f, pointerX = 0.0f, stoneX = 0.0f, stoneY = 0.0f;
+    float tipX = 0.0f, tipY = 0.0f, stoneX = 0.0f, stoneY = 0.0f;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/match3_stone_hint.png", frame,
                       [&]
                       {
@@ -204,9 +178,10 @@ TEST_F(Match3ScreenshotTest, TheStoneHintPointsAtTheStone)
                           const CSprite* sprite = pointer->GetSprite();
                           float hotX = 0.0f, hotY = 0.0f;
                           sprite->GetHotSpot(&hotX, &hotY);
-                          pointerX = pointer->GetWorldX();
-                          tipY =
-                              pointer->GetWorldY() + (sprite->GetHeight() - hotY) * pointer->GetWorldScaleY();
+                          // The picture points down from its tail at angle 0.
+                          const float reach = (sprite->GetHeight() - hotY) * pointer->GetWorldScaleY();
+                          tipX = pointer->GetWorldX() - reach * std::sin(pointer->GetWorldAngle());
+                          tipY = pointer->GetWorldY() + reach * std::cos(pointer->GetWorldAngle());
                           CReplaceField* field = game->m_pScreen->GetField();
                           for (int row = field->GetRows() - 1; row >= 0; --row)
                           {
@@ -220,10 +195,9 @@ TEST_F(Match3ScreenshotTest, TheStoneHintPointsAtTheStone)
                               }
                           }
                       }));
-    EXPECT_FLOAT_EQ(pointerX, stoneX);
-    // Inside the stone's cell, 50 pixels high, over its upper half: no longer on the cell above.
-    EXPECT_GT(tipY, stoneY - 20.0f);
-    EXPECT_LT(tipY, stoneY + 5.0f);
+    // Inside the stone's cell, 50 pixels across.
+    EXPECT_LT(std::abs(tipX - stoneX), 25.0f) << tipX << " for " << stoneX;
+    EXPECT_LT(std::abs(tipY - stoneY), 25.0f) << tipY << " for " << stoneY;
 }
 
 // The first level won in a campaign: a few goods collected on the board, and the result window

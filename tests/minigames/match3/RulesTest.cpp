@@ -707,7 +707,6 @@ TEST_F(Match3RulesTest, TutorialHintsShowTheLastFoundAndDropEveryFoundOne)
         std::pair<int, int> at;
         float offsetY;
         std::vector<EHint> left;
-        float dropY = 0.0f; // the pointer lowered onto a stone, which lies under the cell's piece
     };
     const SCase cases[] = {
         {"all four pending: walker, stone and chain are found, the chain shown",
@@ -727,8 +726,7 @@ TEST_F(Match3RulesTest, TutorialHintsShowTheLastFoundAndDropEveryFoundOne)
          "Stone",
          {2, 1},
          -50.0f,
-         {},
-         20.0f},
+         {}},
         {"the last stones once the chest is open",
          {HINT_MATCH3_CHAIN, HINT_MATCH3_HINT_STONE_DESTROY_AFTER_KEY},
          true,
@@ -736,8 +734,7 @@ TEST_F(Match3RulesTest, TutorialHintsShowTheLastFoundAndDropEveryFoundOne)
          "Last",
          {2, 1},
          -75.0f,
-         {},
-         20.0f},
+         {}},
         {"the chest still shut",
          {HINT_MATCH3_HINT_STONE_DESTROY_AFTER_KEY},
          true,
@@ -785,7 +782,7 @@ TEST_F(Match3RulesTest, TutorialHintsShowTheLastFoundAndDropEveryFoundOne)
         // Pieces and stones stand on their cells.
         CCellEntity* place = field->GetCell(c.at.first, c.at.second);
         EXPECT_FLOAT_EQ(hint->GetWorldX(), place->GetWorldX());
-        EXPECT_FLOAT_EQ(hint->GetWorldY(), place->GetWorldY() + c.dropY);
+        EXPECT_FLOAT_EQ(hint->GetWorldY(), place->GetWorldY());
         m_Session.Advance(0.5f);
         EXPECT_EQ(stack.back(), hint) << "one window, not one a frame";
         Manager().RemoveScreen(hint);
