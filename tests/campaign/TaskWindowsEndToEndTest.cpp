@@ -286,6 +286,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, AStagesLessonQueuedByAVictoryWaitsForTh
             3.0f * CTerrainScreen::kTaskTimerSeconds))
             << "the next task's window comes";
         EXPECT_FALSE(early) << "the lesson came before the stage could be built";
+        // Past the moment in which a window that came by itself takes nothing.
+        m_Session.Advance(0.5f);
         m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(StepUntil([&] { return m_pProfile->IsBuildPermitted(c.stage); }, 2.0f))
             << "the task opened its stage";
@@ -396,6 +398,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
             { return TopIs<CTakeToolsScreen>() && TopIs<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f; },
             3.0f));
         QLMTest::CPlayerBot hands(m_Session);
+        ASSERT_TRUE(hands.WaitUntil([&] { return hands.FindButton("OK") != nullptr; }, 1.0f, "OK"));
         ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
         ASSERT_TRUE(StepUntil([this] { return TopIs<CTakeToolsScreen>() == nullptr; }, 3.0f));
     }
