@@ -618,7 +618,10 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     const bool mouseInUse = !forced && (IsPlayerClicking() || IsWindowAside());
     if (kind == 1)
     {
-        if (paused || mouseInUse || CHintGlobalScreen::GetOpenCount() != 0)
+        // A task met before its window was seen (loaded early, or met as a game continued) is
+        // announced first, then hailed.
+        const bool unseen = !forced && profile && !profile->IsShowTask();
+        if (paused || mouseInUse || unseen || CHintGlobalScreen::GetOpenCount() != 0)
             return false;
         auto* victory = new CVictoryTaskScreen();
         OpenUnasked(victory, victory, kWindowLayer);

@@ -69,7 +69,8 @@ public:
     void OnTimer(int timerId, int eventId) override;
 
     // Kind 0 a new-task window, 1 the victory window; forced by the "Task" button. False when the
-    // window may not open now. Unforced, each comes unasked (see CUnaskedWindow).
+    // window may not open now; an unforced victory waits until the task's window has been seen.
+    // Unforced, each comes unasked (see CUnaskedWindow).
     bool OpenTaskWindow(int kind, bool forced);
     // The task timer starts anew: the next new-task window is asked for in 9 seconds.
     void ScheduleTaskWindow();
