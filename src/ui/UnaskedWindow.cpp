@@ -68,11 +68,11 @@ void CUnaskedWindow::ArriveUnasked()
     VisitDescendants(m_Window,
                      [this](CEntity& entity)
                      {
-                         auto* control = dynamic_cast<CGUIEntity*>(&entity);
-                         if (!control || control->m_bPaused)
-                             return;
-                         control->Pause();
-                         m_Waiting.emplace_back(control);
+                         if (auto* control = dynamic_cast<CGUIEntity*>(&entity))
+                         {
+                             control->m_bPressesHeld = true;
+                             m_Waiting.emplace_back(control);
+                         }
                      });
 }
 
@@ -136,7 +136,7 @@ void CUnaskedWindow::EndGrace()
     for (const CEntityRef<CGUIEntity>& control : m_Waiting)
     {
         if (CGUIEntity* live = control.Get())
-            live->Resume();
+            live->m_bPressesHeld = false;
     }
     m_Waiting.clear();
 }

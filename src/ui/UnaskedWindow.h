@@ -12,9 +12,9 @@ class CGUIEntity;
 
 // A window of the island that opens without the player asking. The player's click may have been on
 // its way to what lay under it, so for a grace from its first drawn picture the window's controls
-// take no press: a press on its frame does nothing, and a press beside it sends the window aside,
-// off the screen stack and unseen, for the island or the panel under it to take the whole click.
-// The island screen brings it back once that click is over. A window that opens in the middle of
+// take no mouse press (keys they take as ever): a press on its frame does nothing, and a press beside it
+// sends the window aside, off the screen stack and unseen, for the island or the panel under it to take the
+// whole click. The island screen brings it back once that click is over. A window that opens in the middle of
 // a click goes aside at once, before it is drawn.
 class CUnaskedWindow
 {
@@ -48,7 +48,7 @@ protected:
 
 private:
     void GoAside();
-    // The controls the grace paused resume; those paused for other reasons stay.
+    // The controls take presses again.
     void EndGrace();
 
     CEntity& m_Window;
