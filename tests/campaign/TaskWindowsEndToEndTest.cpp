@@ -289,8 +289,6 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, AStagesLessonQueuedByAVictoryWaitsForTh
             3.0f * CTerrainScreen::kTaskTimerSeconds))
             << "the next task's window comes";
         EXPECT_FALSE(early) << "the lesson came before the stage could be built";
-        // Past the moment in which a window that came by itself takes nothing.
-        m_Session.Advance(0.5f);
         m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(StepUntil([&] { return m_pProfile->IsBuildPermitted(c.stage); }, 2.0f))
             << "the task opened its stage";
@@ -451,20 +449,15 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
     m_pProfile->SetTask(3);
     m_pProfile->SetShowTask(false);
     m_pProfile->m_Cargo.AddBananas(20.0f);
-    bool bandFirst = false;
-    const auto watch = [&]
-    {
-        bandFirst = bandFirst || (Find<CVictoryTaskScreen>() && !Find<CNewTaskScreen>());
-        return Find<CNewTaskScreen>() != nullptr;
-    };
+    const auto watch = [&] { return Find<CNewTaskScreen>() || Find<CVictoryTaskScreen>(); };
     m_Session.MoveMouse(400.0f, 200.0f);
     for (int click = 0; click < 14 && !watch(); ++click)
     {
         m_Session.Click(400.0f, 200.0f);
         StepUntil(watch, 1.0f);
     }
-    ASSERT_TRUE(StepUntil(watch, 2.0f * CTerrainScreen::kTaskTimerSeconds)) << "the task's window comes";
-    EXPECT_FALSE(bandFirst) << "the band came before the task's window";
+    ASSERT_TRUE(StepUntil(watch, 2.0f * CTerrainScreen::kTaskTimerSeconds));
+    ASSERT_EQ(Find<CVictoryTaskScreen>(), nullptr) << "the band came before the task's window";
     ASSERT_TRUE(StepUntil(
         [this] { return TopIs<CNewTaskScreen>() && TopIs<CNewTaskScreen>()->GetWorldAlpha() == 1.0f; },
         2.0f));
