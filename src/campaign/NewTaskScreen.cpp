@@ -49,6 +49,15 @@ constexpr SCorner kCorners[] = {
     {"FlowersTaskBackground_4", 400.0f, 300.0f},
 };
 constexpr float kCornerDepth = 10.0f;
+constexpr float kStartAlpha = 0.2f;
+
+// The boards the player reads, relative to the window: the task's picture, its text and its hint.
+struct SBoard
+{
+    float left, top, right, bottom;
+};
+constexpr SBoard kBoards[] = {
+    {60.0f, -222.0f, 240.0f, -78.0f}, {-192.0f, -92.0f, 322.0f, 2.0f}, {-219.0f, 0.0f, 359.0f, 300.0f}};
 
 // The tutorial's lessons on this window. The first explains the window and needs no arrow; the
 // second points at the materials of a build task.
@@ -127,7 +136,7 @@ CMyButtonEntity* MakeOkButton(CNewTaskScreen& window)
 
 int CNewTaskScreen::s_nOpenCount = 0;
 
-CNewTaskScreen::CNewTaskScreen()
+CNewTaskScreen::CNewTaskScreen() : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
 {
     ++s_nOpenCount;
     if (ResourceManager* resources = ResourcesOf(*this))
@@ -158,7 +167,7 @@ CNewTaskScreen::CNewTaskScreen()
         }
         manager->PushScreen(this);
     }
-    SetAlpha(0.2f);
+    SetAlpha(kStartAlpha);
     FadeIn();
 
     PlaySound(*this, "TaskCreate");
@@ -177,6 +186,12 @@ CNewTaskScreen::~CNewTaskScreen()
     EntityManager* manager = ManagerOf(*this);
     if (!manager || manager->IsShuttingDown())
         return;
+    if (IsAside())
+    {
+        if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+            profile->SetShowTask(false);
+        return;
+    }
     // The manager took the window off the screen stack before deleting it: the island goes on.
     if (CTask* task = GetTaskManager().GetCurrentTask())
         task->RunStartCommands();
@@ -246,6 +261,29 @@ void CNewTaskScreen::OnDeactivate()
     Pause();
     if (m_pOkButton)
         m_pOkButton->Pause();
+}
+
+void CNewTaskScreen::OnFrameStart(float dt)
+{
+    WatchArrival(dt);
+}
+
+bool CNewTaskScreen::IsOnFrame(float x, float y)
+{
+    const float left = GetWorldX(), top = GetWorldY();
+    for (const SBoard& board : kBoards)
+    {
+        if (x >= left + board.left && x < left + board.right && y >= top + board.top &&
+            y < top + board.bottom)
+            return true;
+    }
+    return false;
+}
+
+void CNewTaskScreen::Reappear()
+{
+    SetAlpha(kStartAlpha);
+    FadeIn();
 }
 
 void CNewTaskScreen::OnButtonPress(const std::string& name)

@@ -2,6 +2,7 @@
 
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "ui/UnaskedWindow.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ class CTwigEntity;
 // The window that announces the current task over the island: the task panel over a flowered
 // backdrop with swaying twigs. It sits on the screen stack, so the island and its task test wait
 // while it is open; its OK button closes it.
-class CNewTaskScreen : public CScreenEntity, public CButtonListener
+class CNewTaskScreen : public CScreenEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
     // Loads the window's resource group, pushes the window on the screen stack and fades it in,
@@ -24,6 +25,8 @@ public:
     CNewTaskScreen();
     // Frees the window's resource group, runs the current task's start commands and saves the
     // game; the entity manager has taken the window off the screen stack, so the island goes on.
+    // A window that went aside and was never seen since starts nothing, and the task is announced
+    // again.
     ~CNewTaskScreen() override;
 
     // Fades; once fully shown, offers the tutorial's two lessons on this window above it.
@@ -34,6 +37,7 @@ public:
     // Nothing once the window is closing.
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnFrameStart(float dt) override;
     // "OK" (or Enter) closes the window (fade-out, then dead), unless the lesson on the materials
     // is still to come.
     void OnButtonPress(const std::string& name) override;
@@ -43,6 +47,11 @@ public:
     static int GetOpenCount() { return s_nOpenCount; }
     // Children; they die with the window.
     const std::vector<CTwigEntity*>& GetTwigs() const { return m_Twigs; }
+
+protected:
+    // The boards: the backdrop and its flowers lie over the whole screen, under the player's aim.
+    bool IsOnFrame(float x, float y) override;
+    void Reappear() override;
 
 private:
     static int s_nOpenCount;

@@ -227,7 +227,11 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
                 continue;
             m_pWorld->CreateNewFamily();
             if (manager)
-                manager->AddEntity(new CNewPairHumanScreen());
+            {
+                auto* message = new CNewPairHumanScreen();
+                manager->AddEntity(message);
+                message->ArriveUnasked();
+            }
         }
         else if (word == "OPEN_PRECIOUS_STONE")
         {

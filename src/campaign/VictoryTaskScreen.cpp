@@ -43,7 +43,7 @@ CVictoryTaskScreen::CVictoryTaskScreen() : CSlidingBandScreen(kBandColor)
 CVictoryTaskScreen::~CVictoryTaskScreen()
 {
     const EntityManager* manager = ManagerOf(*this);
-    if (!manager || manager->IsShuttingDown())
+    if (!manager || manager->IsShuttingDown() || IsAside())
         return;
     GameDataManager& data = GetGameDataManager();
     CTaskManager& tasks = GetTaskManager();

@@ -359,6 +359,7 @@ void CHumanEntity::Die()
     auto* notice = new CDeadHumanScreen();
     notice->SetLayer(kNoticeLayer);
     manager->AddEntity(notice);
+    notice->ArriveUnasked();
 }
 
 bool CHumanEntity::FinishDeath()

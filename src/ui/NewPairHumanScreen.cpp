@@ -45,7 +45,7 @@ CTerrainEntity* FindLiveIsland()
 
 } // namespace
 
-CNewPairHumanScreen::CNewPairHumanScreen()
+CNewPairHumanScreen::CNewPairHumanScreen() : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
 {
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     EntityManager* manager = ManagerOf(*this);
@@ -100,6 +100,17 @@ void CNewPairHumanScreen::OnDeactivate()
     if (m_bDead)
         return;
     Pause();
+}
+
+void CNewPairHumanScreen::OnFrameStart(float dt)
+{
+    WatchArrival(dt);
+}
+
+void CNewPairHumanScreen::Reappear()
+{
+    SetAlpha(kStartAlpha);
+    FadeIn();
 }
 
 void CNewPairHumanScreen::OnButtonPress(const std::string& name)

@@ -28,7 +28,7 @@ const SWindowButton kOkButton{kOk,        300.0f,        CSlidingBandScreen::kBa
 
 } // namespace
 
-CSlidingBandScreen::CSlidingBandScreen(std::uint32_t bandColor)
+CSlidingBandScreen::CSlidingBandScreen(std::uint32_t bandColor) : CUnaskedWindow(static_cast<CEntity&>(*this))
 {
     // An untextured sprite has its hot spot at its corner, so the band hangs from the window's
     // position across the whole screen.
@@ -80,6 +80,18 @@ void CSlidingBandScreen::OnDeactivate()
     Pause();
     if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
         ok->Pause();
+}
+
+void CSlidingBandScreen::OnFrameStart(float dt)
+{
+    WatchArrival(dt);
+}
+
+void CSlidingBandScreen::Reappear()
+{
+    Show();
+    SetWorldPosition(kBandWidth / 2, -kBandHeight);
+    SlideIn();
 }
 
 void CSlidingBandScreen::OnButtonPress(const std::string& name)

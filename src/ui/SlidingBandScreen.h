@@ -3,6 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
+#include "ui/UnaskedWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@ class CMyButtonEntity;
 
 // A notice on a pale band across the screen that slides down from the top edge and back up when
 // its cross (or Enter) is pressed. It sits on the screen stack while it shows, so the island waits;
-// after the slide-out it leaves the stack and dies. Subclasses draw the notice along the band.
-class CSlidingBandScreen : public CEntity, public CButtonListener
+// after the slide-out it leaves the stack and dies. Subclasses draw the notice along the band. It
+// always comes unasked.
+class CSlidingBandScreen : public CEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
     static constexpr float kBandHeight = 130.0f;
@@ -28,6 +30,7 @@ public:
     void Update(float dt) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnFrameStart(float dt) override;
     // "OK" starts the slide-out.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
@@ -36,6 +39,10 @@ public:
     // earlier slide.
     void SlideIn();
     void SlideOut();
+
+protected:
+    // Slides in again from above the screen.
+    void Reappear() override;
 
 private:
     // Null without an entity manager to own it.

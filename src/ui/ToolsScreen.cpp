@@ -181,7 +181,7 @@ void CToolsScreen::AddToolPicture(const std::string& textureName, float x, float
     AddWindowEntity(picture);
 }
 
-CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool)
+CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool) : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
 {
     GetResGroupCounter().Acquire(kToolsGroup);
     CWindowEntity* frame = AddWindowPlate(*this, kPlate);
@@ -253,6 +253,17 @@ void CTakeToolsScreen::OnDeactivate()
     if (m_bClosing || m_bDead)
         return;
     Pause();
+}
+
+void CTakeToolsScreen::OnFrameStart(float dt)
+{
+    WatchArrival(dt);
+}
+
+void CTakeToolsScreen::Reappear()
+{
+    SetAlpha(0.2f);
+    FadeIn();
 }
 
 void CTakeToolsScreen::OnButtonPress(const std::string& name)

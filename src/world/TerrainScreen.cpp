@@ -30,6 +30,7 @@
 #include "ui/StatusHumanEntity.h"
 #include "ui/StatusObjectEntity.h"
 #include "ui/ToolsScreen.h"
+#include "ui/UnaskedWindow.h"
 #include "ui/WindowSupport.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/MovePointerEntity.h"
@@ -209,6 +210,19 @@ void OpenWindow(CEntity* window, float layer)
     AddWindowEntity(window);
 }
 
+// The same for a window that comes without the player asking.
+void OpenUnasked(CUnaskedWindow* window, CEntity* entity, float layer)
+{
+    OpenWindow(entity, layer);
+    window->ArriveUnasked();
+}
+
+void OpenTakeToolsUnasked(std::int32_t tool)
+{
+    auto* window = new CTakeToolsScreen(tool);
+    OpenUnasked(window, window, kWindowLayer);
+}
+
 } // namespace
 
 CTerrainScreen::CTerrainScreen(const std::string& name) : CScreenEntity(name)
@@ -263,6 +277,7 @@ CTerrainScreen::~CTerrainScreen()
     CTaskManager& tasks = GetTaskManager();
     if (tasks.GetCurrentTask())
         tasks.DeleteCurrentTask();
+    DropAsideWindows();
 }
 
 void CTerrainScreen::CreateButtons()
@@ -315,9 +330,19 @@ void CTerrainScreen::Update(float dt)
     FollowSelectedHuman();
     FollowSelectedObject();
     // One waiting window at a time: the next waits under the first, this screen paused.
-    if (!m_ToolsToShow.empty() && !m_bClosing && !IsPlayerClicking())
+    if (m_bClosing || IsPlayerClicking())
+        return;
+    std::erase_if(m_AsideWindows, [](const CEntityRef<CEntity>& window) { return !window.Get(); });
+    if (!m_AsideWindows.empty())
     {
-        OpenWindow(new CTakeToolsScreen(m_ToolsToShow.front()), kWindowLayer);
+        auto* window = dynamic_cast<CUnaskedWindow*>(m_AsideWindows.front().Get());
+        m_AsideWindows.erase(m_AsideWindows.begin());
+        if (window)
+            window->ComeBack();
+    }
+    else if (!m_ToolsToShow.empty())
+    {
+        OpenTakeToolsUnasked(m_ToolsToShow.front());
         m_ToolsToShow.erase(m_ToolsToShow.begin());
     }
 }
@@ -441,6 +466,7 @@ void CTerrainScreen::Close()
     const std::vector<CHintGlobalScreen*> hints = m_pWorld->m_OpenHints;
     for (CHintGlobalScreen* hint : hints)
         hint->Close();
+    DropAsideWindows();
 }
 
 void CTerrainScreen::OnButtonPress(const std::string& name)
@@ -589,12 +615,16 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
         tasks.LoadTask(profile->GetTask());
     // The band would lie over an open hint's board and their texts would run into each other: the
     // victory waits for the hint, as task windows do.
-    const bool mouseInUse = !forced && IsPlayerClicking();
+    const bool mouseInUse = !forced && (IsPlayerClicking() || IsWindowAside());
     if (kind == 1)
     {
-        if (paused || mouseInUse || CHintGlobalScreen::GetOpenCount() != 0)
+        // A task met before its window was seen (loaded early, or met as a game continued) is
+        // announced first, then hailed.
+        const bool unseen = !forced && profile && !profile->IsShowTask();
+        if (paused || mouseInUse || unseen || CHintGlobalScreen::GetOpenCount() != 0)
             return false;
-        OpenWindow(new CVictoryTaskScreen(), kWindowLayer);
+        auto* victory = new CVictoryTaskScreen();
+        OpenUnasked(victory, victory, kWindowLayer);
         return true;
     }
 
@@ -622,7 +652,10 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     }
     auto* window = new CNewTaskScreen();
     window->SetPosition(kTaskWindowPoint.x, kTaskWindowPoint.y);
-    OpenWindow(window, kWindowLayer);
+    if (forced)
+        OpenWindow(window, kWindowLayer);
+    else
+        OpenUnasked(window, window, kWindowLayer);
     return true;
 }
 
@@ -642,10 +675,32 @@ void CTerrainScreen::ScheduleTaskWindow()
 
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
 {
-    if (IsPlayerClicking())
+    if (IsPlayerClicking() || IsWindowAside() || !m_ToolsToShow.empty())
         m_ToolsToShow.push_back(tool);
     else
-        OpenWindow(new CTakeToolsScreen(tool), kWindowLayer);
+        OpenTakeToolsUnasked(tool);
+}
+
+void CTerrainScreen::HoldAside(CEntity& window)
+{
+    m_AsideWindows.emplace_back(&window);
+}
+
+bool CTerrainScreen::IsWindowAside() const
+{
+    return std::any_of(m_AsideWindows.begin(), m_AsideWindows.end(),
+                       [](const CEntityRef<CEntity>& window) { return window.Get() != nullptr; });
+}
+
+// Windows aside were never seen: they go without a word.
+void CTerrainScreen::DropAsideWindows()
+{
+    for (const CEntityRef<CEntity>& window : m_AsideWindows)
+    {
+        if (CEntity* live = window.Get())
+            live->Kill();
+    }
+    m_AsideWindows.clear();
 }
 
 void CTerrainScreen::OnTimer(int timerId, int eventId)

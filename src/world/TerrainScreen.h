@@ -69,12 +69,17 @@ public:
     void OnTimer(int timerId, int eventId) override;
 
     // Kind 0 a new-task window, 1 the victory window; forced by the "Task" button. False when the
-    // window may not open now.
+    // window may not open now; an unforced victory waits until the task's window has been seen.
+    // Unforced, each comes unasked (see CUnaskedWindow).
     bool OpenTaskWindow(int kind, bool forced);
     // The task timer starts anew: the next new-task window is asked for in 9 seconds.
     void ScheduleTaskWindow();
     // The tool's window, at once or, while the player is in the middle of a click, once it is over.
     void OpenTakeToolsWindow(std::int32_t tool);
+    // A window that came by itself and went aside for the player's click (see CUnaskedWindow):
+    // it comes back once the click is over, and the windows that come by themselves wait for it.
+    void HoldAside(CEntity& window);
+    bool IsWindowAside() const;
     // Around the campaign's full-screen displays.
     void HideButtons();
     void ShowButtons();
@@ -134,6 +139,7 @@ private:
     void PressNextHuman();
     void PressCurrHuman();
     void SkipTutorial();
+    void DropAsideWindows();
 
     // Every one of these is a child of the screen (the skip-tutorial button of the controller)
     // that the entity manager owns; each is checked for life before use.
@@ -158,6 +164,8 @@ private:
     std::vector<CEntityRef<CMovePointerEntity>> m_EdgeArrows;
     // Tools taken whose window waits for the player's click to end.
     std::vector<std::int32_t> m_ToolsToShow;
+    // First come, first back.
+    std::vector<CEntityRef<CEntity>> m_AsideWindows;
 };
 
 } // namespace QLMFramework

@@ -288,6 +288,8 @@ TEST_F(TaskTest, AVictoryThatLeavesForAMiniGameKeepsTheCampaignsAdvance)
     const auto won = static_cast<std::int32_t>(tasks.GetTaskPaths().size()) - 1;
     m_pProfile->SetTask(won);
     m_pProfile->SetExperience(100);
+    // Its window seen, as a band only hails a task announced.
+    m_pProfile->SetShowTask(true);
     ASSERT_TRUE(tasks.LoadTask(won));
     ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
     m_Session.Step();

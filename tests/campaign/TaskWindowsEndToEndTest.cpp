@@ -209,6 +209,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHand
     {
         SCOPED_TRACE(c.what);
         m_pProfile->SetTask(c.task);
+        // Its window seen, as a band only hails a task announced.
+        m_pProfile->SetShowTask(true);
         ASSERT_TRUE(tasks.LoadTask(c.task));
         ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
         m_Session.Advance(1.5f);
@@ -249,6 +251,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, AStagesLessonQueuedByAVictoryWaitsForTh
         const auto task = static_cast<std::int32_t>(won - paths.begin());
         m_pProfile->SetTask(task);
         m_pProfile->SetBuildPermission(c.stage, false);
+        m_pProfile->SetShowTask(true);
         ASSERT_TRUE(tasks.LoadTask(m_pProfile->GetTask()));
         ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
         ASSERT_TRUE(StepUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 2.0f));
@@ -302,6 +305,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandWaitsForAnOpenLessonWithT
     Teach({HINT_FAST_BTTN_TOOL});
     ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_BTTN_TOOL); }, 3.0f));
     CTaskManager& tasks = GetTaskManager();
+    m_pProfile->SetShowTask(true);
     ASSERT_TRUE(tasks.LoadTask(0));
     EXPECT_FALSE(tasks.GetCurrentTask()->Complete());
     m_Session.Advance(1.0f);
@@ -396,6 +400,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
             { return TopIs<CTakeToolsScreen>() && TopIs<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f; },
             3.0f));
         QLMTest::CPlayerBot hands(m_Session);
+        ASSERT_TRUE(hands.WaitUntil([&] { return hands.FindButton("OK") != nullptr; }, 1.0f, "OK"));
         ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
         ASSERT_TRUE(StepUntil([this] { return TopIs<CTakeToolsScreen>() == nullptr; }, 3.0f));
     }
@@ -432,6 +437,35 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, ThePanelsTooltipGoesWhenEscapeOpensTheM
     m_Session.Step();
     ASSERT_NE(Manager().GetScreenStack().back(), static_cast<CEntity*>(m_pScreen)) << "a window opened";
     EXPECT_FALSE(Shows("Find this person"));
+}
+
+// A continued game whose task was met before its window was seen: a player clicking about the island
+// as the window came due held it back after the task had been loaded, and the won task hailed itself
+// with its band first. The task's window comes first, then its band.
+TEST_F(TaskWindowsOnAPreparedIslandTest,
+       ATaskMetBeforeItsWindowWasSeenShowsItsWindowBeforeItsVictory_StockFilledByHand)
+{
+    // The fourth task gathers 20 fruit; a continued game announces its task again.
+    m_pProfile->SetTask(3);
+    m_pProfile->SetShowTask(false);
+    m_pProfile->m_Cargo.AddBananas(20.0f);
+    const auto watch = [&] { return Find<CNewTaskScreen>() || Find<CVictoryTaskScreen>(); };
+    m_Session.MoveMouse(400.0f, 200.0f);
+    for (int click = 0; click < 14 && !watch(); ++click)
+    {
+        m_Session.Click(400.0f, 200.0f);
+        StepUntil(watch, 1.0f);
+    }
+    ASSERT_TRUE(StepUntil(watch, 2.0f * CTerrainScreen::kTaskTimerSeconds));
+    ASSERT_EQ(Find<CVictoryTaskScreen>(), nullptr) << "the band came before the task's window";
+    ASSERT_TRUE(StepUntil(
+        [this] { return TopIs<CNewTaskScreen>() && TopIs<CNewTaskScreen>()->GetWorldAlpha() == 1.0f; },
+        2.0f));
+    m_Session.Advance(1.0f);
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    EXPECT_TRUE(StepUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 4.0f))
+        << "then its band";
 }
 
 } // namespace

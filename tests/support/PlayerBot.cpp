@@ -162,7 +162,7 @@ QLMFramework::CGUIEntity* CPlayerBot::FindButton(const std::string& name)
     for (QLMFramework::CGUIEntity* button : QLMFramework::CGUIEntity::GetAll())
     {
         if (button->GetName() != name || button->m_bDead || button->IsWorldHidden() ||
-            button->IsWorldPaused() || button->GetWorldAlpha() < kVisibleAlpha)
+            button->IsWorldPaused() || button->m_bPressesHeld || button->GetWorldAlpha() < kVisibleAlpha)
             continue;
         const QLMFramework::CRect& rect = button->m_Rect;
         const float x = (rect.x1 + rect.x2) / 2.0f;

@@ -59,8 +59,9 @@ public:
     template <class T> T* TopIs() { return dynamic_cast<T*>(Top()); }
     // Whether the entity is the screen on top or lies under it.
     bool IsUnderTop(QLMFramework::CEntity& entity);
-    // The GUI entity of that name a player could click now: alive, shown, not paused, mostly faded
-    // in, its rectangle on the screen; one under the top screen first. Null when there is none.
+    // The GUI entity of that name a player could click now: alive, shown, not paused, taking
+    // presses, mostly faded in, its rectangle on the screen; one under the top screen first. Null when there
+    // is none.
     QLMFramework::CGUIEntity* FindButton(const std::string& name);
     // FindButton's button when it lies under the screen on top; null otherwise.
     QLMFramework::CGUIEntity* FindButtonOnTop(const std::string& name);

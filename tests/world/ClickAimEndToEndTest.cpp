@@ -1,6 +1,14 @@
 #include "world/TerrainEntity.h"
 
+#include "campaign/NewTaskScreen.h"
+#include "campaign/Task.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/MyButtonEntity.h"
+#include "framework/scene/EntityManager.h"
+#include "framework/scene/LiveChild.h"
+#include "frontend/PlayMenuScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/HumanCommand.h"
 #include "gamedata/PlayerProfile.h"
@@ -9,7 +17,9 @@
 #include "platform/InputState.h"
 #include "support/GameStart.h"
 #include "support/HeadlessSession.h"
+#include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
+#include "ui/BuildScreen.h"
 #include "ui/HintGlobalScreen.h"
 #include "ui/ToolsScreen.h"
 #include "world/TerrainScreen.h"
@@ -17,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace
@@ -144,6 +156,52 @@ protected:
         return nullptr;
     }
 
+    CEntity* Top()
+    {
+        const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
+        return stack.empty() ? nullptr : stack.back();
+    }
+    bool IsOnStack(CEntity& screen)
+    {
+        const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
+        return std::find(stack.begin(), stack.end(), &screen) != stack.end();
+    }
+    template <class T> T* FirstLive()
+    {
+        const std::vector<T*> live = m_Session.Live<T>();
+        return live.empty() ? nullptr : live.front();
+    }
+    CMyButtonEntity* ButtonOn(CEntity& window, const std::string& name)
+    {
+        for (CMyButtonEntity* button : m_Session.Live<CMyButtonEntity>())
+        {
+            if (button->GetName() == name && IsDescendantOf(*button, window))
+                return button;
+        }
+        return nullptr;
+    }
+    // Takes the axe away by hand and turns it up, selects the worker and points at the axe; the
+    // axe, or null when a step failed.
+    CToolsEntity* PointAtTheAxeTurnedUp()
+    {
+        m_pProfile->SetToolOwned(TOOLS_AX, false);
+        CToolsEntity* axe = m_pWorld->FindToolsById(TOOLS_AX);
+        if (!axe)
+            return nullptr;
+        // Turned up by hand, so the test need not wait for it.
+        axe->RelocateRandomly();
+        if (!StepUntil([axe] { return !axe->IsAppearing(); }, 5.0f) ||
+            !QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker))
+            return nullptr;
+        const bool over =
+            QLMTest::PointAt(m_Session, *m_pWorld, *axe, 24.0f, 40.0f, [&] { return OnlyUnderMouse(*axe); });
+        return over ? axe : nullptr;
+    }
+    CVector Mouse()
+    {
+        return CVector(m_Session.Core().Input().GetMouseX(), m_Session.Core().Input().GetMouseY());
+    }
+
     CHumanEntity* m_pWorker = nullptr;
 };
 
@@ -255,16 +313,9 @@ TEST_F(ClickAimOnAPreparedIslandTest, ALessonQueuedByHandWaitsForAQuietMomentAft
 // came to the island and the order was lost. The window now waits for the click to end.
 TEST_F(ClickAimOnAPreparedIslandTest, AToolTakenDuringAClickLetsTheClickOrderBeforeItsWindowOpens)
 {
-    m_pProfile->SetToolOwned(TOOLS_AX, false);
-    CToolsEntity* axe = m_pWorld->FindToolsById(TOOLS_AX);
+    CToolsEntity* axe = PointAtTheAxeTurnedUp();
     ASSERT_NE(axe, nullptr);
-    // Turned up by hand, so the test need not wait for it.
-    axe->RelocateRandomly();
-    ASSERT_TRUE(StepUntil([axe] { return !axe->IsAppearing(); }, 5.0f));
-    ASSERT_NO_FATAL_FAILURE(SelectWorker());
-    ASSERT_TRUE(
-        QLMTest::PointAt(m_Session, *m_pWorld, *axe, 24.0f, 40.0f, [&] { return OnlyUnderMouse(*axe); }));
-    const CVector atAxe(m_Session.Core().Input().GetMouseX(), m_Session.Core().Input().GetMouseY());
+    const CVector atAxe = Mouse();
     CVector ground;
     ASSERT_TRUE(FindGroundNear(atAxe, ground));
     const CVector groundCell = m_pWorld->GetMouseCell();
@@ -285,6 +336,101 @@ TEST_F(ClickAimOnAPreparedIslandTest, AToolTakenDuringAClickLetsTheClickOrderBef
                                      << ") sends the worker there";
     EXPECT_TRUE(StepUntil([this] { return !m_Session.Live<CTakeToolsScreen>().empty(); }, 4.0f))
         << "the window comes once the click is over";
+}
+
+// A window that opens by itself took the click a player had on its way as it appeared: on Menu,
+// on Build, on the island. For a moment from its first picture a press beside it goes where it was
+// aimed, the window standing aside until that is over, and a press on its button does nothing.
+TEST_F(ClickAimOnAPreparedIslandTest,
+       AWindowThatOpensByItselfLeavesTheClicksOfItsFirstMomentsToWhatTheyAimedAt_TasksSetByHand)
+{
+    CTaskManager& tasks = GetTaskManager();
+    struct SCase
+    {
+        const char* what;
+        // Brings the window about; it comes by itself.
+        std::function<void()> bring;
+        std::function<CEntity*()> window;
+        // Where the player's click lands, found before the window comes.
+        std::function<CVector()> aim;
+        std::function<bool()> took;
+        // The button that closes what took the click; none for the island.
+        const char* leave;
+    };
+    CVector groundCell;
+    const SCase cases[] = {
+        {"A new tool!, its click on Build",
+         [&]
+         {
+             ASSERT_NE(PointAtTheAxeTurnedUp(), nullptr);
+             m_Session.Click(Mouse().x, Mouse().y);
+         },
+         [&]() -> CEntity* { return FirstLive<CTakeToolsScreen>(); }, [] { return CVector(631.0f, 586.0f); },
+         [&] { return dynamic_cast<CBuildScreen*>(Top()) != nullptr; }, "Ok"},
+        {"the new task window, its click on Menu",
+         [&]
+         {
+             m_pProfile->SetTask(0);
+             m_pProfile->SetShowTask(false);
+         },
+         [&]() -> CEntity* { return FirstLive<CNewTaskScreen>(); }, [] { return CVector(75.0f, 586.0f); },
+         [&] { return dynamic_cast<CPlayMenuScreen*>(Top()) != nullptr; }, "1"},
+        {"the victory band, its click on the island",
+         [&]
+         {
+             m_pProfile->SetShowTask(true);
+             ASSERT_TRUE(tasks.LoadTask(m_pProfile->GetTask()));
+             tasks.GetCurrentTask()->Complete();
+         },
+         [&]() -> CEntity* { return FirstLive<CVictoryTaskScreen>(); },
+         [&]
+         {
+             CVector ground;
+             EXPECT_TRUE(FindGroundNear(CVector(400.0f, 330.0f), ground));
+             groundCell = m_pWorld->GetMouseCell();
+             return ground;
+         },
+         [&] { return WalksTo(groundCell); }, nullptr},
+    };
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_NO_FATAL_FAILURE(SelectWorker());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CVector aim = c.aim();
+        ASSERT_NO_FATAL_FAILURE(c.bring());
+        ASSERT_TRUE(StepUntil([&] { return c.window() != nullptr; }, 40.0f));
+        // Its first picture is drawn; the player's eyes have not caught up with it yet.
+        CEntityRef<CEntity> window = c.window();
+        CMyButtonEntity* ok = ButtonOn(*window.Get(), "OK");
+        ASSERT_NE(ok, nullptr);
+        m_Session.Step(5);
+        m_Session.SoundPlayed("ButtonPress");
+        m_Session.Click(ok->GetWorldX(), ok->GetWorldY());
+        m_Session.Step();
+        ASSERT_TRUE(window.Get() && Top() == window.Get());
+        EXPECT_FALSE(m_Session.SoundPlayed("ButtonPress")) << "a press on its button does nothing";
+        m_Session.MoveMouse(aim.x, aim.y);
+        m_Session.Press(KEY_LBUTTON);
+        m_Session.Step();
+        EXPECT_FALSE(IsOnStack(*window.Get())) << "the window stands aside";
+        m_Session.Release(KEY_LBUTTON);
+        m_Session.Step();
+        EXPECT_TRUE(c.took()) << "what lay under it took the click";
+        EXPECT_TRUE(window.Get() && window.Get()->IsWorldHidden());
+        if (c.leave)
+        {
+            ASSERT_TRUE(hands.WaitUntil([&] { return hands.FindButton(c.leave) != nullptr; }, 3.0f, c.leave));
+            ASSERT_TRUE(hands.ClickButton(c.leave)) << hands.Journal();
+        }
+        // Once the click is over the window comes again, and after its moment it takes the player's
+        // clicks.
+        ASSERT_TRUE(StepUntil([&] { return window.Get() && Top() == window.Get(); }, 6.0f));
+        EXPECT_FALSE(window.Get()->IsWorldHidden());
+        m_Session.Advance(1.0f);
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+        EXPECT_TRUE(StepUntil([&] { return !m_Session.Holds(window); }, 3.0f)) << "OK closes it";
+    }
 }
 
 } // namespace

@@ -95,12 +95,12 @@ void CGUIEntity::DispatchMouse()
             OnMouseOver(true);
             m_bHovered = true;
         }
-        if (core->Input_KeyDown(QLMPlatform::KEY_LBUTTON))
+        if (core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) && !m_bPressesHeld)
         {
             OnLeftButton(true);
             m_bLeftDown = true;
         }
-        if (core->Input_KeyDown(QLMPlatform::KEY_RBUTTON))
+        if (core->Input_KeyDown(QLMPlatform::KEY_RBUTTON) && !m_bPressesHeld)
         {
             OnRightButton(true);
             m_bRightDown = true;

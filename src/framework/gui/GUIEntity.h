@@ -49,6 +49,8 @@ public:
     bool m_bHovered = false;
     bool m_bLeftDown = false;
     bool m_bRightDown = false;
+    // While set, a mouse press over the entity is not taken; hovering, releases and keys are.
+    bool m_bPressesHeld = false;
 
 private:
     void DispatchMouse();

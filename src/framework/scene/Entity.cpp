@@ -69,6 +69,8 @@ void CEntity::OnActivate() {}
 
 void CEntity::OnDeactivate() {}
 
+void CEntity::OnFrameStart(float) {}
+
 void CEntity::OnAdded() {}
 
 void CEntity::OnAttached() {}

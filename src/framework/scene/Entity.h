@@ -36,6 +36,10 @@ public:
     // The entity became / stopped being the top of the screen stack.
     virtual void OnActivate();
     virtual void OnDeactivate();
+    // Called on the top of the screen stack at the start of each update, before any entity is
+    // updated, with that update's dt. The screen may leave the stack there: the screens under it
+    // then take this frame's input.
+    virtual void OnFrameStart(float dt);
     // Called by EntityManager::AddEntity, after the manager took ownership.
     virtual void OnAdded();
     // Called at the end of SetParent.

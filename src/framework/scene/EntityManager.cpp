@@ -163,6 +163,8 @@ void EntityManager::Update(float dt)
 {
     ++m_nUpdates;
     RemoveDeadEntities();
+    if (!m_ScreenStack.empty())
+        m_ScreenStack.back()->OnFrameStart(dt);
 
     const std::size_t n = m_Entities.size();
     for (std::size_t i = 0; i < n; ++i)
