@@ -114,6 +114,11 @@ CHintGlobalScreen* OfferLesson(CTerrainEntity& world, const SLesson& lesson)
                                      lesson.window, kLessonArrow, 0.0f);
 }
 
+// Okay is greyed while a lesson on this window is still to come and holds it: a click on it then
+// does nothing, and a bright button would look as if the click were lost.
+constexpr std::uint32_t kOkColor = 0xFFD3F900;
+constexpr std::uint32_t kOkWaitingColor = 0xFF9C9C94;
+
 // Under the window's middle; Enter presses it.
 CMyButtonEntity* MakeOkButton(CNewTaskScreen& window)
 {
@@ -121,7 +126,7 @@ CMyButtonEntity* MakeOkButton(CNewTaskScreen& window)
     button->SetParent(&window);
     button->SetSprites("ButtonWhite");
     button->SetLabel("OK");
-    button->m_nColor = 0xFFD3F900;
+    button->m_nColor = kOkColor;
     button->m_fCaptionScale = 0.9f;
     button->m_fCaptionX = -2.0f;
     button->m_fCaptionY = 2.0f;
@@ -202,6 +207,8 @@ CNewTaskScreen::~CNewTaskScreen()
 void CNewTaskScreen::Update(float dt)
 {
     CScreenEntity::Update(dt);
+    if (m_pOkButton)
+        m_pOkButton->m_nColor = IsMaterialsLessonAwaited(*this) ? kOkWaitingColor : kOkColor;
     if (GetWorldAlpha() != 1.0f || !GetGameDataManager().GetTerrainScreen())
         return;
     CTerrainEntity* world = GetGameWorld();

@@ -5,12 +5,14 @@
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
 #include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Font.h"
 #include "kit/FontRegistry.h"
 #include "platform/SdlCore.h"
 #include "support/Screenshot.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -315,6 +317,58 @@ TEST_F(TaskWindowsScreenshotTest, EachTasksWindowShowsItsTextsOnTheirBoardsWitho
                 << "fruit on the task's palm";
         }
     }
+}
+
+// The first task's window with the tutorial's lesson on its materials open over it: Okay, which
+// waits for that lesson, shows greyed until the lesson is read.
+class CMaterialsLessonCamera : public CTaskWindowCamera
+{
+public:
+    CMaterialsLessonCamera() : CTaskWindowCamera(0, false) {}
+
+protected:
+    bool Stage() override
+    {
+        CTerrainEntity* world = OpenStartingIsland();
+        if (!world)
+            return false;
+        world->m_PendingHints = {HINT_FAST_CERTAIN_MATERAIL};
+        return OpenWindowOf(0);
+    }
+
+    bool IsReadyToKeep() override
+    {
+        const auto& entities = m_pEntityManager->GetEntities();
+        const bool lessonIn = std::any_of(entities.begin(), entities.end(),
+                                          [](CEntity* entity)
+                                          {
+                                              auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+                                              return hint && hint->m_nHintId == HINT_FAST_CERTAIN_MATERAIL &&
+                                                     !hint->m_bClosing && hint->GetWorldAlpha() == 1.0f;
+                                          });
+        return lessonIn && CTaskWindowCamera::IsReadyToKeep();
+    }
+};
+
+TEST_F(TaskWindowsScreenshotTest, OkayShowsGreyedUnderTheLessonOnTheMaterials_LessonSetByHand)
+{
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(Shoot(new CMaterialsLessonCamera(),
+                      std::string(VELMORIN_SCREENSHOT_DIR) + "/new_task_window_materials_lesson.png", frame));
+    // The button's face round its caption: lime when Okay takes a click, grey while it waits.
+    int bright = 0;
+    for (int y = 538; y < 562; ++y)
+    {
+        for (int x = 352; x < 448; ++x)
+        {
+            const std::uint32_t color = PixelAt(frame, x, y);
+            const int r = QLMTest::Channel(color, 16), g = QLMTest::Channel(color, 8),
+                      b = QLMTest::Channel(color, 0);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 120)
+                ++bright;
+        }
+    }
+    EXPECT_LT(bright, 100) << "Okay's face shows its colour while it waits for the lesson";
 }
 
 TEST_F(TaskWindowsScreenshotTest, TheFirstTasksVictoryBandShowsItsTextsOnTheBandWithoutWhiteSquares)

@@ -6,6 +6,7 @@
 #include "campaign/CampaignWindowFixture.h"
 #include "campaign/TaskKinds.h"
 #include "campaign/TaskManager.h"
+#include "framework/gui/MyButtonEntity.h"
 #include "framework/gui/SceneryEntities.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/VisualEntities.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -442,7 +444,7 @@ TEST_F(TaskWindowsTest, NewTaskWindowIgnoresItsButtonWhileAWindowCoversIt)
 
 // The window offers its two lessons once it is fully shown: first what the window is, without an
 // arrow, then, for a build task, the materials, with the arrow. Each shows above the window, and OK
-// waits for the second.
+// waits for the second, greyed until it is read, so a click on it is not taken for lost.
 TEST_F(TaskWindowsTest, NewTaskWindowOffersItsLessonsAboveItselfAndOkWaitsForTheMaterials)
 {
     CTerrainEntity* world = QLMTest::OpenGameIsland(Manager());
@@ -452,6 +454,16 @@ TEST_F(TaskWindowsTest, NewTaskWindowOffersItsLessonsAboveItselfAndOkWaitsForThe
     CNewTaskScreen* window = OpenNewTask();
     m_Session.Step();
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "not while the window fades in";
+    constexpr std::uint32_t kGreyed = 0xFF9C9C94;
+    const auto okTint = [this, window]
+    {
+        for (CMyButtonEntity* button : m_Session.Live<CMyButtonEntity>())
+        {
+            if (button->m_pParent == window && button->GetLabel() == "OK")
+                return button->m_nColor;
+        }
+        return 0u;
+    };
 
     const auto lesson = [this]() -> CHintGlobalScreen*
     {
@@ -479,10 +491,12 @@ TEST_F(TaskWindowsTest, NewTaskWindowOffersItsLessonsAboveItselfAndOkWaitsForThe
         EXPECT_TRUE(hint->IsClickToContinue());
         m_Session.Tap(KEY_ENTER);
         EXPECT_FALSE(window->m_bClosing) << "the lesson on the materials is still to come";
+        EXPECT_EQ(okTint(), kGreyed) << "Okay looks out of reach while it waits";
         ClickAt(100, 100);
         m_Session.Advance(kSettled);
     }
     EXPECT_FALSE(world->IsHintPending(HINT_FAST_CERTAIN_MATERAIL));
+    EXPECT_NE(okTint(), kGreyed) << "Okay is bright again once the lessons are read";
     m_Session.Tap(KEY_ENTER);
     EXPECT_TRUE(window->m_bClosing);
 }
