@@ -88,7 +88,16 @@ protected:
     }
 };
 
-using AroundTheGameScreenshotTest = QLMTest::CScreenshotTest;
+class AroundTheGameScreenshotTest : public QLMTest::CScreenshotTest
+{
+protected:
+    // Shoots a camera that keeps the games list at rest before its scene: the kept picture, the one
+    // at rest, and where the game's button at the index lies.
+    template <class TCamera>
+    ::testing::AssertionResult ShootListBeforeAndAfter(TCamera* game, const std::string& file,
+                                                       std::size_t index, std::vector<std::uint32_t>& frame,
+                                                       std::vector<std::uint32_t>& before, SBox& button);
+};
 
 // Four buttons down the menu's panel, each in its tint with its caption on it, the captions all
 // of one size.
@@ -406,16 +415,38 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListShowsEightPicturesWithLocksOnThe
     EXPECT_TRUE(HasHueOf(at(510 - 55, 460 + 15), 0xFFB0DE18)) << "OK";
 }
 
+// The whole games list, opened over the main menu, whose picture at rest a camera keeps before its
+// scene.
+class CWholeGamesListCamera : public QLMTest::CScreenshotCamera
+{
+public:
+    CMiniGameScreen* m_pList = nullptr;
+    std::vector<std::uint32_t> m_Before;
+
+protected:
+    bool Stage() override
+    {
+        m_pList = OpenTheWholeGamesList(*this, m_pCore);
+        return m_pList != nullptr;
+    }
+
+    // The list at rest, read once.
+    void KeepPictureAtRest()
+    {
+        if (m_Before.empty())
+            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
+                                           kScreenHeight);
+    }
+};
+
 // The games list with every game reached, played as a player does through the real core's own
 // events: tails is clicked, its rules clicked away, the game left with Esc, and the list kept once
 // it has stood alone again for a while. The tails button's pixels are kept before the game too.
-class CGameLeftCamera : public QLMTest::CScreenshotCamera
+class CGameLeftCamera : public CWholeGamesListCamera
 {
 public:
     static constexpr int kTails = 1;
 
-    CMiniGameScreen* m_pList = nullptr;
-    std::vector<std::uint32_t> m_Before;
     bool m_bLeft = false;
 
     bool OnFrame(float dt) override
@@ -451,17 +482,11 @@ public:
     }
 
 protected:
-    bool Stage() override
-    {
-        m_pList = OpenTheWholeGamesList(*this, m_pCore);
-        return m_pList != nullptr;
-    }
     bool IsReadyToKeep() override
     {
         const bool settled = m_pTop == m_pList && m_fOnTopSeconds >= kSettleSeconds;
-        if (settled && m_Before.empty())
-            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
-                                           kScreenHeight);
+        if (settled)
+            KeepPictureAtRest();
         return settled && m_bLeft && CScreenshotCamera::IsReadyToKeep();
     }
 
@@ -513,20 +538,31 @@ private:
     int m_nStep = 0;
 };
 
+template <class TCamera>
+::testing::AssertionResult
+AroundTheGameScreenshotTest::ShootListBeforeAndAfter(TCamera* game, const std::string& file,
+                                                     std::size_t index, std::vector<std::uint32_t>& frame,
+                                                     std::vector<std::uint32_t>& before, SBox& button)
+{
+    ::testing::AssertionResult shot = Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + file, frame,
+                                            [&]
+                                            {
+                                                before = game->m_Before;
+                                                button = ButtonBox(*game->m_pList, index);
+                                            });
+    if (shot && before.size() != frame.size())
+        return ::testing::AssertionFailure() << "no picture at rest before the scene";
+    return shot;
+}
+
 // The button of the game just left is drawn as before it was pressed: at rest and in full colour,
 // not in the lighter look of a press that the release never reached.
 TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsLeft)
 {
-    auto* game = new CGameLeftCamera();
     std::vector<std::uint32_t> frame, before;
     SBox tails{};
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_after_a_game.png", frame,
-                      [&]
-                      {
-                          before = game->m_Before;
-                          tails = ButtonBox(*game->m_pList, CGameLeftCamera::kTails);
-                      }));
-    ASSERT_EQ(before.size(), frame.size());
+    ASSERT_TRUE(ShootListBeforeAndAfter(new CGameLeftCamera(), "minigame_menu_after_a_game.png",
+                                        CGameLeftCamera::kTails, frame, before, tails));
     int changed = 0;
     for (int y = tails.y1; y < tails.y2; ++y)
     {
@@ -542,13 +578,10 @@ TEST_F(AroundTheGameScreenshotTest, TheGamesListIconsAreNotLeftPaleAfterAGameIsL
 // The games list with every game reached, the pointer brought into the window and over the sprout's
 // picture by the real core's own events once the list has settled; the list is kept at rest before,
 // and the picture once it has been lit for a while.
-class CGameHoverCamera : public QLMTest::CScreenshotCamera
+class CGameHoverCamera : public CWholeGamesListCamera
 {
 public:
     static constexpr int kSprout = 3;
-
-    CMiniGameScreen* m_pList = nullptr;
-    std::vector<std::uint32_t> m_Before;
 
     bool OnFrame(float dt) override
     {
@@ -578,16 +611,10 @@ public:
     }
 
 protected:
-    bool Stage() override
-    {
-        m_pList = OpenTheWholeGamesList(*this, m_pCore);
-        return m_pList != nullptr;
-    }
     bool IsReadyToKeep() override
     {
-        if (m_Before.empty() && m_fSettledSeconds >= 0.6f)
-            m_Before = QLMTest::ReadScreen(*static_cast<QLMPlatform::CSdlCore*>(m_pCore), kScreenWidth,
-                                           kScreenHeight);
+        if (m_fSettledSeconds >= 0.6f)
+            KeepPictureAtRest();
         return m_fLitSeconds >= 0.3f && CScreenshotCamera::IsReadyToKeep();
     }
 
@@ -601,16 +628,10 @@ private:
 // lightened like a disabled button, and a golden glow lights its rim.
 TEST_F(AroundTheGameScreenshotTest, ThePictureUnderTheMouseGlowsInFullColour)
 {
-    auto* game = new CGameHoverCamera();
     std::vector<std::uint32_t> frame, before;
     SBox sprout{};
-    ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/minigame_menu_hover.png", frame,
-                      [&]
-                      {
-                          before = game->m_Before;
-                          sprout = ButtonBox(*game->m_pList, CGameHoverCamera::kSprout);
-                      }));
-    ASSERT_EQ(before.size(), frame.size());
+    ASSERT_TRUE(ShootListBeforeAndAfter(new CGameHoverCamera(), "minigame_menu_hover.png",
+                                        CGameHoverCamera::kSprout, frame, before, sprout));
     const auto at = [](const std::vector<std::uint32_t>& picture, int x, int y)
     { return picture[static_cast<std::size_t>(y * kScreenWidth + x)]; };
     // The medallion's middle: 20 pixels round the middle of its 72-pixel face.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -143,6 +144,15 @@ SWindowShot QuestionShot(const char* file, const char* name, const char* textKey
             {{-140, 85, 0xFFB0DE18}, {40, 85, 0xFFFF7200}}};
 }
 
+// A per-user folder of a player with a long name, as a path message shows it.
+constexpr const char* kLongUserFolder = "/home/a-player-with-a-long-name/.local/share/QLM Brundt/Tuskvale/";
+
+// A message naming a folder or file, wider than the others for the path, with its OK button.
+SWindowShot PathMessageShot(const char* file, FOpenWindow open)
+{
+    return {file, std::move(open), 241, 31, -110, 85, {{-50, 120, 0xFFFFE40E}}};
+}
+
 using QuestionWindowsScreenshotTest = QLMTest::CScreenshotTest;
 
 // The question whether to pull a building down, the messages about a damaged saved game, a damaged
@@ -159,52 +169,35 @@ TEST_F(QuestionWindowsScreenshotTest, TheWindowsShowTheirTextOnTheParchmentAbove
         MessageShot("unplayable_island_message.png", "NoStartingIsland", "M_STARTING_ISLAND_NOT_PLAYABLE"),
         // The map editor's longest question.
         QuestionShot("editor_save_question.png", "SaveUnplayableIsland", "Q_EDITOR_SAVE_NO_HUT_NO_PEOPLE"),
-        {"game_not_saved_message.png",
-         [](CGameApp& game)
-         {
-             GetGameDataManager().NoteGameSave(false, "/home/a-player-with-a-long-name/.local/share/"
-                                                      "QLM Brundt/Tuskvale/1.xml");
-             ShowUntoldSaveFailure(*game.m_pEntityManager, game.m_pStringManager, 43.0f);
-             return dynamic_cast<CScreenEntity*>(game.m_pEntityManager->GetScreenStack().back());
-         },
-         241,
-         31,
-         -110,
-         85,
-         {{-50, 120, 0xFFFFE40E}}},
-        {"user_folder_message.png",
-         [](CGameApp& game)
-         {
-             const StringManager& strings = *game.m_pStringManager;
-             return OpenPathMessage(
-                 *game.m_pEntityManager, "UserFolderNotWritable", nullptr,
-                 std::string(strings.GetText("M_USER_FOLDER_NOT_WRITABLE")) + "\n" +
-                     BreakPathForMessage(
-                         "/home/a-player-with-a-long-name/.local/share/QLM Brundt/Tuskvale/") +
-                     "\n" + strings.GetText("M_PROGRESS_SAVED_HERE") + "\n" +
-                     BreakPathForMessage("/opt/games/velmorin/"),
-                 43.0f);
-         },
-         241,
-         31,
-         -110,
-         85,
-         {{-50, 120, 0xFFFFE40E}}},
-        {"progress_brought_back_message.png",
-         [](CGameApp& game)
-         {
-             return OpenPathMessage(*game.m_pEntityManager, "ProgressBroughtBack", nullptr,
-                                    std::string(game.m_pStringManager->GetText("M_PROGRESS_BROUGHT_BACK")) +
-                                        "\n" +
-                                        BreakPathForMessage("/home/a-player-with-a-long-name/.local/share/"
-                                                            "QLM Brundt/Tuskvale/"),
-                                    43.0f);
-         },
-         241,
-         31,
-         -110,
-         85,
-         {{-50, 120, 0xFFFFE40E}}},
+        PathMessageShot("game_not_saved_message.png",
+                        [](CGameApp& game)
+                        {
+                            GetGameDataManager().NoteGameSave(false, std::string(kLongUserFolder) + "1.xml");
+                            ShowUntoldSaveFailure(*game.m_pEntityManager, game.m_pStringManager, 43.0f);
+                            return dynamic_cast<CScreenEntity*>(
+                                game.m_pEntityManager->GetScreenStack().back());
+                        }),
+        PathMessageShot("user_folder_message.png",
+                        [](CGameApp& game)
+                        {
+                            const StringManager& strings = *game.m_pStringManager;
+                            return OpenPathMessage(
+                                *game.m_pEntityManager, "UserFolderNotWritable", nullptr,
+                                std::string(strings.GetText("M_USER_FOLDER_NOT_WRITABLE")) + "\n" +
+                                    BreakPathForMessage(kLongUserFolder) + "\n" +
+                                    strings.GetText("M_PROGRESS_SAVED_HERE") + "\n" +
+                                    BreakPathForMessage("/opt/games/velmorin/"),
+                                43.0f);
+                        }),
+        PathMessageShot("progress_brought_back_message.png",
+                        [](CGameApp& game)
+                        {
+                            return OpenPathMessage(
+                                *game.m_pEntityManager, "ProgressBroughtBack", nullptr,
+                                std::string(game.m_pStringManager->GetText("M_PROGRESS_BROUGHT_BACK")) +
+                                    "\n" + BreakPathForMessage(kLongUserFolder),
+                                43.0f);
+                        }),
         {"continue_question.png",
          [](CGameApp& game)
          {
