@@ -16,10 +16,12 @@
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
 #include "objects/Totem.h"
+#include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <numbers>
 
@@ -48,6 +50,53 @@ constexpr float kArrowUp = std::numbers::pi_v<float>;
 // The arrow squeezes to 90 % of its height and back every 1.4 seconds.
 constexpr float kPulseHalfPeriod = 0.7f;
 constexpr float kPulseLow = 0.9f;
+
+// The arrow's picture runs straight from its tail down to its head's shoulders at this row.
+constexpr float kArrowShoulders = 36.0f;
+
+// Stretched along its length, an arrow grows only its shaft: the tail under the board and the head
+// keep the picture's size, so a long arrow's head hides no more than a short one's.
+class CHintArrowEntity : public CSpriteEntity
+{
+public:
+    void Render() override
+    {
+        CSprite* sprite = GetSprite();
+        const float along = GetWorldScaleY(), across = GetWorldScaleX();
+        if (!sprite || along == 0.0f)
+            return;
+        float hotX = 0.0f, hotY = 0.0f, left = 0.0f, top = 0.0f, texels = 0.0f, rows = 0.0f;
+        sprite->GetHotSpot(&hotX, &hotY);
+        sprite->GetTextureRect(&left, &top, &texels, &rows);
+        const float height = sprite->GetHeight();
+        const float reach = (height - hotY) * along;
+        const float shoulders = std::max(0.0f, reach - (height - kArrowShoulders) * across);
+        // Rows of the picture and where they go, as distances from the tail along the arrow.
+        struct SBand
+        {
+            float from, to, start, end;
+        };
+        const SBand bands[] = {{0.0f, hotY, -hotY * across, 0.0f},
+                               {hotY, kArrowShoulders, 0.0f, shoulders},
+                               {kArrowShoulders, height, shoulders, reach}};
+        const float angle = GetWorldAngle(), c = std::cos(angle), s = std::sin(angle);
+        const float x = GetWorldX(), y = GetWorldY();
+        const float side1 = -hotX * across, side2 = (sprite->GetWidth() - hotX) * across;
+        const auto corner = [&](float side, float distance)
+        { return CVector(x + side * c - distance * s, y + side * s + distance * c); };
+        CSprite band(*sprite);
+        band.SetColor(ColorWithAlpha(GetWorldAlpha()));
+        const float texelsPerRow = rows / height;
+        for (const SBand& b : bands)
+        {
+            band.SetTextureRect(left, top + b.from * texelsPerRow, texels, (b.to - b.from) * texelsPerRow,
+                                false);
+            const CVector p0 = corner(side1, b.start), p1 = corner(side2, b.start), p2 = corner(side2, b.end),
+                          p3 = corner(side1, b.end);
+            band.Render4V(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+        }
+    }
+};
 
 void Manage(CEntity& entity)
 {
@@ -434,7 +483,7 @@ void CHintGlobalScreen::MakePointer(CEntityRef<CSpriteEntity>& part, const CVect
                                     float length)
 {
     DropPart(part, *m_pBackground);
-    auto* pointer = new CSpriteEntity();
+    auto* pointer = new CHintArrowEntity();
     if (ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr)
         pointer->UseSprite(resources->GetSprite("HintPointer"));
     pointer->SetParent(m_pBackground);

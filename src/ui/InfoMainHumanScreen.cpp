@@ -205,16 +205,17 @@ const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
                            std::numbers::pi_v<float>,
                            false,
                            1.0f};
-// Over the figure's legs, clear of OK and Stop, the arrow reaching right between the family's
-// cards and under the last icon onto the last skill's button, above the experience box.
+// Over the figure's legs, clear of OK and Stop, the arrow rising right under the family's cards
+// and the last icon onto the last skill's button, its head under that skill's name and above the
+// experience box.
 const SHintRow kSkillsHint{HINT_FAST_SKILLS,
                            "TEXT_HINT_FAST_SKILLS",
                            {148.0f, 570.0f},
                            {0.0f, -45.0f},
-                           {148.0f, -11.8f},
-                           -1.6255f,
+                           {148.0f, 22.6f},
+                           -1.6705f,
                            false,
-                           8.327f};
+                           8.433f};
 constexpr float kHintTextScale = 0.55f;
 
 // The window's lessons do not count: one of them open is what OK waits for.

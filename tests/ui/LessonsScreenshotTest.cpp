@@ -626,27 +626,34 @@ private:
 };
 
 // Points spread over the arrow's picture as it is drawn: its shaft and its head, in the picture's
-// pixels from its top left, turned and stretched about its hot spot at the tail.
+// pixels from its top left, turned about its hot spot at the tail. Stretched along its length, the
+// arrow grows only its shaft: the head keeps the picture's size.
 std::vector<CVector> ArrowBody(CSpriteEntity& pointer)
 {
-    // The picture's shaft spans 16 to 32 across down to 40; the head below it narrows from 2 to 46
-    // down to its point at 70.
-    constexpr float kShaftLeft = 16.0f, kShaftRight = 32.0f, kHeadTop = 40.0f, kPoint = 70.0f,
-                    kMiddle = 24.0f;
+    // The picture's shaft spans 16 to 32 across down to 40, straight down to the shoulders at 36;
+    // the head below it narrows from 2 to 46 down to its point at 70.
+    constexpr float kShaftLeft = 16.0f, kShaftRight = 32.0f, kShoulders = 36.0f, kHeadTop = 40.0f,
+                    kPoint = 70.0f, kMiddle = 24.0f;
     constexpr float kHeadHalf = 22.0f, kStep = 2.0f;
     const CSprite* sprite = pointer.GetSprite();
     float hotX = 0.0f, hotY = 0.0f;
     sprite->GetHotSpot(&hotX, &hotY);
     const float angle = pointer.GetWorldAngle();
     const float across = std::abs(pointer.GetWorldScaleX()), along = pointer.GetWorldScaleY();
+    const float shoulders =
+        (sprite->GetHeight() - hotY) * along - (sprite->GetHeight() - kShoulders) * across;
+    const float shaft = shoulders / (kShoulders - hotY);
     std::vector<CVector> points;
     for (float y = kStep; y < kPoint; y += kStep)
     {
         const float half =
             y < kHeadTop ? (kShaftRight - kShaftLeft) / 2.0f : kHeadHalf * (kPoint - y) / (kPoint - kHeadTop);
+        const float distance = y < hotY         ? (y - hotY) * across
+                               : y < kShoulders ? (y - hotY) * shaft
+                                                : shoulders + (y - kShoulders) * across;
         for (float x = kMiddle - half; x <= kMiddle + half; x += kStep)
         {
-            CVector local((x - hotX) * across, (y - hotY) * along);
+            CVector local((x - hotX) * across, distance);
             local.Rotate(angle);
             points.push_back(local + CVector(pointer.GetWorldX(), pointer.GetWorldY()));
         }
@@ -711,6 +718,13 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
                 << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
                 << " covers what the lesson names from " << part.x1 << ", " << part.y1 << " to " << part.x2
                 << ", " << part.y2;
+            // An arrow on its way covers none of them either; the one it ends on it may touch.
+            if ((points && part.Intersect(thing)) || (pointsTwice && part.Intersect(secondThing)))
+                continue;
+            const auto over = std::count_if(arrows.begin(), arrows.end(),
+                                            [&part](const CVector& at) { return Holds(part, at, 0.0f); });
+            EXPECT_EQ(over, 0) << "an arrow covers what the lesson names from " << part.x1 << ", " << part.y1
+                               << " to " << part.x2 << ", " << part.y2;
         }
         // A text line on the way to the thing stays clear of the arrows: the board's own lines, the
         // lines they point at and unseen ones aside.

@@ -226,6 +226,45 @@ TEST_F(GuidanceOnAPreparedIslandTest,
     EXPECT_TRUE(m_pProfile->GetLevelProgress(61)->open);
 }
 
+// A long arrow grows its shaft only: its head is drawn as large as a short one's, so it hides no more
+// of what lies beside the thing it points at.
+TEST_F(GuidanceOnAPreparedIslandTest,
+       AStretchedArrowKeepsItsHeadsSizeAndReachesAsFarAsAsked_WindowOpenedByHand)
+{
+    for (const float length : {1.0f, 3.0f, 8.0f})
+    {
+        SCOPED_TRACE(length);
+        auto* window = new CHintGlobalScreen();
+        m_Session.Engine().m_pEntityManager->AddEntity(window);
+        window->SetWindowPosition(CVector(400.0f, 300.0f));
+        window->ShowPointer(CVector(0.0f, 50.0f), 0.0f, length);
+        m_Session.Step();
+        CSpriteEntity* pointer = window->GetPointer();
+        ASSERT_NE(pointer, nullptr);
+        const CSprite* sprite = pointer->GetSprite();
+        float hotX = 0.0f, hotY = 0.0f;
+        sprite->GetHotSpot(&hotX, &hotY);
+        float top = 1e9f, bottom = -1e9f, headTop = 0.0f;
+        for (const SQuad& quad : m_Session.QuadsOf(sprite->GetTexture()))
+        {
+            top = std::min(top, quad.v[0].y);
+            if (quad.v[3].y > bottom)
+            {
+                bottom = quad.v[3].y;
+                headTop = quad.v[0].y;
+            }
+        }
+        // The board 140 above the window, the tail 50 below the board; the head is the picture's
+        // last 36 rows, from its shoulders down.
+        const float tail = 300.0f - 140.0f + 50.0f;
+        EXPECT_NEAR(top, tail - hotY, 0.5f);
+        EXPECT_NEAR(bottom, tail + (sprite->GetHeight() - hotY) * pointer->GetWorldScaleY(), 0.5f);
+        EXPECT_NEAR(bottom - headTop, 36.0f, 0.5f);
+        window->Remove();
+        m_Session.Step();
+    }
+}
+
 // A lesson that glides the view waits while the player sends people about, so the next click lands
 // where it was aimed.
 TEST_F(GuidanceOnAPreparedIslandTest, AGlidingLessonWaitsWhileThePlayerClicksAboutWithAPersonSelected)
@@ -296,8 +335,9 @@ TEST_F(GuidanceOnAPreparedIslandTest, LessonsAfterTheToolsWindowsLessonStillShow
     {
         ASSERT_NE(part, nullptr);
         const std::vector<SQuad> quads = m_Session.QuadsOf(part->GetSprite()->GetTexture());
-        ASSERT_EQ(quads.size(), 1u);
-        EXPECT_EQ(quads[0].v[0].col >> 24, 0xFFu) << "drawn see-through";
+        ASSERT_FALSE(quads.empty());
+        for (const SQuad& quad : quads)
+            EXPECT_EQ(quad.v[0].col >> 24, 0xFFu) << "drawn see-through";
     }
     EXPECT_EQ(m_Session.TakeResourceFaults(), std::vector<std::string>{});
 }
