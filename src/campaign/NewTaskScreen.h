@@ -38,8 +38,8 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrameStart(float dt) override;
-    // "OK" (or Enter) closes the window (fade-out, then dead), unless the lesson on the materials
-    // is still to come.
+    // "OK" (or Enter) leaves: the window fades out off the screen stack, then dies, unless the lesson
+    // on the materials is still to come.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 

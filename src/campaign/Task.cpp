@@ -212,9 +212,9 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
             if (tool->m_bHidden && !tool->m_SpawnPositions.empty())
                 tool->ShowAtCell(tool->m_SpawnPositions.front());
             // The task only says the tool has turned up: the view goes to it, or the player would
-            // scan the island for it. With several, the first one is shown.
+            // scan the island for it. With several, the last one is shown.
             if (!tool->m_bHidden)
-                m_pWorld->GlideViewTo(CToolsEntity::PositionOf(tool->m_Cell), false);
+                m_pWorld->GlideViewWhenQuiet(CToolsEntity::PositionOf(tool->m_Cell));
         }
         else if (word == "OPEN_BUILD" || word == "CLOSE_BUILD")
         {

@@ -196,6 +196,11 @@ bool CTerrainEntity::GlideViewTo(const CVector& point, bool forced)
     return true;
 }
 
+void CTerrainEntity::GlideViewWhenQuiet(const CVector& point)
+{
+    m_QuietGlide = point;
+}
+
 void CTerrainEntity::StopGlide()
 {
     if (!m_pGlideEffector)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,12 @@ public:
     bool GlideViewTo(const CVector& point, bool forced);
     CAnimationEffector* GetGlideEffector() const { return m_pGlideEffector; }
     void StopGlide();
+    // The same glide, once the view may move by itself: what the game shows unasked waits for the
+    // player's clicks. A later call replaces a glide still waiting.
+    void GlideViewWhenQuiet(const CVector& point);
+    // A click on a window's button handed the island back: the view keeps still for the click the
+    // player aims at the island next, as after a click on the island.
+    void NoteClickHandingBack() { m_fSinceLeftPress = 0.0f; }
 
     // Cell and object queries -------------------------------------------------------------------
     // Removes the object registered at the cell, then sets the cell's kind; false outside the grid.
@@ -341,6 +348,8 @@ public:
     // The free cells beside deep water: the fishing places.
     std::vector<CVector> m_ShoreCells;
     CAnimationEffector* m_pGlideEffector = nullptr;
+    // Where the view goes once the player leaves the mouse alone.
+    std::optional<CVector> m_QuietGlide;
     // At most one record per track.
     std::vector<std::unique_ptr<CAmbientSound>> m_AmbientSounds;
     // Hint windows the world opened without click-to-continue that are still open.

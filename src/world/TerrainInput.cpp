@@ -589,6 +589,8 @@ void CTerrainEntity::Update(float dt)
 
     if (m_pGlideEffector && m_pGlideEffector->m_bPaused)
         StopGlide();
+    if (m_QuietGlide && !m_pGlideEffector && MayMoveViewByItself() && GlideViewTo(*m_QuietGlide, false))
+        m_QuietGlide.reset();
 
     CTask* task = GetTaskManager().GetCurrentTask();
     if (GetGameDataManager().m_pGameController && task && CNewTaskScreen::GetOpenCount() == 0)

@@ -357,8 +357,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheMapOpenedByHandShrinksTheIslandAndTe
     EXPECT_TRUE(taskButton->IsWorldVisible()) << "and come back";
 }
 
-// Without lessons a task only says that its tool has turned up: OK takes the view to it, and a
-// person clicked there goes and picks it up.
+// Without lessons a task only says that its tool has turned up: after OK the view goes to it once
+// the player leaves the mouse alone, and a person clicked there goes and picks it up.
 TEST_F(TaskWindowsOnAPreparedIslandTest,
        OkOnTheWindowOfATaskSetByHandShowsWhereItsToolTurnedUpForAPersonToFetch_ViewCentredByHand)
 {
@@ -385,6 +385,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
         m_Session.Tap(KEY_ENTER);
         CToolsEntity* tool = m_pWorld->FindToolsById(c.tool);
         ASSERT_NE(tool, nullptr);
+        // The view goes there once the player leaves the mouse alone.
+        ASSERT_TRUE(StepUntil([&] { return m_pWorld->GetGlideEffector() != nullptr; }, 5.0f));
         ASSERT_TRUE(StepUntil(
             [&]
             { return !tool->m_bHidden && !m_pWorld->GetGlideEffector() && tool->GetWorldAlpha() == 1.0f; },

@@ -414,8 +414,8 @@ TEST_F(TaskWindowsTest, NewTaskWindowClosesWithItsButtonAndTheIslandGoesOn)
         else
             m_Session.Tap(KEY_ENTER);
         EXPECT_TRUE(window->m_bClosing);
-        EXPECT_TRUE(m_Session.IsOnStack(held)) << "the island waits while the window fades out";
-        EXPECT_EQ(m_pIsland->m_nActivations, 0);
+        EXPECT_FALSE(m_Session.IsOnStack(held)) << "the island goes on while the window fades out";
+        EXPECT_EQ(m_pIsland->m_nActivations, 1);
 
         m_Session.Advance(kSettled);
         EXPECT_FALSE(m_Session.Holds(held));

@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -180,22 +182,36 @@ protected:
         }
         return nullptr;
     }
-    // Takes the axe away by hand and turns it up, selects the worker and points at the axe; the
-    // axe, or null when a step failed.
-    CToolsEntity* PointAtTheAxeTurnedUp()
+    // Takes the tool away by hand and turns it up, selects the worker and points at the tool; the
+    // tool, or null when a step failed.
+    CToolsEntity* PointAtTurnedUp(std::int32_t id)
     {
-        m_pProfile->SetToolOwned(TOOLS_AX, false);
-        CToolsEntity* axe = m_pWorld->FindToolsById(TOOLS_AX);
-        if (!axe)
+        m_pProfile->SetToolOwned(id, false);
+        CToolsEntity* tool = m_pWorld->FindToolsById(id);
+        if (!tool)
             return nullptr;
         // Turned up by hand, so the test need not wait for it.
-        axe->RelocateRandomly();
-        if (!StepUntil([axe] { return !axe->IsAppearing(); }, 5.0f) ||
+        tool->RelocateRandomly();
+        if (!StepUntil([tool] { return !tool->IsAppearing(); }, 5.0f) ||
             !QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker))
             return nullptr;
-        const bool over =
-            QLMTest::PointAt(m_Session, *m_pWorld, *axe, 24.0f, 40.0f, [&] { return OnlyUnderMouse(*axe); });
-        return over ? axe : nullptr;
+        const bool over = QLMTest::PointAt(m_Session, *m_pWorld, *tool, 24.0f, 40.0f,
+                                           [&] { return OnlyUnderMouse(*tool); });
+        return over ? tool : nullptr;
+    }
+    // A grown-up other than the shaman whose body the screen's island shows.
+    CHumanEntity* GrownUpInView()
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            CRect body;
+            if (person->IsShaman() || person->GetAge() < 16.0f || !person->GetBodyBox(body))
+                continue;
+            const CVector middle((body.x1 + body.x2) / 2.0f, (body.y1 + body.y2) / 2.0f);
+            if (middle.x > 20.0f && middle.x < 780.0f && middle.y > 20.0f && middle.y < 440.0f)
+                return person;
+        }
+        return nullptr;
     }
     CVector Mouse()
     {
@@ -313,7 +329,7 @@ TEST_F(ClickAimOnAPreparedIslandTest, ALessonQueuedByHandWaitsForAQuietMomentAft
 // came to the island and the order was lost. The window now waits for the click to end.
 TEST_F(ClickAimOnAPreparedIslandTest, AToolTakenDuringAClickLetsTheClickOrderBeforeItsWindowOpens)
 {
-    CToolsEntity* axe = PointAtTheAxeTurnedUp();
+    CToolsEntity* axe = PointAtTurnedUp(TOOLS_AX);
     ASSERT_NE(axe, nullptr);
     const CVector atAxe = Mouse();
     CVector ground;
@@ -362,7 +378,7 @@ TEST_F(ClickAimOnAPreparedIslandTest,
         {"A new tool!, its click on Build",
          [&]
          {
-             ASSERT_NE(PointAtTheAxeTurnedUp(), nullptr);
+             ASSERT_NE(PointAtTurnedUp(TOOLS_AX), nullptr);
              m_Session.Click(Mouse().x, Mouse().y);
          },
          [&]() -> CEntity* { return FirstLive<CTakeToolsScreen>(); }, [] { return CVector(631.0f, 586.0f); },
@@ -380,7 +396,9 @@ TEST_F(ClickAimOnAPreparedIslandTest,
          {
              m_pProfile->SetShowTask(true);
              ASSERT_TRUE(tasks.LoadTask(m_pProfile->GetTask()));
-             tasks.GetCurrentTask()->Complete();
+             // A task is hailed once the island has been left alone a moment after the last OK.
+             m_Session.Advance(2.5f);
+             ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
          },
          [&]() -> CEntity* { return FirstLive<CVictoryTaskScreen>(); },
          [&]
@@ -432,5 +450,143 @@ TEST_F(ClickAimOnAPreparedIslandTest,
         EXPECT_TRUE(StepUntil([&] { return !m_Session.Holds(window); }, 3.0f)) << "OK closes it";
     }
 }
+
+// A task's window as a new game or a victory brings it, and a click on a tool right after Okay.
+struct STaskCase
+{
+    const char* what;
+    // The window's task; with a victory, the task before it is won by hand and its band goes with
+    // Okay first.
+    std::int32_t task;
+    bool afterVictory;
+    // Lying on the island, where the player aims.
+    std::int32_t tool;
+    // Hints on with these lessons to come; off without any.
+    std::vector<std::int32_t> lessons;
+    // The person is selected by a click after Okay, just before the click on the tool.
+    bool selectAfter;
+};
+const STaskCase kTaskCases[] = {
+    {"TheFirstTask", 0, false, TOOLS_BASKET, {}, false},
+    {"TheFirstTaskWithItsLessons",
+     0,
+     false,
+     TOOLS_BASKET,
+     {HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL},
+     true},
+    {"TheHutsTaskWhosePickTurnsUp", 5, false, TOOLS_AX, {}, false},
+    {"TheHutsTaskWithItsLesson", 5, false, TOOLS_BASKET, {HINT_FAST_CERTAIN_MATERAIL}, true},
+    {"TheFirstTotemsTaskWhoseStageLessonGlides", 4, false, TOOLS_BASKET, {HINT_FAST_TOTEM_1}, true},
+    {"TheFoodStoresTaskAfterTheWoodStoresVictory", 2, true, TOOLS_AX, {}, false},
+};
+struct SMoment
+{
+    const char* what;
+    // Frames after the release on Okay; none: once the window has gone.
+    int frames;
+};
+const SMoment kMoments[] = {{"AsTheWindowStartsGoing", 1},
+                            {"AFifthOfASecondAfter", 10},
+                            {"HalfASecondAfter", 25},
+                            {"OnceItHasGone", 0}};
+
+class ClickAimOnAPreparedIslandAfterOkTest : public ClickAimOnAPreparedIslandTest,
+                                             public ::testing::WithParamInterface<std::tuple<int, int>>
+{
+};
+
+// Okay on a task's window gave the island back only once the window had faded out: a click aimed at a
+// tool in that half second fell on the paused island and gave no order. Then the view glided to the
+// tool the task turned up, or a lesson glided to its subject, carrying the island away from under
+// the next clicks. The window leaves with its Okay, and the view keeps still for the clicks after.
+TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWindowOrdersThePersonToIt)
+{
+    const STaskCase& c = kTaskCases[std::get<0>(GetParam())];
+    const SMoment& moment = kMoments[std::get<1>(GetParam())];
+    QLMTest::CPlayerBot hands(m_Session);
+    CToolsEntity* tool = PointAtTurnedUp(c.tool);
+    ASSERT_NE(tool, nullptr);
+    const CVector aim = Mouse() - CVector(tool->GetWorldX(), tool->GetWorldY());
+    if (c.selectAfter)
+    {
+        m_Session.Press(QLMPlatform::KEY_RBUTTON);
+        m_Session.Step();
+        m_Session.Release(QLMPlatform::KEY_RBUTTON);
+        m_Session.Step();
+        ASSERT_FALSE(m_pWorker->IsSelected());
+    }
+    m_pProfile->use_hint = !c.lessons.empty();
+    m_pWorld->m_PendingHints = c.lessons;
+    m_pProfile->SetBuildPermission(TOTEM_1_BASIS_1, false);
+    m_pProfile->SetTask(c.afterVictory ? c.task - 1 : c.task);
+    m_pProfile->SetShowTask(c.afterVictory);
+    if (c.afterVictory)
+    {
+        ASSERT_TRUE(GetTaskManager().LoadTask(m_pProfile->GetTask()));
+        // A task is hailed once the player has left the island alone a moment.
+        m_Session.Advance(2.5f);
+        ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
+        ASSERT_TRUE(
+            hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
+        m_Session.Advance(1.0f);
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    }
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            CNewTaskScreen* window = FirstLive<CNewTaskScreen>();
+            return window && Top() == window && window->GetWorldAlpha() == 1.0f;
+        },
+        3.0f * CTerrainScreen::kTaskTimerSeconds))
+        << "the task's window comes by itself";
+    CNewTaskScreen* window = FirstLive<CNewTaskScreen>();
+    m_Session.Advance(1.0f);
+    // The lessons on the window are read with a click each.
+    for (const std::int32_t lesson : c.lessons)
+    {
+        if (CHintGlobalScreen* open = FindLesson(lesson); open && open->GetWorldAlpha() == 1.0f)
+        {
+            m_Session.Click(400.0f, 100.0f);
+            ASSERT_TRUE(StepUntil([&] { return !FindLesson(lesson); }, 2.0f)) << lesson;
+            m_Session.Advance(0.5f);
+        }
+    }
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    ASSERT_TRUE(window->m_bClosing) << "OK closes the window";
+    const CVector view = View();
+    if (moment.frames > 0)
+        m_Session.Step(moment.frames);
+    else
+        ASSERT_TRUE(StepUntil([&] { return FirstLive<CNewTaskScreen>() == nullptr; }, 2.0f));
+
+    // The worker, or whoever the player selects now.
+    CHumanEntity* person = m_pWorker;
+    if (c.selectAfter)
+    {
+        person = GrownUpInView();
+        ASSERT_NE(person, nullptr);
+        CRect body;
+        ASSERT_TRUE(person->GetBodyBox(body));
+        m_Session.Click((body.x1 + body.x2) / 2.0f, (body.y1 + body.y2) / 2.0f);
+        m_Session.Step(3);
+        ASSERT_TRUE(person->IsSelected()) << "a click on the person selects them";
+    }
+    const CVector at(tool->GetWorldX() + aim.x, tool->GetWorldY() + aim.y);
+    m_Session.Click(at.x, at.y);
+    const auto& commands = person->GetCommands();
+    EXPECT_TRUE(!commands.empty() && commands.front()->humanState == CURTSEY_TOOLS &&
+                commands.front()->GetTargetPoint() == tool->m_Cell)
+        << "the click at (" << at.x << ", " << at.y << ") sends the person for the tool";
+    EXPECT_TRUE(ViewIs(view)) << "the view moved by " << View().x - view.x << ", " << View().y - view.y;
+    EXPECT_TRUE(StepUntil([&] { return m_pProfile->HasTool(c.tool); }, 60.0f)) << "the person takes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(TasksSetByHand, ClickAimOnAPreparedIslandAfterOkTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTaskCases))),
+                                            ::testing::Range(0, static_cast<int>(std::size(kMoments)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(kTaskCases[std::get<0>(info.param)].what) +
+                                    kMoments[std::get<1>(info.param)].what;
+                         });
 
 } // namespace
