@@ -453,6 +453,31 @@ TEST_F(ClickAimOnAPreparedIslandTest,
     }
 }
 
+// The band of a won task leaves the island to the player as it slides away; the Task button then
+// shows nothing of the task just won, and the next task's window comes once the campaign has moved on.
+TEST_F(ClickAimOnAPreparedIslandTest, TheTaskButtonWhileTheVictoryBandSlidesAwayShowsNoWonTask_TaskWonByHand)
+{
+    QLMTest::CPlayerBot hands(m_Session);
+    m_pProfile->SetTask(1);
+    m_pProfile->SetShowTask(true);
+    ASSERT_TRUE(GetTaskManager().LoadTask(1));
+    m_Session.Advance(2.5f);
+    ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
+    ASSERT_TRUE(
+        hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
+    m_Session.Advance(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    const CEntityRef<CEntity> band(FirstLive<CVictoryTaskScreen>());
+    ASSERT_TRUE(m_Session.Holds(band)) << "the band still slides away";
+    ASSERT_TRUE(hands.ClickButton("Task")) << hands.Journal();
+    EXPECT_FALSE(StepUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; }, 0.3f))
+        << "the won task's window opens over the band";
+    ASSERT_TRUE(StepUntil([&] { return !m_Session.Holds(band); }, 3.0f));
+    EXPECT_EQ(m_pProfile->GetTask(), 2);
+    ASSERT_TRUE(hands.WaitUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; },
+                                3.0f * CTerrainScreen::kTaskTimerSeconds, "the next task's window"));
+}
+
 // The windows that open by themselves on the island.
 enum class EWindow
 {
