@@ -298,13 +298,8 @@ void CNewTaskScreen::OnButtonPress(const std::string& name)
     if (name != "OK" || IsMaterialsLessonAwaited(*this))
         return;
     PlaySound(*this, "ButtonPress");
-    // The island is the player's again at once: a click aimed at it while this window fades out
-    // belongs to it, and the view keeps still for that click.
-    if (m_pOkButton)
-        m_pOkButton->Pause();
-    if (CTerrainEntity* world = GetGameWorld())
-        world->NoteClickHandingBack();
-    Leave();
+    Close();
+    HandIslandBack();
 }
 
 void CNewTaskScreen::OnButtonOver(const std::string& /*name*/)

@@ -94,10 +94,10 @@ void CNewPairHumanScreen::OnActivate()
     Resume();
 }
 
-// Pausing the window pauses everything on it.
+// Pausing the window pauses everything on it; a closing window fades out off the stack.
 void CNewPairHumanScreen::OnDeactivate()
 {
-    if (m_bDead)
+    if (m_bClosing || m_bDead)
         return;
     Pause();
 }
@@ -119,6 +119,7 @@ void CNewPairHumanScreen::OnButtonPress(const std::string& name)
         return;
     PlayWindowSound("ButtonPress");
     Close();
+    HandIslandBack();
 }
 
 void CNewPairHumanScreen::OnButtonOver(const std::string& /*name*/)

@@ -13,7 +13,8 @@ namespace QLMFramework
 class CWindowEntity;
 
 // The message that a new couple has come to the island, with an OK button. Modal: it sits on the
-// screen stack from its construction until it is deleted, so the island waits meanwhile.
+// screen stack from its construction until its OK, so the island waits meanwhile; it fades out off
+// the stack.
 class CNewPairHumanScreen : public CScreenEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
@@ -26,7 +27,7 @@ public:
 
     // The message over the frame; the frame and the button draw themselves.
     void Render() override;
-    // Both do nothing once the window is dead.
+    // Both do nothing once the window is dead; the pause, once it is closing.
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrameStart(float dt) override;

@@ -75,8 +75,11 @@ void CSlidingBandScreen::OnActivate()
         ok->Resume();
 }
 
+// The slide-out runs off the stack.
 void CSlidingBandScreen::OnDeactivate()
 {
+    if (m_pSlideOut)
+        return;
     Pause();
     if (CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
         ok->Pause();
@@ -97,8 +100,10 @@ void CSlidingBandScreen::Reappear()
 void CSlidingBandScreen::OnButtonPress(const std::string& name)
 {
     PlayWindowSound("ButtonPress");
-    if (name == kOk)
-        SlideOut();
+    if (name != kOk)
+        return;
+    SlideOut();
+    HandIslandBack();
 }
 
 void CSlidingBandScreen::OnButtonOver(const std::string& /*name*/)

@@ -16,8 +16,8 @@ class CMyButtonEntity;
 
 // A notice on a pale band across the screen that slides down from the top edge and back up when
 // its cross (or Enter) is pressed. It sits on the screen stack while it shows, so the island waits;
-// after the slide-out it leaves the stack and dies. Subclasses draw the notice along the band. It
-// always comes unasked.
+// the cross hands the island back at once, and after the slide-out the window dies. Subclasses draw the
+// notice along the band. It always comes unasked.
 class CSlidingBandScreen : public CEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
@@ -31,7 +31,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrameStart(float dt) override;
-    // "OK" starts the slide-out.
+    // "OK" starts the slide-out off the screen stack.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 

@@ -272,6 +272,7 @@ void CTakeToolsScreen::OnButtonPress(const std::string& name)
         return;
     PlayWindowSound("ButtonPress");
     Close();
+    HandIslandBack();
 }
 
 void CTakeToolsScreen::OnButtonOver(const std::string&)

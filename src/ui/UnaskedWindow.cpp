@@ -9,6 +9,8 @@
 #include "kit/Geometry.h"
 #include "kit/Sprite.h"
 #include "platform/InputState.h"
+#include "ui/WindowSupport.h"
+#include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 namespace QLMFramework
@@ -102,6 +104,20 @@ void CUnaskedWindow::WatchArrival(float dt)
     if (core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) &&
         !IsOnFrame(m_Window.m_pEngine->m_fMouseX, m_Window.m_pEngine->m_fMouseY))
         GoAside();
+}
+
+void CUnaskedWindow::HandIslandBack()
+{
+    VisitDescendants(m_Window,
+                     [](CEntity& entity)
+                     {
+                         if (auto* control = dynamic_cast<CGUIEntity*>(&entity))
+                             control->Pause();
+                     });
+    if (CTerrainEntity* world = GetGameWorld())
+        world->NoteClickHandingBack();
+    if (EntityManager* manager = ManagerOf(m_Window))
+        manager->RemoveScreen(&m_Window);
 }
 
 bool CUnaskedWindow::IsOnFrame(float x, float y)

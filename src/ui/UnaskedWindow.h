@@ -45,6 +45,11 @@ protected:
     virtual bool IsOnFrame(float x, float y);
     // The window's own way of coming in, from its start (a fade, a slide).
     virtual void Reappear() = 0;
+    // From the window's OK, once its going has begun: it leaves the screen stack at once and its
+    // controls take no more presses, so the island takes the player's next click while the window
+    // goes, and the view keeps still for that click as after a click on the island. The window's
+    // OnDeactivate must then leave its going running.
+    void HandIslandBack();
 
 private:
     void GoAside();

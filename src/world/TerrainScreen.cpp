@@ -2,6 +2,7 @@
 
 #include "campaign/MapScreen.h"
 #include "campaign/NewTaskScreen.h"
+#include "campaign/Task.h"
 #include "campaign/TaskButtonEntity.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
@@ -629,6 +630,10 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     }
 
     if (paused || !m_pWorld || mouseInUse)
+        return false;
+    // A task won while its band slides away: the next task's window comes once the campaign has
+    // moved on.
+    if (const CTask* current = tasks.GetCurrentTask(); current && current->IsDone())
         return false;
     const bool tutorialDone = m_pWorld->IsToolsHintDone() && !m_pWorld->IsHintPending(HINT_BTTN_TASK) &&
                               CHintGlobalScreen::GetOpenCount() == 0;

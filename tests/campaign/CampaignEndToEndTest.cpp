@@ -77,7 +77,8 @@ protected:
         return frames < 0 ? -1.0f : static_cast<float>(frames) * kDt * m_Session.Engine().m_fTimeScale;
     }
     bool IsNewTaskWindowOpen() { return TopIs<CNewTaskScreen>() != nullptr; }
-    bool IsVictoryOpen() { return TopIs<CVictoryTaskScreen>() != nullptr; }
+    // Shown or sliding away: its OK hands the island back at once.
+    bool IsVictoryOpen() { return !m_Session.Live<CVictoryTaskScreen>().empty(); }
     // Enter on the window on top, then the frames its fade or slide takes.
     void CloseTheWindow()
     {
@@ -249,8 +250,9 @@ TEST_P(TheFruitTasksWindowAfterTheNewCoupleTest, ComesOnceTheMouseRestsWithTheSt
 
     QLMTest::CPlayerBot hands(m_Session);
     const CVector rest = hand.restsOn ? ButtonCentre(hand.restsOn) : CVector(400.0f, 200.0f);
-    hands.MoveTo(rest.x, rest.y);
+    // The island is back with the release on OK; the hand then goes to rest.
     const float start = hands.GameSeconds();
+    hands.MoveTo(rest.x, rest.y);
     const auto now = [&] { return hands.GameSeconds() - start; };
     float nextClick = hand.clickEvery > 0.0f ? hand.clickEvery - 1.0f : -1.0f;
     float lastClick = -100.0f;

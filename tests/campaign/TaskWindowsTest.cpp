@@ -658,8 +658,9 @@ TEST_F(TaskWindowsTest, VictoryCloseButtonSlidesTheBandUpAndOffTheStack)
     m_Session.Advance(kSettled);
     m_Session.Tap(KEY_ENTER);
     EXPECT_LT(window->GetWorldY(), 0.0f);
-    EXPECT_TRUE(m_Session.IsOnStack(held)) << "the island waits while the band slides up";
-    EXPECT_EQ(m_pIsland->m_nActivations, 0);
+    EXPECT_FALSE(m_Session.IsOnStack(held)) << "the island is the player's while the band slides up";
+    EXPECT_EQ(Manager().GetScreenStack().back(), m_pIsland);
+    EXPECT_EQ(m_pIsland->m_nActivations, 1);
 
     m_Session.Advance(kSettled);
     EXPECT_FALSE(m_Session.Holds(held));

@@ -20,7 +20,9 @@
 #include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
 #include "ui/BuildScreen.h"
+#include "ui/DeadHumanScreen.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/NewPairHumanScreen.h"
 #include "ui/ToolsScreen.h"
 #include "world/TerrainScreen.h"
 #include "world/WorldFixture.h"
@@ -451,12 +453,47 @@ TEST_F(ClickAimOnAPreparedIslandTest,
     }
 }
 
-// A task's window as a new game or a victory brings it, and a click on a tool right after Okay.
-struct STaskCase
+// The band of a won task leaves the island to the player as it slides away; the Task button then
+// shows nothing of the task just won, and the next task's window comes once the campaign has moved on.
+TEST_F(ClickAimOnAPreparedIslandTest, TheTaskButtonWhileTheVictoryBandSlidesAwayShowsNoWonTask_TaskWonByHand)
+{
+    QLMTest::CPlayerBot hands(m_Session);
+    m_pProfile->SetTask(1);
+    m_pProfile->SetShowTask(true);
+    ASSERT_TRUE(GetTaskManager().LoadTask(1));
+    m_Session.Advance(2.5f);
+    ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
+    ASSERT_TRUE(
+        hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
+    m_Session.Advance(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    const CEntityRef<CEntity> band(FirstLive<CVictoryTaskScreen>());
+    ASSERT_TRUE(m_Session.Holds(band)) << "the band still slides away";
+    ASSERT_TRUE(hands.ClickButton("Task")) << hands.Journal();
+    EXPECT_FALSE(StepUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; }, 0.3f))
+        << "the won task's window opens over the band";
+    ASSERT_TRUE(StepUntil([&] { return !m_Session.Holds(band); }, 3.0f));
+    EXPECT_EQ(m_pProfile->GetTask(), 2);
+    ASSERT_TRUE(hands.WaitUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; },
+                                3.0f * CTerrainScreen::kTaskTimerSeconds, "the next task's window"));
+}
+
+// The windows that open by themselves on the island.
+enum class EWindow
+{
+    Task,
+    NewTool,
+    VictoryBand,
+    NewCouple,
+    DeathNotice
+};
+// A window as the game brings it, and a click on a tool right after its Okay.
+struct SWindowCase
 {
     const char* what;
-    // The window's task; with a victory, the task before it is won by hand and its band goes with
-    // Okay first.
+    EWindow window;
+    // A task window's task; with a victory, the task before it is won by hand and its band goes with
+    // Okay first. The victory band hails this task.
     std::int32_t task;
     bool afterVictory;
     // Lying on the island, where the player aims.
@@ -466,18 +503,29 @@ struct STaskCase
     // The person is selected by a click after Okay, just before the click on the tool.
     bool selectAfter;
 };
-const STaskCase kTaskCases[] = {
-    {"TheFirstTask", 0, false, TOOLS_BASKET, {}, false},
+const SWindowCase kWindowCases[] = {
+    {"TheFirstTask", EWindow::Task, 0, false, TOOLS_BASKET, {}, false},
     {"TheFirstTaskWithItsLessons",
+     EWindow::Task,
      0,
      false,
      TOOLS_BASKET,
      {HINT_FAST_NEW_TASK_SCREEN, HINT_FAST_CERTAIN_MATERAIL},
      true},
-    {"TheHutsTaskWhosePickTurnsUp", 5, false, TOOLS_AX, {}, false},
-    {"TheHutsTaskWithItsLesson", 5, false, TOOLS_BASKET, {HINT_FAST_CERTAIN_MATERAIL}, true},
-    {"TheFirstTotemsTaskWhoseStageLessonGlides", 4, false, TOOLS_BASKET, {HINT_FAST_TOTEM_1}, true},
-    {"TheFoodStoresTaskAfterTheWoodStoresVictory", 2, true, TOOLS_AX, {}, false},
+    {"TheHutsTaskWhosePickTurnsUp", EWindow::Task, 5, false, TOOLS_AX, {}, false},
+    {"TheHutsTaskWithItsLesson", EWindow::Task, 5, false, TOOLS_BASKET, {HINT_FAST_CERTAIN_MATERAIL}, true},
+    {"TheFirstTotemsTaskWhoseStageLessonGlides",
+     EWindow::Task,
+     4,
+     false,
+     TOOLS_BASKET,
+     {HINT_FAST_TOTEM_1},
+     true},
+    {"TheFoodStoresTaskAfterTheWoodStoresVictory", EWindow::Task, 2, true, TOOLS_AX, {}, false},
+    {"ANewTool", EWindow::NewTool, 0, false, TOOLS_AX, {}, false},
+    {"TheWoodStoresVictoryBand", EWindow::VictoryBand, 1, false, TOOLS_AX, {}, false},
+    {"TheNewCouple", EWindow::NewCouple, 0, false, TOOLS_AX, {}, false},
+    {"TheDeathNotice", EWindow::DeathNotice, 0, false, TOOLS_AX, {}, false},
 };
 struct SMoment
 {
@@ -493,15 +541,68 @@ const SMoment kMoments[] = {{"AsTheWindowStartsGoing", 1},
 class ClickAimOnAPreparedIslandAfterOkTest : public ClickAimOnAPreparedIslandTest,
                                              public ::testing::WithParamInterface<std::tuple<int, int>>
 {
+protected:
+    // Brings a window other than a task's as the game does; it comes unasked.
+    void Bring(const SWindowCase& c)
+    {
+        EntityManager& manager = *m_Session.Engine().m_pEntityManager;
+        switch (c.window)
+        {
+        case EWindow::NewTool:
+            m_pScreen->OpenTakeToolsWindow(TOOLS_BASKET);
+            break;
+        case EWindow::VictoryBand:
+            ASSERT_TRUE(GetTaskManager().LoadTask(m_pProfile->GetTask()));
+            // A task is hailed once the player has left the island alone a moment.
+            m_Session.Advance(2.5f);
+            ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
+            break;
+        case EWindow::NewCouple:
+        {
+            auto* message = new CNewPairHumanScreen();
+            manager.AddEntity(message);
+            message->ArriveUnasked();
+            break;
+        }
+        case EWindow::DeathNotice:
+        {
+            auto* notice = new CDeadHumanScreen();
+            notice->SetLayer(35.0f);
+            manager.AddEntity(notice);
+            notice->ArriveUnasked();
+            break;
+        }
+        case EWindow::Task:
+            break;
+        }
+    }
+    CEntity* LiveWindow(EWindow window)
+    {
+        switch (window)
+        {
+        case EWindow::Task:
+            return FirstLive<CNewTaskScreen>();
+        case EWindow::NewTool:
+            return FirstLive<CTakeToolsScreen>();
+        case EWindow::VictoryBand:
+            return FirstLive<CVictoryTaskScreen>();
+        case EWindow::NewCouple:
+            return FirstLive<CNewPairHumanScreen>();
+        case EWindow::DeathNotice:
+            return FirstLive<CDeadHumanScreen>();
+        }
+        return nullptr;
+    }
 };
 
-// Okay on a task's window gave the island back only once the window had faded out: a click aimed at a
-// tool in that half second fell on the paused island and gave no order. Then the view glided to the
-// tool the task turned up, or a lesson glided to its subject, carrying the island away from under
-// the next clicks. The window leaves with its Okay, and the view keeps still for the clicks after.
-TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWindowOrdersThePersonToIt)
+// Okay on a window that came by itself gave the island back only once the window had faded or slid
+// out: a click aimed at a tool in that moment fell on the paused island and gave no order. Then the
+// view glided to the tool a task turned up, or a lesson glided to its subject, carrying the island
+// away from under the next clicks. The window leaves with its Okay, and the view keeps still for the
+// clicks after; what came after the window still comes.
+TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnAWindowOrdersThePersonToIt)
 {
-    const STaskCase& c = kTaskCases[std::get<0>(GetParam())];
+    const SWindowCase& c = kWindowCases[std::get<0>(GetParam())];
     const SMoment& moment = kMoments[std::get<1>(GetParam())];
     QLMTest::CPlayerBot hands(m_Session);
     CToolsEntity* tool = PointAtTurnedUp(c.tool);
@@ -519,7 +620,7 @@ TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWi
     m_pWorld->m_PendingHints = c.lessons;
     m_pProfile->SetBuildPermission(TOTEM_1_BASIS_1, false);
     m_pProfile->SetTask(c.afterVictory ? c.task - 1 : c.task);
-    m_pProfile->SetShowTask(c.afterVictory);
+    m_pProfile->SetShowTask(c.afterVictory || c.window != EWindow::Task);
     if (c.afterVictory)
     {
         ASSERT_TRUE(GetTaskManager().LoadTask(m_pProfile->GetTask()));
@@ -531,15 +632,17 @@ TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWi
         m_Session.Advance(1.0f);
         ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
     }
+    ASSERT_NO_FATAL_FAILURE(Bring(c));
     ASSERT_TRUE(StepUntil(
         [&]
         {
-            CNewTaskScreen* window = FirstLive<CNewTaskScreen>();
+            CEntity* window = LiveWindow(c.window);
             return window && Top() == window && window->GetWorldAlpha() == 1.0f;
         },
         3.0f * CTerrainScreen::kTaskTimerSeconds))
-        << "the task's window comes by itself";
-    CNewTaskScreen* window = FirstLive<CNewTaskScreen>();
+        << "the window comes by itself";
+    CEntityRef<CEntity> window = LiveWindow(c.window);
+    // Fully in, its moment of grace over.
     m_Session.Advance(1.0f);
     // The lessons on the window are read with a click each.
     for (const std::int32_t lesson : c.lessons)
@@ -551,13 +654,13 @@ TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWi
             m_Session.Advance(0.5f);
         }
     }
+    const std::int32_t task = m_pProfile->GetTask();
     ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
-    ASSERT_TRUE(window->m_bClosing) << "OK closes the window";
     const CVector view = View();
     if (moment.frames > 0)
         m_Session.Step(moment.frames);
     else
-        ASSERT_TRUE(StepUntil([&] { return FirstLive<CNewTaskScreen>() == nullptr; }, 2.0f));
+        ASSERT_TRUE(StepUntil([&] { return !m_Session.Holds(window); }, 2.0f)) << "OK sends the window away";
 
     // The worker, or whoever the player selects now.
     CHumanEntity* person = m_pWorker;
@@ -578,14 +681,23 @@ TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnATasksWi
                 commands.front()->GetTargetPoint() == tool->m_Cell)
         << "the click at (" << at.x << ", " << at.y << ") sends the person for the tool";
     EXPECT_TRUE(ViewIs(view)) << "the view moved by " << View().x - view.x << ", " << View().y - view.y;
+    EXPECT_TRUE(StepUntil([&] { return !m_Session.Holds(window); }, 2.0f)) << "the window goes";
+    if (c.window == EWindow::VictoryBand)
+    {
+        EXPECT_EQ(m_pProfile->GetTask(), task + 1) << "the campaign moves on once";
+        ASSERT_TRUE(hands.WaitUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; },
+                                    3.0f * CTerrainScreen::kTaskTimerSeconds, "the next task's window"));
+        m_Session.Advance(1.0f);
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    }
     EXPECT_TRUE(StepUntil([&] { return m_pProfile->HasTool(c.tool); }, 60.0f)) << "the person takes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(TasksSetByHand, ClickAimOnAPreparedIslandAfterOkTest,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTaskCases))),
+INSTANTIATE_TEST_SUITE_P(WindowsSetByHand, ClickAimOnAPreparedIslandAfterOkTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWindowCases))),
                                             ::testing::Range(0, static_cast<int>(std::size(kMoments)))),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             return std::string(kTaskCases[std::get<0>(info.param)].what) +
+                             return std::string(kWindowCases[std::get<0>(info.param)].what) +
                                     kMoments[std::get<1>(info.param)].what;
                          });
 
