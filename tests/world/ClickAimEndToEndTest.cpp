@@ -175,6 +175,18 @@ protected:
         const std::vector<T*> live = m_Session.Live<T>();
         return live.empty() ? nullptr : live.front();
     }
+    // The profile's task won by hand once the player has left the island alone a moment (a task is
+    // hailed only then), and its band's Okay pressed once it has come in.
+    void WinTheTaskByHandAndPressItsBandsOk(QLMTest::CPlayerBot& hands)
+    {
+        ASSERT_TRUE(GetTaskManager().LoadTask(m_pProfile->GetTask()));
+        m_Session.Advance(2.5f);
+        ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
+        ASSERT_TRUE(
+            hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
+        m_Session.Advance(1.0f);
+        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    }
     CMyButtonEntity* ButtonOn(CEntity& window, const std::string& name)
     {
         for (CMyButtonEntity* button : m_Session.Live<CMyButtonEntity>())
@@ -460,13 +472,7 @@ TEST_F(ClickAimOnAPreparedIslandTest, TheTaskButtonWhileTheVictoryBandSlidesAway
     QLMTest::CPlayerBot hands(m_Session);
     m_pProfile->SetTask(1);
     m_pProfile->SetShowTask(true);
-    ASSERT_TRUE(GetTaskManager().LoadTask(1));
-    m_Session.Advance(2.5f);
-    ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
-    ASSERT_TRUE(
-        hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
-    m_Session.Advance(1.0f);
-    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    ASSERT_NO_FATAL_FAILURE(WinTheTaskByHandAndPressItsBandsOk(hands));
     const CEntityRef<CEntity> band(FirstLive<CVictoryTaskScreen>());
     ASSERT_TRUE(m_Session.Holds(band)) << "the band still slides away";
     ASSERT_TRUE(hands.ClickButton("Task")) << hands.Journal();
@@ -623,14 +629,7 @@ TEST_P(ClickAimOnAPreparedIslandAfterOkTest, AClickOnAToolRightAfterOkOnAWindowO
     m_pProfile->SetShowTask(c.afterVictory || c.window != EWindow::Task);
     if (c.afterVictory)
     {
-        ASSERT_TRUE(GetTaskManager().LoadTask(m_pProfile->GetTask()));
-        // A task is hailed once the player has left the island alone a moment.
-        m_Session.Advance(2.5f);
-        ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
-        ASSERT_TRUE(
-            hands.WaitUntil([&] { return FirstLive<CVictoryTaskScreen>() != nullptr; }, 3.0f, "the band"));
-        m_Session.Advance(1.0f);
-        ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+        ASSERT_NO_FATAL_FAILURE(WinTheTaskByHandAndPressItsBandsOk(hands));
     }
     ASSERT_NO_FATAL_FAILURE(Bring(c));
     ASSERT_TRUE(StepUntil(
