@@ -141,7 +141,7 @@ CMyButtonEntity* MakeOkButton(CNewTaskScreen& window)
 
 int CNewTaskScreen::s_nOpenCount = 0;
 
-CNewTaskScreen::CNewTaskScreen() : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
+CNewTaskScreen::CNewTaskScreen()
 {
     ++s_nOpenCount;
     if (ResourceManager* resources = ResourcesOf(*this))
@@ -176,32 +176,13 @@ CNewTaskScreen::CNewTaskScreen() : CUnaskedWindow(static_cast<CScreenEntity&>(*t
     FadeIn();
 
     PlaySound(*this, "TaskCreate");
-    // Keeps the island's scheduled requests from announcing the same task again.
-    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
-        profile->SetShowTask(true);
 }
 
-// The task starts as the window goes, each time it goes, and the game is saved with it. At the
-// program's end the quit has saved already, and nothing is started.
 CNewTaskScreen::~CNewTaskScreen()
 {
     --s_nOpenCount;
     if (ResourceManager* resources = ResourcesOf(*this))
         resources->Purge(kResourceGroup);
-    EntityManager* manager = ManagerOf(*this);
-    if (!manager || manager->IsShuttingDown())
-        return;
-    if (IsAside())
-    {
-        if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
-            profile->SetShowTask(false);
-        return;
-    }
-    // The manager took the window off the screen stack before deleting it: the island goes on.
-    if (CTask* task = GetTaskManager().GetCurrentTask())
-        task->RunStartCommands();
-    if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
-        controller->SaveGame();
 }
 
 void CNewTaskScreen::Update(float dt)
@@ -270,11 +251,6 @@ void CNewTaskScreen::OnDeactivate()
         m_pOkButton->Pause();
 }
 
-void CNewTaskScreen::OnFrameStart(float dt)
-{
-    WatchArrival(dt);
-}
-
 bool CNewTaskScreen::IsOnFrame(float x, float y)
 {
     const float left = GetWorldX(), top = GetWorldY();
@@ -293,13 +269,22 @@ void CNewTaskScreen::Reappear()
     FadeIn();
 }
 
+// The task starts as the window goes, each time it goes, and the game is saved with it. A window
+// that goes without its OK (the game left under it) has started nothing, and the task is announced
+// again.
 void CNewTaskScreen::OnButtonPress(const std::string& name)
 {
-    if (name != "OK" || IsMaterialsLessonAwaited(*this))
+    if (name != "OK" || m_bClosing || IsMaterialsLessonAwaited(*this))
         return;
     PlaySound(*this, "ButtonPress");
     Close();
-    HandIslandBack();
+    // Keeps the island's scheduled requests from announcing the same task again.
+    if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+        profile->SetShowTask(true);
+    if (CTask* task = GetTaskManager().GetCurrentTask())
+        task->RunStartCommands();
+    if (CPlayScreen* controller = GetGameDataManager().m_pGameController)
+        controller->SaveGame();
 }
 
 void CNewTaskScreen::OnButtonOver(const std::string& /*name*/)

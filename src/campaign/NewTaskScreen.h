@@ -2,7 +2,7 @@
 
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
-#include "ui/UnaskedWindow.h"
+#include "world/PlayerAttention.h"
 
 #include <string>
 #include <vector>
@@ -15,18 +15,15 @@ class CTwigEntity;
 
 // The window that announces the current task over the island: the task panel over a flowered
 // backdrop with swaying twigs. It sits on the screen stack, so the island and its task test wait
-// while it is open; its OK button closes it.
+// while it is open; its OK button starts the task and closes it.
 class CNewTaskScreen : public CScreenEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
-    // Loads the window's resource group, pushes the window on the screen stack and fades it in,
-    // and marks the task as shown on the active profile. The island screen then sets layer 35 and
-    // the position (400, 300) and hands the window to the entity manager.
+    // Loads the window's resource group, pushes the window on the screen stack and fades it in.
+    // The island screen then sets layer 35 and the position (400, 300) and hands the window to the
+    // entity manager.
     CNewTaskScreen();
-    // Frees the window's resource group, runs the current task's start commands and saves the
-    // game; the entity manager has taken the window off the screen stack, so the island goes on.
-    // A window that went aside and was never seen since starts nothing, and the task is announced
-    // again.
+    // Frees the window's resource group.
     ~CNewTaskScreen() override;
 
     // Fades; once fully shown, offers the tutorial's two lessons on this window above it.
@@ -37,9 +34,9 @@ public:
     // Nothing once the window is closing.
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnFrameStart(float dt) override;
-    // "OK" (or Enter) leaves: the window fades out off the screen stack, then dies, unless the lesson
-    // on the materials is still to come.
+    // "OK" (or Enter), unless the lesson on the materials is still to come: the task is marked as
+    // shown on the active profile, its start commands run, the game is saved and the window fades
+    // out, off the screen stack.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 
@@ -48,10 +45,10 @@ public:
     // Children; they die with the window.
     const std::vector<CTwigEntity*>& GetTwigs() const { return m_Twigs; }
 
-protected:
+    bool IsGoing() override { return m_bClosing; }
+    void Reappear() override;
     // The boards: the backdrop and its flowers lie over the whole screen, under the player's aim.
     bool IsOnFrame(float x, float y) override;
-    void Reappear() override;
 
 private:
     static int s_nOpenCount;

@@ -13,6 +13,7 @@
 #include "objects/Tools.h"
 #include "ui/HintGlobalScreen.h"
 #include "ui/NewPairHumanScreen.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -213,8 +214,9 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
                 tool->ShowAtCell(tool->m_SpawnPositions.front());
             // The task only says the tool has turned up: the view goes to it, or the player would
             // scan the island for it. With several, the last one is shown.
-            if (!tool->m_bHidden)
-                m_pWorld->GlideViewWhenQuiet(CToolsEntity::PositionOf(tool->m_Cell));
+            CPlayerAttention* attention = GetPlayerAttention();
+            if (!tool->m_bHidden && attention)
+                attention->GlideUnasked("glide to a tool", CToolsEntity::PositionOf(tool->m_Cell));
         }
         else if (word == "OPEN_BUILD" || word == "CLOSE_BUILD")
         {
@@ -226,12 +228,14 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
             if (!m_pWorld)
                 continue;
             m_pWorld->CreateNewFamily();
-            if (manager)
-            {
-                auto* message = new CNewPairHumanScreen();
-                manager->AddEntity(message);
-                message->ArriveUnasked();
-            }
+            if (CPlayerAttention* attention = GetPlayerAttention())
+                attention->Bring("new couple",
+                                 [manager]() -> CEntity*
+                                 {
+                                     auto* message = new CNewPairHumanScreen();
+                                     manager->AddEntity(message);
+                                     return message;
+                                 });
         }
         else if (word == "OPEN_PRECIOUS_STONE")
         {
@@ -250,8 +254,18 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
         }
         else if (word == "MINI_GAME")
         {
-            if (manager)
-                manager->AddEntity(new CHintScreenTotem(command.cell, command.offset.x, command.offset.y));
+            const std::int32_t kind = command.cell;
+            const CVector offset = command.offset;
+            const auto lead = [manager, kind, offset]() -> CEntity*
+            {
+                auto* hint = new CHintScreenTotem(kind, offset.x, offset.y);
+                manager->AddEntity(hint);
+                return hint;
+            };
+            if (CPlayerAttention* attention = GetPlayerAttention(); attention && manager)
+                attention->Bring("lead to a game", lead, true);
+            else if (manager)
+                lead();
         }
         else if (word == "FAST_MINI_GAME")
         {

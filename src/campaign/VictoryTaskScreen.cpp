@@ -43,7 +43,7 @@ CVictoryTaskScreen::CVictoryTaskScreen() : CSlidingBandScreen(kBandColor)
 CVictoryTaskScreen::~CVictoryTaskScreen()
 {
     const EntityManager* manager = ManagerOf(*this);
-    if (!manager || manager->IsShuttingDown() || IsAside())
+    if (!manager || manager->IsShuttingDown())
         return;
     GameDataManager& data = GetGameDataManager();
     CTaskManager& tasks = GetTaskManager();

@@ -15,8 +15,7 @@ public:
     CVictoryTaskScreen();
     // The won task's victory commands run, the campaign moves on to the next task, whose window
     // is asked for every 9 seconds from then on, the player earns 50 experience and the game is
-    // saved. At the program's end the quit has saved already, and nothing is started; nor when the
-    // band went aside and was never seen since: the task is still to win.
+    // saved. At the program's end the quit has saved already, and nothing is started.
     ~CVictoryTaskScreen() override;
 
     // The texts along the band, at the window's position; a text the task lacks is left out, and

@@ -179,6 +179,8 @@ public:
     SHumanCommand* QueueIntercourse(CHumanEntity* partner);
     // The body is rebuilt when the age crosses 10 or 16; past the life span the person dies.
     void SetAge(float age);
+    // The lesson on having grown past 10 or 16, about this person, in its turn.
+    void BringGrowthLesson(CTerrainEntity& world, std::int32_t lesson);
     void SetLifeSpan(float age) { m_fLifeSpan = age; }
     float GetLifeSpan() const { return m_fLifeSpan; }
     void SetIll(bool ill) { m_fIllTime = ill ? 1.0f : 0.0f; }

@@ -15,10 +15,12 @@
 #include "ui/DeadHumanScreen.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace QLMFramework
 {
@@ -271,10 +273,9 @@ void CHumanEntity::SetAge(float age)
     const float old = m_fAge;
     const auto crosses = [old, age](float mark) { return old <= mark && mark < age; };
     CTerrainEntity* world = GetWorld();
-    CHintGlobalScreen* grown = nullptr;
-    if (crosses(kChildAge) && world)
-        grown = world->ShowHint(HINT_FAST_KINDER_GROWTH, "TEXT_HINT_FAST_KINDER_GROWTH", kGrowthTextOffset,
-                                true, kHintScale, PixelOf(m_Cell), kGrowthWindowOffset);
+    std::int32_t lesson = HINT_NONE;
+    if (crosses(kChildAge))
+        lesson = HINT_FAST_KINDER_GROWTH;
     if (crosses(kAdultAge))
     {
         // Grown up, the youth leaves its parents' families and starts its own.
@@ -284,9 +285,8 @@ void CHumanEntity::SetAge(float age)
                 human->RemoveMember(m_nId);
         }
         Clear();
-        if (world && !grown)
-            grown = world->ShowHint(HINT_FAST_YOUTH_GROWTH, "TEXT_HINT_FAST_YOUTH_GROWTH", kGrowthTextOffset,
-                                    true, kHintScale, PixelOf(m_Cell), kGrowthWindowOffset);
+        if (lesson == HINT_NONE)
+            lesson = HINT_FAST_YOUTH_GROWTH;
     }
     const auto group = [](float years)
     { return (years < kChildAge) + 2 * (years > kChildAge) + 4 * (years < kAdultAge); };
@@ -294,15 +294,35 @@ void CHumanEntity::SetAge(float age)
     m_fAge = age;
     if (rebuild)
         BuildBody();
-    // The growth lessons follow the one they speak of, their arrow on the body grown into.
-    if (grown)
-    {
-        ClearCommands();
-        grown->m_pTarget = this;
-        CRect body;
-        if (GetBodyBox(body))
-            grown->AimAt(body);
-    }
+    if (world && lesson != HINT_NONE)
+        BringGrowthLesson(*world, lesson);
+}
+
+// The growth lessons follow the one they speak of, their arrow on the body grown into; they come
+// once the player's attention is free.
+void CHumanEntity::BringGrowthLesson(CTerrainEntity& world, std::int32_t lesson)
+{
+    const std::int32_t id = m_nId;
+    const char* text =
+        lesson == HINT_FAST_KINDER_GROWTH ? "TEXT_HINT_FAST_KINDER_GROWTH" : "TEXT_HINT_FAST_YOUTH_GROWTH";
+    world.BringLesson(lesson, true,
+                      [&world, id, lesson, text]() -> CHintGlobalScreen*
+                      {
+                          CHumanEntity* grown = world.FindHumanById(id);
+                          if (!grown || grown->IsDying())
+                              return nullptr;
+                          CHintGlobalScreen* hint =
+                              world.ShowHint(lesson, text, kGrowthTextOffset, true, kHintScale,
+                                             PixelOf(grown->m_Cell), kGrowthWindowOffset);
+                          if (!hint)
+                              return nullptr;
+                          grown->ClearCommands();
+                          hint->m_pTarget = grown;
+                          CRect body;
+                          if (grown->GetBodyBox(body))
+                              hint->AimAt(body);
+                          return hint;
+                      });
 }
 
 void CHumanEntity::CheckDeath(float dt)
@@ -348,18 +368,30 @@ void CHumanEntity::Die()
         angel->Start();
         manager->AddEntity(angel);
         world->AddAmbientSoundEmitter(FindSound("Death"), this);
-        world->CenterViewOn(PixelOf(m_Cell));
+    }
+    // The view goes to where the person died as the notice comes, once the player's attention is
+    // free.
+    if (CPlayerAttention* attention = GetPlayerAttention())
+    {
+        const CVector place = PixelOf(m_Cell);
+        attention->Bring(
+            "death notice " + std::to_string(m_nId),
+            [manager, place]() -> CEntity*
+            {
+                if (CTerrainEntity* island = GetGameDataManager().GetTerrain())
+                    island->CenterViewOn(place);
+                constexpr float kNoticeLayer = 35.0f;
+                auto* notice = new CDeadHumanScreen();
+                notice->SetLayer(kNoticeLayer);
+                manager->AddEntity(notice);
+                return notice;
+            },
+            true);
     }
     SetBodyAction(DEATH, kPlayLoop);
     CancelJointCommands();
     ClearCommands();
     LeaveCell();
-
-    constexpr float kNoticeLayer = 35.0f;
-    auto* notice = new CDeadHumanScreen();
-    notice->SetLayer(kNoticeLayer);
-    manager->AddEntity(notice);
-    notice->ArriveUnasked();
 }
 
 bool CHumanEntity::FinishDeath()

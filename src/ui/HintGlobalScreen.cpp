@@ -17,6 +17,7 @@
 #include "kit/Sprite.h"
 #include "objects/Totem.h"
 #include "ui/WindowSupport.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
@@ -160,8 +161,6 @@ CHintGlobalScreen::CHintGlobalScreen()
 CHintGlobalScreen::~CHintGlobalScreen()
 {
     --s_nOpenCount;
-    // The view stays wherever the glide had taken it.
-    m_pGlide.reset();
     // Parts not yet deleted in this sweep must not outlive the window.
     for (CEntity* child : m_Children)
         child->Kill();
@@ -169,7 +168,8 @@ CHintGlobalScreen::~CHintGlobalScreen()
         manager->RemoveScreen(this);
     if (CTerrainEntity* world = GetTerrain())
     {
-        world->RemovePendingHint(m_nHintId);
+        if (!m_bKeepPending)
+            world->RemovePendingHint(m_nHintId);
         std::erase(world->m_OpenHints, this);
     }
     ShowSkipTutorialButtonWhenWanted();
@@ -198,8 +198,8 @@ bool CHintGlobalScreen::IsOtherStaying(std::initializer_list<std::int32_t> own)
 void CHintGlobalScreen::Update(float dt)
 {
     CScreenEntity::Update(dt);
-    if (m_pGlide)
-        UpdateGlide(dt);
+    if (m_bArriving && m_bKeepView)
+        Arrive();
     if (!IsClickToContinue() || GetWorldAlpha() != 1.0f || !m_pEngine || !m_pEngine->m_pCore)
         return;
     const QLMPlatform::CCore& core = *m_pEngine->m_pCore;
@@ -207,23 +207,10 @@ void CHintGlobalScreen::Update(float dt)
         Close();
 }
 
-void CHintGlobalScreen::UpdateGlide(float dt)
+void CHintGlobalScreen::Arrive()
 {
-    const float progress = m_pGlide->m_fDuration > 0.0f ? m_pGlide->m_fTime / m_pGlide->m_fDuration : 1.0f;
-    // A glide whose world has gone would never end: the window goes with its game rather than
-    // come in over the next one and hold its island.
-    if (!m_pGlide->m_pParent)
-    {
-        m_pGlide.reset();
-        Remove();
-        return;
-    }
-    if (progress < 1.0f)
-    {
-        m_pGlide->Update(dt);
-        return;
-    }
-    m_pGlide.reset();
+    m_bArriving = false;
+    m_bGliding = false;
     CEntity* target = m_pTarget.Get();
     if (target && m_Aim)
     {
@@ -233,6 +220,12 @@ void CHintGlobalScreen::UpdateGlide(float dt)
     FadeIn();
     if (target)
         AttachToTarget(*target);
+}
+
+CAnimationEffector* CHintGlobalScreen::GetGlide() const
+{
+    const CTerrainEntity* world = m_bGliding ? GetTerrain() : nullptr;
+    return world ? world->GetGlideEffector() : nullptr;
 }
 
 void CHintGlobalScreen::AttachToTarget(CEntity& target)
@@ -364,18 +357,18 @@ void CHintGlobalScreen::SetBoardScale(float scale)
 
 void CHintGlobalScreen::FocusOn(const CVector& point, float offsetX, float offsetY)
 {
-    m_pGlide.reset();
     const float width = m_pEngine ? m_pEngine->m_fWidth : 800.0f;
     const float height = m_pEngine ? m_pEngine->m_fHeight : 600.0f;
     SetPosition(width / 2.0f + offsetX, height / 2.0f + offsetY);
     KeepBoardOnScreen();
 
-    if (!GetTerrain())
+    if (!GetTerrain() || !GetPlayerAttention())
     {
         // Nothing to glide: show at once rather than stay invisible for good.
         FadeIn();
         return;
     }
+    m_bArriving = true;
     GlideTo(CVector(width / 2.0f - point.x, height / 2.0f - point.y));
 }
 
@@ -383,33 +376,25 @@ void CHintGlobalScreen::ShowBy(const CVector& screenPoint, float offsetX, float 
 {
     SetPosition(screenPoint.x + offsetX, screenPoint.y + offsetY);
     KeepBoardOnScreen();
-    CTerrainEntity* world = GetTerrain();
-    if (!world)
+    if (!GetTerrain())
     {
         FadeIn();
         return;
     }
-    // A glide of no length ends in the window's first update, which then aims and attaches it.
+    // The window's first update aims and attaches it where the view already is.
     m_bKeepView = true;
-    GlideTo(CVector(world->m_fX, world->m_fY));
+    m_bArriving = true;
 }
 
 void CHintGlobalScreen::GlideTo(CVector view)
 {
-    CTerrainEntity* world = GetTerrain();
     CTerrainEntity::ClampScrollOffset(view);
-    const CVector from(world->m_fX, world->m_fY);
-    const float duration = (view - from).GetLength() / kGlideSpeed;
     m_GlideEnd = view;
-
-    m_pGlide = std::make_unique<CAnimationEffector>();
-    m_pGlide->m_nMode = CAnimationEffector::MODE_ONCE;
-    m_pGlide->SetParent(world);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_X, duration, view.x);
-    m_pGlide->AddKey(CAnimationEffector::TRACK_Y, duration, view.y);
-    m_pGlide->Start();
+    CPlayerAttention* attention = GetPlayerAttention();
+    if (!attention)
+        return;
+    m_bGliding = true;
+    attention->GlideForLesson(*this, view, [this] { Arrive(); });
 }
 
 bool CHintGlobalScreen::MeasureArrow(float& boardTop, float& boardBottom, float& reach) const
@@ -438,7 +423,7 @@ void CHintGlobalScreen::AimAt(const CRect& box)
     m_Aim = CRect(box.x1 - at.x, box.y1 - at.y, box.x2 - at.x, box.y2 - at.y);
     const CTerrainEntity* world = GetTerrain();
     float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
-    if (!m_pGlide || m_bKeepView || !world || !MeasureArrow(boardTop, boardBottom, reach))
+    if (!m_bGliding || m_bKeepView || !world || !MeasureArrow(boardTop, boardBottom, reach))
         return;
     // The thing moves with the island; the glide ends lower where the board would not fit above.
     const float top = box.y1 + m_GlideEnd.y - world->m_fY + kTipInto;
@@ -517,16 +502,29 @@ void CHintGlobalScreen::Remove()
     Kill();
 }
 
+void CHintGlobalScreen::Withdraw()
+{
+    m_bKeepPending = true;
+    Remove();
+}
+
 void CHintGlobalScreen::Close()
 {
-    if (m_pGlide || GetWorldAlpha() == 0.0f)
+    if (m_bArriving || GetWorldAlpha() == 0.0f)
     {
         Remove();
         return;
     }
     // The board fades over whatever comes next, the menu of a game left among them, and takes
-    // none of the clicks meant for it.
+    // none of the clicks meant for it. It lets go of its target, whose island may hold still now.
     m_pRegion->Pause();
+    if (m_pParent)
+    {
+        const float x = GetWorldX(), y = GetWorldY();
+        DetachFromParent();
+        SetScale(1.0f);
+        SetPosition(x, y);
+    }
     CScreenEntity::Close();
 }
 
@@ -546,7 +544,10 @@ CHintScreenTotem::CHintScreenTotem(std::int32_t kind, float offsetX, float offse
         return;
     m_Cell = object->m_Cell;
     m_nKind = object->GetKind();
-    world->GlideViewTo(CVector(object->m_fX + offsetX, object->m_fY + offsetY), true);
+    if (CPlayerAttention* attention = GetPlayerAttention())
+        attention->GlideForLesson(
+            *this, attention->ViewCentredOn(CVector(object->m_fX + offsetX, object->m_fY + offsetY)),
+            [this] { m_bArrived = true; });
 }
 
 CHintScreenTotem::~CHintScreenTotem()
@@ -574,9 +575,14 @@ void CHintScreenTotem::Update(float dt)
         Kill();
         return;
     }
-    const CAnimationEffector* glide = world->GetGlideEffector();
     CObject* object = FindObject();
-    if (!m_pMarker && object && (!glide || glide->m_bPaused))
+    // Pulled down before the spark set off, or never there: nothing to lead to.
+    if (!m_pMarker && !object)
+    {
+        Kill();
+        return;
+    }
+    if (!m_pMarker && m_bArrived)
     {
         m_pMarker = new CTotemParticleMiniGame();
         m_pMarker->SetParent(this);

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,8 +42,8 @@ public:
     // stays, none of theirs can open (one hint window at a time).
     static bool IsOtherStaying(std::initializer_list<std::int32_t> own);
 
-    // Fades, drives the glide, attaches to the target once the glide is over and, in
-    // click-to-continue mode at full opacity, closes on a mouse press.
+    // Fades, comes where the view already is for ShowBy and, in click-to-continue mode at full
+    // opacity, closes on a mouse press.
     void Update(float dt) override;
     // The parts draw themselves.
     void Render() override {}
@@ -60,9 +59,9 @@ public:
     bool IsClickToContinue() const { return m_pFooter.IsSet(); }
     // Screen pixels, at once; the window starts fading in. The board stays on the screen.
     void SetWindowPosition(const CVector& point);
-    // Glides the island until the island point is at the screen centre (400 pixels a second) and
-    // puts the window at the centre plus the offset, its board on the screen; it shows once the
-    // glide is over.
+    // Glides the island until the island point is at the screen centre (400 pixels a second, through
+    // the owner of the player's attention) and puts the window at the centre plus the offset, its
+    // board on the screen; it shows once the glide is over, aiming and attaching to its target.
     void FocusOn(const CVector& point, float offsetX, float offsetY);
     // The same without moving the view: the window stands by the screen point plus the offset and
     // shows at once, aiming and attaching as after a glide; AimAt then never moves the view.
@@ -86,6 +85,8 @@ public:
     void SetBoardScale(float scale);
     // Gone at once, without a fade: for a window that never showed.
     virtual void Remove();
+    // Gone at once, never seen: the lesson stays to come again.
+    void Withdraw();
     // Fades out; a window still gliding in never showed and goes at once, or it would come in at
     // the glide's end and stay for good.
     void Close() override;
@@ -97,7 +98,8 @@ public:
     CBestTextEntity* GetTextEntity() const;
     CBestTextEntity* GetFooter() const;
     CMyButtonEntity* GetRegion() const { return m_pRegion; }
-    CAnimationEffector* GetGlide() const { return m_pGlide.get(); }
+    // The view's glide that this window waits for, or none.
+    CAnimationEffector* GetGlide() const;
 
     // An EHint code, set by whoever opens the window.
     std::int32_t m_nHintId = HINT_NONE;
@@ -106,9 +108,10 @@ public:
     CEntityRef<CEntity> m_pTarget;
 
 private:
-    void UpdateGlide(float dt);
     // Glides the island until its offset is the view, as far as the island's edges let it.
     void GlideTo(CVector view);
+    // The view has come: the window aims at its target, shows and attaches to it.
+    void Arrive();
     // The board's top and bottom from the window's point, and the arrow's length from its tail;
     // false without their pictures.
     bool MeasureArrow(float& boardTop, float& boardBottom, float& reach) const;
@@ -134,8 +137,11 @@ private:
     CEntityRef<CBestTextEntity> m_pFooter;
     // Swallows clicks on the window, so they do not reach the island below.
     CMyButtonEntity* m_pRegion = nullptr;
-    // A child of the island world that the window runs itself; the entity manager never sees it.
-    std::unique_ptr<CAnimationEffector> m_pGlide;
+    // Waiting for the view to come (a glide, or for ShowBy the first update) before it shows.
+    bool m_bArriving = false;
+    bool m_bGliding = false;
+    // Taken back unseen: the lesson is still to come.
+    bool m_bKeepPending = false;
     // Where the glide takes the island's offset.
     CVector m_GlideEnd{0.0f, 0.0f};
     // The box the arrow points at once the glide is over, from the target's position.
@@ -156,7 +162,8 @@ public:
     ~CHintScreenTotem() override;
 
     // Without an island it goes. Once the view has arrived the spark sets off; once it has landed
-    // the object's game opens.
+    // the object's game opens. Its glide comes through the owner of the player's attention: a
+    // press of the player's takes the lead back, to come again.
     void Update(float dt) override;
     void OnActivate() override;
     void OnDeactivate() override;
@@ -174,6 +181,7 @@ private:
     // NONE when there was no object to lead to.
     std::int32_t m_nKind = NONE;
     CTotemParticleMiniGame* m_pMarker = nullptr;
+    bool m_bArrived = false;
     float m_fOffsetX;
     float m_fOffsetY;
 };

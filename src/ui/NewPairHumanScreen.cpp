@@ -45,7 +45,7 @@ CTerrainEntity* FindLiveIsland()
 
 } // namespace
 
-CNewPairHumanScreen::CNewPairHumanScreen() : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
+CNewPairHumanScreen::CNewPairHumanScreen()
 {
     // Without an entity manager nobody would own the parts, and there is no screen stack.
     EntityManager* manager = ManagerOf(*this);
@@ -102,24 +102,12 @@ void CNewPairHumanScreen::OnDeactivate()
     Pause();
 }
 
-void CNewPairHumanScreen::OnFrameStart(float dt)
-{
-    WatchArrival(dt);
-}
-
-void CNewPairHumanScreen::Reappear()
-{
-    SetAlpha(kStartAlpha);
-    FadeIn();
-}
-
 void CNewPairHumanScreen::OnButtonPress(const std::string& name)
 {
     if (name != kOk)
         return;
     PlayWindowSound("ButtonPress");
     Close();
-    HandIslandBack();
 }
 
 void CNewPairHumanScreen::OnButtonOver(const std::string& /*name*/)

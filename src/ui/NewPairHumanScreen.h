@@ -3,7 +3,6 @@
 #include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
-#include "ui/UnaskedWindow.h"
 
 #include <string>
 
@@ -15,7 +14,7 @@ class CWindowEntity;
 // The message that a new couple has come to the island, with an OK button. Modal: it sits on the
 // screen stack from its construction until its OK, so the island waits meanwhile; it fades out off
 // the stack.
-class CNewPairHumanScreen : public CScreenEntity, public CButtonListener, public CUnaskedWindow
+class CNewPairHumanScreen : public CScreenEntity, public CButtonListener
 {
 public:
     // Pushed on the screen stack on layer 39, fading in from 0.2. The opener hands it to the
@@ -30,13 +29,9 @@ public:
     // Both do nothing once the window is dead; the pause, once it is closing.
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnFrameStart(float dt) override;
     // Only "OK" closes the window; other names are not its buttons.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
-
-protected:
-    void Reappear() override;
 
 private:
     CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of the background and the OK button

@@ -28,7 +28,7 @@ const SWindowButton kOkButton{kOk,        300.0f,        CSlidingBandScreen::kBa
 
 } // namespace
 
-CSlidingBandScreen::CSlidingBandScreen(std::uint32_t bandColor) : CUnaskedWindow(static_cast<CEntity&>(*this))
+CSlidingBandScreen::CSlidingBandScreen(std::uint32_t bandColor)
 {
     // An untextured sprite has its hot spot at its corner, so the band hangs from the window's
     // position across the whole screen.
@@ -85,11 +85,6 @@ void CSlidingBandScreen::OnDeactivate()
         ok->Pause();
 }
 
-void CSlidingBandScreen::OnFrameStart(float dt)
-{
-    WatchArrival(dt);
-}
-
 void CSlidingBandScreen::Reappear()
 {
     Show();
@@ -100,10 +95,9 @@ void CSlidingBandScreen::Reappear()
 void CSlidingBandScreen::OnButtonPress(const std::string& name)
 {
     PlayWindowSound("ButtonPress");
-    if (name != kOk)
+    if (name != kOk || m_pSlideOut)
         return;
     SlideOut();
-    HandIslandBack();
 }
 
 void CSlidingBandScreen::OnButtonOver(const std::string& /*name*/)

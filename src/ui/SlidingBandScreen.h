@@ -3,7 +3,7 @@
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
-#include "ui/UnaskedWindow.h"
+#include "world/PlayerAttention.h"
 
 #include <cstdint>
 #include <string>
@@ -16,8 +16,9 @@ class CMyButtonEntity;
 
 // A notice on a pale band across the screen that slides down from the top edge and back up when
 // its cross (or Enter) is pressed. It sits on the screen stack while it shows, so the island waits;
-// the cross hands the island back at once, and after the slide-out the window dies. Subclasses draw the
-// notice along the band. It always comes unasked.
+// once its cross is pressed it goes off the stack (the owner of the player's attention hands the
+// island back), and after the slide-out the window dies. Subclasses draw the notice along the band.
+// It always comes unasked.
 class CSlidingBandScreen : public CEntity, public CButtonListener, public CUnaskedWindow
 {
 public:
@@ -30,8 +31,7 @@ public:
     void Update(float dt) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnFrameStart(float dt) override;
-    // "OK" starts the slide-out off the screen stack.
+    // "OK" starts the slide-out.
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 
@@ -40,9 +40,10 @@ public:
     void SlideIn();
     void SlideOut();
 
-protected:
+    bool IsGoing() override { return m_pSlideOut != nullptr; }
     // Slides in again from above the screen.
     void Reappear() override;
+    bool IsOnFrame(float x, float y) override { return IsOnControlsOrPictures(*this, x, y); }
 
 private:
     // Null without an entity manager to own it.

@@ -181,7 +181,7 @@ void CToolsScreen::AddToolPicture(const std::string& textureName, float x, float
     AddWindowEntity(picture);
 }
 
-CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool) : CUnaskedWindow(static_cast<CScreenEntity&>(*this))
+CTakeToolsScreen::CTakeToolsScreen(std::int32_t tool)
 {
     GetResGroupCounter().Acquire(kToolsGroup);
     CWindowEntity* frame = AddWindowPlate(*this, kPlate);
@@ -255,24 +255,12 @@ void CTakeToolsScreen::OnDeactivate()
     Pause();
 }
 
-void CTakeToolsScreen::OnFrameStart(float dt)
-{
-    WatchArrival(dt);
-}
-
-void CTakeToolsScreen::Reappear()
-{
-    SetAlpha(0.2f);
-    FadeIn();
-}
-
 void CTakeToolsScreen::OnButtonPress(const std::string& name)
 {
     if (name != "OK")
         return;
     PlayWindowSound("ButtonPress");
     Close();
-    HandIslandBack();
 }
 
 void CTakeToolsScreen::OnButtonOver(const std::string&)

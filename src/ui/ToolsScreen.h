@@ -3,7 +3,6 @@
 #include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
-#include "ui/UnaskedWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -44,7 +43,7 @@ private:
 
 // The window that announces a tool the tribe has just picked up: its picture and a message, and
 // an OK button. Modal like the tools window; Enter does not close it. It always comes unasked.
-class CTakeToolsScreen : public CScreenEntity, public CButtonListener, public CUnaskedWindow
+class CTakeToolsScreen : public CScreenEntity, public CButtonListener
 {
 public:
     // An ETool code; any other code leaves the window without picture and message.
@@ -55,15 +54,11 @@ public:
     void Render() override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnFrameStart(float dt) override;
     void OnButtonPress(const std::string& name) override;
     void OnButtonOver(const std::string& name) override;
 
     // The tool's message and picture.
     void SetTool(std::int32_t tool);
-
-protected:
-    void Reappear() override;
 
 private:
     CEntityRef<CWindowEntity> m_pFrame; // a child, the parent of the plate, picture and button

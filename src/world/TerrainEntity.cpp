@@ -1,7 +1,6 @@
 #include "world/TerrainEntity.h"
 
 #include "framework/app/Engine.h"
-#include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "gamedata/GameDataManager.h"
@@ -34,9 +33,6 @@ constexpr STileLayout kTileLayout[] = {
     {"BG_Island__1", 0.0f, 0.0f},    {"BG_Island__2", 1024.0f, 0.0f},    {"BG_Island__3", 2048.0f, 0.0f},
     {"BG_Island__4", 0.0f, 1024.0f}, {"BG_Island__5", 1024.0f, 1024.0f}, {"BG_Island__6", 2048.0f, 1024.0f},
 };
-
-constexpr float kGlideSpeed = 400.0f; // pixels a second
-const char* const kForcedGlideName = "forcibly";
 
 // The offset that brings the island point to the middle of the screen, before clamping.
 CVector CentredOffset(const CEngine& engine, const CVector& point)
@@ -156,57 +152,6 @@ void CTerrainEntity::SetScrollOffset(const CVector& offset)
 void CTerrainEntity::CenterViewOn(const CVector& point)
 {
     SetScrollOffset(CentredOffset(*m_pEngine, point));
-}
-
-bool CTerrainEntity::GlideViewTo(const CVector& point, bool forced)
-{
-    if (m_pGlideEffector && !forced)
-        return false;
-    // Without a manager nobody would run the effector or delete it, and it would block every
-    // later glide.
-    EntityManager* manager = ManagerOf(*this);
-    if (!manager)
-        return false;
-
-    CVector target = CentredOffset(*m_pEngine, point);
-    ClampScrollOffset(target);
-    const CVector from(m_fX, m_fY);
-    const float duration = (target - from).GetLength() / kGlideSpeed;
-
-    // A glide takes the view away from a drag in progress.
-    if (m_pDragController)
-    {
-        m_pDragController->Kill();
-        m_pDragController = nullptr;
-    }
-    StopGlide();
-
-    auto* glide = new CAnimationEffector();
-    glide->m_nMode = 0;
-    glide->SetParent(this);
-    if (forced)
-        glide->SetName(kForcedGlideName);
-    glide->AddKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
-    glide->AddKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
-    glide->AddKey(CAnimationEffector::TRACK_X, duration, target.x);
-    glide->AddKey(CAnimationEffector::TRACK_Y, duration, target.y);
-    glide->Start();
-    manager->AddEntity(glide);
-    m_pGlideEffector = glide;
-    return true;
-}
-
-void CTerrainEntity::GlideViewWhenQuiet(const CVector& point)
-{
-    m_QuietGlide = point;
-}
-
-void CTerrainEntity::StopGlide()
-{
-    if (!m_pGlideEffector)
-        return;
-    m_pGlideEffector->Kill();
-    m_pGlideEffector = nullptr;
 }
 
 } // namespace QLMFramework

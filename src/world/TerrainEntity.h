@@ -8,8 +8,8 @@
 #include "kit/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,14 +87,6 @@ public:
     void ShowNoToolsLesson(CHumanEntity& person);
     void HandleRightClick(float dt);
     bool CanDeselect();
-    // The player is at work with the mouse: placing a building, holding the left button on the
-    // island or having pressed it there a moment ago. What would move the view or cover the island
-    // waits meanwhile.
-    bool IsMouseInUse() const;
-    // Whether the view may move by itself: not while the mouse is in use, nor while the player
-    // moves the mouse with a person selected, about to give an order. A glide would carry the
-    // island away from under the click that comes.
-    bool MayMoveViewByItself() const;
     // The developer mode's keys, while the ini's DEBUG/DebugInfo is not 0.
     void HandleDebugKeys(float dt);
 
@@ -127,10 +119,15 @@ public:
     void RemovePendingHint(std::int32_t id);
     // Appends the tutorial's hints for a new game.
     void ResetPendingHints();
-    // Opens the hint window and glides the view to the focus point; null when it may not open.
+    // Opens the hint window and glides the view to the focus point; null when it may not open, which
+    // includes while the player's attention is not free (see CPlayerAttention).
     CHintGlobalScreen* ShowHint(std::int32_t id, const std::string& textKey, const CVector& textOffset,
                                 bool clickToContinue, float scale, const CVector& focus,
                                 const CVector& windowOffset);
+    // A lesson that answers something the player did: it comes once the player's attention is free
+    // (see CPlayerAttention), by show, which moves the view or not; nothing when the lesson is not to
+    // come.
+    void BringLesson(std::int32_t id, bool movesView, std::function<CHintGlobalScreen*()> show);
     // Opens the hint window by a point of the screen, offset as ShowHint offsets it from the
     // screen's centre; the view does not move.
     CHintGlobalScreen* ShowHintInPlace(std::int32_t id, const std::string& textKey, const CVector& textOffset,
@@ -178,17 +175,8 @@ public:
     void SetScrollOffset(const CVector& offset);
     // At once: the island point comes to the screen centre as far as the limits allow.
     void CenterViewOn(const CVector& point);
-    // Animates the view toward the point at 400 pixels a second. Refused (false) while a glide
-    // runs unless forced; a forced glide replaces the running one and is named "forcibly".
-    bool GlideViewTo(const CVector& point, bool forced);
+    // The glide of the view running now, which only the owner of the player's attention starts.
     CAnimationEffector* GetGlideEffector() const { return m_pGlideEffector; }
-    void StopGlide();
-    // The same glide, once the view may move by itself: what the game shows unasked waits for the
-    // player's clicks. A later call replaces a glide still waiting.
-    void GlideViewWhenQuiet(const CVector& point);
-    // A click on a window's button handed the island back: the view keeps still for the click the
-    // player aims at the island next, as after a click on the island.
-    void NoteClickHandingBack() { m_fSinceLeftPress = 0.0f; }
 
     // Cell and object queries -------------------------------------------------------------------
     // Removes the object registered at the cell, then sets the cell's kind; false outside the grid.
@@ -319,12 +307,6 @@ public:
     bool m_bHutBuilt = false;
     // The building the player is placing; set and cleared by the placement itself.
     CEntity* m_pPlacementGhost = nullptr;
-    // Game seconds since the last left press on the island; a world that has seen none counts as
-    // long untouched.
-    float m_fSinceLeftPress = 1.0e9f;
-    // The same since the mouse last moved, and where it was then.
-    float m_fSinceMouseMove = 1.0e9f;
-    CVector m_LastMouse{0.0f, 0.0f};
     std::vector<CHumanEntity*> m_Humans;
     std::vector<CDinoEntity*> m_Dinos;
     // The object placed with that cell as its own cell.
@@ -347,9 +329,8 @@ public:
     std::vector<CPterodactylEntity*> m_Pterodactyls;
     // The free cells beside deep water: the fishing places.
     std::vector<CVector> m_ShoreCells;
+    // Set and cleared by the owner of the player's attention.
     CAnimationEffector* m_pGlideEffector = nullptr;
-    // Where the view goes once the player leaves the mouse alone.
-    std::optional<CVector> m_QuietGlide;
     // At most one record per track.
     std::vector<std::unique_ptr<CAmbientSound>> m_AmbientSounds;
     // Hint windows the world opened without click-to-continue that are still open.

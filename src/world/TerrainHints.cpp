@@ -16,6 +16,7 @@
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/Net.h"
+#include "world/PlayerAttention.h"
 
 #include <algorithm>
 #include <iterator>
@@ -177,13 +178,14 @@ CVector CellToPixels(const CVector& cell)
     return cell * kCellSize;
 }
 
-// One hint window at a time, and only for a running game's island: an island left fades out while
-// another game may have begun.
-bool MayOpenHint(const CTerrainEntity& world, std::int32_t id)
+// One hint window at a time, only for a running game's island (an island left fades out while
+// another game may have begun), and only while the player's attention is free.
+bool MayOpenHint(const CTerrainEntity& world, std::int32_t id, bool movesView)
 {
+    const CPlayerAttention* attention = GetPlayerAttention();
     return GetGameDataManager().GetTerrain() == &world && ManagerOf(world) &&
            CHintGlobalScreen::GetOpenCount() == 0 && world.IsHintPending(id) && world.m_pProfile &&
-           world.m_pProfile->use_hint;
+           world.m_pProfile->use_hint && attention && attention->MayLessonCome(movesView);
 }
 
 // A window the player clicks away closes itself; the others the world closes when their lesson is
@@ -197,16 +199,18 @@ CHintGlobalScreen* Admit(CTerrainEntity& world, CHintGlobalScreen* window, std::
         window->SetClickToContinue(true);
     else
         world.m_OpenHints.push_back(window);
+    if (CPlayerAttention* attention = GetPlayerAttention())
+        attention->Came(*window);
     return window;
 }
 
 // A window of the plain hints' layer, placed by `place`; null when it may not open.
 template <class Place>
 CHintGlobalScreen* OpenPlainHint(CTerrainEntity& world, std::int32_t id, const std::string& textKey,
-                                 const CVector& textOffset, bool clickToContinue, float scale,
+                                 const CVector& textOffset, bool clickToContinue, float scale, bool movesView,
                                  const Place& place)
 {
-    if (!MayOpenHint(world, id))
+    if (!MayOpenHint(world, id, movesView))
         return nullptr;
     auto* window = new CHintGlobalScreen();
     place(*window);
@@ -278,16 +282,12 @@ bool ShownTools(const STutorialState& state, std::int32_t tool, SHintSubject& su
 // The conditions of the tutorial's rows, besides their own hint being pending.
 using RowCondition = bool (*)(STutorialState&, SHintSubject&);
 
-// Takes the frame's events from the queue, as the first hint waits for the player to touch the
-// mouse: a move among them counts, whatever came before it.
+// The first hint waits for the player to touch the mouse; it then comes at the first moment the
+// player's attention is free.
 bool MouseMovedAndShamanLives(STutorialState& state, SHintSubject& subject)
 {
-    QLMPlatform::CCore* core = state.world.m_pEngine ? state.world.m_pEngine->m_pCore : nullptr;
-    QLMPlatform::SInputEvent event;
-    bool moved = false;
-    while (core && !moved && core->Input_GetEvent(&event))
-        moved = event.type == QLMPlatform::INPUT_MOUSEMOVE;
-    return moved && Subject(state.shaman, subject);
+    const CPlayerAttention* attention = GetPlayerAttention();
+    return attention && attention->HasMouseMoved() && Subject(state.shaman, subject);
 }
 
 bool HammerShown(STutorialState& state, SHintSubject& subject)
@@ -607,9 +607,18 @@ CHintGlobalScreen* CTerrainEntity::ShowHint(std::int32_t id, const std::string& 
 {
     if (focus.x >= kFocusLimitX)
         return nullptr;
-    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale,
+    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale, true,
                          [&](CHintGlobalScreen& window)
                          { window.FocusOn(focus, windowOffset.x, windowOffset.y); });
+}
+
+void CTerrainEntity::BringLesson(std::int32_t id, bool movesView, std::function<CHintGlobalScreen*()> show)
+{
+    CPlayerAttention* attention = GetPlayerAttention();
+    if (!attention || !IsHintPending(id) || !m_pProfile || !m_pProfile->use_hint)
+        return;
+    attention->Bring(
+        "lesson " + std::to_string(id), [show = std::move(show)]() -> CEntity* { return show(); }, movesView);
 }
 
 CHintGlobalScreen* CTerrainEntity::ShowHintInPlace(std::int32_t id, const std::string& textKey,
@@ -617,7 +626,7 @@ CHintGlobalScreen* CTerrainEntity::ShowHintInPlace(std::int32_t id, const std::s
                                                    float scale, const CVector& screenPoint,
                                                    const CVector& windowOffset)
 {
-    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale,
+    return OpenPlainHint(*this, id, textKey, textOffset, clickToContinue, scale, false,
                          [&](CHintGlobalScreen& window)
                          { window.ShowBy(screenPoint, windowOffset.x, windowOffset.y); });
 }
@@ -628,7 +637,7 @@ CHintGlobalScreen* CTerrainEntity::ShowHintWithPointer(std::int32_t id, const st
                                                        const CVector& arrowPosition, float arrowAngle,
                                                        float arrowLength)
 {
-    if (!MayOpenHint(*this, id))
+    if (!MayOpenHint(*this, id, false))
         return nullptr;
     auto* window = new CHintGlobalScreen();
     window->SetWindowPosition(windowPosition);
@@ -728,9 +737,10 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
     if (!m_pProfile)
         return;
 
+    const CPlayerAttention* attention = GetPlayerAttention();
+    if (!attention || !attention->MayCome())
+        return;
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
-    // A lesson that glides the view waits, so the player's next click lands where it was aimed.
-    const bool givingOrders = !MayMoveViewByItself();
     // The shaman's lesson opens the tutorial: until it has come no later row is tried.
     const std::span<const STutorialRow> rows = IsHintPending(kTutorialRows[0].id) && state.shaman
                                                    ? std::span(kTutorialRows).first(1)
@@ -739,8 +749,7 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
     {
         // Checked first so that the costlier conditions only run for hints still to come.
         SHintSubject subject;
-        if (!IsHintPending(row.id) || (row.form == EHintForm::Plain && givingOrders) ||
-            !row.applies(state, subject))
+        if (!IsHintPending(row.id) || !row.applies(state, subject))
             continue;
         const SHintText& text = row.text;
         const CVector textOffset(0.0f, text.offsetY);

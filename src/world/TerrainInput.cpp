@@ -23,6 +23,7 @@
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
 #include "world/ChooseRegionEntity.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainScreen.h"
 
 #include <algorithm>
@@ -46,8 +47,6 @@ constexpr float kIdeaSeconds = 3.0f;
 constexpr float kCellSizeF = static_cast<float>(CTerrainEntity::kCellSize);
 constexpr float kChildAge = 10.0f;
 constexpr std::int32_t kPlayerOrder = 1;
-// A press this recent means the player is still clicking about.
-constexpr float kMouseRestSeconds = 2.0f;
 
 // The frame's clicked thing: the target object when one was hit, else only the cell and its kind.
 struct SClickTarget
@@ -390,9 +389,17 @@ void COrderGiver::RefuseBuild(bool withHint)
     if (!m_Target.object)
         return;
     m_Target.object->ShowNoBuildMark();
-    if (withHint)
-        m_World.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f), true, 0.6f,
-                         CellToPixels(m_Target.object->m_Cell), CVector(0.0f, 0.0f));
+    if (!withHint)
+        return;
+    CTerrainEntity& world = m_World;
+    const CVector focus = CellToPixels(m_Target.object->m_Cell);
+    world.BringLesson(HINT_FAST_NO_BUILD, true,
+                      [&world, focus]
+                      {
+                          return world.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD",
+                                                CVector(0.0f, -25.0f), true, 0.6f, focus,
+                                                CVector(0.0f, 0.0f));
+                      });
 }
 
 // The eggs are taken where the nest keeps them, not where the player clicked.
@@ -437,8 +444,15 @@ void COrderGiver::OrderFern()
     const CGrassEntity* fern = m_World.FindGrassAtCell(m_Target.cell);
     if (fern && fern->IsShamanFern())
     {
-        m_World.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER", CVector(0.0f, -60.0f), true,
-                         0.7f, CellToPixels(fern->m_Cell), CVector(12.0f, 12.0f));
+        CTerrainEntity& world = m_World;
+        const CVector focus = CellToPixels(fern->m_Cell);
+        world.BringLesson(HINT_FAST_MAGIC_FLOWER, true,
+                          [&world, focus]
+                          {
+                              return world.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER",
+                                                    CVector(0.0f, -60.0f), true, 0.7f, focus,
+                                                    CVector(12.0f, 12.0f));
+                          });
         OrderIf(m_Person.IsShaman(), EAT_LONGEVITY_GRASS, "IdeasTake");
         return;
     }
@@ -557,17 +571,8 @@ void AddDebugStock(QLMPlatform::CCore& core, SPlayerProfile& profile)
 void CTerrainEntity::Update(float dt)
 {
     QLMPlatform::CCore& core = *m_pEngine->m_pCore;
-    m_fSinceLeftPress += dt;
-    m_fSinceMouseMove += dt;
-    const CVector mouse(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
-    if (mouse.x != m_LastMouse.x || mouse.y != m_LastMouse.y)
-    {
-        m_fSinceMouseMove = 0.0f;
-        m_LastMouse = mouse;
-    }
     if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) && m_pEngine->m_fMouseY < kIslandBottom)
     {
-        m_fSinceLeftPress = 0.0f;
         if (m_pDragController)
             m_pDragController->Kill();
         m_pDragController = new CChooseRegionEntity(this);
@@ -587,11 +592,6 @@ void CTerrainEntity::Update(float dt)
     if (click && !personClicked)
         OrderSelectedHumans(dt);
 
-    if (m_pGlideEffector && m_pGlideEffector->m_bPaused)
-        StopGlide();
-    if (m_QuietGlide && !m_pGlideEffector && MayMoveViewByItself() && GlideViewTo(*m_QuietGlide, false))
-        m_QuietGlide.reset();
-
     CTask* task = GetTaskManager().GetCurrentTask();
     if (GetGameDataManager().m_pGameController && task && CNewTaskScreen::GetOpenCount() == 0)
         task->Update(dt);
@@ -605,8 +605,11 @@ void CTerrainEntity::Update(float dt)
 
 bool CTerrainEntity::IsWorldClickable()
 {
-    // A hint the world keeps open lets the player act; any other hint window holds the island.
-    if (CHintGlobalScreen::GetOpenCount() != 0 && m_OpenHints.empty())
+    // A hint the world keeps open lets the player act; any other hint window holds the island, once
+    // the player has had a moment to see it come.
+    const CPlayerAttention* attention = GetPlayerAttention();
+    if (CHintGlobalScreen::GetOpenCount() != 0 && m_OpenHints.empty() &&
+        !(attention && attention->IsInGrace()))
         return false;
     if (m_pPlacementGhost || m_pGlideEffector || m_pEngine->m_fMouseY >= kIslandBottom)
         return false;
@@ -615,16 +618,6 @@ bool CTerrainEntity::IsWorldClickable()
         return true;
     const CTerrainScreen* screen = controller->m_pTerrainScreen;
     return screen && !screen->IsMouseOverButton();
-}
-
-bool CTerrainEntity::IsMouseInUse() const
-{
-    return m_pPlacementGhost || m_pDragController || m_fSinceLeftPress < kMouseRestSeconds;
-}
-
-bool CTerrainEntity::MayMoveViewByItself() const
-{
-    return !IsMouseInUse() && (m_fSinceMouseMove >= kMouseRestSeconds || !FindSelectedHuman());
 }
 
 bool CTerrainEntity::PickTargetAtMouse(CVector& cell, std::int32_t& kind, CObject*& target)
@@ -714,25 +707,36 @@ void CTerrainEntity::OrderSelectedHumans(float /*dt*/)
     }
 }
 
-// The refusal answers a click, so the view stays where the player is clicking: the lesson points at
-// the person where the person is in sight, else it shows by the click, pointing at nothing.
+// The refusal answers a click, so the view stays where it is: once the player has been quiet, the
+// lesson points at the person where the person is in sight, else it shows by the mouse, pointing at
+// nothing.
 void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
 {
-    const CVector drawn(person.GetWorldX(), person.GetWorldY());
-    const bool inSight =
-        drawn.x >= 0.0f && drawn.x < m_pEngine->m_fWidth && drawn.y >= 0.0f && drawn.y < kIslandBottom;
-    const CVector place = inSight ? drawn : CVector(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
-    CHintGlobalScreen* hint =
-        ShowHintInPlace(HINT_FAST_NO_TOOLS, "TEXT_HINT_FAST_NO_TOOLS", CVector(0.0f, -40.0f), true, 0.55f,
-                        place, CVector(-160.0f, -50.0f));
-    if (!hint)
-        return;
-    hint->m_pTarget = &person;
-    CRect body;
-    if (inSight && person.GetBodyBox(body))
-        hint->AimAt(body);
-    else
-        hint->HidePointer();
+    const std::int32_t id = person.GetId();
+    BringLesson(HINT_FAST_NO_TOOLS, false,
+                [this, id]() -> CHintGlobalScreen*
+                {
+                    CHumanEntity* refused = FindHumanById(id);
+                    if (!refused)
+                        return nullptr;
+                    const CVector drawn(refused->GetWorldX(), refused->GetWorldY());
+                    const bool inSight = drawn.x >= 0.0f && drawn.x < m_pEngine->m_fWidth &&
+                                         drawn.y >= 0.0f && drawn.y < kIslandBottom && !refused->m_bHidden;
+                    const CVector place =
+                        inSight ? drawn : CVector(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
+                    CHintGlobalScreen* hint =
+                        ShowHintInPlace(HINT_FAST_NO_TOOLS, "TEXT_HINT_FAST_NO_TOOLS", CVector(0.0f, -40.0f),
+                                        true, 0.55f, place, CVector(-160.0f, -50.0f));
+                    if (!hint)
+                        return nullptr;
+                    hint->m_pTarget = refused;
+                    CRect body;
+                    if (inSight && refused->GetBodyBox(body))
+                        hint->AimAt(body);
+                    else
+                        hint->HidePointer();
+                    return hint;
+                });
 }
 
 void CTerrainEntity::HandleRightClick(float /*dt*/)

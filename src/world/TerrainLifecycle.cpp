@@ -146,7 +146,6 @@ void CTerrainEntity::ClearWorld()
     KillAll(m_Objects);
     m_ShoreCells.clear();
     m_PendingHints.clear();
-    m_QuietGlide.reset();
     m_bHutBuilt = false;
 
     ClearGopherSpawnPoints();

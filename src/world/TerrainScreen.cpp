@@ -31,15 +31,16 @@
 #include "ui/StatusHumanEntity.h"
 #include "ui/StatusObjectEntity.h"
 #include "ui/ToolsScreen.h"
-#include "ui/UnaskedWindow.h"
 #include "ui/WindowSupport.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/MovePointerEntity.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace QLMFramework
@@ -211,23 +212,15 @@ void OpenWindow(CEntity* window, float layer)
     AddWindowEntity(window);
 }
 
-// The same for a window that comes without the player asking.
-void OpenUnasked(CUnaskedWindow* window, CEntity* entity, float layer)
-{
-    OpenWindow(entity, layer);
-    window->ArriveUnasked();
-}
-
-void OpenTakeToolsUnasked(std::int32_t tool)
-{
-    auto* window = new CTakeToolsScreen(tool);
-    OpenUnasked(window, window, kWindowLayer);
-}
-
 } // namespace
 
 CTerrainScreen::CTerrainScreen(const std::string& name) : CScreenEntity(name)
 {
+    // First of everything the screen makes, so it sees each frame's input before anything acts on it.
+    auto* attention = new CPlayerAttention(*this);
+    AddWindowEntity(attention);
+    m_pAttention = attention;
+
     m_pWorld = new CTerrainEntity();
     m_pWorld->SetParent(this);
     m_pWorld->SetLayer(kWorldLayer);
@@ -264,6 +257,9 @@ CTerrainScreen::CTerrainScreen(const std::string& name) : CScreenEntity(name)
 CTerrainScreen::CTerrainScreen()
 {
     m_bUpdatable = false;
+    auto* attention = new CPlayerAttention(*this);
+    AddWindowEntity(attention);
+    m_pAttention = attention;
 }
 
 CTerrainScreen::~CTerrainScreen()
@@ -278,7 +274,15 @@ CTerrainScreen::~CTerrainScreen()
     CTaskManager& tasks = GetTaskManager();
     if (tasks.GetCurrentTask())
         tasks.DeleteCurrentTask();
-    DropAsideWindows();
+    if (CPlayerAttention* attention = GetAttention())
+    {
+        attention->Stop();
+        // Without an entity manager nobody else would delete it.
+        if (ManagerOf(*attention))
+            attention->Kill();
+        else
+            delete attention;
+    }
 }
 
 void CTerrainScreen::CreateButtons()
@@ -330,22 +334,6 @@ void CTerrainScreen::Update(float dt)
     }
     FollowSelectedHuman();
     FollowSelectedObject();
-    // One waiting window at a time: the next waits under the first, this screen paused.
-    if (m_bClosing || IsPlayerClicking())
-        return;
-    std::erase_if(m_AsideWindows, [](const CEntityRef<CEntity>& window) { return !window.Get(); });
-    if (!m_AsideWindows.empty())
-    {
-        auto* window = dynamic_cast<CUnaskedWindow*>(m_AsideWindows.front().Get());
-        m_AsideWindows.erase(m_AsideWindows.begin());
-        if (window)
-            window->ComeBack();
-    }
-    else if (!m_ToolsToShow.empty())
-    {
-        OpenTakeToolsUnasked(m_ToolsToShow.front());
-        m_ToolsToShow.erase(m_ToolsToShow.begin());
-    }
 }
 
 void CTerrainScreen::ScrollByArrowKeys(float dt)
@@ -467,7 +455,8 @@ void CTerrainScreen::Close()
     const std::vector<CHintGlobalScreen*> hints = m_pWorld->m_OpenHints;
     for (CHintGlobalScreen* hint : hints)
         hint->Close();
-    DropAsideWindows();
+    if (CPlayerAttention* attention = GetAttention())
+        attention->Stop();
 }
 
 void CTerrainScreen::OnButtonPress(const std::string& name)
@@ -591,10 +580,8 @@ void CTerrainScreen::PressCurrHuman()
 
 void CTerrainScreen::GlideToHuman(const CHumanEntity& person)
 {
-    const CEntity* glide = m_pWorld->GetGlideEffector();
-    if (glide && glide->GetName() != "forcibly")
-        m_pWorld->StopGlide();
-    m_pWorld->GlideViewTo(person.GetCell() * static_cast<float>(CTerrainEntity::kCellSize), false);
+    if (CPlayerAttention* attention = GetAttention())
+        attention->GlideForPlayer(person.GetCell() * static_cast<float>(CTerrainEntity::kCellSize));
 }
 
 void CTerrainScreen::SkipTutorial()
@@ -614,22 +601,25 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     const SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
     if (kind == 0 && !tasks.GetCurrentTask() && !paused && profile)
         tasks.LoadTask(profile->GetTask());
-    // The band would lie over an open hint's board and their texts would run into each other: the
-    // victory waits for the hint, as task windows do.
-    const bool mouseInUse = !forced && (IsPlayerClicking() || IsWindowAside());
+    CPlayerAttention* attention = GetAttention();
+    // Unasked, a window waits until the player's attention is free: the band would also lie over
+    // an open hint's board and their texts would run into each other.
+    const bool mayCome = forced || (attention && attention->MayCome());
     if (kind == 1)
     {
         // A task met before its window was seen (loaded early, or met as a game continued) is
         // announced first, then hailed.
         const bool unseen = !forced && profile && !profile->IsShowTask();
-        if (paused || mouseInUse || unseen || CHintGlobalScreen::GetOpenCount() != 0)
+        if (paused || !mayCome || unseen || CHintGlobalScreen::GetOpenCount() != 0)
             return false;
         auto* victory = new CVictoryTaskScreen();
-        OpenUnasked(victory, victory, kWindowLayer);
+        OpenWindow(victory, kWindowLayer);
+        if (attention)
+            attention->Came(*victory);
         return true;
     }
 
-    if (paused || !m_pWorld || mouseInUse)
+    if (paused || !m_pWorld || !mayCome)
         return false;
     // A task won while its band slides away: the next task's window comes once the campaign has
     // moved on.
@@ -657,10 +647,13 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     }
     auto* window = new CNewTaskScreen();
     window->SetPosition(kTaskWindowPoint.x, kTaskWindowPoint.y);
+    OpenWindow(window, kWindowLayer);
+    if (!attention)
+        return true;
     if (forced)
-        OpenWindow(window, kWindowLayer);
+        attention->Watch(*window);
     else
-        OpenUnasked(window, window, kWindowLayer);
+        attention->Came(*window);
     return true;
 }
 
@@ -680,32 +673,19 @@ void CTerrainScreen::ScheduleTaskWindow()
 
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
 {
-    if (IsPlayerClicking() || IsWindowAside() || !m_ToolsToShow.empty())
-        m_ToolsToShow.push_back(tool);
-    else
-        OpenTakeToolsUnasked(tool);
+    if (CPlayerAttention* attention = GetAttention())
+        attention->Bring("tool " + std::to_string(tool),
+                         [tool]() -> CEntity*
+                         {
+                             auto* window = new CTakeToolsScreen(tool);
+                             OpenWindow(window, kWindowLayer);
+                             return window;
+                         });
 }
 
-void CTerrainScreen::HoldAside(CEntity& window)
+CPlayerAttention* CTerrainScreen::GetAttention() const
 {
-    m_AsideWindows.emplace_back(&window);
-}
-
-bool CTerrainScreen::IsWindowAside() const
-{
-    return std::any_of(m_AsideWindows.begin(), m_AsideWindows.end(),
-                       [](const CEntityRef<CEntity>& window) { return window.Get() != nullptr; });
-}
-
-// Windows aside were never seen: they go without a word.
-void CTerrainScreen::DropAsideWindows()
-{
-    for (const CEntityRef<CEntity>& window : m_AsideWindows)
-    {
-        if (CEntity* live = window.Get())
-            live->Kill();
-    }
-    m_AsideWindows.clear();
+    return m_pAttention.Get();
 }
 
 void CTerrainScreen::OnTimer(int timerId, int eventId)
@@ -893,15 +873,11 @@ bool CTerrainScreen::IsMouseOverPanelButton() const
     return skip && IsClickable(*skip, x, y);
 }
 
-// A window that comes by itself would take the click, drop the building in hand, or pause the
-// panel or the island under a press still waiting for its release.
-bool CTerrainScreen::IsPlayerClicking() const
+bool CTerrainScreen::IsMouseOverMenuButton() const
 {
-    const QLMPlatform::CCore* core = m_pEngine ? m_pEngine->m_pCore : nullptr;
-    const bool button = core && (core->Input_GetKeyState(QLMPlatform::KEY_LBUTTON) ||
-                                 core->Input_KeyDown(QLMPlatform::KEY_LBUTTON) ||
-                                 core->Input_KeyUp(QLMPlatform::KEY_LBUTTON));
-    return button || (m_pWorld && m_pWorld->IsMouseInUse()) || IsMouseOverPanelButton();
+    CMyButtonEntity* menu = LiveChild(*this, m_pMenuButton);
+    return menu && m_pEngine && menu->IsWorldVisible() &&
+           menu->HitTest(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
 }
 
 bool CTerrainScreen::IsAnyHumanSelected() const

@@ -17,6 +17,7 @@ class CMovePointerEntity;
 class CMyButtonEntity;
 class CObject;
 class CPanelScreen;
+class CPlayerAttention;
 class CStatusObjectEntity;
 class CTaskButtonEntity;
 class CTerrainEntity;
@@ -38,8 +39,9 @@ public:
     // Builds the world, buttons, panel, timers and arrows, and pushes itself on the screen stack
     // (so it is activated at once). The creator sets layer 30 and hands it to the entity manager.
     explicit CTerrainScreen(const std::string& name);
-    // Only hosts a world made elsewhere, which its maker puts in m_pWorld: nothing is built, it is
-    // never updated and it stays off the screen stack. Tests of the island's parts use it.
+    // Only hosts a world made elsewhere, which its maker puts in m_pWorld: nothing is built but the
+    // owner of the player's attention, it is never updated and it stays off the screen stack. Tests
+    // of the island's parts use it.
     CTerrainScreen();
     // The game controller forgets its island screen and the current task is dropped. The
     // skip-tutorial button, which the controller holds, dies too: it would call a listener that
@@ -70,16 +72,14 @@ public:
 
     // Kind 0 a new-task window, 1 the victory window; forced by the "Task" button. False when the
     // window may not open now; an unforced victory waits until the task's window has been seen.
-    // Unforced, each comes unasked (see CUnaskedWindow).
+    // Unforced, each comes unasked, when the owner of the player's attention lets it.
     bool OpenTaskWindow(int kind, bool forced);
     // The task timer starts anew: the next new-task window is asked for in 9 seconds.
     void ScheduleTaskWindow();
-    // The tool's window, at once or, while the player is in the middle of a click, once it is over.
+    // The tool's window, which comes unasked in its turn.
     void OpenTakeToolsWindow(std::int32_t tool);
-    // A window that came by itself and went aside for the player's click (see CUnaskedWindow):
-    // it comes back once the click is over, and the windows that come by themselves wait for it.
-    void HoldAside(CEntity& window);
-    bool IsWindowAside() const;
+    // The owner of the player's attention on this island.
+    CPlayerAttention* GetAttention() const;
     // Around the campaign's full-screen displays.
     void HideButtons();
     void ShowButtons();
@@ -99,11 +99,10 @@ public:
     bool IsMouseOverButton() const;
     // Over one of the panel's buttons that shows, or the skip-tutorial button.
     bool IsMouseOverPanelButton() const;
-    // The player may be in the middle of a click: the left button is down or went down or up in
-    // this frame, the mouse is in use on the island or rests on a button of the panel. A window
-    // that comes by itself waits meanwhile: it would take the click, or pause what the press began
-    // on before its release came.
-    bool IsPlayerClicking() const;
+    // Over the Menu button, whether or not a window covers the island.
+    bool IsMouseOverMenuButton() const;
+    // An edge arrow scrolls the view at the player's mouse.
+    bool IsEdgeArrowScrolling() const;
     bool IsAnyHumanSelected() const;
 
     // Each is none while it is not open (or gone).
@@ -128,10 +127,9 @@ public:
 private:
     void CreateButtons();
     void ScrollByArrowKeys(float dt);
-    bool IsEdgeArrowScrolling() const;
     void FollowSelectedHuman();
     void FollowSelectedObject();
-    // The glide of "Locate" and "CurrHuman": a forced glide is not interrupted.
+    // The glide of "Locate" and "CurrHuman", the player's own.
     void GlideToHuman(const CHumanEntity& person);
     void PressMap();
     void PressBuild();
@@ -139,7 +137,6 @@ private:
     void PressNextHuman();
     void PressCurrHuman();
     void SkipTutorial();
-    void DropAsideWindows();
 
     // Every one of these is a child of the screen (the skip-tutorial button of the controller)
     // that the entity manager owns; each is checked for life before use.
@@ -162,10 +159,8 @@ private:
     bool m_bTaskWindowDue = false;
     CEntityRef<CTimer> m_pSaveTimer;
     std::vector<CEntityRef<CMovePointerEntity>> m_EdgeArrows;
-    // Tools taken whose window waits for the player's click to end.
-    std::vector<std::int32_t> m_ToolsToShow;
-    // First come, first back.
-    std::vector<CEntityRef<CEntity>> m_AsideWindows;
+    // Not a child: it runs whatever window covers the island.
+    CEntityRef<CPlayerAttention> m_pAttention;
 };
 
 } // namespace QLMFramework

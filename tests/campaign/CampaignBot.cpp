@@ -369,10 +369,15 @@ bool CCampaignBot::PlayCampaign()
         if (IsOnIsland())
         {
             WatchBuilders();
-            PlayIsland();
-            // A player's hand is never still, and the first lesson waits for it to move.
-            m_bWiggle = !m_bWiggle;
-            m_Hands.MoveTo(m_bWiggle ? 390.0f : 410.0f, 230.0f);
+            // A player taking the tutorial waits for its first word, which comes once the hand has
+            // touched the mouse, before anything else.
+            if (!m_Options.bTutorial || !World()->IsHintPending(HINT_FAST_LEFT_BUTTON))
+                PlayIsland();
+            else
+            {
+                m_bWiggle = !m_bWiggle;
+                m_Hands.MoveTo(m_bWiggle ? 390.0f : 410.0f, 230.0f);
+            }
         }
         m_Hands.Wait(0.5f);
     }

@@ -203,7 +203,7 @@ struct SHandAfterTheCouple
     // Seconds between clicks on the island, each a second before a multiple of them, so one comes a
     // second before each round of the timer; 0 for none.
     float clickEvery;
-    // Game seconds after the message in which the window comes.
+    // Game seconds of the island after the band in which the window comes.
     float earliest, latest;
 };
 
@@ -240,6 +240,11 @@ TEST_P(TheFruitTasksWindowAfterTheNewCoupleTest, ComesOnceTheMouseRestsWithTheSt
     const SHandAfterTheCouple& hand = GetParam();
     ASSERT_NO_FATAL_FAILURE(WinTheFirstTasksUpToTheFoodStoresBandByHand());
     m_Session.Tap(KEY_ENTER);
+    // The task's timer starts as the band goes and runs on until the message comes over the island.
+    ASSERT_TRUE(StepUntil([this] { return !IsVictoryOpen(); }, 2.0f));
+    const float beforeTheMessage =
+        SecondsUntil([this] { return !m_Session.Live<CNewPairHumanScreen>().empty(); }, 4.0f);
+    ASSERT_GE(beforeTheMessage, 0.0f) << "the new couple's message";
     ASSERT_TRUE(
         StepUntil([this] { return TopIs<CNewPairHumanScreen>() && Top()->GetWorldAlpha() == 1.0f; }, 3.0f))
         << "the new couple's message";
@@ -269,8 +274,8 @@ TEST_P(TheFruitTasksWindowAfterTheNewCoupleTest, ComesOnceTheMouseRestsWithTheSt
             hands.Frames();
     }
     ASSERT_TRUE(IsNewTaskWindowOpen()) << "the window never came\n" << hands.Journal();
-    EXPECT_GE(now(), hand.earliest);
-    EXPECT_LE(now(), hand.latest);
+    EXPECT_GE(now(), hand.earliest - beforeTheMessage);
+    EXPECT_LE(now(), hand.latest - beforeTheMessage);
     EXPECT_GE(now() - lastClick, 2.0f) << "it waits for the mouse to rest";
     ASSERT_NE(Task(), nullptr);
     EXPECT_EQ(Task()->GetText(false), "TASK_FRUIT");

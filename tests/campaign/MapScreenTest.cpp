@@ -369,11 +369,19 @@ TEST_F(MapScreenTest, MapHintsTeachTheClickAndOnlyTheLessonsClickCounts)
     m_Session.Tap(KEY_ENTER);
     EXPECT_FALSE(map->IsClosing()) << "Done waits for the lesson";
 
-    // The click that dismisses the first hint does not move the view.
+    // The click that dismisses the first hint does not move the view; the second comes once the
+    // player has left the map alone a moment.
     ClickAt(700, 300);
     EXPECT_FALSE(map->IsClosing());
     m_Session.Advance(kSettled);
     EXPECT_FALSE(FindHint(HINT_FAST_MAP_QUICKLY_MOVE));
+    m_Session.StepUntil(
+        [this]
+        {
+            const CHintGlobalScreen* shown = m_pWorld->GetCurrentHint();
+            return shown && shown->m_fAlpha == 1.0f;
+        },
+        40);
     CHintGlobalScreen* second = m_pWorld->GetCurrentHint();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->m_nHintId, HINT_FAST_MAP_QUICKLY_GO);

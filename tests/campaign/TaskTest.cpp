@@ -209,7 +209,8 @@ TEST_F(TaskTest, EachCommandWordChangesWhatItNamesAndNothingElse)
              EXPECT_EQ(m_pWorld->m_Humans.size(), people + 2);
              EXPECT_EQ(Count<CNewPairHumanScreen>(), 1);
          }},
-        {"MINI_GAME", R"(<cell command="MINI_GAME" cell="TOTEM_1" offset_x="10"/>)", [] {},
+        {"MINI_GAME", R"(<cell command="MINI_GAME" cell="TOTEM_1" offset_x="10"/>)",
+         [this] { ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, TOTEM_1), nullptr); },
          [this] { EXPECT_EQ(Count<CHintScreenTotem>(), 1); }},
         {"an unknown word", R"(<cell command="OPEN_ALL" cell="HUT_1" tools="TOOLS_AX"/>)", [] {},
          [&] { EXPECT_EQ(m_pProfile->GetBuildPermissions(), permissions); }},
@@ -220,10 +221,13 @@ TEST_F(TaskTest, EachCommandWordChangesWhatItNamesAndNothingElse)
         c.arrange();
         const std::unique_ptr<CTask> task = TaskStarting(c.cell);
         task->RunStartCommands();
-        m_Session.Step();
+        // What comes to the player's eyes comes in its turn, after a glide to a tool turned up.
+        m_Session.Advance(3.0f);
         c.check();
         for (const auto& [kind, allowed] : permissions)
             m_pProfile->SetBuildPermission(kind, allowed);
+        for (CNewPairHumanScreen* message : m_Session.Live<CNewPairHumanScreen>())
+            message->Kill();
     }
 }
 

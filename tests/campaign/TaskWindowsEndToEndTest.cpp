@@ -212,7 +212,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandHailsATaskCompletedByHand
         // Its window seen, as a band only hails a task announced.
         m_pProfile->SetShowTask(true);
         ASSERT_TRUE(tasks.LoadTask(c.task));
-        ASSERT_TRUE(tasks.GetCurrentTask()->Complete());
+        // Hailed once the player has left the island alone a moment.
+        ASSERT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 3.0f));
         m_Session.Advance(1.5f);
         ASSERT_NE(TopIs<CVictoryTaskScreen>(), nullptr);
         const std::vector<SQuad> quads = m_Session.Core().GetQuads();
@@ -320,7 +321,8 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandWaitsForAnOpenLessonWithT
     EXPECT_FALSE(tasks.GetCurrentTask()->Complete()) << "the band under the tools window";
     m_Session.Click(400.0f, 560.0f);
     ASSERT_TRUE(StepUntil([this] { return TopIs<CTerrainScreen>() != nullptr; }, 2.0f));
-    EXPECT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 1.0f));
+    // Once the player has left the island alone a moment.
+    EXPECT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 3.0f));
     m_Session.Step();
     EXPECT_NE(TopIs<CVictoryTaskScreen>(), nullptr);
 }

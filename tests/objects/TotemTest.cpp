@@ -299,15 +299,17 @@ TEST_F(TotemTest, ATotemHintGlidesToItsTotemFliesItsSparkOnTheScreenStackAndOpen
     auto* hint = new CHintScreenTotem(TOTEM_3, 0.0f, -60.0f);
     Manager().AddEntity(hint);
     // The view comes to the totem's place 60 pixels up, whatever glide ran before.
-    const CAnimationEffector* glide = m_pWorld->GetGlideEffector();
-    ASSERT_NE(glide, nullptr);
-    EXPECT_EQ(glide->GetName(), "forcibly");
+    const CEntityRef<CAnimationEffector> glide(m_pWorld->GetGlideEffector());
+    ASSERT_NE(glide.Get(), nullptr);
 
     // The spark sets off once the view has arrived; meanwhile the hint is the top screen.
     int frames = 0;
+    int sinceArrival = 0;
     while (!hint->GetMarker() && frames++ < 40)
     {
-        EXPECT_FALSE(glide->m_bPaused && frames > 1) << "the glide ended, the spark did not start";
+        if (!glide.Get() || glide.Get()->m_bPaused)
+            ++sinceArrival;
+        EXPECT_LE(sinceArrival, 2) << "the glide ended, the spark did not start";
         m_Session.Step();
     }
     ASSERT_NE(hint->GetMarker(), nullptr);
@@ -356,11 +358,8 @@ TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
         for (const std::int32_t miniGame : {61, 63, 640, 690})
             EXPECT_FALSE(m_pProfile->GetLevelProgress(miniGame)->open) << miniGame;
         EXPECT_TRUE(m_OpenedGames.empty());
-        // A flown spark takes its hint with it; the other waits for its island to go.
-        const bool stays = m_Session.Holds(held);
-        EXPECT_EQ(stays, !c.flies);
-        if (stays)
-            hint->Kill();
+        // A flown spark takes its hint with it; the other goes at once, with nothing to lead to.
+        EXPECT_FALSE(m_Session.Holds(held));
         ClearIsland();
         m_Session.Step();
     }

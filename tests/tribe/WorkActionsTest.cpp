@@ -561,6 +561,8 @@ TEST_F(WorkActionsTest, PickedUpToolsGiveNoLoadButOpenTheTakeToolsWindowAndEndTh
         EXPECT_EQ(m_pWorld->IsHintPending(HINT_FAST_RIGHT_BUTTON), hintShows) << "a closing window drops it";
         const CHintGlobalScreen* current = m_pWorld->GetCurrentHint();
         EXPECT_TRUE(!current || current->m_nHintId != HINT_FAST_RIGHT_BUTTON);
+        // The window comes once the hammer's lesson has faded out, never over it.
+        ASSERT_NE(StepUntil([this] { return !Manager().GetScreenStack().empty(); }, 40), -1);
         auto* window = dynamic_cast<CTakeToolsScreen*>(Manager().GetScreenStack().back());
         ASSERT_NE(window, nullptr);
 

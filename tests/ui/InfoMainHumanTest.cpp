@@ -255,9 +255,15 @@ TEST_F(InfoMainHumanTest, OkNoLongerWaitsForALessonThatCannotOpen)
         AddPerson(1, "Ugo", {5.0f, 5.0f}, c.age);
         if (c.otherHint)
         {
-            ASSERT_NE(m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_TOOL, "", {}, false, 0.5f,
-                                                    {600.0f, 100.0f}, {}, 0.0f),
-                      nullptr);
+            // It comes once the player has left the island alone a moment.
+            ASSERT_GE(m_Session.StepUntil(
+                          [this]
+                          {
+                              return m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_TOOL, "", {}, false, 0.5f,
+                                                                   {600.0f, 100.0f}, {}, 0.0f) != nullptr;
+                          },
+                          200),
+                      0);
         }
         auto* window = OpenWindow(1);
         const CEntityRef held(window);

@@ -179,7 +179,6 @@ TEST_F(MessageWindowsTest, DeathWindowSlidesDownAndBackUpThroughItsCrossOrEnter)
         c.close();
         m_Session.Advance(0.5f);
         EXPECT_NEAR(window->GetWorldY(), -65.0f, 3.0f);
-        EXPECT_FALSE(m_Session.IsOnStack(held)) << "it slides up off the screen stack";
         m_Session.Advance(0.6f);
         EXPECT_FALSE(m_Session.Holds(held));
     }

@@ -739,10 +739,17 @@ TEST_F(UiWindowsTest, ToolsWindowNoLongerStaysShutWhileAnotherHintWindowKeepsIts
         SCOPED_TRACE(c.name);
         m_pProfile->use_hint = true;
         m_pWorld->m_PendingHints = {HINT_FAST_TOOL_SCREEN, HINT_FAST_BTTN_MAP};
-        ASSERT_NE(m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_MAP, "TEXT_HINT_FAST_BTTN_MAP",
-                                                CVector(0.0f, -25.0f), false, 0.55f, CVector(100.0f, 586.0f),
-                                                CVector(0.0f, 50.0f), 0.0f),
-                  nullptr);
+        // It comes once the player has left the island alone a moment.
+        ASSERT_GE(m_Session.StepUntil(
+                      [this]
+                      {
+                          return m_pWorld->ShowHintWithPointer(HINT_FAST_BTTN_MAP, "TEXT_HINT_FAST_BTTN_MAP",
+                                                               CVector(0.0f, -25.0f), false, 0.55f,
+                                                               CVector(100.0f, 586.0f), CVector(0.0f, 50.0f),
+                                                               0.0f) != nullptr;
+                      },
+                      200),
+                  0);
         m_pProfile->use_hint = c.useHint;
         auto* window = Open(new CToolsScreen());
         m_Session.Advance(0.5f);

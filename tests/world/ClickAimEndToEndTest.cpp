@@ -24,6 +24,7 @@
 #include "ui/HintGlobalScreen.h"
 #include "ui/NewPairHumanScreen.h"
 #include "ui/ToolsScreen.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainScreen.h"
 #include "world/WorldFixture.h"
 
@@ -237,7 +238,8 @@ protected:
 
 // A refused order used to glide the view to the refusing person, taking the next click with it:
 // during the glide the island took no click, and after it the click landed elsewhere. The view
-// stays; the lesson of the missing tool shows by the person, still on the screen where it stood.
+// stays; the lesson of the missing tool shows by the person, still on the screen where it stood,
+// once the player has rested.
 TEST_F(ClickAimOnAPreparedIslandTest, AnOrderRefusedForALackingToolLeavesTheViewUnderThePlayersNextClick)
 {
     struct SCase
@@ -288,9 +290,10 @@ TEST_F(ClickAimOnAPreparedIslandTest, AnOrderRefusedForALackingToolLeavesTheView
         }
         if (c.lesson)
         {
+            EXPECT_EQ(FindLesson(HINT_FAST_NO_TOOLS), nullptr) << "not while the player is at it";
+            ASSERT_TRUE(StepUntil([this] { return FindLesson(HINT_FAST_NO_TOOLS) != nullptr; }, 2.0f))
+                << "once the player has rested";
             CHintGlobalScreen* lesson = FindLesson(HINT_FAST_NO_TOOLS);
-            ASSERT_NE(lesson, nullptr);
-            EXPECT_GT(lesson->GetWorldAlpha(), 0.0f) << "shown at once";
             EXPECT_EQ(lesson->m_pTarget.Get(), m_pWorker);
             // The lesson takes the next click once it is fully shown, as every click-to-continue
             // board does.
@@ -308,18 +311,15 @@ TEST_F(ClickAimOnAPreparedIslandTest, AnOrderRefusedForALackingToolLeavesTheView
 }
 
 // A lesson that glides the view waits until the player has not clicked on the island for a while:
-// the shaman's first lesson opened as the mouse first moved, even on the press of a click.
+// the shaman's first lesson, due as the player clicks, comes only once the player has rested.
 TEST_F(ClickAimOnAPreparedIslandTest, ALessonQueuedByHandWaitsForAQuietMomentAfterAClickOnTheIsland)
 {
     CVector ground;
     ASSERT_TRUE(FindGroundNear(CVector(400.0f, 250.0f), ground));
-    m_pProfile->use_hint = true;
-    m_pWorld->m_PendingHints = {HINT_FAST_LEFT_BUTTON};
-    // Without a mouse move the lesson does not come; the move that brings it comes with a press.
-    m_Session.Step(10);
-    ASSERT_EQ(FindLesson(HINT_FAST_LEFT_BUTTON), nullptr);
     const CVector view = View();
     m_Session.MoveMouse(ground.x + 1.0f, ground.y);
+    m_pProfile->use_hint = true;
+    m_pWorld->m_PendingHints = {HINT_FAST_LEFT_BUTTON};
     m_Session.Press(KEY_LBUTTON);
     m_Session.Step();
     m_Session.Release(KEY_LBUTTON);
@@ -564,20 +564,24 @@ protected:
             ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
             break;
         case EWindow::NewCouple:
-        {
-            auto* message = new CNewPairHumanScreen();
-            manager.AddEntity(message);
-            message->ArriveUnasked();
+            m_pScreen->GetAttention()->Bring("new couple",
+                                             [&manager]() -> CEntity*
+                                             {
+                                                 auto* message = new CNewPairHumanScreen();
+                                                 manager.AddEntity(message);
+                                                 return message;
+                                             });
             break;
-        }
         case EWindow::DeathNotice:
-        {
-            auto* notice = new CDeadHumanScreen();
-            notice->SetLayer(35.0f);
-            manager.AddEntity(notice);
-            notice->ArriveUnasked();
+            m_pScreen->GetAttention()->Bring("death notice",
+                                             [&manager]() -> CEntity*
+                                             {
+                                                 auto* notice = new CDeadHumanScreen();
+                                                 notice->SetLayer(35.0f);
+                                                 manager.AddEntity(notice);
+                                                 return notice;
+                                             });
             break;
-        }
         case EWindow::Task:
             break;
         }

@@ -1,3 +1,4 @@
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 
 #include "campaign/Task.h"
@@ -201,14 +202,24 @@ protected:
     CVector ViewOffset() const { return CVector(m_pWorld->m_fX, m_pWorld->m_fY); }
 
     // A plain hint of id at the island point; the window follows nothing.
+    // Lessons come once the player has left the island alone a moment: the tests' own clicks are
+    // let rest first.
+    void LetThePlayerRest()
+    {
+        if (!m_pScreen->GetAttention()->IsQuiet())
+            m_Session.Advance(CPlayerAttention::kQuietSeconds + 0.1f);
+    }
+
     CHintGlobalScreen* ShowPlain(std::int32_t id, const CVector& focus)
     {
+        LetThePlayerRest();
         return m_pWorld->ShowHint(id, "TEXT_TEST", CVector(0.0f, -20.0f), false, 0.6f, focus,
                                   CVector(0.0f, 0.0f));
     }
 
     CHintGlobalScreen* ShowArrow(std::int32_t id, bool clickToContinue = false)
     {
+        LetThePlayerRest();
         return m_pWorld->ShowHintWithPointer(id, "TEXT_TEST", CVector(0.0f, -20.0f), clickToContinue, 0.6f,
                                              CVector(400.0f, 300.0f), CVector(0.0f, 50.0f), 0.0f);
     }
@@ -219,7 +230,9 @@ protected:
         switch (row)
         {
         case 1:
+            // The player has touched the mouse.
             m_Session.MoveMouse(10.0f, 10.0f);
+            m_Session.Step();
             return AddPerson(CVector(60.0f, 40.0f), true);
         case 2:
             return AddTools(TOOLS_MOLOT, CVector(70.0f, 45.0f), true);
@@ -493,6 +506,7 @@ TEST_F(TerrainHintsTest, TheFirstRowWhoseHintCanOpenWinsTheFrame)
     AddPerson(CVector(60.0f, 40.0f), true);
     m_pWorld->m_PendingHints = {HINT_FAST_SELECT_HUMAN, HINT_FAST_LEFT_BUTTON};
     m_Session.MoveMouse(20.0f, 20.0f);
+    m_Session.Step();
     m_pWorld->UpdateTutorialHints(0.01f);
     ASSERT_NE(OnlyWindow(), nullptr);
     EXPECT_EQ(OnlyWindow()->m_nHintId, HINT_FAST_LEFT_BUTTON);
@@ -502,9 +516,9 @@ TEST_F(TerrainHintsTest, TheFirstRowWhoseHintCanOpenWinsTheFrame)
     EXPECT_EQ(LiveWindows().size(), 1u);
 }
 
-// The shaman's lesson opens the tutorial: while it waits for the mouse to move, rows that could
-// open hold still, a press before the move in the same frame does not keep it back, and a hammer
-// turned up meanwhile waits its turn.
+// The shaman's lesson opens the tutorial: while it waits for the player to touch the mouse, rows that
+// could open hold still; a touch in the middle of a press does not bring it before the player's hands
+// rest, and a hammer turned up meanwhile waits its turn.
 TEST_F(TerrainHintsTest, TheShamansLessonComesBeforeAnyOtherRowOnceTheMouseMoves)
 {
     ResetIsland();
@@ -513,13 +527,21 @@ TEST_F(TerrainHintsTest, TheShamansLessonComesBeforeAnyOtherRowOnceTheMouseMoves
     m_pWorld->m_PendingHints = {HINT_FAST_LEFT_BUTTON, HINT_FAST_RIGHT_BUTTON, HINT_FAST_SELECT_HUMAN};
     for (int frame = 0; frame < 3; ++frame)
     {
+        m_Session.Step();
         m_pWorld->UpdateTutorialHints(0.01f);
         EXPECT_EQ(OnlyWindow(), nullptr) << "frame " << frame;
     }
     m_Session.Press(QLMPlatform::KEY_RBUTTON);
     m_Session.MoveMouse(30.0f, 30.0f);
+    m_Session.Step();
     m_pWorld->UpdateTutorialHints(0.01f);
+    EXPECT_EQ(OnlyWindow(), nullptr) << "in the middle of a press";
     m_Session.Release(QLMPlatform::KEY_RBUTTON);
+    m_Session.Step();
+    m_pWorld->UpdateTutorialHints(0.01f);
+    EXPECT_EQ(OnlyWindow(), nullptr) << "right after the press";
+    m_Session.Advance(CPlayerAttention::kQuietSeconds + 0.1f);
+    m_pWorld->UpdateTutorialHints(0.01f);
     ASSERT_NE(OnlyWindow(), nullptr);
     EXPECT_EQ(OnlyWindow()->m_nHintId, HINT_FAST_LEFT_BUTTON);
 }
@@ -763,7 +785,8 @@ TEST_F(TerrainHintsTest, AHintListedTwiceIsShownTwice)
         m_Session.Press(QLMPlatform::KEY_LBUTTON);
         m_Session.Step();
         m_Session.Release(QLMPlatform::KEY_LBUTTON);
-        m_Session.Advance(1.0f);
+        // The next comes once the player has left the island alone a moment.
+        m_Session.Advance(2.0f);
         EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
     }
     EXPECT_EQ(m_pWorld->m_PendingHints, std::vector<std::int32_t>{HINT_FAST_BASKET});
@@ -939,6 +962,12 @@ TEST_F(TerrainHintsTest, ADamagedSaveIsReportedOnceTheIslandShowsThenTheNewGameS
     EXPECT_FALSE(m_pWorld->m_bNewGame);
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0);
 
+    m_pWorld->UpdateTutorialHints(0.01f);
+    EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 0) << "no lesson over the message and the question";
+    m_Session.Step();
+    for (CEntity* window : m_Session.Engine().m_pEntityManager->GetScreenStack())
+        window->Kill();
+    m_Session.Step();
     m_pWorld->UpdateTutorialHints(0.01f);
     EXPECT_EQ(CHintGlobalScreen::GetOpenCount(), 1) << "the chain runs from now on";
 }

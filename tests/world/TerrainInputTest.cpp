@@ -29,6 +29,7 @@
 #include "ui/HintGlobalScreen.h"
 #include "world/AmbientSound.h"
 #include "world/ChooseRegionEntity.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainScreen.h"
 #include "world/WorldFixture.h"
 
@@ -842,8 +843,14 @@ class TerrainClickBlockTest : public TerrainInputTest, public ::testing::WithPar
 
 const SBlockCase kBlockCases[] = {
     {"NothingInTheWay", [](auto&) {}, kGroundX, kGroundY, true},
-    {"GlideRuns", [](auto& t) { t.m_pWorld->GlideViewTo(CVector(1500.0f, 1000.0f), false); }, kGroundX,
-     kGroundY, false},
+    {"GlideRuns",
+     [](auto& t)
+     {
+         auto* glide = new CAnimationEffector();
+         t.Manager().AddEntity(glide);
+         t.m_pWorld->m_pGlideEffector = glide;
+     },
+     kGroundX, kGroundY, false},
     {"BuildingBeingPlaced",
      [](auto& t)
      {
@@ -932,6 +939,8 @@ TEST_F(TerrainInputTest, MissingToolSoundsTheAlarmAndOpensTheHintPointingAtThePe
     EXPECT_TRUE(Heard("Alarm", *person));
     EXPECT_EQ(person->GetRefusal(), "REFUSED_NO_TOOL");
     EXPECT_EQ(m_pWorld->GetGlideEffector(), nullptr) << "the view stays under the player's clicks";
+    EXPECT_EQ(FindHintWindow(HINT_FAST_NO_TOOLS), nullptr) << "the lesson waits for the player to rest";
+    m_Session.Advance(CPlayerAttention::kQuietSeconds + 0.1f);
     const CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_TOOLS);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->m_pTarget.Get(), person);
@@ -960,6 +969,8 @@ TEST_F(TerrainInputTest, ForbiddenStageShowsTheNoBuildMarkAndOnlyBuildingsAskFor
 
         EXPECT_NE(stage->m_pNoBuildMark, nullptr) << c.kind;
         EXPECT_EQ(person->GetIdea(), "IdeasQuestion") << c.kind;
+        // The lesson comes once the player has rested.
+        m_Session.Advance(CPlayerAttention::kQuietSeconds + 0.1f);
         CHintGlobalScreen* hint = FindHintWindow(HINT_FAST_NO_BUILD);
         EXPECT_EQ(hint != nullptr, c.hint) << c.kind;
         if (hint)

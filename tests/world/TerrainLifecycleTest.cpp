@@ -303,9 +303,8 @@ TEST_F(TerrainLifecycleTest, ClearWorldEmptiesTheIslandAndKeepsTheGridSize)
     m_pWorld->m_bSaveCorrupt = true;
     auto* ghost = AddChild(new CEntity());
     m_pWorld->m_pPlacementGhost = ghost;
-    // A glide ends a drag, so it starts first.
-    ASSERT_TRUE(m_pWorld->GlideViewTo(CVector(2000.0f, 1500.0f), false));
-    QLMFramework::CAnimationEffector* glide = m_pWorld->GetGlideEffector();
+    auto* glide = AddChild(new QLMFramework::CAnimationEffector());
+    m_pWorld->m_pGlideEffector = glide;
     auto* drag = AddChild(new CChooseRegionEntity(m_pWorld));
     m_pWorld->m_pDragController = drag;
     QLMFramework::CNet* net = m_pWorld->m_pNet;

@@ -29,6 +29,7 @@
 #include "ui/StatusObjectEntity.h"
 #include "world/ChooseRegionEntity.h"
 #include "world/MovePointerEntity.h"
+#include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
 #include "world/WorldFixture.h"
 
@@ -448,8 +449,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TerrainScreenRestTest,
     ::testing::Values(SRestCase{"NothingInTheWay", [](TerrainScreenTest&) {}, 3.5f},
                       SRestCase{"ViewGlide",
-                                [](TerrainScreenTest& t)
-                                { t.m_pWorld->GlideViewTo(CVector(2000.0f, 1400.0f), false); },
+                                // Sideways only, so any rise is the key's.
+                                [](TerrainScreenTest& t) {
+                                    t.m_pScreen->GetAttention()->GlideForPlayer(
+                                        CVector(2000.0f, 300.0f - t.m_pWorld->m_fY));
+                                },
                                 0.0f},
                       SRestCase{"Drag",
                                 [](TerrainScreenTest& t)
@@ -529,35 +533,29 @@ TEST_F(TerrainScreenTest, NextHumanGoesRoundTheWalkersAndSkipsPeopleInsideBuildi
     }
 }
 
-TEST_F(TerrainScreenTest, LocateGlidesToTheSelectedPersonUnlessAForcedGlideRuns)
+// The player's own glide takes the place of whatever glide runs.
+TEST_F(TerrainScreenTest, LocateGlidesToTheSelectedPerson)
 {
-    struct SCase
-    {
-        const char* name;
-        int runningGlide; // 0 none, 1 plain, 2 forced
-        bool replaced;
-    };
-    const SCase cases[] = {
-        {"no glide", 0, true},
-        {"a plain glide is stopped", 1, true},
-        {"a forced glide keeps running", 2, false},
-    };
-    SelectOnly(AddPerson(1, CVector(30.0f, 20.0f)));
+    CHumanEntity* person = AddPerson(1, CVector(30.0f, 20.0f));
+    SelectOnly(person);
     Settle();
-    for (const SCase& c : cases)
+    QLMFramework::CPlayerAttention& attention = *m_pScreen->GetAttention();
+    for (const bool gliding : {false, true})
     {
-        SCOPED_TRACE(c.name);
-        m_pWorld->StopGlide();
-        if (c.runningGlide != 0)
-        {
-            ASSERT_TRUE(m_pWorld->GlideViewTo(CVector(100.0f, 100.0f), c.runningGlide == 2));
-        }
-        const QLMFramework::CAnimationEffector* before = m_pWorld->GetGlideEffector();
+        SCOPED_TRACE(gliding ? "a glide runs" : "no glide");
+        attention.StopGlide();
+        if (gliding)
+            attention.GlideForPlayer(CVector(1500.0f, 1500.0f));
 
         m_pScreen->OnButtonPress("Locate");
 
-        ASSERT_NE(m_pWorld->GetGlideEffector(), nullptr);
-        EXPECT_EQ(m_pWorld->GetGlideEffector() != before, c.replaced);
+        QLMFramework::CAnimationEffector* glide = m_pWorld->GetGlideEffector();
+        ASSERT_NE(glide, nullptr);
+        const CVector end = attention.ViewCentredOn(person->GetCell() * 20.0f);
+        EXPECT_EQ(glide->FindKey(QLMFramework::CAnimationEffector::TRACK_X, glide->m_fDuration)->m_fValue,
+                  end.x);
+        EXPECT_EQ(glide->FindKey(QLMFramework::CAnimationEffector::TRACK_Y, glide->m_fDuration)->m_fValue,
+                  end.y);
     }
 }
 

@@ -128,9 +128,8 @@ TEST_F(WaterRippleTest, EitherButtonOnDeepWaterAboveTheBarMakesARippleUnderTheMo
             EXPECT_FLOAT_EQ(after.back()->GetWorldX(), c.x) << c.what;
             EXPECT_FLOAT_EQ(after.back()->GetWorldY(), c.y) << c.what;
         }
-        // A click may start a glide of the view; every case starts from the home position.
+        // Every case starts from the home position.
         m_Session.Step();
-        m_pWorld->StopGlide();
         m_pWorld->SetScrollOffset(CVector(0.0f, 0.0f));
     }
 }
