@@ -229,13 +229,15 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
                 continue;
             m_pWorld->CreateNewFamily();
             if (CPlayerAttention* attention = GetPlayerAttention())
-                attention->Bring("new couple",
-                                 [manager]() -> CEntity*
-                                 {
-                                     auto* message = new CNewPairHumanScreen();
-                                     manager->AddEntity(message);
-                                     return message;
-                                 });
+                attention->Bring(
+                    "new couple",
+                    [manager]() -> CEntity*
+                    {
+                        auto* message = new CNewPairHumanScreen();
+                        manager->AddEntity(message);
+                        return message;
+                    },
+                    CPlayerAttention::kWindow);
         }
         else if (word == "OPEN_PRECIOUS_STONE")
         {
@@ -263,7 +265,7 @@ void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
                 return hint;
             };
             if (CPlayerAttention* attention = GetPlayerAttention(); attention && manager)
-                attention->Bring("lead to a game", lead, true);
+                attention->Bring("lead to a game", lead, CPlayerAttention::kWindowMovingView);
             else if (manager)
                 lead();
         }

@@ -386,7 +386,7 @@ void CHumanEntity::Die()
                 manager->AddEntity(notice);
                 return notice;
             },
-            true);
+            CPlayerAttention::kWindowMovingView);
     }
     SetBodyAction(DEATH, kPlayLoop);
     CancelJointCommands();

@@ -163,19 +163,39 @@ bool CPlayerAttention::IsIslandOnTop() const
     return stack.empty() || stack.back() == &m_Island;
 }
 
-bool CPlayerAttention::IsReady(bool movesView) const
+bool CPlayerAttention::IsYielding(CEntity& current) const
 {
-    return !m_bStopped && (movesView ? IsStill() : IsQuiet()) && !IsGliding() && !m_Current.Get() &&
-           IsIslandOnTop();
+    auto* lesson = dynamic_cast<CHintGlobalScreen*>(&current);
+    const CTerrainEntity* world = m_Island.m_pWorld;
+    return lesson && !lesson->m_bClosing && world &&
+           std::find(world->m_OpenHints.begin(), world->m_OpenHints.end(), lesson) !=
+               world->m_OpenHints.end();
 }
 
-bool CPlayerAttention::MayCome(bool movesView) const
+bool CPlayerAttention::IsLessonInTheWay() const
 {
-    if (!IsReady(movesView))
+    const CTerrainEntity* world = m_Island.m_pWorld;
+    const auto yielding =
+        world ? std::count_if(world->m_OpenHints.begin(), world->m_OpenHints.end(),
+                              [](const CHintGlobalScreen* lesson) { return !lesson->m_bClosing; })
+              : 0;
+    return CHintGlobalScreen::GetOpenCount() > yielding;
+}
+
+bool CPlayerAttention::IsReady(SComing coming) const
+{
+    CEntity* current = m_Current.Get();
+    return !m_bStopped && (coming.bMovesView ? IsStill() : IsQuiet()) && !IsGliding() &&
+           (!current || (coming.bWindow && !m_Yielded.Get() && IsYielding(*current))) && IsIslandOnTop();
+}
+
+bool CPlayerAttention::MayCome(SComing coming) const
+{
+    if (!IsReady(coming))
         return false;
     // What waited first comes first, unless it waits for what this does not.
     return m_bBringing || std::none_of(m_Waiting.begin(), m_Waiting.end(),
-                                       [this](const SWaiting& entry) { return IsReady(entry.movesView); });
+                                       [this](const SWaiting& entry) { return IsReady(entry.coming); });
 }
 
 bool CPlayerAttention::MayLessonCome(bool movesView) const
@@ -185,7 +205,7 @@ bool CPlayerAttention::MayLessonCome(bool movesView) const
         return false;
     CEntity* top = manager->GetScreenStack().empty() ? nullptr : manager->GetScreenStack().back();
     if (!top || top == &m_Island)
-        return MayCome(movesView);
+        return MayCome(movesView ? kMovingView : kInPlace);
     // A lesson on the window over the island (the window that came unasked, or one the player opened
     // while nothing unasked was there) is part of what the player reads there: it only keeps out of
     // the middle of a press.
@@ -193,16 +213,16 @@ bool CPlayerAttention::MayLessonCome(bool movesView) const
     return !IsPlayerBusy() && (!current || current == top);
 }
 
-void CPlayerAttention::Bring(const std::string& key, std::function<CEntity*()> bring, bool movesView)
+void CPlayerAttention::Bring(const std::string& key, std::function<CEntity*()> bring, SComing coming)
 {
     if (m_bStopped)
         return;
     const auto waiting = std::find_if(m_Waiting.begin(), m_Waiting.end(),
                                       [&key](const SWaiting& entry) { return entry.key == key; });
     if (waiting != m_Waiting.end())
-        *waiting = {key, std::move(bring), movesView};
+        *waiting = {key, std::move(bring), coming};
     else
-        m_Waiting.push_back({key, std::move(bring), movesView});
+        m_Waiting.push_back({key, std::move(bring), coming});
     BringNext();
 }
 
@@ -217,7 +237,7 @@ void CPlayerAttention::BringNext()
     if (m_bBringing)
         return;
     const auto ready = std::find_if(m_Waiting.begin(), m_Waiting.end(),
-                                    [this](const SWaiting& entry) { return IsReady(entry.movesView); });
+                                    [this](const SWaiting& entry) { return IsReady(entry.coming); });
     if (ready == m_Waiting.end())
         return;
     m_bBringing = true;
@@ -236,6 +256,15 @@ void CPlayerAttention::BringNext()
 
 void CPlayerAttention::Came(CEntity& thing)
 {
+    const bool window = !dynamic_cast<CHintGlobalScreen*>(&thing);
+    if (CEntity* current = m_Current.Get(); current && current != &thing && window && IsYielding(*current))
+    {
+        // The lesson the player is acting on hides while the window stands in its place.
+        current->Hide();
+        PauseControls(*current);
+        m_Yielded = current;
+        m_Current.Reset();
+    }
     if (CEntity* current = m_Current.Get())
     {
         // A lesson on the window showing now belongs to it.
@@ -250,8 +279,25 @@ void CPlayerAttention::Came(CEntity& thing)
     ReleaseControls();
     m_fGraceLeft = kGraceSeconds;
     HoldControls(thing);
-    if (!dynamic_cast<CHintGlobalScreen*>(&thing))
+    if (window)
         Watch(thing);
+}
+
+void CPlayerAttention::RestoreYielded()
+{
+    CEntity* lesson = m_Yielded.Get();
+    m_Yielded.Reset();
+    if (!lesson)
+        return;
+    lesson->Show();
+    VisitDescendants(*lesson,
+                     [](CEntity& part)
+                     {
+                         if (auto* control = dynamic_cast<CGUIEntity*>(&part))
+                             control->Resume();
+                     });
+    m_Current = lesson;
+    m_CurrentFrom = {};
 }
 
 void CPlayerAttention::Watch(CEntity& window)
@@ -294,6 +340,7 @@ void CPlayerAttention::RunGrace(float realDt)
     {
         m_CurrentFrom = {};
         ReleaseControls();
+        RestoreYielded();
         return;
     }
     const QLMPlatform::CCore& core = *m_pEngine->m_pCore;
@@ -379,7 +426,8 @@ void CPlayerAttention::SendAside(CEntity& window)
                               std::erase_if(m_Aside, [live](const CEntityRef<CEntity>& aside)
                                             { return !aside.Get() || aside.Get() == live; });
                               return live;
-                          }});
+                          },
+                          kWindow});
 }
 
 void CPlayerAttention::BringBack(CEntity& window)
@@ -440,7 +488,7 @@ void CPlayerAttention::GlideUnasked(const std::string& key, const CVector& point
             StartGlide(ViewCentredOn(point), EGlide::Unasked);
             return nullptr;
         },
-        true);
+        kMovingView);
 }
 
 void CPlayerAttention::GlideForLesson(CEntity& lesson, const CVector& view, std::function<void()> arrived)

@@ -40,6 +40,19 @@ public:
 class CPlayerAttention : public CEntity
 {
 public:
+    // What a thing that comes unasked waits for. A window takes the place of a lesson that waits for
+    // the player to act on the island (the lesson hides meanwhile); what moves the view also waits
+    // for the mouse to rest while someone is selected.
+    struct SComing
+    {
+        bool bWindow;
+        bool bMovesView;
+    };
+    static constexpr SComing kInPlace{false, false};
+    static constexpr SComing kMovingView{false, true};
+    static constexpr SComing kWindow{true, false};
+    static constexpr SComing kWindowMovingView{true, true};
+
     // How long the player must have left everything alone before something comes unasked.
     static constexpr float kQuietSeconds = 1.5f;
     // A window that has just come takes no mouse press for this long: the player's click may have
@@ -76,7 +89,7 @@ public:
     // Whether a window, a lesson or a glide may come now: the player is quiet (still, for what moves
     // the view), nothing else that came unasked is still there, nothing waits before it and nothing
     // but the island lies over the island.
-    bool MayCome(bool movesView = false) const;
+    bool MayCome(SComing coming) const;
     // The same for a lesson over the island; a lesson on a window over the island, which is part of
     // what the player reads there, only waits for a press to end and for nothing else unasked to be
     // showing.
@@ -84,10 +97,13 @@ public:
     // Brings it at once when something may come, else first come first brought once it may. What
     // bring returns is what came (null when it came to nothing); a key names the thing, so that the
     // same thing asked twice waits once, and is brought by the later bring.
-    void Bring(const std::string& key, std::function<CEntity*()> bring, bool movesView = false);
+    void Bring(const std::string& key, std::function<CEntity*()> bring, SComing coming);
     // Something came by a way of its own that asked MayCome first: it is the one thing showing now.
     // A window has its grace and is handed back when it goes.
     void Came(CEntity& thing);
+    // A lesson stands that a window may not take the place of: one the player reads and clicks away,
+    // one on a window, or one on its way out.
+    bool IsLessonInTheWay() const;
     // A window the player opened that is handed back the same way when it goes.
     void Watch(CEntity& window);
     // The thing showing now, or none.
@@ -118,7 +134,7 @@ private:
     {
         std::string key;
         std::function<CEntity*()> bring;
-        bool movesView = false;
+        SComing coming = kInPlace;
     };
     enum class EGlide
     {
@@ -141,7 +157,11 @@ private:
     bool IsOnFrame(CEntity& window, float x, float y) const;
     bool IsIslandOnTop() const;
     // Something of that kind could come now, were nothing waiting before it.
-    bool IsReady(bool movesView) const;
+    bool IsReady(SComing coming) const;
+    // The lesson showing now waits for the player to act on the island: a window may come over it.
+    bool IsYielding(CEntity& current) const;
+    // The lesson hidden while a window stands in its place shows again once the window has gone.
+    void RestoreYielded();
     void StartGlide(const CVector& view, EGlide kind);
     void RunGlide(float dt);
     // The glide was stopped before its end: a lesson waiting on it goes back to wait.
@@ -156,6 +176,7 @@ private:
     // Bringing a waiting thing now: it need not wait behind the others.
     bool m_bBringing = false;
     CEntityRef<CEntity> m_Current;
+    CEntityRef<CEntity> m_Yielded;
     // The waiting entry the current thing came from, to wait again when it is taken back.
     SWaiting m_CurrentFrom;
     // Windows handed back when they go; the current one among them.

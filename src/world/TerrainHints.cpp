@@ -618,7 +618,8 @@ void CTerrainEntity::BringLesson(std::int32_t id, bool movesView, std::function<
     if (!attention || !IsHintPending(id) || !m_pProfile || !m_pProfile->use_hint)
         return;
     attention->Bring(
-        "lesson " + std::to_string(id), [show = std::move(show)]() -> CEntity* { return show(); }, movesView);
+        "lesson " + std::to_string(id), [show = std::move(show)]() -> CEntity* { return show(); },
+        movesView ? CPlayerAttention::kMovingView : CPlayerAttention::kInPlace);
 }
 
 CHintGlobalScreen* CTerrainEntity::ShowHintInPlace(std::int32_t id, const std::string& textKey,
@@ -738,7 +739,7 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
         return;
 
     const CPlayerAttention* attention = GetPlayerAttention();
-    if (!attention || !attention->MayCome())
+    if (!attention || !attention->MayCome(CPlayerAttention::kInPlace))
         return;
     STutorialState state{*this, *m_pProfile, FindShaman(), FindObjectOfKind(HUT_SHAMAN_BASIS_2)};
     // The shaman's lesson opens the tutorial: until it has come no later row is tried.

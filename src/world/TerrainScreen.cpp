@@ -604,13 +604,14 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     CPlayerAttention* attention = GetAttention();
     // Unasked, a window waits until the player's attention is free: the band would also lie over
     // an open hint's board and their texts would run into each other.
-    const bool mayCome = forced || (attention && attention->MayCome());
+    const bool mayCome = forced || (attention && attention->MayCome(CPlayerAttention::kWindow));
+    const bool lessonInTheWay = !attention || attention->IsLessonInTheWay();
     if (kind == 1)
     {
         // A task met before its window was seen (loaded early, or met as a game continued) is
         // announced first, then hailed.
         const bool unseen = !forced && profile && !profile->IsShowTask();
-        if (paused || !mayCome || unseen || CHintGlobalScreen::GetOpenCount() != 0)
+        if (paused || !mayCome || unseen || lessonInTheWay)
             return false;
         auto* victory = new CVictoryTaskScreen();
         OpenWindow(victory, kWindowLayer);
@@ -625,8 +626,8 @@ bool CTerrainScreen::OpenTaskWindow(int kind, bool forced)
     // moved on.
     if (const CTask* current = tasks.GetCurrentTask(); current && current->IsDone())
         return false;
-    const bool tutorialDone = m_pWorld->IsToolsHintDone() && !m_pWorld->IsHintPending(HINT_BTTN_TASK) &&
-                              CHintGlobalScreen::GetOpenCount() == 0;
+    const bool tutorialDone =
+        m_pWorld->IsToolsHintDone() && !m_pWorld->IsHintPending(HINT_BTTN_TASK) && !lessonInTheWay;
     if (!tutorialDone && !forced && IsTutorialOn())
         return false;
     if (CNewTaskScreen::GetOpenCount() != 0)
@@ -674,13 +675,15 @@ void CTerrainScreen::ScheduleTaskWindow()
 void CTerrainScreen::OpenTakeToolsWindow(std::int32_t tool)
 {
     if (CPlayerAttention* attention = GetAttention())
-        attention->Bring("tool " + std::to_string(tool),
-                         [tool]() -> CEntity*
-                         {
-                             auto* window = new CTakeToolsScreen(tool);
-                             OpenWindow(window, kWindowLayer);
-                             return window;
-                         });
+        attention->Bring(
+            "tool " + std::to_string(tool),
+            [tool]() -> CEntity*
+            {
+                auto* window = new CTakeToolsScreen(tool);
+                OpenWindow(window, kWindowLayer);
+                return window;
+            },
+            CPlayerAttention::kWindow);
 }
 
 CPlayerAttention* CTerrainScreen::GetAttention() const

@@ -299,32 +299,73 @@ TEST_F(TaskWindowsOnAPreparedIslandTest, AStagesLessonQueuedByAVictoryWaitsForTh
     }
 }
 
-// The lesson that points at the Tools button stays until the player presses it; a task won meanwhile
-// opens its band once the lesson and the window it led to are gone, never over them.
-TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandWaitsForAnOpenLessonWithTheTaskCompletedByHand)
+// The lesson that points at the Tools button stays until the player presses it. A task won meanwhile
+// opens its band in the lesson's place, never over it: the lesson hides while the band shows and
+// comes back once it has gone.
+TEST_F(TaskWindowsOnAPreparedIslandTest, TheVictoryBandTakesThePlaceOfAnOpenLessonWithTheTaskCompletedByHand)
 {
     Teach({HINT_FAST_BTTN_TOOL});
     ASSERT_TRUE(StepUntil([this] { return IsLessonOpen(HINT_FAST_BTTN_TOOL); }, 3.0f));
     CTaskManager& tasks = GetTaskManager();
     m_pProfile->SetShowTask(true);
     ASSERT_TRUE(tasks.LoadTask(0));
-    EXPECT_FALSE(tasks.GetCurrentTask()->Complete());
-    m_Session.Advance(1.0f);
-    EXPECT_FALSE(tasks.GetCurrentTask()->Complete());
-    EXPECT_EQ(Find<CVictoryTaskScreen>(), nullptr) << "the band over the lesson";
-
-    m_Session.MoveMouse(737.0f, 586.0f);
-    m_Session.Step();
-    m_Session.Click(737.0f, 586.0f);
+    ASSERT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 3.0f));
+    ASSERT_TRUE(StepUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 2.0f));
+    bool both = false;
+    QLMTest::CPlayerBot hands(m_Session);
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
     ASSERT_TRUE(StepUntil(
-        [this] { return TopIs<CToolsScreen>() && TopIs<CToolsScreen>()->GetWorldAlpha() == 1.0f; }, 2.0f));
-    EXPECT_FALSE(tasks.GetCurrentTask()->Complete()) << "the band under the tools window";
-    m_Session.Click(400.0f, 560.0f);
-    ASSERT_TRUE(StepUntil([this] { return TopIs<CTerrainScreen>() != nullptr; }, 2.0f));
-    // Once the player has left the island alone a moment.
-    EXPECT_TRUE(StepUntil([&] { return tasks.GetCurrentTask()->Complete(); }, 3.0f));
-    m_Session.Step();
-    EXPECT_NE(TopIs<CVictoryTaskScreen>(), nullptr);
+        [&]
+        {
+            both = both || (Find<CVictoryTaskScreen>() && IsLessonOpen(HINT_FAST_BTTN_TOOL) &&
+                            !Find<CHintGlobalScreen>()->IsWorldHidden());
+            return !Find<CVictoryTaskScreen>();
+        },
+        3.0f));
+    EXPECT_FALSE(both) << "the band over the lesson";
+    EXPECT_TRUE(StepUntil(
+        [&] { return IsLessonOpen(HINT_FAST_BTTN_TOOL) && !Find<CHintGlobalScreen>()->IsWorldHidden(); },
+        1.0f))
+        << "the lesson is back";
+}
+
+// The food store's victory brings a new couple, and the lesson on the banana palms comes after its
+// message; that lesson waits for the player to send somebody to a palm. The fruit task's window,
+// which waited for every lesson, then never came by itself: it comes over the waiting lesson, which
+// hides meanwhile and is back once the window has gone.
+TEST_F(TaskWindowsOnAPreparedIslandTest,
+       TheNextTasksWindowComesAfterTheNewCoupleWhileTheBananasLessonWaits_StoreBuiltByHand)
+{
+    Teach({HINT_FAST_FRUIT_TREE});
+    m_pProfile->SetTask(2);
+    m_pProfile->SetShowTask(true);
+    ASSERT_TRUE(GetTaskManager().LoadTask(2));
+    ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_EAT), nullptr);
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_TRUE(hands.WaitUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 4.0f, "the band"));
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    ASSERT_TRUE(hands.WaitUntil([&hands] { return hands.FindButtonOnTop("OK") != nullptr; }, 8.0f,
+                                "the new couple's message"));
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    ASSERT_TRUE(
+        hands.WaitUntil([this] { return IsLessonOpen(HINT_FAST_FRUIT_TREE); }, 8.0f, "the bananas lesson"));
+
+    // The player leaves the island alone.
+    ASSERT_TRUE(hands.WaitUntil([this] { return TopIs<CNewTaskScreen>() != nullptr; },
+                                CTerrainScreen::kTaskTimerSeconds + 3.0f, "the fruit task's window"))
+        << hands.Journal();
+    EXPECT_EQ(m_pProfile->GetTask(), 3);
+    CHintGlobalScreen* lesson = Find<CHintGlobalScreen>();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_TRUE(lesson->IsWorldHidden()) << "the lesson shows under the window";
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    EXPECT_TRUE(hands.WaitUntil(
+        [this] { return IsLessonOpen(HINT_FAST_FRUIT_TREE) && !Find<CHintGlobalScreen>()->IsWorldHidden(); },
+        2.0f, "the bananas lesson back"));
 }
 
 // The map over the island as the tutorial teaches it: the move lesson, then the go lesson, whose

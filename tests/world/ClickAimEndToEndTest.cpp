@@ -564,23 +564,27 @@ protected:
             ASSERT_TRUE(GetTaskManager().GetCurrentTask()->Complete());
             break;
         case EWindow::NewCouple:
-            m_pScreen->GetAttention()->Bring("new couple",
-                                             [&manager]() -> CEntity*
-                                             {
-                                                 auto* message = new CNewPairHumanScreen();
-                                                 manager.AddEntity(message);
-                                                 return message;
-                                             });
+            m_pScreen->GetAttention()->Bring(
+                "new couple",
+                [&manager]() -> CEntity*
+                {
+                    auto* message = new CNewPairHumanScreen();
+                    manager.AddEntity(message);
+                    return message;
+                },
+                CPlayerAttention::kWindow);
             break;
         case EWindow::DeathNotice:
-            m_pScreen->GetAttention()->Bring("death notice",
-                                             [&manager]() -> CEntity*
-                                             {
-                                                 auto* notice = new CDeadHumanScreen();
-                                                 notice->SetLayer(35.0f);
-                                                 manager.AddEntity(notice);
-                                                 return notice;
-                                             });
+            m_pScreen->GetAttention()->Bring(
+                "death notice",
+                [&manager]() -> CEntity*
+                {
+                    auto* notice = new CDeadHumanScreen();
+                    notice->SetLayer(35.0f);
+                    manager.AddEntity(notice);
+                    return notice;
+                },
+                CPlayerAttention::kWindow);
             break;
         case EWindow::Task:
             break;

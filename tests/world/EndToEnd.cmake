@@ -118,3 +118,6 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrameRa
 # The player's clicks on the starting island keep their aim: the view moves by itself and windows
 # open by themselves only between clicks.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ClickAimEndToEndTest.cpp)
+
+# Windows, lessons and glides that come unasked, each made due while the player clicks about.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AttentionEndToEndTest.cpp)

@@ -1,0 +1,573 @@
+#include "world/TerrainEntity.h"
+
+#include "campaign/NewTaskScreen.h"
+#include "campaign/Task.h"
+#include "campaign/TaskManager.h"
+#include "campaign/VictoryTaskScreen.h"
+#include "framework/app/Engine.h"
+#include "framework/scene/EntityManager.h"
+#include "gamedata/Enums.h"
+#include "gamedata/PlayerProfile.h"
+#include "objects/Object.h"
+#include "objects/Palm.h"
+#include "objects/Tools.h"
+#include "platform/InputState.h"
+#include "support/GameStart.h"
+#include "support/HeadlessSession.h"
+#include "support/PlayerBot.h"
+#include "tribe/HumanEntity.h"
+#include "ui/DeadHumanScreen.h"
+#include "ui/HintGlobalScreen.h"
+#include "ui/NewPairHumanScreen.h"
+#include "ui/ToolsScreen.h"
+#include "world/Net.h"
+#include "world/TerrainScreen.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+
+using namespace QLMFramework;
+using QLMPlatform::KEY_LBUTTON;
+
+constexpr unsigned kSeed = 95;
+// How long a player who has just clicked is left alone, in the player's seconds.
+constexpr float kRest = 1.5f;
+
+class UnaskedThingsOnAPreparedIslandTest;
+
+// Something that comes to the player's eyes without the player asking, made due by hand on the
+// starting island (or by the player's own click) while the player is at work.
+struct SUnasked
+{
+    const char* what;
+    // Before the player starts: hints, tasks, people set by hand.
+    void (*prepare)(UnaskedThingsOnAPreparedIslandTest&);
+    // Right after one of the player's clicks: what makes the thing due, by hand or by a click.
+    void (*bring)(UnaskedThingsOnAPreparedIslandTest&);
+    // The thing is due.
+    bool (*due)(UnaskedThingsOnAPreparedIslandTest&);
+    // The thing has come before the player's eyes.
+    bool (*came)(UnaskedThingsOnAPreparedIslandTest&);
+};
+
+// A player's click on a person, after the thing was due.
+struct SMoment
+{
+    const char* what;
+    float seconds; // 0: the next frame
+};
+
+struct SFrames
+{
+    const char* what;
+    float seconds;
+};
+
+class UnaskedThingsOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>,
+                                           public ::testing::WithParamInterface<std::tuple<int, int, int>>
+{
+public:
+    // The cases' steps set the island up as the fixture does.
+    using CIslandGameTest::m_fFrameSeconds;
+    using CIslandGameTest::m_pProfile;
+    using CIslandGameTest::m_pScreen;
+    using CIslandGameTest::m_pWorld;
+    using CIslandGameTest::m_Session;
+    using CIslandGameTest::StepUntil;
+
+    void SetUp() override
+    {
+        CSeededIslandGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pWorld->m_bNewGame = false;
+        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (!m_pWorker && !person->IsShaman() && person->GetAge() >= 16.0f)
+                m_pWorker = person;
+        }
+        ASSERT_NE(m_pWorker, nullptr);
+    }
+
+    template <class T> T* FirstLive()
+    {
+        const std::vector<T*> live = m_Session.Live<T>();
+        return live.empty() ? nullptr : live.front();
+    }
+    bool IsShown(CEntity* entity)
+    {
+        return entity && !entity->IsWorldHidden() && entity->GetWorldAlpha() > 0.0f;
+    }
+    bool LessonShown(std::int32_t id)
+    {
+        for (CHintGlobalScreen* hint : m_Session.Live<CHintGlobalScreen>())
+        {
+            if (hint->m_nHintId == id && IsShown(hint))
+                return true;
+        }
+        return false;
+    }
+    void TakeTheTutorial(std::vector<std::int32_t> lessons)
+    {
+        m_pProfile->use_hint = true;
+        m_pWorld->m_PendingHints = std::move(lessons);
+    }
+    // The task is the profile's, its window seen.
+    void UnderTheTask(std::int32_t task)
+    {
+        m_pProfile->SetTask(task);
+        m_pProfile->SetShowTask(true);
+        ASSERT_TRUE(GetTaskManager().LoadTask(task));
+    }
+    // A grown-up of the tribe in view other than the worker and the one to die.
+    CHumanEntity* Bystander()
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            CRect body;
+            if (person == m_pWorker || person == m_pDying || person->IsDying() || person->IsHidden() ||
+                person->GetAge() < 16.0f || !person->GetBodyBox(body))
+                continue;
+            const CVector middle((body.x1 + body.x2) / 2.0f, (body.y1 + body.y2) / 2.0f);
+            if (middle.x > 30.0f && middle.x < 770.0f && middle.y > 30.0f && middle.y < 440.0f &&
+                NobodyElseAt(*person, middle))
+                return person;
+        }
+        return nullptr;
+    }
+    bool NobodyElseAt(CHumanEntity& person, const CVector& at)
+    {
+        for (CHumanEntity* other : m_pWorld->m_Humans)
+        {
+            CRect body;
+            if (other != &person && other->GetBodyBox(body) && body.TestPoint(at.x, at.y))
+                return false;
+        }
+        return true;
+    }
+    // A click on the middle of the person's body.
+    bool ClickOn(CHumanEntity& person)
+    {
+        CRect body;
+        if (!person.GetBodyBox(body))
+            return false;
+        m_Session.Click((body.x1 + body.x2) / 2.0f, (body.y1 + body.y2) / 2.0f);
+        m_fSincePress = 0.0f;
+        return true;
+    }
+    // Clicks on the middle of the thing's picture.
+    void ClickOn(CObject& object)
+    {
+        const CRect box = object.m_pSprite ? object.GetDrawnBox(*object.m_pSprite)
+                                           : CRect(object.GetWorldX(), object.GetWorldY(), object.GetWorldX(),
+                                                   object.GetWorldY());
+        m_Session.Click((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
+        m_fSincePress = 0.0f;
+    }
+    // A point of the screen's island where only the ground lies, searched round the middle: a click
+    // there with nobody selected does nothing but say the player is at work.
+    bool FindGround()
+    {
+        for (float dy = -120.0f; dy <= 120.0f; dy += 16.0f)
+        {
+            for (float dx = -300.0f; dx <= 300.0f; dx += 16.0f)
+            {
+                const CVector point(400.0f + dx, 240.0f + dy);
+                m_Session.MoveMouse(point.x, point.y);
+                m_Session.Step();
+                if (OnlyGroundUnderMouse())
+                {
+                    m_Ground = point;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool OnlyGroundUnderMouse()
+    {
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (person->IsMouseOver())
+                return false;
+        }
+        for (CObject* object : m_pWorld->m_Objects)
+        {
+            if (object->IsMouseOver())
+                return false;
+        }
+        const CVector cell = m_pWorld->GetMouseCell();
+        const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
+        return m_pWorld->IsCellInside(x, y) &&
+               m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind ==
+                   NONE;
+    }
+    void ClickTheGround()
+    {
+        m_Session.Click(m_Ground.x, m_Ground.y);
+        m_fSincePress = 0.0f;
+    }
+    // Nobody selected, with a right click on the ground.
+    void Deselect()
+    {
+        m_Session.MoveMouse(m_Ground.x, m_Ground.y);
+        m_Session.Tap(QLMPlatform::KEY_RBUTTON);
+        m_fSincePress = 0.0f;
+    }
+
+    // Steps one frame, keeping the player's clock and what the view did.
+    void Frame()
+    {
+        m_Session.Step();
+        m_fSincePress += m_fFrameSeconds;
+        const CVector view(m_pWorld->m_fX, m_pWorld->m_fY);
+        if ((view.x != m_View.x || view.y != m_View.y) && m_fSincePress < kRest - m_fFrameSeconds &&
+            m_sViewMoved.empty())
+        {
+            std::ostringstream moved;
+            moved << "the view moved by " << view.x - m_View.x << ", " << view.y - m_View.y << " "
+                  << m_fSincePress << " s after the player's click";
+            m_sViewMoved = moved.str();
+        }
+        m_View = view;
+    }
+    void Frames(float seconds)
+    {
+        const int frames = std::max(1, static_cast<int>(std::lround(seconds / m_fFrameSeconds)));
+        for (int frame = 0; frame < frames; ++frame)
+            Frame();
+    }
+
+    CHumanEntity* m_pWorker = nullptr;
+    CHumanEntity* m_pDying = nullptr;
+    CObject* m_pPlaced = nullptr;
+    std::size_t m_nPeople = 0;
+    std::int32_t m_nTask = 0;
+    float m_fSincePress = 0.0f;
+    CVector m_View{0.0f, 0.0f};
+    CVector m_Ground{0.0f, 0.0f};
+    std::string m_sViewMoved;
+};
+
+// Ways things are made due ------------------------------------------------------------------------
+
+void NoPreparation(UnaskedThingsOnAPreparedIslandTest&) {}
+void NothingBrought(UnaskedThingsOnAPreparedIslandTest&) {}
+
+// The task window -----------------------------------------------------------------------------------
+void TaskToAnnounce(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.m_pProfile->SetTask(0);
+    t.m_pProfile->SetShowTask(false);
+}
+bool TaskLoaded(UnaskedThingsOnAPreparedIslandTest&)
+{
+    return GetTaskManager().GetCurrentTask() != nullptr;
+}
+bool TaskWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.IsShown(t.FirstLive<CNewTaskScreen>());
+}
+
+// "A new tool!" ------------------------------------------------------------------------------------
+void ToolNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.m_pProfile->SetToolOwned(TOOLS_BASKET, false);
+    CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
+    ASSERT_NE(basket, nullptr);
+    CVector cell;
+    ASSERT_TRUE(t.m_pWorld->m_pNet->FindNearestFreeCell(t.m_pWorker->GetCell() + CVector(7.0f, 3.0f), cell));
+    basket->ShowAtCell(cell);
+    ASSERT_TRUE(
+        t.StepUntil([basket] { return !basket->IsAppearing() && basket->GetWorldAlpha() == 1.0f; }, 5.0f));
+}
+void WorkerSentForTheTool(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
+    ASSERT_TRUE(basket && !basket->m_bHidden);
+    ASSERT_TRUE(t.ClickOn(*t.m_pWorker));
+    t.ClickOn(*basket);
+    ASSERT_EQ(t.m_pWorker->GetCommands().size(), 1u) << "the worker goes for the basket";
+    t.Deselect();
+}
+bool ToolTaken(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pProfile->HasTool(TOOLS_BASKET);
+}
+bool ToolWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.IsShown(t.FirstLive<CTakeToolsScreen>());
+}
+
+// The victory band ---------------------------------------------------------------------------------
+void UnderTheWoodStoresTask(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.UnderTheTask(1);
+}
+void WoodStoreBuilt(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    if (!t.m_pPlaced)
+        t.m_pPlaced = QLMTest::BuildNearMiddle(*t.m_pWorld, HUT_DEPOT_WOOD);
+}
+bool StorePlaced(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pPlaced != nullptr;
+}
+bool BandShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.IsShown(t.FirstLive<CVictoryTaskScreen>());
+}
+
+// The new couple -----------------------------------------------------------------------------------
+// The food store's task won by hand and its band's Okay pressed: its victory brings a new couple.
+void FoodStoresBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.UnderTheTask(2);
+    t.m_nPeople = t.m_pWorld->m_Humans.size();
+    ASSERT_NE(QLMTest::BuildNearMiddle(*t.m_pWorld, HUT_DEPOT_EAT), nullptr);
+    QLMTest::CPlayerBot hands(t.m_Session);
+    ASSERT_TRUE(hands.WaitUntil([&t] { return BandShown(t); }, 6.0f, "the band"));
+    t.Frames(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    t.m_fSincePress = 0.0f;
+}
+bool CoupleArrived(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pWorld->m_Humans.size() == t.m_nPeople + 2;
+}
+bool CoupleWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.IsShown(t.FirstLive<CNewPairHumanScreen>());
+}
+
+// A death -------------------------------------------------------------------------------------------
+void SomeoneDies(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    if (t.m_pDying)
+        return;
+    for (CHumanEntity* person : t.m_pWorld->m_Humans)
+    {
+        if (person != t.m_pWorker && !person->IsShaman() && person->GetAge() >= 16.0f)
+        {
+            t.m_pDying = person;
+            break;
+        }
+    }
+    if (t.m_pDying)
+        t.m_pDying->SetAge(t.m_pDying->GetLifeSpan() + 1.0f);
+}
+bool Dying(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pDying && t.m_pDying->IsDying();
+}
+bool DeathNoticeShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.IsShown(t.FirstLive<CDeadHumanScreen>());
+}
+
+// A lesson that glides the view to its palm -----------------------------------------------------------
+void CoconutLessonToCome(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    if (t.m_pWorld->m_PendingHints.empty() && !t.m_pProfile->use_hint)
+        t.TakeTheTutorial({HINT_FAST_COCONUT_TREE});
+}
+bool CoconutLessonPending(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pProfile->use_hint;
+}
+bool CoconutLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.LessonShown(HINT_FAST_COCONUT_TREE);
+}
+
+// A refused building's lesson -----------------------------------------------------------------------
+void ForbiddenSiteNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.TakeTheTutorial({HINT_FAST_NO_BUILD});
+    t.m_pProfile->SetBuildPermission(HUT_DEPOT_EAT_BASIS_1, false);
+    const CVector worker = t.m_pWorker->GetCell();
+    t.m_pPlaced = QLMTest::BuildNearMiddle(*t.m_pWorld, HUT_DEPOT_EAT_BASIS_1,
+                                           [worker](const CVector& cell) {
+                                               return std::abs(cell.x - worker.x) < 12.0f &&
+                                                      std::abs(cell.y - worker.y) < 8.0f;
+                                           });
+    ASSERT_NE(t.m_pPlaced, nullptr);
+    t.m_Session.Step();
+}
+void ForbiddenSiteClicked(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    ASSERT_NE(t.m_pPlaced, nullptr);
+    ASSERT_TRUE(t.ClickOn(*t.m_pWorker));
+    t.ClickOn(*t.m_pPlaced);
+    t.Deselect();
+}
+bool SiteRefused(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pPlaced && t.m_pPlaced->m_pNoBuildMark;
+}
+bool NoBuildLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.LessonShown(HINT_FAST_NO_BUILD);
+}
+
+// A growing-up lesson --------------------------------------------------------------------------------
+void ChildAboutToTurnTen(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.TakeTheTutorial({HINT_FAST_KINDER_GROWTH});
+    for (CHumanEntity* person : t.m_pWorld->m_Humans)
+    {
+        if (person != t.m_pWorker && !person->IsShaman())
+        {
+            t.m_pDying = person;
+            person->SetAge(10.0f - 0.0005f);
+            return;
+        }
+    }
+}
+bool TurnedTen(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pDying && t.m_pDying->GetAge() >= 10.0f;
+}
+bool GrowthLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.LessonShown(HINT_FAST_KINDER_GROWTH);
+}
+
+// The swing's lesson ----------------------------------------------------------------------------------
+void SwingLessonToCome(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.TakeTheTutorial({HINT_FAST_SELECT_SWING});
+}
+void SwingBuilt(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    if (!t.m_pPlaced)
+        t.m_pPlaced = QLMTest::BuildNearMiddle(*t.m_pWorld, SWING);
+}
+bool SwingStands(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pPlaced && t.m_pPlaced->GetWorldAlpha() == 1.0f;
+}
+bool SwingLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.LessonShown(HINT_FAST_SELECT_SWING);
+}
+
+// The lead to the first totem's game after its victory --------------------------------------------------
+void FirstTotemsBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    t.UnderTheTask(4);
+    t.m_nTask = 4;
+    ASSERT_NE(QLMTest::BuildNearMiddle(*t.m_pWorld, TOTEM_1), nullptr);
+    QLMTest::CPlayerBot hands(t.m_Session);
+    ASSERT_TRUE(hands.WaitUntil([&t] { return BandShown(t); }, 6.0f, "the band"));
+    t.Frames(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    t.m_fSincePress = 0.0f;
+}
+bool TotemTaskWon(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.m_pProfile->GetTask() == t.m_nTask + 1;
+}
+bool LeadShown(UnaskedThingsOnAPreparedIslandTest& t)
+{
+    return t.FirstLive<CHintScreenTotem>() != nullptr;
+}
+
+const SUnasked kUnasked[] = {
+    {"TheTaskWindow", TaskToAnnounce, NothingBrought, TaskLoaded, TaskWindowShown},
+    {"ANewTool", ToolNearTheWorker, WorkerSentForTheTool, ToolTaken, ToolWindowShown},
+    {"TheVictoryBand", UnderTheWoodStoresTask, WoodStoreBuilt, StorePlaced, BandShown},
+    {"TheNewCouple", FoodStoresBandClosed, NothingBrought, CoupleArrived, CoupleWindowShown},
+    {"ADeath", NoPreparation, SomeoneDies, Dying, DeathNoticeShown},
+    {"AGlidingLesson", NoPreparation, CoconutLessonToCome, CoconutLessonPending, CoconutLessonShown},
+    {"ARefusedBuildingsLesson", ForbiddenSiteNearTheWorker, ForbiddenSiteClicked, SiteRefused,
+     NoBuildLessonShown},
+    {"AGrowingUpLesson", ChildAboutToTurnTen, NothingBrought, TurnedTen, GrowthLessonShown},
+    {"TheSwingsLesson", SwingLessonToCome, SwingBuilt, SwingStands, SwingLessonShown},
+    {"TheLeadToTheTotemsGame", FirstTotemsBandClosed, NothingBrought, TotemTaskWon, LeadShown},
+};
+const SMoment kMoments[] = {{"OneFrameAfter", 0.0f},
+                            {"AFifthOfASecondAfter", 0.2f},
+                            {"HalfASecondAfter", 0.5f},
+                            {"ASecondAfter", 1.0f}};
+const SFrames kFrames[] = {{"At5Fps", 0.2f}, {"At60Fps", 1.0f / 60.0f}};
+
+// Whatever comes without the player asking, it waits while the player is at work: a click on a person
+// in the moments after it was due selects that person, the view stays where the player left it until
+// the player has rested, and the thing comes after.
+TEST_P(UnaskedThingsOnAPreparedIslandTest, AClickRightAfterItWasDueDoesWhatItAimedAtAndItComesAfter)
+{
+    const SUnasked& thing = kUnasked[std::get<0>(GetParam())];
+    const SMoment& moment = kMoments[std::get<1>(GetParam())];
+    SetFrameSeconds(kFrames[std::get<2>(GetParam())].seconds);
+    ASSERT_NO_FATAL_FAILURE(thing.prepare(*this));
+    ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker));
+    ASSERT_TRUE(FindGround());
+    Deselect();
+    m_View = CVector(m_pWorld->m_fX, m_pWorld->m_fY);
+    m_sViewMoved.clear();
+
+    // The player clicks about the island again and again, at work, until the thing is due.
+    bool brought = false;
+    for (float waited = 0.0f; !thing.due(*this); waited += m_fFrameSeconds)
+    {
+        ASSERT_LT(waited, 40.0f) << "the thing never became due";
+        if (m_fSincePress >= 0.25f)
+        {
+            ClickTheGround();
+            if (!brought)
+            {
+                ASSERT_NO_FATAL_FAILURE(thing.bring(*this));
+                brought = true;
+            }
+            continue;
+        }
+        Frame();
+    }
+    ASSERT_TRUE(m_sViewMoved.empty()) << m_sViewMoved << " before the thing was due";
+    if (moment.seconds > 0.0f)
+        Frames(moment.seconds);
+    else
+        Frame();
+    ASSERT_TRUE(m_sViewMoved.empty()) << m_sViewMoved;
+    CHumanEntity* aim = Bystander();
+    ASSERT_NE(aim, nullptr) << "nobody else in view to click";
+    ASSERT_TRUE(ClickOn(*aim));
+    EXPECT_TRUE(aim->IsSelected()) << "the click on " << aim->GetName() << " selects them";
+    EXPECT_FALSE(thing.came(*this)) << "it came while the player was at work";
+
+    bool came = false;
+    for (float waited = 0.0f; !came && waited < 12.0f; waited += m_fFrameSeconds)
+    {
+        Frame();
+        came = thing.came(*this);
+    }
+    EXPECT_TRUE(m_sViewMoved.empty()) << m_sViewMoved;
+    EXPECT_TRUE(came) << "it comes once the player has rested";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThingsSetByHand, UnaskedThingsOnAPreparedIslandTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kUnasked))),
+                                            ::testing::Range(0, static_cast<int>(std::size(kMoments))),
+                                            ::testing::Range(0, static_cast<int>(std::size(kFrames)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& info)
+                         {
+                             return std::string(kUnasked[std::get<0>(info.param)].what) +
+                                    kMoments[std::get<1>(info.param)].what +
+                                    kFrames[std::get<2>(info.param)].what;
+                         });
+
+} // namespace
