@@ -18,6 +18,7 @@
 #include "support/PlayerBot.h"
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/NewPairHumanScreen.h"
 #include "ui/ToolsScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
@@ -341,6 +342,25 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
     m_pProfile->SetTask(2);
     m_pProfile->SetShowTask(true);
     ASSERT_TRUE(GetTaskManager().LoadTask(2));
+    // Never two at once: the lesson is never in sight with a window that came by itself.
+    std::string both;
+    struct SStopWatching
+    {
+        QLMTest::CHeadlessSession& session;
+        ~SStopWatching() { session.SetFrameObserver(nullptr); }
+    } stopWatching{m_Session};
+    m_Session.SetFrameObserver(
+        [&]
+        {
+            CHintGlobalScreen* lesson = Find<CHintGlobalScreen>();
+            const bool lessonShown = lesson && lesson->GetWorldAlpha() > 0.0f && !lesson->m_bHidden;
+            for (auto* window : {static_cast<CEntity*>(Find<CNewPairHumanScreen>()),
+                                 static_cast<CEntity*>(Find<CNewTaskScreen>())})
+            {
+                if (lessonShown && window && window->GetWorldAlpha() > 0.0f && both.empty())
+                    both = window->GetName() + " with the lesson";
+            }
+        });
     ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_EAT), nullptr);
     QLMTest::CPlayerBot hands(m_Session);
     ASSERT_TRUE(hands.WaitUntil([this] { return TopIs<CVictoryTaskScreen>() != nullptr; }, 4.0f, "the band"));
@@ -366,6 +386,7 @@ TEST_F(TaskWindowsOnAPreparedIslandTest,
     EXPECT_TRUE(hands.WaitUntil(
         [this] { return IsLessonOpen(HINT_FAST_FRUIT_TREE) && !Find<CHintGlobalScreen>()->IsWorldHidden(); },
         2.0f, "the bananas lesson back"));
+    EXPECT_TRUE(both.empty()) << both;
 }
 
 // The map over the island as the tutorial teaches it: the move lesson, then the go lesson, whose

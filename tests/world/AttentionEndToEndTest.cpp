@@ -6,6 +6,7 @@
 #include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
 #include "framework/scene/EntityManager.h"
+#include "frontend/PlayMenuScreen.h"
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "objects/Object.h"
@@ -45,7 +46,7 @@ constexpr unsigned kSeed = 95;
 // How long a player who has just clicked is left alone, in the player's seconds.
 constexpr float kRest = 1.5f;
 
-class UnaskedThingsOnAPreparedIslandTest;
+class AttentionOnAPreparedIslandTest;
 
 // Something that comes to the player's eyes without the player asking, made due by hand on the
 // starting island (or by the player's own click) while the player is at work.
@@ -53,13 +54,13 @@ struct SUnasked
 {
     const char* what;
     // Before the player starts: hints, tasks, people set by hand.
-    void (*prepare)(UnaskedThingsOnAPreparedIslandTest&);
+    void (*prepare)(AttentionOnAPreparedIslandTest&);
     // Right after one of the player's clicks: what makes the thing due, by hand or by a click.
-    void (*bring)(UnaskedThingsOnAPreparedIslandTest&);
+    void (*bring)(AttentionOnAPreparedIslandTest&);
     // The thing is due.
-    bool (*due)(UnaskedThingsOnAPreparedIslandTest&);
+    bool (*due)(AttentionOnAPreparedIslandTest&);
     // The thing has come before the player's eyes.
-    bool (*came)(UnaskedThingsOnAPreparedIslandTest&);
+    bool (*came)(AttentionOnAPreparedIslandTest&);
 };
 
 // A player's click on a person, after the thing was due.
@@ -75,8 +76,9 @@ struct SFrames
     float seconds;
 };
 
-class UnaskedThingsOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>,
-                                           public ::testing::WithParamInterface<std::tuple<int, int, int>>
+// The starting island with every tool, hints off and a worker to send about; the player's clicks
+// come through the mouse while the test keeps the player's clock and watches the view.
+class AttentionOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
 {
 public:
     // The cases' steps set the island up as the fixture does.
@@ -262,28 +264,33 @@ public:
     std::string m_sViewMoved;
 };
 
+class UnaskedThingsOnAPreparedIslandTest : public AttentionOnAPreparedIslandTest,
+                                           public ::testing::WithParamInterface<std::tuple<int, int, int>>
+{
+};
+
 // Ways things are made due ------------------------------------------------------------------------
 
-void NoPreparation(UnaskedThingsOnAPreparedIslandTest&) {}
-void NothingBrought(UnaskedThingsOnAPreparedIslandTest&) {}
+void NoPreparation(AttentionOnAPreparedIslandTest&) {}
+void NothingBrought(AttentionOnAPreparedIslandTest&) {}
 
 // The task window -----------------------------------------------------------------------------------
-void TaskToAnnounce(UnaskedThingsOnAPreparedIslandTest& t)
+void TaskToAnnounce(AttentionOnAPreparedIslandTest& t)
 {
     t.m_pProfile->SetTask(0);
     t.m_pProfile->SetShowTask(false);
 }
-bool TaskLoaded(UnaskedThingsOnAPreparedIslandTest&)
+bool TaskLoaded(AttentionOnAPreparedIslandTest&)
 {
     return GetTaskManager().GetCurrentTask() != nullptr;
 }
-bool TaskWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool TaskWindowShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.IsShown(t.FirstLive<CNewTaskScreen>());
 }
 
 // "A new tool!" ------------------------------------------------------------------------------------
-void ToolNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
+void ToolNearTheWorker(AttentionOnAPreparedIslandTest& t)
 {
     t.m_pProfile->SetToolOwned(TOOLS_BASKET, false);
     CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
@@ -294,7 +301,7 @@ void ToolNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
     ASSERT_TRUE(
         t.StepUntil([basket] { return !basket->IsAppearing() && basket->GetWorldAlpha() == 1.0f; }, 5.0f));
 }
-void WorkerSentForTheTool(UnaskedThingsOnAPreparedIslandTest& t)
+void WorkerSentForTheTool(AttentionOnAPreparedIslandTest& t)
 {
     CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
     ASSERT_TRUE(basket && !basket->m_bHidden);
@@ -303,37 +310,37 @@ void WorkerSentForTheTool(UnaskedThingsOnAPreparedIslandTest& t)
     ASSERT_EQ(t.m_pWorker->GetCommands().size(), 1u) << "the worker goes for the basket";
     t.Deselect();
 }
-bool ToolTaken(UnaskedThingsOnAPreparedIslandTest& t)
+bool ToolTaken(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pProfile->HasTool(TOOLS_BASKET);
 }
-bool ToolWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool ToolWindowShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.IsShown(t.FirstLive<CTakeToolsScreen>());
 }
 
 // The victory band ---------------------------------------------------------------------------------
-void UnderTheWoodStoresTask(UnaskedThingsOnAPreparedIslandTest& t)
+void UnderTheWoodStoresTask(AttentionOnAPreparedIslandTest& t)
 {
     t.UnderTheTask(1);
 }
-void WoodStoreBuilt(UnaskedThingsOnAPreparedIslandTest& t)
+void WoodStoreBuilt(AttentionOnAPreparedIslandTest& t)
 {
     if (!t.m_pPlaced)
         t.m_pPlaced = QLMTest::BuildNearMiddle(*t.m_pWorld, HUT_DEPOT_WOOD);
 }
-bool StorePlaced(UnaskedThingsOnAPreparedIslandTest& t)
+bool StorePlaced(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pPlaced != nullptr;
 }
-bool BandShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool BandShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.IsShown(t.FirstLive<CVictoryTaskScreen>());
 }
 
 // The new couple -----------------------------------------------------------------------------------
 // The food store's task won by hand and its band's Okay pressed: its victory brings a new couple.
-void FoodStoresBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
+void FoodStoresBandClosed(AttentionOnAPreparedIslandTest& t)
 {
     t.UnderTheTask(2);
     t.m_nPeople = t.m_pWorld->m_Humans.size();
@@ -344,17 +351,17 @@ void FoodStoresBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
     ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
     t.m_fSincePress = 0.0f;
 }
-bool CoupleArrived(UnaskedThingsOnAPreparedIslandTest& t)
+bool CoupleArrived(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pWorld->m_Humans.size() == t.m_nPeople + 2;
 }
-bool CoupleWindowShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool CoupleWindowShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.IsShown(t.FirstLive<CNewPairHumanScreen>());
 }
 
 // A death -------------------------------------------------------------------------------------------
-void SomeoneDies(UnaskedThingsOnAPreparedIslandTest& t)
+void SomeoneDies(AttentionOnAPreparedIslandTest& t)
 {
     if (t.m_pDying)
         return;
@@ -369,32 +376,32 @@ void SomeoneDies(UnaskedThingsOnAPreparedIslandTest& t)
     if (t.m_pDying)
         t.m_pDying->SetAge(t.m_pDying->GetLifeSpan() + 1.0f);
 }
-bool Dying(UnaskedThingsOnAPreparedIslandTest& t)
+bool Dying(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pDying && t.m_pDying->IsDying();
 }
-bool DeathNoticeShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool DeathNoticeShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.IsShown(t.FirstLive<CDeadHumanScreen>());
 }
 
 // A lesson that glides the view to its palm -----------------------------------------------------------
-void CoconutLessonToCome(UnaskedThingsOnAPreparedIslandTest& t)
+void CoconutLessonToCome(AttentionOnAPreparedIslandTest& t)
 {
     if (t.m_pWorld->m_PendingHints.empty() && !t.m_pProfile->use_hint)
         t.TakeTheTutorial({HINT_FAST_COCONUT_TREE});
 }
-bool CoconutLessonPending(UnaskedThingsOnAPreparedIslandTest& t)
+bool CoconutLessonPending(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pProfile->use_hint;
 }
-bool CoconutLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool CoconutLessonShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.LessonShown(HINT_FAST_COCONUT_TREE);
 }
 
 // A refused building's lesson -----------------------------------------------------------------------
-void ForbiddenSiteNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
+void ForbiddenSiteNearTheWorker(AttentionOnAPreparedIslandTest& t)
 {
     t.TakeTheTutorial({HINT_FAST_NO_BUILD});
     t.m_pProfile->SetBuildPermission(HUT_DEPOT_EAT_BASIS_1, false);
@@ -407,24 +414,24 @@ void ForbiddenSiteNearTheWorker(UnaskedThingsOnAPreparedIslandTest& t)
     ASSERT_NE(t.m_pPlaced, nullptr);
     t.m_Session.Step();
 }
-void ForbiddenSiteClicked(UnaskedThingsOnAPreparedIslandTest& t)
+void ForbiddenSiteClicked(AttentionOnAPreparedIslandTest& t)
 {
     ASSERT_NE(t.m_pPlaced, nullptr);
     ASSERT_TRUE(t.ClickOn(*t.m_pWorker));
     t.ClickOn(*t.m_pPlaced);
     t.Deselect();
 }
-bool SiteRefused(UnaskedThingsOnAPreparedIslandTest& t)
+bool SiteRefused(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pPlaced && t.m_pPlaced->m_pNoBuildMark;
 }
-bool NoBuildLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool NoBuildLessonShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.LessonShown(HINT_FAST_NO_BUILD);
 }
 
 // A growing-up lesson --------------------------------------------------------------------------------
-void ChildAboutToTurnTen(UnaskedThingsOnAPreparedIslandTest& t)
+void ChildAboutToTurnTen(AttentionOnAPreparedIslandTest& t)
 {
     t.TakeTheTutorial({HINT_FAST_KINDER_GROWTH});
     for (CHumanEntity* person : t.m_pWorld->m_Humans)
@@ -437,36 +444,36 @@ void ChildAboutToTurnTen(UnaskedThingsOnAPreparedIslandTest& t)
         }
     }
 }
-bool TurnedTen(UnaskedThingsOnAPreparedIslandTest& t)
+bool TurnedTen(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pDying && t.m_pDying->GetAge() >= 10.0f;
 }
-bool GrowthLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool GrowthLessonShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.LessonShown(HINT_FAST_KINDER_GROWTH);
 }
 
 // The swing's lesson ----------------------------------------------------------------------------------
-void SwingLessonToCome(UnaskedThingsOnAPreparedIslandTest& t)
+void SwingLessonToCome(AttentionOnAPreparedIslandTest& t)
 {
     t.TakeTheTutorial({HINT_FAST_SELECT_SWING});
 }
-void SwingBuilt(UnaskedThingsOnAPreparedIslandTest& t)
+void SwingBuilt(AttentionOnAPreparedIslandTest& t)
 {
     if (!t.m_pPlaced)
         t.m_pPlaced = QLMTest::BuildNearMiddle(*t.m_pWorld, SWING);
 }
-bool SwingStands(UnaskedThingsOnAPreparedIslandTest& t)
+bool SwingStands(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pPlaced && t.m_pPlaced->GetWorldAlpha() == 1.0f;
 }
-bool SwingLessonShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool SwingLessonShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.LessonShown(HINT_FAST_SELECT_SWING);
 }
 
 // The lead to the first totem's game after its victory --------------------------------------------------
-void FirstTotemsBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
+void FirstTotemsBandClosed(AttentionOnAPreparedIslandTest& t)
 {
     t.UnderTheTask(4);
     t.m_nTask = 4;
@@ -477,11 +484,11 @@ void FirstTotemsBandClosed(UnaskedThingsOnAPreparedIslandTest& t)
     ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
     t.m_fSincePress = 0.0f;
 }
-bool TotemTaskWon(UnaskedThingsOnAPreparedIslandTest& t)
+bool TotemTaskWon(AttentionOnAPreparedIslandTest& t)
 {
     return t.m_pProfile->GetTask() == t.m_nTask + 1;
 }
-bool LeadShown(UnaskedThingsOnAPreparedIslandTest& t)
+bool LeadShown(AttentionOnAPreparedIslandTest& t)
 {
     return t.FirstLive<CHintScreenTotem>() != nullptr;
 }
@@ -569,5 +576,139 @@ INSTANTIATE_TEST_SUITE_P(ThingsSetByHand, UnaskedThingsOnAPreparedIslandTest,
                                     kMoments[std::get<1>(info.param)].what +
                                     kFrames[std::get<2>(info.param)].what;
                          });
+
+// What comes unasked comes one thing at a time. A lesson due in the frame a tool is taken, and the
+// tool's window: the lesson stands hidden while the window shows, or waits for it to go; never both
+// in sight.
+TEST_F(AttentionOnAPreparedIslandTest, ALessonAndANewToolDueInOneFrameShowOneAfterTheOther_ToolTurnedUpByHand)
+{
+    ASSERT_NO_FATAL_FAILURE(ToolNearTheWorker(*this));
+    ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker));
+    ASSERT_TRUE(FindGround());
+    ASSERT_NO_FATAL_FAILURE(WorkerSentForTheTool(*this));
+    ASSERT_TRUE(StepUntil([this] { return ToolTaken(*this); }, 30.0f)) << "the worker takes the basket";
+    TakeTheTutorial({HINT_FAST_COCONUT_TREE});
+
+    // The player leaves the island alone; each comes and is answered in turn.
+    QLMTest::CPlayerBot hands(m_Session);
+    bool window = false, lesson = false, both = false;
+    for (float waited = 0.0f; waited < 20.0f && !(window && lesson); waited += m_fFrameSeconds)
+    {
+        Frame();
+        const bool windowShown = ToolWindowShown(*this), lessonShown = CoconutLessonShown(*this);
+        both = both || (windowShown && lessonShown);
+        window = window || windowShown;
+        lesson = lesson || lessonShown;
+        if (windowShown && FirstLive<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f &&
+            hands.FindButtonOnTop("OK"))
+        {
+            ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+        }
+    }
+    EXPECT_FALSE(both) << "the lesson and the window in sight at once";
+    EXPECT_TRUE(window) << "the tool's window came";
+    EXPECT_TRUE(lesson) << "the lesson came";
+}
+
+// Menu and Esc open the game's menu over a victory band, as they do over the island; the band is
+// still there once the menu goes.
+TEST_F(AttentionOnAPreparedIslandTest, MenuAndEscOpenTheMenuOverAVictoryBand_TaskWonByHand)
+{
+    ASSERT_NO_FATAL_FAILURE(UnderTheTask(1));
+    ASSERT_NE(QLMTest::BuildNearMiddle(*m_pWorld, HUT_DEPOT_WOOD), nullptr);
+    QLMTest::CPlayerBot hands(m_Session);
+    const auto top = [this]
+    {
+        const auto& stack = m_Session.Engine().m_pEntityManager->GetScreenStack();
+        return stack.empty() ? nullptr : stack.back();
+    };
+    struct SWay
+    {
+        const char* what;
+        bool escape;
+    };
+    for (const SWay way : {SWay{"the Menu button", false}, SWay{"Esc", true}})
+    {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(hands.WaitUntil(
+            [&] { return dynamic_cast<CVictoryTaskScreen*>(top()) && top()->GetWorldAlpha() == 1.0f; }, 6.0f,
+            "the band"));
+        hands.Wait(1.0f);
+        if (way.escape)
+            hands.Key(QLMPlatform::KEY_ESCAPE);
+        else
+            hands.Click(75.0f, 586.0f);
+        EXPECT_TRUE(hands.WaitUntil([&] { return dynamic_cast<CPlayMenuScreen*>(top()) != nullptr; }, 1.0f,
+                                    "the game's menu"))
+            << hands.Journal();
+        ASSERT_TRUE(
+            hands.WaitUntil([&hands] { return hands.FindButtonOnTop("1") != nullptr; }, 2.0f, "Continue"));
+        ASSERT_TRUE(hands.ClickButton("1")) << hands.Journal();
+    }
+    ASSERT_TRUE(hands.WaitUntil([&] { return dynamic_cast<CVictoryTaskScreen*>(top()) != nullptr; }, 2.0f,
+                                "the band again"));
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    EXPECT_TRUE(
+        hands.WaitUntil([this] { return m_pProfile->GetTask() == 2; }, 3.0f, "the campaign moves on"));
+}
+
+// The view's glide to a tool a task turned up stops at the player's press, and the click it began
+// sends the selected person for the tool.
+TEST_F(AttentionOnAPreparedIslandTest,
+       AClickDuringTheGlideToATurnedUpToolStopsItAndOrdersThePerson_TaskSetByHand)
+{
+    m_pProfile->SetToolOwned(TOOLS_PICK, false);
+    m_pProfile->SetTask(5);
+    m_pProfile->SetShowTask(false);
+    ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker));
+    QLMTest::CPlayerBot hands(m_Session);
+    ASSERT_TRUE(hands.WaitUntil(
+        [this] { return TaskWindowShown(*this) && FirstLive<CNewTaskScreen>()->GetWorldAlpha() == 1.0f; },
+        3.0f * CTerrainScreen::kTaskTimerSeconds, "the huts' task window"));
+    hands.Wait(1.0f);
+    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+    CToolsEntity* pick = m_pWorld->FindToolsById(TOOLS_PICK);
+    ASSERT_TRUE(pick && !pick->m_bHidden) << "the pick turned up";
+    // The player rests until the view sets off for the pick.
+    const CVector from(m_pWorld->m_fX, m_pWorld->m_fY);
+    ASSERT_TRUE(hands.WaitUntil([&] { return m_pWorld->m_fX != from.x || m_pWorld->m_fY != from.y; }, 5.0f,
+                                "the glide to the pick"));
+    // Once the pick is in sight and may be taken, while the view still glides, the player aims at it
+    // and clicks.
+    CVector at, view(m_pWorld->m_fX, m_pWorld->m_fY);
+    bool gliding = true;
+    int probe = 0;
+    ASSERT_TRUE(hands.WaitUntil(
+        [&]
+        {
+            const CVector now(m_pWorld->m_fX, m_pWorld->m_fY);
+            gliding = now.x != view.x || now.y != view.y;
+            view = now;
+            if (pick->IsMouseOver() && pick->GetWorldAlpha() == 1.0f)
+                return true;
+            const CVector tool(pick->GetWorldX(), pick->GetWorldY());
+            at = tool +
+                 CVector(static_cast<float>(probe % 5 - 2) * 6.0f, -static_cast<float>(probe / 5 % 6) * 6.0f);
+            ++probe;
+            if (tool.x > 60.0f && tool.x < 740.0f && tool.y > 60.0f && tool.y < 440.0f)
+                m_Session.MoveMouse(at.x, at.y);
+            return false;
+        },
+        5.0f, "the pick in sight"));
+    ASSERT_TRUE(gliding) << "the glide was over before the pick came in sight";
+    m_Session.Press(KEY_LBUTTON);
+    m_Session.Step();
+    const CVector pressedAt(m_pWorld->m_fX, m_pWorld->m_fY);
+    m_Session.Release(KEY_LBUTTON);
+    m_Session.Step();
+    const auto& commands = m_pWorker->GetCommands();
+    EXPECT_TRUE(!commands.empty() && commands.front()->humanState == CURTSEY_TOOLS &&
+                commands.front()->GetTargetPoint() == pick->m_Cell)
+        << "the click at (" << at.x << ", " << at.y << ") sends the worker for the pick";
+    m_Session.Advance(1.0f);
+    EXPECT_EQ(CVector(m_pWorld->m_fX, m_pWorld->m_fY), pressedAt)
+        << "the view stays where the press stopped it";
+}
 
 } // namespace

@@ -121,3 +121,6 @@ target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ClickAi
 
 # Windows, lessons and glides that come unasked, each made due while the player clicks about.
 target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AttentionEndToEndTest.cpp)
+
+# The owner of the player's attention, asked directly on the starting island.
+target_sources(island_end_to_end_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PlayerAttentionTest.cpp)
