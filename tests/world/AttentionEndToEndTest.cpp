@@ -254,6 +254,8 @@ public:
     }
 
     CHumanEntity* m_pWorker = nullptr;
+    // The tool that turns up for the worker to take.
+    std::int32_t m_nTool = TOOLS_BASKET;
     CHumanEntity* m_pDying = nullptr;
     CObject* m_pPlaced = nullptr;
     std::size_t m_nPeople = 0;
@@ -292,27 +294,26 @@ bool TaskWindowShown(AttentionOnAPreparedIslandTest& t)
 // "A new tool!" ------------------------------------------------------------------------------------
 void ToolNearTheWorker(AttentionOnAPreparedIslandTest& t)
 {
-    t.m_pProfile->SetToolOwned(TOOLS_BASKET, false);
-    CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
-    ASSERT_NE(basket, nullptr);
+    t.m_pProfile->SetToolOwned(t.m_nTool, false);
+    CToolsEntity* tool = t.m_pWorld->GetOrAddTools(t.m_nTool);
+    ASSERT_NE(tool, nullptr);
     CVector cell;
     ASSERT_TRUE(t.m_pWorld->m_pNet->FindNearestFreeCell(t.m_pWorker->GetCell() + CVector(7.0f, 3.0f), cell));
-    basket->ShowAtCell(cell);
-    ASSERT_TRUE(
-        t.StepUntil([basket] { return !basket->IsAppearing() && basket->GetWorldAlpha() == 1.0f; }, 5.0f));
+    tool->ShowAtCell(cell);
+    ASSERT_TRUE(t.StepUntil([tool] { return !tool->IsAppearing() && tool->GetWorldAlpha() == 1.0f; }, 5.0f));
 }
 void WorkerSentForTheTool(AttentionOnAPreparedIslandTest& t)
 {
-    CToolsEntity* basket = t.m_pWorld->FindToolsById(TOOLS_BASKET);
-    ASSERT_TRUE(basket && !basket->m_bHidden);
+    CToolsEntity* tool = t.m_pWorld->FindToolsById(t.m_nTool);
+    ASSERT_TRUE(tool && !tool->m_bHidden);
     ASSERT_TRUE(t.ClickOn(*t.m_pWorker));
-    t.ClickOn(*basket);
-    ASSERT_EQ(t.m_pWorker->GetCommands().size(), 1u) << "the worker goes for the basket";
+    t.ClickOn(*tool);
+    ASSERT_EQ(t.m_pWorker->GetCommands().size(), 1u) << "the worker goes for the tool";
     t.Deselect();
 }
 bool ToolTaken(AttentionOnAPreparedIslandTest& t)
 {
-    return t.m_pProfile->HasTool(TOOLS_BASKET);
+    return t.m_pProfile->HasTool(t.m_nTool);
 }
 bool ToolWindowShown(AttentionOnAPreparedIslandTest& t)
 {
@@ -577,37 +578,52 @@ INSTANTIATE_TEST_SUITE_P(ThingsSetByHand, UnaskedThingsOnAPreparedIslandTest,
                                     kFrames[std::get<2>(info.param)].what;
                          });
 
-// What comes unasked comes one thing at a time. A lesson due in the frame a tool is taken, and the
-// tool's window: the lesson stands hidden while the window shows, or waits for it to go; never both
-// in sight.
-TEST_F(AttentionOnAPreparedIslandTest, ALessonAndANewToolDueInOneFrameShowOneAfterTheOther_ToolTurnedUpByHand)
+// What comes unasked comes one thing at a time: "A new tool!" never stands with a lesson in sight,
+// neither the basket's own lesson, which goes as the basket is taken, nor one on a button that stays
+// until the player presses it, which hides while the window shows.
+TEST_F(AttentionOnAPreparedIslandTest, ANewToolsWindowAndALessonAreNeverInSightTogether_ToolTurnedUpByHand)
 {
-    ASSERT_NO_FATAL_FAILURE(ToolNearTheWorker(*this));
-    ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker));
-    ASSERT_TRUE(FindGround());
-    ASSERT_NO_FATAL_FAILURE(WorkerSentForTheTool(*this));
-    ASSERT_TRUE(StepUntil([this] { return ToolTaken(*this); }, 30.0f)) << "the worker takes the basket";
-    TakeTheTutorial({HINT_FAST_COCONUT_TREE});
-
-    // The player leaves the island alone; each comes and is answered in turn.
-    QLMTest::CPlayerBot hands(m_Session);
-    bool window = false, lesson = false, both = false;
-    for (float waited = 0.0f; waited < 20.0f && !(window && lesson); waited += m_fFrameSeconds)
+    struct SCase
     {
-        Frame();
-        const bool windowShown = ToolWindowShown(*this), lessonShown = CoconutLessonShown(*this);
-        both = both || (windowShown && lessonShown);
-        window = window || windowShown;
-        lesson = lesson || lessonShown;
-        if (windowShown && FirstLive<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f &&
-            hands.FindButtonOnTop("OK"))
+        const char* what;
+        std::int32_t lesson;
+    };
+    for (const SCase c : {SCase{"the basket's lesson", HINT_FAST_BASKET},
+                          SCase{"the Map button's lesson", HINT_FAST_BTTN_MAP}})
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(ToolNearTheWorker(*this));
+        ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *m_pWorker));
+        ASSERT_TRUE(FindGround());
+        TakeTheTutorial({c.lesson});
+        ASSERT_TRUE(StepUntil([&] { return LessonShown(c.lesson); }, 5.0f)) << "the lesson in sight";
+        ASSERT_NO_FATAL_FAILURE(WorkerSentForTheTool(*this));
+
+        // The player leaves the island alone; the window comes and is answered.
+        QLMTest::CPlayerBot hands(m_Session);
+        bool window = false, both = false;
+        for (float waited = 0.0f; waited < 30.0f && !(window && !ToolWindowShown(*this));
+             waited += m_fFrameSeconds)
         {
-            ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+            Frame();
+            const bool windowShown = ToolWindowShown(*this);
+            both = both || (windowShown && LessonShown(c.lesson));
+            window = window || windowShown;
+            if (windowShown && FirstLive<CTakeToolsScreen>()->GetWorldAlpha() == 1.0f &&
+                hands.FindButtonOnTop("OK"))
+            {
+                ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
+            }
         }
+        EXPECT_FALSE(both) << "the lesson and the window in sight at once";
+        EXPECT_TRUE(window) << "the tool's window came";
+        if (c.lesson == HINT_FAST_BTTN_MAP)
+        {
+            EXPECT_TRUE(StepUntil([&] { return LessonShown(c.lesson); }, 2.0f)) << "the lesson is back";
+            m_pWorld->CloseHint(c.lesson);
+        }
+        m_Session.Advance(1.0f);
     }
-    EXPECT_FALSE(both) << "the lesson and the window in sight at once";
-    EXPECT_TRUE(window) << "the tool's window came";
-    EXPECT_TRUE(lesson) << "the lesson came";
 }
 
 // Menu and Esc open the game's menu over a victory band, as they do over the island; the band is
