@@ -170,14 +170,41 @@ public:
         m_fSincePress = 0.0f;
         return true;
     }
-    // Clicks on the middle of the thing's picture.
+    // Aims over the thing's picture until the island sees the mouse on it and on nothing in front of
+    // it, then clicks there.
     void ClickOn(CObject& object)
     {
         const CRect box = object.m_pSprite ? object.GetDrawnBox(*object.m_pSprite)
                                            : CRect(object.GetWorldX(), object.GetWorldY(), object.GetWorldX(),
                                                    object.GetWorldY());
-        m_Session.Click((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
+        CVector at((box.x1 + box.x2) / 2.0f, (box.y1 + box.y2) / 2.0f);
+        for (float y = box.y2 - 4.0f; y > box.y1 && !IsFrontmostUnderMouse(object); y -= 6.0f)
+        {
+            for (float x = box.x1 + 3.0f; x < box.x2 && !IsFrontmostUnderMouse(object); x += 6.0f)
+            {
+                at = CVector(x, y);
+                m_Session.MoveMouse(at.x, at.y);
+                m_Session.Step();
+            }
+        }
+        m_Session.Click(at.x, at.y);
         m_fSincePress = 0.0f;
+    }
+    bool IsFrontmostUnderMouse(CObject& object)
+    {
+        if (!object.IsMouseOver())
+            return false;
+        for (CHumanEntity* person : m_pWorld->m_Humans)
+        {
+            if (person->IsMouseOver())
+                return false;
+        }
+        for (CObject* other : m_pWorld->m_Objects)
+        {
+            if (other != &object && other->IsMouseOver() && other->GetWorldDepth() >= object.GetWorldDepth())
+                return false;
+        }
+        return true;
     }
     // A point of the screen's island where only the ground lies, searched round the middle: a click
     // there with nobody selected does nothing but say the player is at work.
@@ -258,6 +285,7 @@ public:
     std::int32_t m_nTool = TOOLS_BASKET;
     CHumanEntity* m_pDying = nullptr;
     CObject* m_pPlaced = nullptr;
+    bool m_bBrought = false;
     std::size_t m_nPeople = 0;
     std::int32_t m_nTask = 0;
     float m_fSincePress = 0.0f;
@@ -431,6 +459,51 @@ bool NoBuildLessonShown(AttentionOnAPreparedIslandTest& t)
     return t.LessonShown(HINT_FAST_NO_BUILD);
 }
 
+// The shaman's fern's lesson ------------------------------------------------------------------------
+void ShamansFernNearTheWorker(AttentionOnAPreparedIslandTest& t)
+{
+    t.TakeTheTutorial({HINT_FAST_MAGIC_FLOWER});
+    const auto fern = std::find_if(t.m_pWorld->m_Grass.begin(), t.m_pWorld->m_Grass.end(),
+                                   [](CGrassEntity* grass) { return grass->IsShamanFern(); });
+    ASSERT_NE(fern, t.m_pWorld->m_Grass.end());
+    // Somewhere in view near the worker where nothing stands in front of it.
+    t.m_pPlaced = *fern;
+    for (const CVector away :
+         {CVector(-6.0f, 3.0f), CVector(6.0f, -3.0f), CVector(-5.0f, -4.0f), CVector(5.0f, 4.0f)})
+    {
+        CVector cell;
+        ASSERT_TRUE(t.m_pWorld->m_pNet->FindNearestFreeCell(t.m_pWorker->GetCell() + away, cell));
+        (*fern)->SetCell(cell);
+        t.m_Session.Step();
+        const CRect box = (*fern)->GetDrawnBox(*(*fern)->m_pSprite);
+        bool clear = true;
+        for (CObject* other : t.m_pWorld->m_Objects)
+        {
+            if (other != *fern && other->m_pSprite && other->GetDrawnBox(*other->m_pSprite).Intersect(box))
+                clear = false;
+        }
+        if (clear)
+            return;
+    }
+    FAIL() << "no clear place for the fern";
+}
+void FernClicked(AttentionOnAPreparedIslandTest& t)
+{
+    ASSERT_TRUE(t.ClickOn(*t.m_pWorker));
+    t.ClickOn(*t.m_pPlaced);
+    ASSERT_EQ(t.m_pWorker->GetIdea(), "IdeasQuestion") << "only the shaman takes the fern";
+    t.Deselect();
+    t.m_bBrought = true;
+}
+bool Brought(AttentionOnAPreparedIslandTest& t)
+{
+    return t.m_bBrought;
+}
+bool FernLessonShown(AttentionOnAPreparedIslandTest& t)
+{
+    return t.LessonShown(HINT_FAST_MAGIC_FLOWER);
+}
+
 // A growing-up lesson --------------------------------------------------------------------------------
 void ChildAboutToTurnTen(AttentionOnAPreparedIslandTest& t)
 {
@@ -503,6 +576,7 @@ const SUnasked kUnasked[] = {
     {"AGlidingLesson", NoPreparation, CoconutLessonToCome, CoconutLessonPending, CoconutLessonShown},
     {"ARefusedBuildingsLesson", ForbiddenSiteNearTheWorker, ForbiddenSiteClicked, SiteRefused,
      NoBuildLessonShown},
+    {"TheShamansFernsLesson", ShamansFernNearTheWorker, FernClicked, Brought, FernLessonShown},
     {"AGrowingUpLesson", ChildAboutToTurnTen, NothingBrought, TurnedTen, GrowthLessonShown},
     {"TheSwingsLesson", SwingLessonToCome, SwingBuilt, SwingStands, SwingLessonShown},
     {"TheLeadToTheTotemsGame", FirstTotemsBandClosed, NothingBrought, TotemTaskWon, LeadShown},
