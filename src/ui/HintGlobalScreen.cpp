@@ -32,7 +32,6 @@ namespace QLMFramework
 namespace
 {
 
-constexpr float kGlideSpeed = 400.0f; // pixels a second
 constexpr float kTextScale = 0.85f;
 constexpr float kFooterScale = 0.8f;
 // The leather sheet is 278 pixels across inside the wood; the lines keep a few pixels clear of it.
