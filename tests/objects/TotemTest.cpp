@@ -352,7 +352,8 @@ TEST_F(TotemTest, AHintForNoTotemOpensNoGame)
         const CEntityRef held(hint);
         Manager().AddEntity(hint);
         m_Session.Step(3);
-        EXPECT_EQ(hint->GetMarker() != nullptr, c.flies);
+        const CHintScreenTotem* live = held.Get();
+        EXPECT_EQ(live && live->GetMarker() != nullptr, c.flies);
         m_Session.Step(20);
         EXPECT_NE(m_pController->m_pTerrainScreen, nullptr);
         for (const std::int32_t miniGame : {61, 63, 640, 690})
