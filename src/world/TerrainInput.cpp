@@ -390,9 +390,12 @@ void COrderGiver::RefuseBuild(bool withHint)
     if (!m_Target.object)
         return;
     m_Target.object->ShowNoBuildMark();
-    if (withHint)
-        m_World.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f), true, 0.6f,
-                         CellToPixels(m_Target.object->m_Cell), CVector(0.0f, 0.0f));
+    if (CHintGlobalScreen* hint =
+            withHint
+                ? m_World.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f), true,
+                                   0.6f, CellToPixels(m_Target.object->m_Cell), CVector(0.0f, 0.0f))
+                : nullptr)
+        hint->AimAt(*m_Target.object);
 }
 
 // The eggs are taken where the nest keeps them, not where the player clicked.
@@ -434,11 +437,13 @@ void COrderGiver::OrderCamp()
 
 void COrderGiver::OrderFern()
 {
-    const CGrassEntity* fern = m_World.FindGrassAtCell(m_Target.cell);
+    CGrassEntity* fern = m_World.FindGrassAtCell(m_Target.cell);
     if (fern && fern->IsShamanFern())
     {
-        m_World.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER", CVector(0.0f, -60.0f), true,
-                         0.7f, CellToPixels(fern->m_Cell), CVector(12.0f, 12.0f));
+        if (CHintGlobalScreen* hint =
+                m_World.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER", CVector(0.0f, -60.0f),
+                                 true, 0.7f, CellToPixels(fern->m_Cell), CVector(12.0f, 12.0f)))
+            hint->AimAt(*fern);
         OrderIf(m_Person.IsShaman(), EAT_LONGEVITY_GRASS, "IdeasTake");
         return;
     }
