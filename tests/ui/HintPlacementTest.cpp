@@ -78,10 +78,13 @@ void ExpectPlacedClear(const SHintShape& shape, const SHintPlace& place, const C
     EXPECT_TRUE(Holds(thing, place.arrow.tip));
     EXPECT_FALSE(Holds(board, place.arrow.tip));
     EXPECT_TRUE(Holds(board, place.arrow.tail)) << "the arrow comes out from under the board";
-    for (const CVector& point : ShaftPoints(place.arrow, shape.shaftHalf, shape.headLength))
+    const std::vector<CVector> shaft = ShaftPoints(place.arrow, shape.shaftHalf, shape.headLength);
+    for (const CRect& box : clear.arrows)
     {
-        for (const CRect& box : clear.arrows)
-            EXPECT_FALSE(Holds(box, point)) << "the shaft crosses " << Describe(box);
+        EXPECT_EQ(std::count_if(shaft.begin(), shaft.end(),
+                                [&box](const CVector& point) { return Holds(box, point); }),
+                  0)
+            << "the shaft crosses " << Describe(box);
     }
 }
 
@@ -112,6 +115,9 @@ TEST(HintPlacementTest, TheBoardLeavesWhatItMustInSightAndItsArrowEndsOnItsThing
         {"a person on the island with the selected one beside them",
          CRect(460.0f, 260.0f, 490.0f, 340.0f),
          {{kSelected, kStatusLine}, {kSelected}, {}}},
+        {"a button under a line of text the board may not cover nor the arrow cross",
+         CRect(380.0f, 400.0f, 420.0f, 440.0f),
+         {{CRect(340.0f, 360.0f, 460.0f, 390.0f)}, {CRect(340.0f, 360.0f, 460.0f, 390.0f)}, {}}},
     };
     for (const SPlacementCase& c : cases)
     {
