@@ -232,9 +232,9 @@ bool CHintGlobalScreen::IsOtherStaying(std::initializer_list<std::int32_t> own)
 
 void CHintGlobalScreen::Update(float dt)
 {
-    // The player selected another person while the window comes in, or the one selected walked
-    // under it: it makes room for them.
-    if (m_IslandPlacement && !m_bClosing && !m_pGlide && GetWorldAlpha() < 1.0f && IsSelectedPersonInTheWay())
+    // The player selected another person while the window comes in, the one selected walked under
+    // it or what it follows took its board off the screen: it takes its place anew.
+    if (m_IslandPlacement && !m_bClosing && !m_pGlide && GetWorldAlpha() < 1.0f && IsOutOfPlace())
     {
         const SIslandPlacement placed = *m_IslandPlacement;
         // What the window follows is pointed at where it stands now.
@@ -606,15 +606,16 @@ void CHintGlobalScreen::StandClear()
     StandClear(GetIslandKeepClear());
 }
 
-bool CHintGlobalScreen::IsSelectedPersonInTheWay()
+bool CHintGlobalScreen::IsOutOfPlace()
 {
     if (m_IslandPlacement->selected != SelectedId())
         return true;
     const CTerrainEntity* world = GetTerrain();
     CHumanEntity* selected = world ? world->FindSelectedHuman() : nullptr;
-    CRect body;
+    // Nobody selected stands anywhere.
+    CRect body(-1.0e6f, -1.0e6f, -1.0e6f, -1.0e6f);
     SHintShape shape;
-    if (!selected || !selected->GetBodyBox(body) || !MeasureShape(shape) || !m_pBackground->GetSprite())
+    if ((selected && !selected->GetBodyBox(body)) || !MeasureShape(shape) || !m_pBackground->GetSprite())
         return false;
     const CSprite* board = m_pBackground->GetSprite();
     float hotX = 0.0f, hotY = 0.0f;
@@ -622,7 +623,9 @@ bool CHintGlobalScreen::IsSelectedPersonInTheWay()
     const float scale = m_pBackground->m_fScaleX;
     const float left = m_pBackground->GetWorldX() - hotX * scale,
                 top = m_pBackground->GetWorldY() - hotY * scale;
-    if (body.Intersect(CRect(left, top, left + shape.boardWidth, top + shape.boardHeight)))
+    if (left < 0.0f || top < 0.0f || left + shape.boardWidth > shape.screenWidth ||
+        top + shape.boardHeight > shape.screenHeight ||
+        body.Intersect(CRect(left, top, left + shape.boardWidth, top + shape.boardHeight)))
         return true;
     for (CSpriteEntity* pointer : {GetPointer(), GetSecondPointer()})
     {

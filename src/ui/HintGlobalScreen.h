@@ -87,8 +87,9 @@ public:
     void PointAt(const CRect& box, const SKeepClear& clear,
                  const std::optional<CRect>& second = std::nullopt);
     // The same over the island, leaving in sight what the island screen shows (GetIslandKeepClear).
-    // Until the window has come in full it is placed again whenever the player selects another
-    // person.
+    // Until the window has come in full it is placed again whenever that changes under it: the
+    // player selects another person, the selected person walks under it, or what it follows takes
+    // its board off the screen.
     void PointAt(const CRect& box, const std::optional<CRect>& second = std::nullopt);
     // For a lesson about nothing on the screen: no arrow, and the board at the place nearest its own
     // that leaves in sight what is to be kept clear.
@@ -180,9 +181,9 @@ private:
     std::optional<SIslandPlacement> m_IslandPlacement;
     // The island's selected person's id, or -1.
     static std::int32_t SelectedId();
-    // Another person is selected than when the window was placed over the island, or the one
-    // selected stands under its board or an arrow.
-    bool IsSelectedPersonInTheWay();
+    // Another person is selected than when the window was placed over the island, the one selected
+    // stands under its board or an arrow, or its board has left the screen.
+    bool IsOutOfPlace();
 };
 
 // Leads the player to a totem or the stable before its mini-game: the view glides there, a spark

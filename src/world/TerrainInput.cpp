@@ -732,12 +732,14 @@ void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
                         place, CVector(-160.0f, -50.0f));
     if (!hint)
         return;
-    hint->m_pTarget = &person;
     CRect body;
     if (inSight && person.GetBodyBox(body))
+    {
+        hint->m_pTarget = &person;
         hint->AimAt(body);
+    }
     else
-        hint->HidePointer();
+        hint->StandClear();
 }
 
 void CTerrainEntity::HandleRightClick(float /*dt*/)

@@ -462,12 +462,13 @@ bool CCampaignBot::AnswerWindow()
 bool CCampaignBot::FollowLesson()
 {
     CTerrainEntity* world = World();
-    // A player reads a lesson as it comes in, before the next click or drag.
+    // A player lets the view glide to a lesson and reads it as it comes in, before the next click or
+    // drag; one held back under a window waits for the window to be answered.
     if (world && std::any_of(m_Hands.Manager().GetEntities().begin(), m_Hands.Manager().GetEntities().end(),
                              [](CEntity* entity)
                              {
                                  auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
-                                 return hint && !hint->m_bClosing && !hint->GetGlide() &&
+                                 return hint && !hint->m_bClosing && !hint->IsWorldPaused() &&
                                         hint->GetWorldAlpha() < 1.0f;
                              }))
     {

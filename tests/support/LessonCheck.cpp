@@ -219,25 +219,23 @@ std::vector<CRect> FreeCells(CTerrainEntity& world)
     return cells;
 }
 
-// What the window follows, a person or an object, where it is drawn while it is in sight on the
-// island; a lesson about one out of sight points at nothing. Only who or what it is comes from the
-// window, not where it is.
+// What the window follows, a person or an object, where it is drawn while it stands in sight on the
+// island; a lesson about one out of sight follows nothing and points at nothing. Only who or what it
+// is comes from the window, not where it is.
 Thing InSight(const char* what)
 {
     return [what](CHintGlobalScreen& window) -> std::optional<SPart>
     {
         CEntity* target = window.m_pTarget.Get();
-        CRect box;
-        if (auto* person = dynamic_cast<CHumanEntity*>(target); !person || !person->GetBodyBox(box))
-        {
-            auto* object = dynamic_cast<CObject*>(target);
-            if (!object || !object->m_pSprite)
-                return std::nullopt;
-            box = object->GetDrawnBox(*object->m_pSprite);
-        }
-        if (!box.Intersect(kIslandView))
+        if (!target || !Holds(kIslandView, CVector(target->GetWorldX(), target->GetWorldY()), 0.0f))
             return std::nullopt;
-        return SPart{what, box};
+        CRect box;
+        if (auto* person = dynamic_cast<CHumanEntity*>(target); person && person->GetBodyBox(box))
+            return SPart{what, box};
+        auto* object = dynamic_cast<CObject*>(target);
+        if (!object || !object->m_pSprite)
+            return std::nullopt;
+        return SPart{what, object->GetDrawnBox(*object->m_pSprite)};
     };
 }
 
