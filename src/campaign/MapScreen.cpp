@@ -53,6 +53,7 @@ constexpr float kViewStepY = 1828.0f / (kClickBottom - CMapScreen::kTop);
 const CVector kHintTarget(205.0f, 330.0f);
 constexpr float kHintTargetBelow = 10.0f;
 constexpr float kHintClickReach = 50.0f;
+constexpr float kHintPlaceHalf = kHintClickReach / 2.0f;
 constexpr float kHintTextScale = 0.55f;
 const CVector kHintArrow(0.0f, 50.0f);
 
@@ -239,7 +240,14 @@ void CMapScreen::OfferHints()
     if (CHintGlobalScreen* hint = world->ShowHintWithPointer(
             HINT_FAST_MAP_QUICKLY_GO, "TEXT_HINT_FAST_MAP_QUICKLY_GO", CVector(0.0f, -25.0f), false,
             kHintTextScale, kHintTarget, kHintArrow, 0.0f))
+    {
         hint->SetLayer(layer);
+        // The square round the middle of the place a click is taken at.
+        const CVector middle(kHintTarget.x, kHintTarget.y + kHintTargetBelow);
+        hint->PointAt(CRect(middle.x - kHintPlaceHalf, middle.y - kHintPlaceHalf, middle.x + kHintPlaceHalf,
+                            middle.y + kHintPlaceHalf),
+                      SKeepClear{});
+    }
 }
 
 void CMapScreen::TakeHintClick()

@@ -152,10 +152,10 @@ CNewTaskScreen::CNewTaskScreen()
         m_pOkButton = MakeOkButton(*this);
         manager->AddEntity(m_pOkButton);
 
-        auto* panel = new CPanelTaskEntity();
-        panel->SetParent(this);
-        panel->SetDepth(kPanelDepth);
-        manager->AddEntity(panel);
+        m_pPanel = new CPanelTaskEntity();
+        m_pPanel->SetParent(this);
+        m_pPanel->SetDepth(kPanelDepth);
+        manager->AddEntity(m_pPanel);
 
         m_Twigs = AddFramingTwigs(*this, *manager, kTwigDepthScale);
 
@@ -206,7 +206,18 @@ void CNewTaskScreen::Update(float dt)
     if (!IsBuildTask())
         return;
     if (CHintGlobalScreen* hint = OfferLesson(*world, kMaterialsLesson))
+    {
         hint->SetLayer(GetWorldLayer() + 1.0f);
+        // The texts the lesson asks the player to read stay in sight, and so does OK.
+        SKeepClear clear;
+        if (m_pPanel)
+            clear.board = m_pPanel->GetTextAreas();
+        if (m_pOkButton)
+            clear.board.push_back(m_pOkButton->m_Rect);
+        clear.arrows = clear.board;
+        if (m_pPanel)
+            hint->PointAt(m_pPanel->GetMaterialsBox(), clear);
+    }
 }
 
 void CNewTaskScreen::Render()

@@ -11,6 +11,7 @@ namespace QLMFramework
 {
 
 class CMyButtonEntity;
+class CPanelTaskEntity;
 class CTwigEntity;
 
 // The window that announces the current task over the island: the task panel over a flowered
@@ -54,6 +55,7 @@ private:
     static int s_nOpenCount;
 
     CMyButtonEntity* m_pOkButton = nullptr; // a child; dies with the window
+    CPanelTaskEntity* m_pPanel = nullptr;   // a child; dies with the window
     std::vector<CTwigEntity*> m_Twigs;
 };
 

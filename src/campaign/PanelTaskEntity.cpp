@@ -57,6 +57,12 @@ constexpr SOffset kStones{70.0f, 200.0f};
 constexpr SOffset kSkins{180.0f, 200.0f};
 constexpr SOffset kCount{20.0f, -10.0f};
 constexpr float kCountScale = 0.5f;
+// The materials' pictures reach this far round their points, and their counts this far right.
+constexpr float kIndicatorHalf = 20.0f;
+constexpr float kCountWidth = 30.0f;
+// The hint takes three lines at most, the headings one.
+constexpr float kHintLinesHeight = 56.0f;
+constexpr float kHeadingHalfWidth = 90.0f, kHeadingHeight = 26.0f;
 
 void DrawSprite(const char* name, float x, float y, std::uint32_t color, float scaleX = 1.0f,
                 float scaleY = 1.0f)
@@ -133,6 +139,29 @@ void CPanelTaskEntity::Render()
         DrawIndicator(GetWindowSprite("IndicatorBuildSkin"), x + kSkins.x, y + kSkins.y, TruncToInt(skins));
     if (gems >= 2)
         DrawIndicator(GetWindowSprite("IndicatorBuildGems"), x + kStones.x, y + kStones.y, gems);
+}
+
+CRect CPanelTaskEntity::GetMaterialsBox()
+{
+    const float x = GetWorldX(), y = GetWorldY();
+    return CRect(x + kWood.x - kIndicatorHalf, y + kWood.y - kIndicatorHalf,
+                 x + kSkins.x + kCount.x + kCountWidth, y + kSkins.y + kIndicatorHalf);
+}
+
+std::vector<CRect> CPanelTaskEntity::GetTextAreas()
+{
+    const float x = GetWorldX(), y = GetWorldY();
+    const auto heading = [x, y](const SOffset& at)
+    {
+        return CRect(x + at.x - kHeadingHalfWidth, y + at.y - kHeadingHeight / 2.0f,
+                     x + at.x + kHeadingHalfWidth, y + at.y + kHeadingHeight);
+    };
+    return {CRect(x + kTextBox.x, y + kTextBox.y, x + kTextBox.x + kTextBoxWidth,
+                  y + kTextBox.y + kTextBoxHeight),
+            heading(kHintHeading),
+            CRect(x + kHintBox.x, y + kHintBox.y, x + kHintBox.x + kHintBoxWidth,
+                  y + kHintBox.y + kHintLinesHeight),
+            heading(kMaterialsHeading)};
 }
 
 void CPanelTaskEntity::DrawIndicator(CSprite* sprite, float px, float py, int count)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/scene/Entity.h"
+#include "kit/Geometry.h"
+
+#include <vector>
 
 namespace QLMFramework
 {
@@ -19,6 +22,11 @@ public:
     // One material: the sprite at the point and "x<count>" to its right. Nothing for a null sprite
     // but the count.
     void DrawIndicator(CSprite* sprite, float px, float py, int count);
+    // Where the materials' pictures and counts stand on the screen.
+    CRect GetMaterialsBox();
+    // Where the texts stand on the screen: the task's heading and text, the hint's heading and
+    // its first lines and the materials' heading.
+    std::vector<CRect> GetTextAreas();
 };
 
 } // namespace QLMFramework

@@ -402,15 +402,18 @@ void CSwingEntity::Update(float dt)
         if (CHintGlobalScreen* hint = m_pTerrain->ShowHint(
                 HINT_FAST_SELECT_SWING, "TEXT_HINT_FAST_SELECT_SWING", CVector(0.0f, -35.0f), false, 0.55f,
                 CVector(m_Cell.x * 20.0f, m_Cell.y * 20.0f), CVector(0.0f, 0.0f)))
-            hint->m_pTarget = this;
+            hint->AimAt(*this);
         return;
     }
     CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
-    CEntity* button = screen ? screen->GetDestroyButton() : nullptr;
-    if (m_bSelected && m_pTerrain->IsHintPending(HINT_FAST_DELETE_SWING) && button)
-        m_pTerrain->ShowHintWithPointer(
-            HINT_FAST_DELETE_SWING, "TEXT_HINT_FAST_DELETE_SWING", CVector(0.0f, -45.0f), true, 0.55f,
-            CVector(button->GetWorldX(), button->GetWorldY()), CVector(0.0f, 50.0f), 0.0f);
+    CMyButtonEntity* button = screen ? screen->GetDestroyButton() : nullptr;
+    if (CHintGlobalScreen* hint =
+            m_bSelected && m_pTerrain->IsHintPending(HINT_FAST_DELETE_SWING) && button
+                ? m_pTerrain->ShowHintWithPointer(
+                      HINT_FAST_DELETE_SWING, "TEXT_HINT_FAST_DELETE_SWING", CVector(0.0f, -45.0f), true,
+                      0.55f, CVector(button->GetWorldX(), button->GetWorldY()), CVector(0.0f, 50.0f), 0.0f)
+                : nullptr)
+        hint->PointAt(button->m_Rect);
 }
 
 void CSwingEntity::SetSelected(bool selected)

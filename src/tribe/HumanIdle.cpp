@@ -47,6 +47,8 @@ constexpr int kChildFarWalkBox = 50;
 constexpr int kKindergartenStay = 95;
 // Hint windows draw their texts at one size whatever they are asked.
 constexpr float kHintScale = 0.6f;
+// Where a panel hint's board stands and its arrow until they are placed.
+const CVector kHintPlace{400.0f, 300.0f};
 const CVector kPointerUp{0.0f, 50.0f};
 
 // What the panel hints ask of the selected person and the island screen.
@@ -60,6 +62,41 @@ struct SPanelState
     bool illShown;
 };
 
+// Where on the island screen a panel hint points: true with the box of what it points at.
+using PanelThing = bool (*)(CTerrainScreen&, CRect&);
+
+// The person's panel with the status line risen above it.
+bool PersonPanel(CTerrainScreen& screen, CRect& box)
+{
+    const CPanelScreen* panel = screen.GetPanel();
+    if (panel)
+        box = panel->GetPersonArea();
+    return panel != nullptr;
+}
+
+// The shaman's or the sick person's sign at the portrait's corner.
+bool Sign(CTerrainScreen&, CRect& box)
+{
+    box = CInfoHumanScreen::GetSign();
+    return true;
+}
+
+bool NextHumanButton(CTerrainScreen& screen, CRect& box)
+{
+    const CMyButtonEntity* next = screen.GetNextHumanButton();
+    if (next)
+        box = next->m_Rect;
+    return next != nullptr;
+}
+
+bool InfoButton(CTerrainScreen& screen, CRect& box)
+{
+    const CMyButtonEntity* info = screen.GetInfoButton();
+    if (info)
+        box = info->m_Rect;
+    return info != nullptr;
+}
+
 // A tutorial hint about the selected person's panels; it opens only where its condition holds.
 struct SPanelHint
 {
@@ -68,40 +105,23 @@ struct SPanelHint
     const char* key;
     float textY;
     bool clickToContinue;
-    CVector window;
-    CVector pointer;
-    // While the next-person button shows, the arrow comes down onto it from a board above it.
-    bool atNextHuman;
+    // What its arrow points at; none for a board about nothing.
+    PanelThing aim;
 };
-
-SPanelHint PanelHint(bool SPanelState::*applies, std::int32_t id, const char* key, float textY,
-                     bool clickToContinue, const CVector& window, const CVector& pointer = kPointerUp)
-{
-    return {applies, id, key, textY, clickToContinue, window, pointer, false};
-}
-
-SPanelHint NextHumanHint(bool SPanelState::*applies, std::int32_t id, const char* key, float textY,
-                         bool clickToContinue, const CVector& window)
-{
-    return {applies, id, key, textY, clickToContinue, window, kPointerUp, true};
-}
 
 // In the order they are offered.
 const SPanelHint kPanelHints[] = {
-    PanelHint(&SPanelState::needsWindowShown, HINT_FAST_HUMAN_PANEL, "TEXT_HINT_FAST_HUMAN_PANEL", -65.0f,
-              true, {400.0f, 480.0f}),
-    PanelHint(&SPanelState::shaman, HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true,
-              {240.0f, 480.0f}),
-    NextHumanHint(&SPanelState::nextHumanShown, HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
-                  -40.0f, false, {340.0f, 547.0f}),
-    NextHumanHint(&SPanelState::needsWindowShown, HINT_FAST_NEXT_HUMAN_QUICKLY,
-                  "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY", -80.0f, true, {400.0f, 480.0f}),
-    PanelHint(&SPanelState::quicklyDone, HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true,
-              {400.0f, 300.0f}, {0.0f, 0.0f}),
-    PanelHint(&SPanelState::infoShown, HINT_FAST_INFORMATION_BUTTON, "TEXT_HINT_FAST_INFORMATION_BUTTON",
-              -45.0f, false, {543.0f, 528.0f}),
-    PanelHint(&SPanelState::illShown, HINT_FAST_ILL_SYMBOL, "TEXT_HINT_FAST_ILL_SYMBOL", -85.0f, true,
-              {240.0f, 480.0f}),
+    {&SPanelState::needsWindowShown, HINT_FAST_HUMAN_PANEL, "TEXT_HINT_FAST_HUMAN_PANEL", -65.0f, true,
+     PersonPanel},
+    {&SPanelState::shaman, HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true, Sign},
+    {&SPanelState::nextHumanShown, HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN", -40.0f, false,
+     NextHumanButton},
+    {&SPanelState::needsWindowShown, HINT_FAST_NEXT_HUMAN_QUICKLY, "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY",
+     -80.0f, true, NextHumanButton},
+    {&SPanelState::quicklyDone, HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true, nullptr},
+    {&SPanelState::infoShown, HINT_FAST_INFORMATION_BUTTON, "TEXT_HINT_FAST_INFORMATION_BUTTON", -45.0f,
+     false, InfoButton},
+    {&SPanelState::illShown, HINT_FAST_ILL_SYMBOL, "TEXT_HINT_FAST_ILL_SYMBOL", -85.0f, true, Sign},
 };
 
 // Present, visible and fully faded in.
@@ -293,14 +313,17 @@ void CHumanEntity::UpdateTutorialHints()
     for (const SPanelHint& hint : kPanelHints)
     {
         CHintGlobalScreen* window =
-            state.*hint.applies ? world->ShowHintWithPointer(hint.id, hint.key, CVector(0.0f, hint.textY),
-                                                             hint.clickToContinue, kHintScale, hint.window,
-                                                             hint.pointer, 0.0f)
-                                : nullptr;
+            state.*hint.applies
+                ? world->ShowHintWithPointer(hint.id, hint.key, CVector(0.0f, hint.textY),
+                                             hint.clickToContinue, kHintScale, kHintPlace, kPointerUp, 0.0f)
+                : nullptr;
         if (!window)
             continue;
-        if (CMyButtonEntity* next = screen->GetNextHumanButton(); hint.atNextHuman && IsShown(next))
-            window->PointAt(next->m_Rect);
+        CRect box;
+        if (hint.aim && hint.aim(*screen, box))
+            window->PointAt(box);
+        else
+            window->StandClear();
         return;
     }
 }

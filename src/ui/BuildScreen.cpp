@@ -20,6 +20,7 @@
 #include "world/TerrainEntity.h"
 
 #include <limits>
+#include <optional>
 
 namespace QLMFramework
 {
@@ -59,7 +60,8 @@ constexpr float kTitleRise = 280.0f;
 constexpr float kTitleScale = 1.2f;
 constexpr float kGhostLayer = 15.0f;
 
-// The swing's lesson: a window beside the swing's card with its arrow pointing down at it.
+// The swing's lesson: a window beside the swing's card until it is placed clear of the cards the
+// player may choose and of OK, pointing at the swing's card.
 const CVector kHintPoint{520.0f, 400.0f};
 const CVector kHintTextOffset{0.0f, -45.0f};
 const CVector kHintArrow{0.0f, 50.0f};
@@ -126,7 +128,23 @@ void CBuildScreen::Update(float dt)
     if (CHintGlobalScreen* hint =
             world->ShowHintWithPointer(HINT_FAST_BUILD_SWING, "TEXT_HINT_FAST_BUILD_SWING", kHintTextOffset,
                                        false, kHintTextScale, kHintPoint, kHintArrow, 0.0f))
+    {
         hint->SetLayer(GetWorldLayer() + 1.0f);
+        SKeepClear clear;
+        std::optional<CRect> swing;
+        for (CButtonBuildEntity* card : GetBuildButtons())
+        {
+            if (card && card->GetName() == "SWING")
+                swing = card->m_Rect;
+            else if (card && !card->IsLocked())
+                clear.board.push_back(card->m_Rect);
+        }
+        if (const CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton))
+            clear.board.push_back(ok->m_Rect);
+        clear.arrows = clear.board;
+        if (swing)
+            hint->PointAt(*swing, clear);
+    }
 }
 
 void CBuildScreen::Render()

@@ -2,6 +2,7 @@
 
 #include "framework/app/Engine.h"
 #include "framework/gui/BestTextEntity.h"
+#include "framework/gui/GUIEntity.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/AnimationEffector.h"
 #include "framework/scene/EntityManager.h"
@@ -15,7 +16,12 @@
 #include "kit/FontRegistry.h"
 #include "kit/ResourceManager.h"
 #include "kit/Sprite.h"
+#include "objects/Object.h"
 #include "objects/Totem.h"
+#include "tribe/HumanEntity.h"
+#include "ui/InfoHumanScreen.h"
+#include "ui/PanelScreen.h"
+#include "ui/StatusHumanEntity.h"
 #include "ui/WindowSupport.h"
 #include "world/PlayerAttention.h"
 #include "world/TerrainEntity.h"
@@ -24,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 namespace QLMFramework
 {
@@ -46,13 +51,43 @@ const CVector kDefaultPointerPosition(0.0f, 50.0f);
 // points at, so it is seen to touch it.
 constexpr float kTailUnderBoard = 12.0f;
 constexpr float kTipInto = 4.0f;
-constexpr float kArrowUp = std::numbers::pi_v<float>;
 // The arrow squeezes to 90 % of its height and back every 1.4 seconds.
 constexpr float kPulseHalfPeriod = 0.7f;
 constexpr float kPulseLow = 0.9f;
 
-// The arrow's picture runs straight from its tail down to its head's shoulders at this row.
+// The arrow's picture runs straight from its tail down to its head's shoulders at this row; its
+// shaft starts at the row kArrowTail and is kArrowShaftHalf wide either side of its middle, and its
+// head, kArrowHeadHalf wide either side at its top row kArrowHeadTop, narrows down to its point.
 constexpr float kArrowShoulders = 36.0f;
+constexpr float kArrowTail = 2.0f;
+constexpr float kArrowShaftHalf = 8.0f;
+constexpr float kArrowHeadHalf = 22.0f;
+constexpr float kArrowHeadTop = 40.0f;
+// Of an arrow placed by PointAt, at least this much shaft shows between the board and the head.
+constexpr float kShaftInSight = 8.0f;
+// The selected person may walk this far while a lesson fades in.
+constexpr float kStepRoom = 12.0f;
+// A board finding no room at its size shrinks to this.
+constexpr float kSmallBoard = 0.85f;
+// The island screen's buttons, which lessons leave in sight.
+const std::string kIslandButtons[] = {"Task",  "SkipTutorial", "Menu",      "Map",    "Build",
+                                      "Tools", "Info",         "NextHuman", "Locate", "DestroyObject"};
+
+// How far the view's glide under way still moves what the island shows.
+CVector ViewStillToGo(const CTerrainEntity& world)
+{
+    CAnimationEffector* glide = world.GetGlideEffector();
+    if (!glide || glide->m_bPaused)
+        return CVector(0.0f, 0.0f);
+    const SEffectorKey* x = glide->FindKey(CAnimationEffector::TRACK_X, glide->m_fDuration);
+    const SEffectorKey* y = glide->FindKey(CAnimationEffector::TRACK_Y, glide->m_fDuration);
+    return x && y ? CVector(x->m_fValue - world.m_fX, y->m_fValue - world.m_fY) : CVector(0.0f, 0.0f);
+}
+
+bool IsInSight(CEntity& entity)
+{
+    return !entity.m_bDead && entity.IsWorldVisible() && entity.GetWorldAlpha() > 0.0f;
+}
 
 // Stretched along its length, an arrow grows only its shaft: the tail under the board and the head
 // keep the picture's size, so a long arrow's head hides no more than a short one's.
@@ -196,6 +231,23 @@ bool CHintGlobalScreen::IsOtherStaying(std::initializer_list<std::int32_t> own)
 
 void CHintGlobalScreen::Update(float dt)
 {
+    // The player selected another person while the window comes in, the one selected walked under
+    // it or what it follows took its board off the screen: it takes its place anew.
+    if (m_IslandPlacement && !m_bClosing && !m_bArriving && GetWorldAlpha() < 1.0f && IsOutOfPlace())
+    {
+        const SIslandPlacement placed = *m_IslandPlacement;
+        // What the window follows is pointed at where it stands now.
+        CEntity* target = m_pTarget.Get();
+        const CVector at =
+            target && m_Aim ? CVector(target->GetWorldX(), target->GetWorldY()) : CVector(0.0f, 0.0f);
+        if (target && m_Aim)
+            PointAt(CRect(m_Aim->x1 + at.x, m_Aim->y1 + at.y, m_Aim->x2 + at.x, m_Aim->y2 + at.y),
+                    placed.second);
+        else if (placed.box)
+            PointAt(*placed.box, placed.second);
+        else
+            StandClear();
+    }
     CScreenEntity::Update(dt);
     if (m_bArriving && m_bKeepView)
         Arrive();
@@ -431,26 +483,229 @@ void CHintGlobalScreen::AimAt(const CRect& box)
         GlideTo(m_GlideEnd + CVector(0.0f, lack));
 }
 
-void CHintGlobalScreen::PointAt(const CRect& box)
+bool CHintGlobalScreen::MeasureShape(SHintShape& shape) const
 {
-    float boardTop = 0.0f, boardBottom = 0.0f, reach = 0.0f;
-    if (!m_pEngine || !MeasureArrow(boardTop, boardBottom, reach))
-        return;
-    const float boardHeight = boardBottom - boardTop;
-    const float x = std::clamp((box.x1 + box.x2) / 2.0f, 0.0f, m_pEngine->m_fWidth);
-    const float top = box.y1 + kTipInto, foot = box.y2 - kTipInto;
-    // Down at the top from above, unless that board would leave the screen's top and one below
-    // the foot would not leave its bottom.
-    const bool below = top - reach + kTailUnderBoard - boardHeight < 0.0f &&
-                       foot + reach - kTailUnderBoard + boardHeight <= m_pEngine->m_fHeight;
-    const float tip = below ? foot : top;
-    const float tail = below ? tip + reach : tip - reach;
-    const float windowY = below ? tail - kTailUnderBoard - boardTop : tail + kTailUnderBoard - boardBottom;
-    SetPosition(x, windowY);
+    ResourceManager* resources = m_pEngine ? m_pEngine->m_pResourceManager : nullptr;
+    const CSprite* board = m_pBackground->GetSprite();
+    const CSprite* arrow = resources ? resources->GetSprite("HintPointer") : nullptr;
+    if (!board || !arrow)
+        return false;
+    const float scale = m_pBackground->m_fScaleX;
+    float hotX = 0.0f, hotY = 0.0f;
+    arrow->GetHotSpot(&hotX, &hotY);
+    shape.screenWidth = m_pEngine->m_fWidth;
+    shape.screenHeight = m_pEngine->m_fHeight;
+    shape.boardWidth = board->GetWidth() * scale;
+    shape.boardHeight = board->GetHeight() * scale;
+    shape.tailUnder = kTailUnderBoard;
+    shape.tipInto = kTipInto;
+    shape.stub = (hotY - kArrowTail) * scale;
+    shape.shaftHalf = kArrowShaftHalf * scale;
+    shape.headHalf = kArrowHeadHalf * scale;
+    shape.headLength = (arrow->GetHeight() - kArrowHeadTop) * scale;
+    shape.shortest = kTailUnderBoard + shape.headLength + kShaftInSight;
+    shape.pulse = (1.0f - kPulseLow) * (arrow->GetHeight() - hotY) * scale;
+    return true;
+}
+
+void CHintGlobalScreen::MoveBoardTo(const CRect& board)
+{
+    const CSprite* sprite = m_pBackground->GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float scale = m_pBackground->m_fScaleX;
+    // A window that follows its target stands on it, in the world's pixels all the same.
+    SetWorldPosition(board.x1 - kBackgroundPosition.x + hotX * scale,
+                     board.y1 - kBackgroundPosition.y + hotY * scale);
     m_BoardShift = CVector(0.0f, 0.0f);
     m_pBackground->SetPosition(kBackgroundPosition.x, kBackgroundPosition.y);
-    ShowPointer(CVector(0.0f, tail - windowY - kBackgroundPosition.y), below ? kArrowUp : 0.0f);
-    KeepBoardOnScreen();
+}
+
+void CHintGlobalScreen::RunPointer(CEntityRef<CSpriteEntity>& part, const SArrowPlace& arrow)
+{
+    const CSprite* sprite = m_pEngine->m_pResourceManager->GetSprite("HintPointer");
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float scale = m_pBackground->m_fScaleX;
+    const CVector run = arrow.tip - arrow.tail;
+    const CVector board(GetWorldX() + kBackgroundPosition.x, GetWorldY() + kBackgroundPosition.y);
+    // The picture points down at angle 0; its length runs from the hot spot at its tail.
+    MakePointer(part, (arrow.tail - board) * (1.0f / scale), std::atan2(-run.x, run.y),
+                run.GetLength() / ((sprite->GetHeight() - hotY) * scale));
+}
+
+void CHintGlobalScreen::AimAt(CObject& object)
+{
+    m_pTarget = &object;
+    const CVector at(object.GetWorldX(), object.GetWorldY());
+    constexpr float kHalfCell = CTerrainEntity::kCellSize / 2.0f;
+    AimAt(object.m_pSprite ? object.GetDrawnBox(*object.m_pSprite)
+                           : CRect(at.x - kHalfCell, at.y - kHalfCell, at.x + kHalfCell, at.y + kHalfCell));
+}
+
+void CHintGlobalScreen::PointAt(const CRect& box, const SKeepClear& clear, const std::optional<CRect>& second)
+{
+    SHintShape shape;
+    if (!MeasureShape(shape))
+        return;
+    std::optional<SHintPlace> place = PlaceHint(shape, box, second, clear);
+    // Where the board finds no room at its size, it shrinks; where it still finds none, what the
+    // arrows cross gives way first, then what the board covers: the things themselves always stay
+    // in sight.
+    const float scale = m_pBackground->m_fScaleX;
+    if (!place && scale > kSmallBoard)
+    {
+        SetBoardScale(kSmallBoard);
+        if (MeasureShape(shape))
+            place = PlaceHint(shape, box, second, clear);
+        if (!place)
+        {
+            SetBoardScale(scale);
+            MeasureShape(shape);
+        }
+    }
+    if (!place)
+        place = PlaceHint(shape, box, second, SKeepClear{clear.board, {}, clear.rather});
+    if (!place)
+        place = PlaceHint(shape, box, second, SKeepClear{});
+    if (!place)
+        return;
+    MoveBoardTo(place->board);
+    RunPointer(m_pPointer, place->arrow);
+    if (place->second)
+        RunPointer(m_pSecondPointer, *place->second);
+    else
+        DropPart(m_pSecondPointer, *m_pBackground);
+}
+
+void CHintGlobalScreen::PointAt(const CRect& box, const std::optional<CRect>& second)
+{
+    m_IslandPlacement = SIslandPlacement{box, second, SelectedId()};
+    PointAt(box, GetIslandKeepClear(), second);
+}
+
+void CHintGlobalScreen::StandClear()
+{
+    m_IslandPlacement = SIslandPlacement{std::nullopt, std::nullopt, SelectedId()};
+    StandClear(GetIslandKeepClear());
+}
+
+bool CHintGlobalScreen::IsOutOfPlace()
+{
+    if (m_IslandPlacement->selected != SelectedId())
+        return true;
+    const CTerrainEntity* world = GetTerrain();
+    CHumanEntity* selected = world ? world->FindSelectedHuman() : nullptr;
+    // Nobody selected stands anywhere.
+    CRect body(-1.0e6f, -1.0e6f, -1.0e6f, -1.0e6f);
+    SHintShape shape;
+    if ((selected && !selected->GetBodyBox(body)) || !MeasureShape(shape) || !m_pBackground->GetSprite())
+        return false;
+    const CSprite* board = m_pBackground->GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    board->GetHotSpot(&hotX, &hotY);
+    const float scale = m_pBackground->m_fScaleX;
+    const float left = m_pBackground->GetWorldX() - hotX * scale,
+                top = m_pBackground->GetWorldY() - hotY * scale;
+    if (left < 0.0f || top < 0.0f || left + shape.boardWidth > shape.screenWidth ||
+        top + shape.boardHeight > shape.screenHeight ||
+        body.Intersect(CRect(left, top, left + shape.boardWidth, top + shape.boardHeight)))
+        return true;
+    for (CSpriteEntity* pointer : {GetPointer(), GetSecondPointer()})
+    {
+        const CSprite* arrow = pointer ? pointer->GetSprite() : nullptr;
+        if (!arrow)
+            continue;
+        arrow->GetHotSpot(&hotX, &hotY);
+        const float reach = (arrow->GetHeight() - hotY) * pointer->GetWorldScaleY();
+        const float angle = pointer->GetWorldAngle();
+        const CVector tail(pointer->GetWorldX(), pointer->GetWorldY());
+        if (ArrowCrosses(shape,
+                         SArrowPlace{tail, tail + CVector(-reach * std::sin(angle), reach * std::cos(angle))},
+                         body))
+            return true;
+    }
+    return false;
+}
+
+std::int32_t CHintGlobalScreen::SelectedId()
+{
+    const CTerrainEntity* world = GetTerrain();
+    const CHumanEntity* selected = world ? world->FindSelectedHuman() : nullptr;
+    return selected ? selected->GetId() : -1;
+}
+
+void CHintGlobalScreen::StandClear(const SKeepClear& clear)
+{
+    HidePointer();
+    SHintShape shape;
+    if (!MeasureShape(shape))
+        return;
+    const CSprite* sprite = m_pBackground->GetSprite();
+    float hotX = 0.0f, hotY = 0.0f;
+    sprite->GetHotSpot(&hotX, &hotY);
+    const float scale = m_pBackground->m_fScaleX;
+    const float left = m_pBackground->GetWorldX() - hotX * scale,
+                top = m_pBackground->GetWorldY() - hotY * scale;
+    if (const std::optional<CRect> board =
+            PlaceBoard(shape, CRect(left, top, left + shape.boardWidth, top + shape.boardHeight), clear))
+        MoveBoardTo(*board);
+}
+
+SKeepClear CHintGlobalScreen::GetIslandKeepClear()
+{
+    SKeepClear clear;
+    CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    CTerrainEntity* world = screen ? screen->m_pWorld : nullptr;
+    if (!world)
+        return clear;
+    const CHumanEntity* selected = world->FindSelectedHuman();
+    // The people stand where a glide of the view under way will take them.
+    const CVector ahead = ViewStillToGo(*world);
+    for (CHumanEntity* person : world->m_Humans)
+    {
+        CRect body;
+        if (!person->GetBodyBox(body))
+            continue;
+        body = CRect(body.x1 + ahead.x, body.y1 + ahead.y, body.x2 + ahead.x, body.y2 + ahead.y);
+        if (person != selected)
+        {
+            clear.rather.push_back(body);
+            continue;
+        }
+        const CRect room(body.x1 - kStepRoom, body.y1 - kStepRoom, body.x2 + kStepRoom, body.y2 + kStepRoom);
+        clear.board.push_back(room);
+        clear.arrows.push_back(room);
+    }
+    // An arrow may pass over a counter's picture, not over its number.
+    const std::vector<CRect> groups = CPanelScreen::GetCounterGroups();
+    clear.board.insert(clear.board.end(), groups.begin(), groups.end());
+    const std::vector<CRect> numbers = CPanelScreen::GetCounterNumbers();
+    clear.arrows.insert(clear.arrows.end(), numbers.begin(), numbers.end());
+    // A person just selected has their status line and panel come up in a moment.
+    CPanelScreen* panel = screen->GetPanel();
+    if (CStatusHumanEntity* line = panel ? panel->GetStatusLine() : nullptr;
+        line && (selected || line->IsUp()))
+    {
+        clear.board.push_back(line->GetRisenBox());
+        clear.arrows.push_back(line->GetRisenBox());
+    }
+    if (selected || screen->GetHumanInfo() || screen->GetObjectInfo())
+    {
+        clear.board.push_back(CInfoHumanScreen::GetArea());
+        clear.arrows.push_back(CInfoHumanScreen::GetNameAndNeeds());
+    }
+    for (CGUIEntity* button : CGUIEntity::GetAll())
+    {
+        if (std::find(std::begin(kIslandButtons), std::end(kIslandButtons), button->GetName()) !=
+                std::end(kIslandButtons) &&
+            IsInSight(*button))
+        {
+            clear.board.push_back(button->m_Rect);
+            clear.arrows.push_back(button->m_Rect);
+        }
+    }
+    return clear;
 }
 
 void CHintGlobalScreen::ShowPointer(const CVector& position, float angle, float length)

@@ -5,6 +5,7 @@
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/Enums.h"
 #include "kit/Geometry.h"
+#include "ui/HintPlacement.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -71,14 +72,34 @@ public:
     void ShowPointer(const CVector& position, float angle, float length = 1.0f);
     // A second arrow the same way, for a lesson about two things apart.
     void ShowSecondPointer(const CVector& position, float angle, float length = 1.0f);
-    // Once the glide is over, the arrow points at the target from a board clear of it: down at the
-    // top of the box from above or, where the screen leaves no room, up at its foot from below. The
-    // box is where the target is drawn on the screen now; the glide ends low enough to leave room
-    // for the board above it.
+    // Once the glide is over, the arrow points at the target as PointAt places it. The box is where
+    // the target is drawn on the screen now; the glide ends low enough to leave room for the board
+    // above it.
     void AimAt(const CRect& box);
-    // The same with a screen box, at once; the arrow's tail is tucked under the board's edge and
-    // the board stays on the screen.
-    void PointAt(const CRect& box);
+    // Follows the object once the glide is over, and points at where it is drawn.
+    void AimAt(CObject& object);
+    // At once, from where the box stands on the screen now: the board takes the side and the
+    // distance that leave the box and what is to be kept clear in sight (see PlaceHint), and the
+    // arrow runs from under its edge onto the box; a second box gets the second arrow, and without
+    // one none shows. Where no place leaves all of it in sight, the arrows may cross what they
+    // should not, and then the board may cover it.
+    void PointAt(const CRect& box, const SKeepClear& clear,
+                 const std::optional<CRect>& second = std::nullopt);
+    // The same over the island, leaving in sight what the island screen shows (GetIslandKeepClear).
+    // Until the window has come in full it is placed again whenever that changes under it: the
+    // player selects another person, the selected person walks under it, or what it follows takes
+    // its board off the screen.
+    void PointAt(const CRect& box, const std::optional<CRect>& second = std::nullopt);
+    // For a lesson about nothing on the screen: no arrow, and the board at the place nearest its own
+    // that leaves in sight what is to be kept clear.
+    void StandClear(const SKeepClear& clear);
+    // The same over the island, placed again as PointAt's.
+    void StandClear();
+    // What a lesson over the island leaves in sight: the selected person, with room for a few
+    // steps, what the panel tells (the counters, the status line, the person's panel) and the
+    // island screen's buttons; the people about the board had rather not cover. Empty without an
+    // island screen.
+    static SKeepClear GetIslandKeepClear();
     void HidePointer();
     // Shrinks the board, its texts and its arrows by the factor about the board's hot spot, for a
     // window with little room to leave clear; the arrows keep their places on the board.
@@ -115,6 +136,13 @@ private:
     // The board's top and bottom from the window's point, and the arrow's length from its tail;
     // false without their pictures.
     bool MeasureArrow(float& boardTop, float& boardBottom, float& reach) const;
+    // The board's and the arrow's sizes on the screen at the board's scale; false without their
+    // pictures.
+    bool MeasureShape(SHintShape& shape) const;
+    // Moves the window so that its board covers the screen box, its parts with it.
+    void MoveBoardTo(const CRect& board);
+    // The pulsing arrow in the part's place, from its tail to its tip on the screen.
+    void RunPointer(CEntityRef<CSpriteEntity>& part, const SArrowPlace& arrow);
     // Moves the board inside the screen when its place would put part of it outside; the arrow
     // keeps its place on the screen.
     void KeepBoardOnScreen();
@@ -148,6 +176,20 @@ private:
     std::optional<CRect> m_Aim;
     // Set by ShowBy: the window comes where the view already is.
     bool m_bKeepView = false;
+    // What the window was placed by over the island, and the person selected then: a window about
+    // nothing has no box.
+    struct SIslandPlacement
+    {
+        std::optional<CRect> box;
+        std::optional<CRect> second;
+        std::int32_t selected;
+    };
+    std::optional<SIslandPlacement> m_IslandPlacement;
+    // The island's selected person's id, or -1.
+    static std::int32_t SelectedId();
+    // Another person is selected than when the window was placed over the island, the one selected
+    // stands under its board or an arrow, or its board has left the screen.
+    bool IsOutOfPlace();
 };
 
 // Leads the player to a totem or the stable before its mini-game: the view glides there, a spark

@@ -40,6 +40,10 @@ constexpr float kSecondMarkScale = 0.5f;
 constexpr float kBarInset = 5.0f;
 const CVector kPortraitPoint{289.0f, 544.0f};
 constexpr float kPortraitDepth = 1.0f;
+// The sign's and the bars' pictures, and how far the person buttons right of the needs reach.
+constexpr float kMarkHalf = 12.0f;
+constexpr float kBarWidth = 80.0f, kBarHeight = 10.0f;
+const CVector kAreaFarCorner{564.0f, 596.0f};
 // The clip is cut to the screen anyway; the bound keeps a wild value within an int.
 constexpr float kMaxClipWidth = 4096.0f;
 
@@ -53,6 +57,22 @@ CInfoHumanScreen::CInfoHumanScreen(const CHumanEntity& person) : m_nHumanId(pers
 }
 
 CInfoHumanScreen::~CInfoHumanScreen() = default;
+
+CRect CInfoHumanScreen::GetArea()
+{
+    return CRect(kMarkPoint.x - kMarkHalf, kMarkPoint.y - kMarkHalf, kAreaFarCorner.x, kAreaFarCorner.y);
+}
+
+CRect CInfoHumanScreen::GetNameAndNeeds()
+{
+    return CRect(kNeeds[0].bar.x, kNameTop, kNeeds[2].bar.x + kBarWidth, kNeeds[1].bar.y + kBarHeight);
+}
+
+CRect CInfoHumanScreen::GetSign()
+{
+    return CRect(kMarkPoint.x - kMarkHalf, kMarkPoint.y - kMarkHalf, kMarkPoint.x + kMarkHalf,
+                 kMarkPoint.y + kMarkHalf);
+}
 
 void CInfoHumanScreen::AddPortrait()
 {

@@ -29,6 +29,12 @@ public:
     void Render() override;
 
     std::int32_t GetHumanId() const { return m_nHumanId; }
+    // The middle of the panel the person's sign, portrait, name, needs and buttons fill.
+    static CRect GetArea();
+    // Where the name and the needs' labels and bars are drawn.
+    static CRect GetNameAndNeeds();
+    // Where the shaman's or the sick person's sign is drawn.
+    static CRect GetSign();
 
 private:
     // What the panel drew last.

@@ -169,19 +169,15 @@ const SProfessionRow kProfessions[] = {
 static_assert(std::size(kProfessions) == CInfoMainHumanScreen::PROFESSION_COUNT);
 static_assert(std::size(kCardPlaces) == CInfoMainHumanScreen::kFamilyPlaces);
 
-// The window's lessons: where each board opens on the screen (the board hangs 250 pixels above
-// and 68 above the point, shrunk to 272 across so that it stays left of the family's cards) and
-// where its arrow starts on the board, outside it, so that it shows.
+// The window's lessons: where each board opens on the screen (it hangs 250 pixels above and 68
+// above the point, shrunk to 272 across) until it is placed clear of what the window shows.
 struct SHintRow
 {
     std::int32_t nId;
     const char* pTextKey;
     CVector place;
     CVector textOffset;
-    CVector arrow;
-    float fArrowAngle;
     bool bClickToContinue;
-    float fArrowLength;
 };
 constexpr float kHintBoardScale = 0.85f;
 
@@ -191,31 +187,26 @@ const SHintRow kWindowHint{HINT_FAST_INFO_MAIN_HUMAN_SCREEN,
                            "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN",
                            {148.0f, 405.0f},
                            {0.0f, -45.0f},
-                           {0.0f, 50.0f},
-                           0.0f,
-                           true,
-                           1.0f};
-// Below the name over the figure, clear of the needs, the arrow pointing straight up at the name
-// with no line between.
-const SHintRow kRenameHint{HINT_FAST_RENAME_HUMAN,
-                           "TEXT_HINT_FAST_RENAME_HUMAN",
-                           {148.0f, 440.0f},
-                           {0.0f, -35.0f},
-                           {43.5f, -118.0f},
-                           std::numbers::pi_v<float>,
-                           false,
-                           1.0f};
-// Over the figure's legs, clear of OK and Stop, the arrow rising right under the family's cards
-// and the last icon onto the last skill's button, its head under that skill's name and above the
-// experience box.
-const SHintRow kSkillsHint{HINT_FAST_SKILLS,
-                           "TEXT_HINT_FAST_SKILLS",
-                           {148.0f, 570.0f},
-                           {0.0f, -45.0f},
-                           {148.0f, 22.6f},
-                           -1.6705f,
-                           false,
-                           8.433f};
+                           true};
+// Pointing at the name.
+const SHintRow kRenameHint{
+    HINT_FAST_RENAME_HUMAN, "TEXT_HINT_FAST_RENAME_HUMAN", {148.0f, 440.0f}, {0.0f, -35.0f}, false};
+// Pointing at the skills.
+const SHintRow kSkillsHint{
+    HINT_FAST_SKILLS, "TEXT_HINT_FAST_SKILLS", {148.0f, 570.0f}, {0.0f, -45.0f}, false};
+const CVector kHintArrow{0.0f, 50.0f};
+// How far the parts the lessons leave in sight reach round their points: the portrait's plate, a
+// need's label and its bar, a family card's ring and its plate, a skill's icon and button and the
+// lines of the tribe's experience.
+constexpr float kPortraitHalf = 60.0f;
+constexpr float kNeedLabelHalf = 40.0f, kNeedLabelAbove = 13.0f, kBarWidth = 80.0f, kBarHeight = 10.0f;
+// The needs stand on a plate of their own, this much wider all round.
+constexpr float kNeedsPlateMargin = 14.0f;
+constexpr float kCardRing = 46.0f, kCardPlateX = 100.0f, kCardPlateHalfWidth = 75.0f,
+                kCardPlateHalfHeight = 30.0f;
+constexpr float kSkillIconHalf = 22.0f, kSkillButtonHalf = 15.0f, kSkillLabelAbove = 12.0f,
+                kMarksHeight = 12.0f;
+constexpr float kExperienceHalfWidth = 62.0f, kExperienceBelow = 45.0f;
 constexpr float kHintTextScale = 0.55f;
 
 // The window's lessons do not count: one of them open is what OK waits for.
@@ -326,6 +317,55 @@ std::vector<CInfoFamilyEntity*> CInfoMainHumanScreen::GetFamilyCards() const
 CBodyRotatedEntity* CInfoMainHumanScreen::GetFigure() const
 {
     return LiveDescendant(*this, m_pFigure);
+}
+
+SKeepClear CInfoMainHumanScreen::GetLessonKeepClear(bool withButtons) const
+{
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!frame)
+        return {};
+    const CVector at(frame->GetWorldX(), frame->GetWorldY());
+    const CVector portrait = at + kPortrait;
+    const SNeedRow& first = kNeeds[0];
+    const SNeedRow& last = kNeeds[std::size(kNeeds) - 1];
+    std::vector<CRect> parts{
+        CRect(portrait.x - kPortraitHalf, portrait.y - kPortraitHalf, portrait.x + kPortraitHalf,
+              portrait.y + kPortraitHalf),
+        CRect(at.x + first.label.x - kNeedLabelHalf - kNeedsPlateMargin,
+              at.y + first.label.y - kNeedLabelAbove - kNeedsPlateMargin,
+              at.x + last.bar.x + kBarWidth + kNeedsPlateMargin,
+              at.y + last.bar.y + kBarHeight + kNeedsPlateMargin),
+        GetSkillsBox(),
+        CRect(at.x + kExperience.x - kExperienceHalfWidth, at.y + kExperienceLabel.y - kSkillLabelAbove,
+              at.x + kExperience.x + kExperienceHalfWidth, at.y + kExperience.y + kExperienceBelow)};
+    for (CInfoFamilyEntity* card : GetFamilyCards())
+    {
+        if (!card)
+            continue;
+        const CVector ring(card->GetWorldX(), card->GetWorldY()), plate = ring + CVector(kCardPlateX, 0.0f);
+        parts.emplace_back(ring.x - kCardRing, ring.y - kCardRing, ring.x + kCardRing, ring.y + kCardRing);
+        parts.emplace_back(plate.x - kCardPlateHalfWidth, plate.y - kCardPlateHalfHeight,
+                           plate.x + kCardPlateHalfWidth, plate.y + kCardPlateHalfHeight);
+    }
+    // Under the rename window the buttons take no clicks.
+    for (const CEntityRef<CMyButtonEntity>& button :
+         withButtons ? std::vector{m_pOkButton, m_pPlayButton, m_pNextButton, m_pPreviousButton}
+                     : std::vector<CEntityRef<CMyButtonEntity>>{})
+    {
+        if (const CMyButtonEntity* live = LiveDescendant(*this, button))
+            parts.push_back(live->m_Rect);
+    }
+    return SKeepClear{parts, parts, {}};
+}
+
+CRect CInfoMainHumanScreen::GetSkillsBox() const
+{
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    const CVector at = frame ? CVector(frame->GetWorldX(), frame->GetWorldY()) : kFramePoint;
+    const SProfessionRow& first = kProfessions[0];
+    const SProfessionRow& last = kProfessions[std::size(kProfessions) - 1];
+    return CRect(at.x + first.icon.x - kSkillIconHalf, at.y + first.label.y - kSkillLabelAbove,
+                 at.x + first.button.x + kSkillButtonHalf, at.y + last.marks.y + kMarksHeight);
 }
 
 void CInfoMainHumanScreen::KillRebuiltParts()
@@ -449,9 +489,9 @@ void CInfoMainHumanScreen::ShowHints()
         return;
     const auto show = [this, world](const SHintRow& row)
     {
-        CHintGlobalScreen* hint = world->ShowHintWithPointer(row.nId, row.pTextKey, row.textOffset,
-                                                             row.bClickToContinue, kHintTextScale, row.place,
-                                                             row.arrow, row.fArrowAngle, row.fArrowLength);
+        CHintGlobalScreen* hint =
+            world->ShowHintWithPointer(row.nId, row.pTextKey, row.textOffset, row.bClickToContinue,
+                                       kHintTextScale, row.place, kHintArrow, 0.0f);
         if (hint)
         {
             hint->SetBoardScale(kHintBoardScale);
@@ -465,9 +505,16 @@ void CInfoMainHumanScreen::ShowHints()
         hint->HidePointer();
         return;
     }
-    if (show(kRenameHint) || !CanTrain())
+    if (CHintGlobalScreen* hint = show(kRenameHint))
+    {
+        if (const CButtonRenameEntity* name = LiveDescendant(*this, m_pNameLabel))
+            hint->PointAt(name->m_Rect, GetLessonKeepClear(true));
         return;
-    show(kSkillsHint);
+    }
+    if (!CanTrain())
+        return;
+    if (CHintGlobalScreen* hint = show(kSkillsHint))
+        hint->PointAt(GetSkillsBox(), GetLessonKeepClear(true));
 }
 
 bool CInfoMainHumanScreen::IsLessonAwaited() const

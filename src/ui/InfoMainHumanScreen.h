@@ -4,6 +4,8 @@
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
 #include "gamedata/ProfileRef.h"
+#include "kit/Geometry.h"
+#include "ui/HintPlacement.h"
 #include "ui/RenameHumanScreen.h"
 
 #include <array>
@@ -75,6 +77,12 @@ public:
     // In the family's order; null for a card that is gone.
     std::vector<CInfoFamilyEntity*> GetFamilyCards() const;
     CBodyRotatedEntity* GetFigure() const;
+    // What the window shows of the person, which its lessons and the rename window's leave in
+    // sight: the portrait, the needs, the family cards, the skills, the tribe's experience and, if
+    // asked, the buttons.
+    SKeepClear GetLessonKeepClear(bool withButtons) const;
+    // The skills' column: their icons, names, levels and buttons.
+    CRect GetSkillsBox() const;
     bool IsFigurePlaying() const { return m_bFigurePlaying; }
 
 private:

@@ -6,6 +6,7 @@
 #include "kit/Font.h"
 #include "kit/Sprite.h"
 #include "objects/PreciousStone.h"
+#include "ui/InfoHumanScreen.h"
 #include "ui/StatusHumanEntity.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
@@ -59,6 +60,26 @@ const CVector kPeopleLabel{400.0f, 562.0f};
 const CVector kPeople{427.0f, 562.0f};
 const CVector kScoreLabel{498.0f, 562.0f};
 const CVector kScore{530.0f, 562.0f};
+// The slots the numbers are printed in: a number's point is the top middle of its line.
+constexpr float kSlotHalfWidth = 22.0f, kSlotAbove = 2.0f, kSlotBelow = 20.0f;
+// A counter's picture reaches this far round its anchor.
+constexpr float kIconHalf = 12.0f;
+// The people's label reaches this far left of its point, which is its right end.
+constexpr float kPeopleLabelWidth = 64.0f;
+// The food counters are the first six rows, the stores' the rest.
+constexpr std::size_t kFoodRows = 6;
+
+CRect SlotOf(const CVector& number)
+{
+    return CRect(number.x - kSlotHalfWidth, number.y - kSlotAbove, number.x + kSlotHalfWidth,
+                 number.y + kSlotBelow);
+}
+
+void Take(CRect& group, const CRect& box)
+{
+    group.Encapsulate(box.x1, box.y1);
+    group.Encapsulate(box.x2, box.y2);
+}
 
 } // namespace
 
@@ -94,6 +115,46 @@ void CPanelScreen::AddCounter(const CVector& anchor, float width, float height, 
     else
         area->SetDetailText(text);
     AddWindowEntity(area);
+}
+
+std::vector<CRect> CPanelScreen::GetCounterGroups()
+{
+    CRect food, stores;
+    food.Clear();
+    stores.Clear();
+    for (std::size_t i = 0; i < Counters().size(); ++i)
+    {
+        const SCounterRow& row = Counters()[i];
+        CRect& group = i < kFoodRows ? food : stores;
+        Take(group, CRect(row.anchor.x - kIconHalf, row.anchor.y - kIconHalf, row.anchor.x + kIconHalf,
+                          row.anchor.y + kIconHalf));
+        Take(group, SlotOf(row.number));
+    }
+    CRect middle = SlotOf(kScore);
+    Take(middle, CRect(kPeopleLabel.x - kPeopleLabelWidth, kPeopleLabel.y - kSlotAbove, kPeopleLabel.x,
+                       kPeopleLabel.y + kSlotBelow));
+    return {food, stores, middle};
+}
+
+std::vector<CRect> CPanelScreen::GetCounterNumbers()
+{
+    std::vector<CRect> slots{SlotOf(kPeople), SlotOf(kScore)};
+    for (const SCounterRow& row : Counters())
+        slots.push_back(SlotOf(row.number));
+    return slots;
+}
+
+CRect CPanelScreen::GetScoreSlot()
+{
+    return SlotOf(kScore);
+}
+
+CRect CPanelScreen::GetPersonArea() const
+{
+    CRect area = CInfoHumanScreen::GetArea();
+    if (CStatusHumanEntity* line = GetStatusLine(); line && line->IsUp())
+        Take(area, line->GetRisenBox());
+    return area;
 }
 
 CStatusHumanEntity* CPanelScreen::GetStatusLine() const

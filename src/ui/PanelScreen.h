@@ -7,6 +7,7 @@
 #include "ui/PanelSmileEntity.h"
 
 #include <string>
+#include <vector>
 
 namespace QLMFramework
 {
@@ -37,6 +38,16 @@ public:
     CStatusHumanEntity* GetStatusLine() const;
     // The world's precious stones of the profile's current totem, and how many of them are found.
     void CountPreciousStones(int& total, int& found) const;
+    // Where the counters stand on the screen, pictures and numbers: the food's at the left end, the
+    // stores' at the right and the people's and the score's in the middle's foot.
+    static std::vector<CRect> GetCounterGroups();
+    // Where each counter's number is printed: its slot.
+    static std::vector<CRect> GetCounterNumbers();
+    // The score's slot.
+    static CRect GetScoreSlot();
+    // The middle of the panel the selected person's parts fill, with the status line while it is
+    // risen above it.
+    CRect GetPersonArea() const;
 
 private:
     // Green when full; the value is cut toward zero.

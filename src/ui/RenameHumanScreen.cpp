@@ -14,10 +14,11 @@
 #include "objects/Tools.h"
 #include "platform/Core.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/InfoMainHumanScreen.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
 
-#include <numbers>
+#include <cmath>
 
 namespace QLMFramework
 {
@@ -46,12 +47,11 @@ constexpr float kCellMarkScaleX = 0.7f, kCellMarkScaleY = 0.4f;
 constexpr float kLetterY = -25.0f;
 constexpr float kLetterScale = 0.9f;
 
-// The lesson's board right of the window (it hangs 265 pixels above and 65 above the point), its
-// arrow pointing left at OK from outside the board.
+// The lesson's board, right of the window until it is placed clear of the window and of what the
+// person's window under it shows, pointing at OK.
 const CVector kHintPoint{527.0f, 494.0f};
 const CVector kHintTextOffset{0.0f, -35.0f};
-const CVector kHintArrow{-160.0f, -25.0f};
-constexpr float kHintArrowAngle = std::numbers::pi_v<float> / 2;
+const CVector kHintArrow{0.0f, 50.0f};
 constexpr float kHintTextScale = 0.55f;
 
 // The refusal of a name another person bears, above every window of the island.
@@ -111,12 +111,38 @@ void CRenameHumanScreen::Update(float dt)
         return;
     if (CHintGlobalScreen* hint = world->ShowHintWithPointer(
             HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK, "TEXT_HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK",
-            kHintTextOffset, false, kHintTextScale, kHintPoint, kHintArrow, kHintArrowAngle))
+            kHintTextOffset, false, kHintTextScale, kHintPoint, kHintArrow, 0.0f))
     {
         hint->SetLayer(GetWorldLayer() + 1.0f);
+        PlaceLesson(*hint);
         if (CToolsEntity* hammer = world->FindToolsById(TOOLS_MOLOT))
             hammer->RelocateRandomly();
     }
+}
+
+void CRenameHumanScreen::PlaceLesson(CHintGlobalScreen& hint)
+{
+    CMyButtonEntity* ok = LiveDescendant(*this, m_pOkButton);
+    CWindowEntity* frame = LiveDescendant(*this, m_pFrame);
+    if (!ok || !frame)
+        return;
+    const auto* person = dynamic_cast<const CInfoMainHumanScreen*>(m_pOwner);
+    SKeepClear clear = person ? person->GetLessonKeepClear(false) : SKeepClear{};
+    for (CEntity* child : frame->m_Children)
+    {
+        auto* plate = dynamic_cast<CSpriteEntity*>(child);
+        const CSprite* sprite = plate ? plate->GetSprite() : nullptr;
+        if (!sprite)
+            continue;
+        float hotX = 0.0f, hotY = 0.0f;
+        sprite->GetHotSpot(&hotX, &hotY);
+        const float scaleX = std::abs(plate->GetWorldScaleX()), scaleY = std::abs(plate->GetWorldScaleY());
+        const float left = plate->GetWorldX() - hotX * scaleX, top = plate->GetWorldY() - hotY * scaleY;
+        const CRect box(left, top, left + sprite->GetWidth() * scaleX, top + sprite->GetHeight() * scaleY);
+        clear.board.push_back(box);
+        clear.arrows.push_back(box);
+    }
+    hint.PointAt(ok->m_Rect, clear);
 }
 
 void CRenameHumanScreen::Type(int character)

@@ -10,6 +10,7 @@
 namespace QLMFramework
 {
 
+class CHintGlobalScreen;
 class CMyButtonEntity;
 class CWindowEntity;
 
@@ -54,6 +55,9 @@ public:
 
 private:
     void Type(int character);
+    // The lesson on OK points at it from a board clear of this window and of what the owner, the
+    // person's window, shows.
+    void PlaceLesson(CHintGlobalScreen& hint);
     // True when the name is another person's: the case of letters does not count, but the person's
     // own name, exactly as it was, is no one else's.
     bool IsTakenByOther() const;

@@ -125,6 +125,22 @@ bool CStatusHumanEntity::IsSliding() const
     return IsLiveDescendant(*this, m_pSlide);
 }
 
+bool CStatusHumanEntity::IsUp() const
+{
+    return m_HumanId || m_fY < kHiddenY;
+}
+
+CRect CStatusHumanEntity::GetRisenBox()
+{
+    const CSprite* plate = GetWindowSprite("PanelStatus");
+    float hotX = 0.0f, hotY = 0.0f;
+    if (plate)
+        plate->GetHotSpot(&hotX, &hotY);
+    const float left = GetWorldX() - hotX, top = GetWorldY() - m_fY + kShownY - hotY;
+    return plate ? CRect(left, top, left + plate->GetWidth(), top + plate->GetHeight())
+                 : CRect(left, top, left, top);
+}
+
 void CStatusHumanEntity::Slide(float offset)
 {
     auto* slide = new CAnimationEffector();

@@ -2,6 +2,7 @@
 
 #include "framework/scene/Entity.h"
 #include "framework/scene/EntityRef.h"
+#include "kit/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,10 @@ public:
     void SlideDown();
     // A slide has not ended yet.
     bool IsSliding() const;
+    // Whether the plate shows above the panel: risen, or on its way up or down.
+    bool IsUp() const;
+    // Where the plate stands on the screen risen.
+    CRect GetRisenBox();
 
 private:
     void Slide(float offset);

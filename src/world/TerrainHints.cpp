@@ -2,6 +2,7 @@
 
 #include "campaign/TaskManager.h"
 #include "framework/app/Engine.h"
+#include "framework/gui/GUIEntity.h"
 #include "framework/scene/EntityManager.h"
 #include "framework/scene/EntityServices.h"
 #include "framework/util/StringManager.h"
@@ -15,8 +16,12 @@
 #include "objects/Totem.h"
 #include "tribe/HumanEntity.h"
 #include "ui/HintGlobalScreen.h"
+#include "ui/InfoHumanScreen.h"
+#include "ui/PanelScreen.h"
+#include "world/MovePointerEntity.h"
 #include "world/Net.h"
 #include "world/PlayerAttention.h"
+#include "world/TerrainScreen.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,6 +44,8 @@ constexpr float kPointerHintLayer = 35.0f;
 constexpr float kSaveCorruptLayer = 43.0f;
 constexpr float kToolIdeaSeconds = 5.0f;
 constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
+// The island shows above the panel.
+constexpr float kIslandBottom = 468.0f;
 
 // The hints a new game teaches, in the order the player meets them.
 constexpr std::int32_t kTutorialHints[] = {
@@ -394,19 +401,47 @@ int TaskIndexOf(std::string_view file, int asFirstListed)
 }
 
 // Fruit goes only to a food store: before one stands, a gatherer would wander off with the load.
+// The first object of the kind that the view, glided to bring the point that far from its cell to
+// the screen's middle, shows whole above the panel; none when no such object is so shown. The view
+// stops at the island's edges: what stands at an edge may stay under the panel or off the screen,
+// and a lesson about it waits for another.
+CObject* FirstInSightOfAGlide(const CTerrainEntity& world, std::int32_t kind, const CVector& lift)
+{
+    const float width = world.m_pEngine ? world.m_pEngine->m_fWidth : 800.0f;
+    const float height = world.m_pEngine ? world.m_pEngine->m_fHeight : 600.0f;
+    for (CObject* object : world.m_Objects)
+    {
+        if (object->GetKind() != kind)
+            continue;
+        const CVector focus = CellToPixels(object->m_Cell) + lift;
+        CVector view(width / 2.0f - focus.x, height / 2.0f - focus.y);
+        CTerrainEntity::ClampScrollOffset(view);
+        const CVector move = view - CVector(world.m_fX, world.m_fY);
+        const CRect box = object->m_pSprite ? object->GetDrawnBox(*object->m_pSprite)
+                                            : CellRound(CVector(object->GetWorldX(), object->GetWorldY()));
+        if (box.x1 + move.x >= 0.0f && box.x2 + move.x <= width && box.y1 + move.y >= 0.0f &&
+            box.y2 + move.y <= kIslandBottom)
+            return object;
+    }
+    return nullptr;
+}
+
 bool BananaPalmWithBasket(STutorialState& state, SHintSubject& subject)
 {
     return state.profile.GetTask() > TaskIndexOf("task_shaman_hut.xml", 0) &&
            state.profile.HasTool(TOOLS_BASKET) && state.world.FindObjectOfKind(HUT_DEPOT_EAT) &&
-           Subject(state.world.FindObjectOfKind(PALM_1_BANAN), subject);
+           Subject(FirstInSightOfAGlide(state.world, PALM_1_BANAN, CVector(0.0f, 0.0f)), subject);
 }
 
 // The crown of this palm stands right of and above its cell.
+const CVector kCoconutCrown(15.0f, -20.0f);
+
 bool CoconutPalmAfterBananas(STutorialState& state, SHintSubject& subject)
 {
-    if (Pending(state, HINT_FAST_FRUIT_TREE) || !Subject(state.world.FindObjectOfKind(PALM_3_COCO), subject))
+    if (Pending(state, HINT_FAST_FRUIT_TREE) ||
+        !Subject(FirstInSightOfAGlide(state.world, PALM_3_COCO, kCoconutCrown), subject))
         return false;
-    subject.focus += CVector(15.0f, -20.0f);
+    subject.focus += kCoconutCrown;
     return true;
 }
 
@@ -458,12 +493,85 @@ struct SHintText
     float scale;
 };
 
-// Where a second arrow stands on the board, and its turn.
-struct SSecondArrow
+// Where an arrow form's window points on the screen: true with the box of what it points at.
+using ScreenThing = bool (*)(CRect&);
+
+// The island screen's button of that name; one hidden for a moment shows again as the lesson does.
+bool IslandButton(const char* name, CRect& box)
 {
-    CVector at;
-    float angle;
-};
+    for (CGUIEntity* button : CGUIEntity::GetAll())
+    {
+        if (button->GetName() == name && !button->m_bDead)
+        {
+            box = button->m_Rect;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ToolsButton(CRect& box)
+{
+    return IslandButton("Tools", box);
+}
+
+bool TaskButton(CRect& box)
+{
+    return IslandButton("Task", box);
+}
+
+bool MapButton(CRect& box)
+{
+    return IslandButton("Map", box);
+}
+
+bool BuildButton(CRect& box)
+{
+    return IslandButton("Build", box);
+}
+
+// The stores lie at both ends of the panel: food on the left, the rest on the right.
+bool FoodCounters(CRect& box)
+{
+    box = CPanelScreen::GetCounterGroups()[0];
+    return true;
+}
+
+bool StoreCounters(CRect& box)
+{
+    box = CPanelScreen::GetCounterGroups()[1];
+    return true;
+}
+
+bool ScoreCounter(CRect& box)
+{
+    box = CPanelScreen::GetScoreSlot();
+    return true;
+}
+
+// Where the mouse resting at the screen's left edge moves the view.
+bool LeftEdge(CRect& box)
+{
+    const auto left =
+        std::find_if(kEdgeArrows.begin(), kEdgeArrows.end(),
+                     [](const SEdgeArrowRecord& arrow) { return arrow.scroll == EEdgeScroll::LEFT; });
+    const SEdgeZone& zone = left->zone;
+    box = CRect(zone.x, zone.y, zone.x + zone.width, zone.y + zone.height);
+    return true;
+}
+
+// The bars stand in the middle of the panel while a person is selected, under the status line.
+bool PersonPanel(CRect& box)
+{
+    const CTerrainScreen* screen = GetGameDataManager().GetTerrainScreen();
+    const CPanelScreen* panel = screen ? screen->GetPanel() : nullptr;
+    box = panel ? panel->GetPersonArea() : CInfoHumanScreen::GetArea();
+    return true;
+}
+
+// Where a window's arrow stands until it is placed, and an arrow form's board.
+const CVector kDefaultArrow(0.0f, 50.0f);
+const CVector kScreenMiddle(400.0f, 300.0f);
 
 struct STutorialRow
 {
@@ -471,50 +579,63 @@ struct STutorialRow
     RowCondition applies;
     EHintForm form;
     SHintText text;
-    // Plain: the window's offset from the screen centre; arrow: the window's screen position.
+    // Plain: the window's offset from the screen centre; arrow: where its board stands until it
+    // is placed.
     CVector place;
-    CVector arrow;
-    float arrowAngle;
-    // Stretches the arrow along its length.
-    float arrowLength;
-    bool removeArrow;
-    // The window follows the subject once it has glided in.
-    bool follows;
-    // An arrow form's second arrow, or none.
-    const SSecondArrow* second;
+    // An arrow form's things on the screen; none for a board about nothing, placed clear of what
+    // the island shows.
+    ScreenThing aim;
+    ScreenThing secondAim;
+    // A plain window that stays where it opened and shows no arrow.
+    bool unattached;
 };
-
-// Where a window's arrow stands until a row moves or removes it.
-const CVector kDefaultArrow(0.0f, 50.0f);
 
 STutorialRow Plain(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, false, true, nullptr};
+    return {id, applies, EHintForm::Plain, text, offset, nullptr, nullptr, false};
 }
 
-// Stays where it opened and shows no arrow.
 STutorialRow PlainUnattached(std::int32_t id, RowCondition applies, const SHintText& text,
                              const CVector& offset)
 {
-    return {id, applies, EHintForm::Plain, text, offset, kDefaultArrow, 0.0f, 1.0f, true, false, nullptr};
+    return {id, applies, EHintForm::Plain, text, offset, nullptr, nullptr, true};
 }
 
-STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window,
-                   const CVector& arrow, float angle, float length = 1.0f,
-                   const SSecondArrow* second = nullptr)
+STutorialRow Arrow(std::int32_t id, RowCondition applies, const SHintText& text, ScreenThing aim,
+                   ScreenThing secondAim = nullptr)
 {
-    return {id, applies, EHintForm::Arrow, text, window, arrow, angle, length, false, false, second};
+    return {id, applies, EHintForm::Arrow, text, kScreenMiddle, aim, secondAim, false};
 }
 
-// A pointer window whose arrow goes at once: it points at nothing in particular.
+// A pointer window without an arrow: it points at nothing in particular.
 STutorialRow ArrowRemoved(std::int32_t id, RowCondition applies, const SHintText& text, const CVector& window)
 {
-    return {id, applies, EHintForm::Arrow, text, window, kDefaultArrow, 0.0f, 1.0f, true, false, nullptr};
+    return {id, applies, EHintForm::Arrow, text, window, nullptr, nullptr, false};
 }
 
-// The stores lie at both ends of the panel: food on the left, the rest on the right.
-constexpr float kQuarterTurn = 1.5708f;
-const SSecondArrow kRightStores{{148.0f, 75.0f}, -kQuarterTurn};
+// Where the window of a row that opened stands and points: a plain window follows its subject and
+// points at it once the glide is over; an arrow form's board takes its place from its things.
+void PlaceRowWindow(const STutorialRow& row, const SHintSubject& subject, CHintGlobalScreen& window)
+{
+    if (row.form == EHintForm::Plain)
+    {
+        if (row.unattached)
+        {
+            window.HidePointer();
+            return;
+        }
+        window.m_pTarget = subject.target;
+        window.AimAt(subject.box);
+        return;
+    }
+    CRect box, second;
+    if (!row.aim || !row.aim(box))
+    {
+        window.StandClear();
+        return;
+    }
+    window.PointAt(box, row.secondAim && row.secondAim(second) ? std::optional(second) : std::nullopt);
+}
 
 // The first row whose hint can open wins the frame.
 const STutorialRow kTutorialRows[] = {
@@ -522,20 +643,13 @@ const STutorialRow kTutorialRows[] = {
           {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f}, {10.0f, -60.0f}),
     Plain(HINT_FAST_RIGHT_BUTTON, HammerShown, {"TEXT_HINT_FAST_RIGHT_BUTTON", -35.0f, false, 0.55f},
           {0.0f, 0.0f}),
-    // The counters stand between the island and the buttons below them: boards stay clear of them,
-    // on the island or over the middle of the panel, and their arrows reach the buttons past them.
-    // The Tools button's comes down the screen's right edge.
     Arrow(HINT_FAST_BTTN_TOOL, After<HINT_FAST_RIGHT_BUTTON>,
-          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, {640.0f, 533.0f}, {138.0f, 73.0f}, 0.0f, 1.84f),
+          {"TEXT_HINT_FAST_BTTN_TOOL", -20.0f, false, 0.6f}, ToolsButton),
     Plain(HINT_FAST_SELECT_HUMAN, ShamanLives, {"TEXT_HINT_FAST_LEFT_BUTTON", -15.0f, false, 0.55f},
           {10.0f, -60.0f}),
-    // Up and left out of the board's corner onto the Task button.
-    Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, {278.0f, 313.0f},
-          {-144.0f, -114.0f}, 2.085f),
-    // Over the middle of the panel, an arrow out of either side.
+    Arrow(HINT_BTTN_TASK, HammerTaken, {"HINT_BTTN_TASK", -45.0f, false, 0.6f}, TaskButton),
     Arrow(HINT_FAST_RESOURCE_PANEL, After<HINT_BTTN_TASK>,
-          {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, {400.0f, 575.0f}, {-148.0f, 75.0f},
-          kQuarterTurn, 1.0f, &kRightStores),
+          {"TEXT_HINT_FAST_RESOURCE_PANEL", -45.0f, true, 0.6f}, FoodCounters, StoreCounters),
     ArrowRemoved(HINT_FAST_ENOUGH_RESOURCE, After<HINT_FAST_RESOURCE_PANEL>,
                  {"TEXT_HINT_FAST_ENOUGH_RESOURCE", -25.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_SHAMAN_HUT, HutStageAfterResources, {"TEXT_HINT_FAST_SHAMAN_HUT", -55.0f, false, 0.6f},
@@ -550,28 +664,24 @@ const STutorialRow kTutorialRows[] = {
                  {"TEXT_HINT_FAST_LOOK_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Plain(HINT_FAST_HOLD_LEFT_CLICK, FreeCellToDragTo,
           {"TEXT_HINT_FAST_HOLD_LEFT_CLICK", -45.0f, false, 0.6f}, {0.0f, 0.0f}),
-    // Left, at the screen's edge.
     Arrow(HINT_FAST_EDGE_SCREEN, After<HINT_FAST_HOLD_LEFT_CLICK>,
-          {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, {220.0f, 330.0f}, {-148.0f, -23.0f}, 1.5708f),
+          {"TEXT_HINT_FAST_EDGE_SCREEN", -55.0f, false, 0.6f}, LeftEdge),
     ArrowRemoved(HINT_FAST_MOVE_AROUND, After<HINT_FAST_EDGE_SCREEN>,
                  {"TEXT_HINT_FAST_MOVE_AROUND", -45.0f, true, 0.55f}, {400.0f, 400.0f}),
     Arrow(HINT_FAST_BTTN_MAP, After<HINT_FAST_MOVE_AROUND>, {"TEXT_HINT_FAST_BTTN_MAP", -25.0f, false, 0.55f},
-          {430.0f, 655.0f}, {-148.0f, 71.0f}, 1.5708f),
+          MapButton),
     Plain(HINT_NEST_GOLD, NestAfterMap, {"TEXT_HINT_NEST_GOLD", -25.0f, false, 0.6f}, {0.0f, 0.0f}),
-    Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -50.0f, true, 0.65f},
-          {530.0f, 533.0f}, {0.0f, 73.0f}, 0.0f, 1.68f),
+    Arrow(HINT_BTTN_SCORE, ExperienceAfterNest, {"TEXT_HINT_BTTN_SCORE", -50.0f, true, 0.65f}, ScoreCounter),
     PlainUnattached(HINT_FAST_HAVE_FUN, HutStageAfterNest, {"TEXT_HINT_FAST_HAVE_FUN", -45.0f, true, 0.55f},
                     {0.0f, 0.0f}),
-    // The bars stand in the middle of the panel while a person is selected.
-    Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -50.0f, true, 0.6f}, {440.0f, 533.0f},
-          {0.0f, 73.0f}, 0.0f),
+    Arrow(HINT_FAST_EAT_PANEL, Always, {"TEXT_HINT_FAST_EAT_PANEL", -50.0f, true, 0.6f}, PersonPanel),
     Plain(HINT_FAST_BASKET, BasketShown, {"TEXT_HINT_FAST_BASKET", -35.0f, false, 0.55f}, {10.0f, 0.0f}),
     Plain(HINT_FAST_FRUIT_TREE, BananaPalmWithBasket, {"TEXT_HINT_FAST_FRUIT_TREE", -35.0f, false, 0.55f},
           {0.0f, -70.0f}),
     Plain(HINT_FAST_COCONUT_TREE, CoconutPalmAfterBananas,
           {"TEXT_HINT_FAST_COCONUT_TREE", -35.0f, false, 0.55f}, {0.0f, -70.0f}),
     Arrow(HINT_FAST_BTTN_BUILD, BuildingPermitted, {"TEXT_HINT_FAST_BTTN_BUILD", -25.0f, false, 0.55f},
-          {400.0f, 655.0f}, {148.0f, 71.0f}, -1.5708f),
+          BuildButton),
     Plain(HINT_TOTEM_1_RETURN_TO_GAME, FirstTotemLater,
           {"TEXT_HINT_TOTEM_1_RETURN_TO_GAME", -65.0f, true, 0.55f}, {0.0f, -100.0f}),
     Plain(HINT_FAST_TOTEM_1, FirstTotemStage, {"TEXT_HINT_FAST_TOTEM_1", -15.0f, false, 0.55f},
@@ -759,18 +869,10 @@ void CTerrainEntity::UpdateTutorialHints(float /*dt*/)
                 ? ShowHint(row.id, text.key, textOffset, text.clickToContinue, text.scale, subject.focus,
                            row.place)
                 : ShowHintWithPointer(row.id, text.key, textOffset, text.clickToContinue, text.scale,
-                                      row.place, row.arrow, row.arrowAngle, row.arrowLength);
+                                      row.place, kDefaultArrow, 0.0f);
         if (!window)
             continue;
-        if (row.follows)
-        {
-            window->m_pTarget = subject.target;
-            window->AimAt(subject.box);
-        }
-        if (row.second)
-            window->ShowSecondPointer(row.second->at, row.second->angle);
-        if (row.removeArrow)
-            window->HidePointer();
+        PlaceRowWindow(row, subject, *window);
         return;
     }
 }

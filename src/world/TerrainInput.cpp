@@ -392,13 +392,17 @@ void COrderGiver::RefuseBuild(bool withHint)
     if (!withHint)
         return;
     CTerrainEntity& world = m_World;
-    const CVector focus = CellToPixels(m_Target.object->m_Cell);
+    const CVector cell = m_Target.object->m_Cell;
     world.BringLesson(HINT_FAST_NO_BUILD, true,
-                      [&world, focus]
+                      [&world, cell]() -> CHintGlobalScreen*
                       {
-                          return world.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD",
-                                                CVector(0.0f, -25.0f), true, 0.6f, focus,
-                                                CVector(0.0f, 0.0f));
+                          CHintGlobalScreen* hint =
+                              world.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f),
+                                             true, 0.6f, CellToPixels(cell), CVector(0.0f, 0.0f));
+                          CObject* site = world.GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
+                          if (hint && site)
+                              hint->AimAt(*site);
+                          return hint;
                       });
 }
 
@@ -445,13 +449,17 @@ void COrderGiver::OrderFern()
     if (fern && fern->IsShamanFern())
     {
         CTerrainEntity& world = m_World;
-        const CVector focus = CellToPixels(fern->m_Cell);
+        const CVector cell = fern->m_Cell;
         world.BringLesson(HINT_FAST_MAGIC_FLOWER, true,
-                          [&world, focus]
+                          [&world, cell]() -> CHintGlobalScreen*
                           {
-                              return world.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER",
-                                                    CVector(0.0f, -60.0f), true, 0.7f, focus,
-                                                    CVector(12.0f, 12.0f));
+                              CHintGlobalScreen* hint =
+                                  world.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER",
+                                                 CVector(0.0f, -60.0f), true, 0.7f, CellToPixels(cell),
+                                                 CVector(12.0f, 12.0f));
+                              if (CGrassEntity* shown = world.FindGrassAtCell(cell); hint && shown)
+                                  hint->AimAt(*shown);
+                              return hint;
                           });
         OrderIf(m_Person.IsShaman(), EAT_LONGEVITY_GRASS, "IdeasTake");
         return;
@@ -729,12 +737,14 @@ void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
                                         true, 0.55f, place, CVector(-160.0f, -50.0f));
                     if (!hint)
                         return nullptr;
-                    hint->m_pTarget = refused;
                     CRect body;
                     if (inSight && refused->GetBodyBox(body))
+                    {
+                        hint->m_pTarget = refused;
                         hint->AimAt(body);
+                    }
                     else
-                        hint->HidePointer();
+                        hint->StandClear();
                     return hint;
                 });
 }

@@ -42,6 +42,7 @@
 #include "objects/Tools.h"
 #include "platform/FilePath.h"
 #include "platform/InputState.h"
+#include "support/LessonCheck.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/HumanRules.h"
 #include "tribe/PartBodyEntity.h"
@@ -111,6 +112,37 @@ std::vector<CVector> Spread(float left, float top, float right, float bottom)
 }
 
 } // namespace
+
+CCampaignBot::CCampaignBot(CPlayerBot& hands, const SOptions& options) : m_Hands(hands), m_Options(options)
+{
+    if (!m_Options.bTutorial)
+        return;
+    // Only frames with a lesson open keep their texts: the check stays cheap over a whole campaign.
+    WatchTexts(
+        [this](const STextDrawn& text)
+        {
+            if (CHintGlobalScreen::GetOpenCount() == 0)
+                return;
+            CEntity* drawing = m_Hands.Manager().GetActiveEntity();
+            m_FrameTexts.push_back(text);
+            m_FrameTextLayers.push_back(drawing ? drawing->GetWorldLayer() : 0.0f);
+        });
+    m_Hands.WatchFrames(
+        [this]
+        {
+            JudgeShownLesson();
+            m_FrameTexts.clear();
+            m_FrameTextLayers.clear();
+        });
+}
+
+CCampaignBot::~CCampaignBot()
+{
+    if (!m_Options.bTutorial)
+        return;
+    WatchTexts(nullptr);
+    m_Hands.WatchFrames(nullptr);
+}
 
 // Front end ---------------------------------------------------------------------------------------
 
@@ -289,6 +321,30 @@ CHintGlobalScreen* CCampaignBot::ShownHint()
     return nullptr;
 }
 
+void CCampaignBot::JudgeShownLesson()
+{
+    if (CHintGlobalScreen::GetOpenCount() == 0)
+        return;
+    std::erase_if(m_Judged, [](const CEntityRef<CHintGlobalScreen>& judged) { return !judged.Get(); });
+    for (CEntity* entity : m_Hands.Manager().GetEntities())
+    {
+        // A window may be shown in full only in the frame a click closes it.
+        auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+        if (!hint || !hint->IsAlive() || hint->GetWorldAlpha() != 1.0f ||
+            std::any_of(m_Judged.begin(), m_Judged.end(),
+                        [hint](const CEntityRef<CHintGlobalScreen>& judged) { return judged.Get() == hint; }))
+            continue;
+        m_Judged.emplace_back(hint);
+        std::ostringstream when;
+        when.setf(std::ios::fixed);
+        when.precision(1);
+        when << "at " << m_Hands.GameSeconds() << " s, ";
+        for (const std::string& fault :
+             JudgeLesson(*hint, TextsInSight(m_Hands.Manager(), m_FrameTexts, m_FrameTextLayers)))
+            m_LessonFaults.push_back(when.str() + fault);
+    }
+}
+
 bool CCampaignBot::ReadStory()
 {
     return m_Hands.WaitUntil(
@@ -411,6 +467,19 @@ bool CCampaignBot::AnswerWindow()
 bool CCampaignBot::FollowLesson()
 {
     CTerrainEntity* world = World();
+    // A player lets the view glide to a lesson and reads it as it comes in, before the next click or
+    // drag; one held back under a window waits for the window to be answered.
+    if (world && std::any_of(m_Hands.Manager().GetEntities().begin(), m_Hands.Manager().GetEntities().end(),
+                             [](CEntity* entity)
+                             {
+                                 auto* hint = dynamic_cast<CHintGlobalScreen*>(entity);
+                                 return hint && !hint->m_bClosing && !hint->IsWorldPaused() &&
+                                        hint->GetWorldAlpha() < 1.0f;
+                             }))
+    {
+        m_Hands.Frames(1);
+        return true;
+    }
     CHintGlobalScreen* hint = ShownHint();
     if (!world || !hint)
         return false;
@@ -483,8 +552,12 @@ bool CCampaignBot::FollowLesson()
     case HINT_FAST_BTTN_MAP:
         return m_Hands.ClickButton("Map");
     case HINT_FAST_MAP_QUICKLY_GO:
-        // The place the window stands on.
-        m_Hands.Click(hint->GetWorldX(), hint->GetWorldY());
+        // The place the arrow points at.
+        if (CSpriteEntity* pointer = hint->GetPointer())
+        {
+            const CVector tip = TipOf(*pointer);
+            m_Hands.Click(tip.x, tip.y);
+        }
         return true;
     case HINT_FAST_BTTN_TOOL:
         return m_Hands.ClickButton("Tools");

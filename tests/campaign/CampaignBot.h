@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/scene/EntityRef.h"
 #include "kit/Geometry.h"
+#include "kit/TextWatch.h"
 #include "support/PlayerBot.h"
 
 #include <cstdint>
@@ -48,7 +50,12 @@ public:
         float fSeconds;
     };
 
-    CCampaignBot(CPlayerBot& hands, const SOptions& options) : m_Hands(hands), m_Options(options) {}
+    // With the tutorial on, the bot judges every lesson the first frame its window is fully shown
+    // (see JudgeLesson), from the frames its hands step.
+    CCampaignBot(CPlayerBot& hands, const SOptions& options);
+    ~CCampaignBot();
+    CCampaignBot(const CCampaignBot&) = delete;
+    CCampaignBot& operator=(const CCampaignBot&) = delete;
 
     // From the main menu's Play to the menu after the credits; false when the bot got stuck,
     // with the reason in Failure().
@@ -58,6 +65,8 @@ public:
     std::string Failure() const { return m_sFailure; }
     // Each person seen still building, in status or pose, for a while after the site was finished.
     const std::vector<std::string>& IdleBuilders() const { return m_IdleBuilders; }
+    // What the lessons shown so far cover or miss where the game put them, each with the game time.
+    const std::vector<std::string>& LessonFaults() const { return m_LessonFaults; }
 
 private:
     enum class EJob
@@ -129,6 +138,8 @@ private:
     QLMFramework::CHintGlobalScreen* ShownHint();
     // Does what the tutorial's lesson on the island asks; true when it acted.
     bool FollowLesson();
+    // Judges each lesson shown in full in this frame, once for each window.
+    void JudgeShownLesson();
     // Sends the nearest grown-up who is not at it yet to the job.
     bool SendNearest(const SJob& job);
     bool LeaveMiniGame();
@@ -204,6 +215,13 @@ private:
     // The game time of the last look at the builders.
     float m_fLastWatch = 0.0f;
     std::vector<std::string> m_IdleBuilders;
+    // The texts drawn in the frame being stepped while a lesson is open, and the layer of what drew
+    // each.
+    std::vector<QLMFramework::STextDrawn> m_FrameTexts;
+    std::vector<float> m_FrameTextLayers;
+    // The lesson windows judged that are still open.
+    std::vector<QLMFramework::CEntityRef<QLMFramework::CHintGlobalScreen>> m_Judged;
+    std::vector<std::string> m_LessonFaults;
 };
 
 } // namespace QLMTest

@@ -71,6 +71,11 @@ protected:
             total += time.fSeconds;
         }
         std::printf("campaign won in %.1f game seconds\n", static_cast<double>(total));
+        // Every lesson the tutorial showed stood clear of what it is about, where the game put it.
+        std::string lessons;
+        for (const std::string& fault : bot.LessonFaults())
+            lessons += fault + "\n";
+        EXPECT_TRUE(lessons.empty()) << lessons;
         ASSERT_TRUE(won) << bot.Failure();
         if (const char* saves = std::getenv("BOTSAVES"))
         {

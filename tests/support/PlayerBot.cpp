@@ -62,6 +62,8 @@ void CPlayerBot::Frames(int n)
     {
         m_Session.Step();
         m_fGameSeconds += m_Session.GetDt() * Engine().m_fTimeScale;
+        if (m_FrameWatcher)
+            m_FrameWatcher();
     }
 }
 

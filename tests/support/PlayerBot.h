@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace QLMFramework
 {
@@ -37,6 +38,8 @@ public:
 
     // Steps frames: n of them, or those covering the real seconds.
     void Frames(int n = 1);
+    // Called after every frame the bot steps, before it acts on it; null for none.
+    void WatchFrames(std::function<void()> watcher) { m_FrameWatcher = std::move(watcher); }
     void Wait(float seconds);
     // Steps until done holds, for at most the real seconds; a timeout is noted with what the bot
     // was waiting for, and answers false.
@@ -74,6 +77,7 @@ private:
     CHeadlessSession& m_Session;
     float m_fGameSeconds = 0.0f;
     std::deque<std::string> m_Journal;
+    std::function<void()> m_FrameWatcher;
 };
 
 } // namespace QLMTest

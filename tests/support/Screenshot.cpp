@@ -178,8 +178,15 @@ CScreenshotCamera::~CScreenshotCamera()
 void CScreenshotCamera::WatchPicture()
 {
     m_Texts.clear();
+    m_TextLayers.clear();
     m_Frames.clear();
-    QLMFramework::WatchTexts([this](const QLMFramework::STextDrawn& text) { m_Texts.push_back(text); });
+    QLMFramework::WatchTexts(
+        [this](const QLMFramework::STextDrawn& text)
+        {
+            m_Texts.push_back(text);
+            QLMFramework::CEntity* drawing = m_pEntityManager ? m_pEntityManager->GetActiveEntity() : nullptr;
+            m_TextLayers.push_back(drawing ? drawing->GetWorldLayer() : 0.0f);
+        });
     QLMFramework::WatchSprites(
         [this](const SQuad& quad)
         {

@@ -238,6 +238,8 @@ public:
     std::vector<std::uint32_t> m_Behind, m_Probe;
     InkedPixels m_Inked;
     std::vector<QLMFramework::STextDrawn> m_Texts;
+    // The layer of what drew each of the texts.
+    std::vector<float> m_TextLayers;
     std::vector<SFrameDrawn> m_Frames;
     int m_nPictures = 0;
     bool m_bStaged = false;

@@ -676,33 +676,19 @@ struct SPanelHintLook
     const char* key;
     float textY;
     bool clickToContinue;
-    CVector window;
-    CVector pointer;
+    // Whether it points at something; where its board and arrow stand is judged on the lessons'
+    // pictures, with the art that gives them their sizes.
+    bool arrow;
 };
 
 const SPanelHintLook kPanelHintLooks[] = {
-    {HINT_FAST_HUMAN_PANEL, "TEXT_HINT_FAST_HUMAN_PANEL", -65.0f, true, {400.0f, 480.0f}, {0.0f, 50.0f}},
-    {HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true, {240.0f, 480.0f}, {0.0f, 50.0f}},
-    {HINT_FAST_NEXT_HUMAN_BTTN,
-     "TEXT_HINT_FAST_NEXT_HUMAN_BTTN",
-     -40.0f,
-     false,
-     {340.0f, 547.0f},
-     {0.0f, 50.0f}},
-    {HINT_FAST_NEXT_HUMAN_QUICKLY,
-     "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY",
-     -80.0f,
-     true,
-     {400.0f, 480.0f},
-     {0.0f, 50.0f}},
-    {HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true, {400.0f, 300.0f}, {0.0f, 0.0f}},
-    {HINT_FAST_INFORMATION_BUTTON,
-     "TEXT_HINT_FAST_INFORMATION_BUTTON",
-     -45.0f,
-     false,
-     {543.0f, 528.0f},
-     {0.0f, 50.0f}},
-    {HINT_FAST_ILL_SYMBOL, "TEXT_HINT_FAST_ILL_SYMBOL", -85.0f, true, {240.0f, 480.0f}, {0.0f, 50.0f}},
+    {HINT_FAST_HUMAN_PANEL, "TEXT_HINT_FAST_HUMAN_PANEL", -65.0f, true, true},
+    {HINT_FAST_SHAMAN_SYMBOL, "TEXT_HINT_FAST_SHAMAN_SYMBOL", -45.0f, true, true},
+    {HINT_FAST_NEXT_HUMAN_BTTN, "TEXT_HINT_FAST_NEXT_HUMAN_BTTN", -40.0f, false, true},
+    {HINT_FAST_NEXT_HUMAN_QUICKLY, "TEXT_HINT_FAST_NEXT_HUMAN_QUICKLY", -80.0f, true, true},
+    {HINT_FAST_OWN_NEEDS, "TEXT_HINT_FAST_OWN_NEEDS", -35.0f, true, false},
+    {HINT_FAST_INFORMATION_BUTTON, "TEXT_HINT_FAST_INFORMATION_BUTTON", -45.0f, false, true},
+    {HINT_FAST_ILL_SYMBOL, "TEXT_HINT_FAST_ILL_SYMBOL", -85.0f, true, true},
 };
 
 // A running game with its island screen on an open island of 20 x 15 cells, hints on and no
@@ -917,11 +903,7 @@ TEST_F(HumanIdlePanelHintsTest, ThePanelHintsOpenOneAtATimeInTheirOrderWhereThey
             EXPECT_EQ(window->GetTextEntity()->m_sText, look->key);
             EXPECT_EQ(window->GetTextEntity()->m_fY, look->textY);
             EXPECT_EQ(window->IsClickToContinue(), look->clickToContinue);
-            EXPECT_EQ(Text(CVector(window->m_fX, window->m_fY)), Text(look->window));
-            ASSERT_NE(window->GetPointer(), nullptr);
-            EXPECT_EQ(Text(CVector(window->GetPointer()->m_fX, window->GetPointer()->m_fY)),
-                      Text(look->pointer));
-            EXPECT_EQ(window->GetPointer()->m_fAngle, 0.0f);
+            EXPECT_EQ(window->GetPointer() != nullptr, look->arrow);
             window->Remove();
         }
         EXPECT_EQ(opened, c.order);

@@ -5,6 +5,7 @@
 #include "gamedata/Enums.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
+#include "support/HintArrow.h"
 #include "support/Screenshot.h"
 #include "world/TerrainEntity.h"
 
@@ -176,26 +177,16 @@ TEST_F(HintWindowScreenshotTest, TheToolsButtonsLessonPointsItsArrowAtTheButtonF
     auto* game = new CToolsLessonCamera();
     std::vector<std::uint32_t> frame;
     CVector tip, boardBottomRight;
-    float angle = 1.0f;
     ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/hint_tools_button.png", frame,
                       [&]
                       {
                           CSpriteEntity* pointer = game->m_pWindow->GetPointer();
                           ASSERT_NE(pointer, nullptr);
-                          angle = pointer->GetWorldAngle();
-                          float hotX = 0.0f, hotY = 0.0f;
-                          pointer->GetSprite()->GetHotSpot(&hotX, &hotY);
                           // Stretched along its length, and pulsing.
-                          tip = CVector(pointer->GetWorldX(),
-                                        pointer->GetWorldY() + (pointer->GetSprite()->GetHeight() - hotY) *
-                                                                   pointer->GetWorldScaleY());
-                          CSpriteEntity* board = game->m_pWindow->GetBackground();
-                          board->GetSprite()->GetHotSpot(&hotX, &hotY);
-                          boardBottomRight =
-                              CVector(board->GetWorldX() - hotX + board->GetSprite()->GetWidth(),
-                                      board->GetWorldY() - hotY + board->GetSprite()->GetHeight());
+                          tip = QLMTest::TipOf(*pointer);
+                          const CRect board = QLMTest::DrawnBox(*game->m_pWindow->GetBackground());
+                          boardBottomRight = CVector(board.x2, board.y2);
                       }));
-    EXPECT_EQ(angle, 0.0f);
     // The Tools button covers 672 to 802 across and 556 to 616 down.
     EXPECT_GT(tip.x, 672.0f);
     EXPECT_LT(tip.x, 800.0f);

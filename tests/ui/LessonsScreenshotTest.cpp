@@ -9,6 +9,7 @@
 #include "framework/scene/VisualEntities.h"
 #include "gamedata/Enums.h"
 #include "gamedata/FamilyMember.h"
+#include "gamedata/GameDataManager.h"
 #include "gamedata/PlayerProfile.h"
 #include "kit/Sprite.h"
 #include "kit/TextWatch.h"
@@ -21,14 +22,19 @@
 #include "objects/Pterodactyl.h"
 #include "objects/Tools.h"
 #include "support/GameStart.h"
+#include "support/LessonCheck.h"
 #include "support/Screenshot.h"
 #include "tribe/HumanEntity.h"
 #include "tribe/HumanRules.h"
 #include "ui/InfoFamilyEntity.h"
 #include "ui/InfoMainHumanScreen.h"
+#include "ui/PanelScreen.h"
+#include "ui/RenameHumanScreen.h"
+#include "ui/StatusHumanEntity.h"
 #include "ui/ToolsScreen.h"
 #include "ui/WindowSupport.h"
 #include "world/TerrainEntity.h"
+#include "world/TerrainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +44,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
 using namespace QLMFramework;
+using QLMTest::DrawnBox;
+using QLMTest::TipOf;
 
 // What a lesson needs on the new game's island before the tutorial opens it; false when the island
 // cannot give it. Set up by hand: the picture is what is tested here, not the way to it.
@@ -241,6 +250,11 @@ bool ShamanSelected(CTerrainEntity& world, SPlayerProfile&)
     return shaman != nullptr;
 }
 
+bool HutPermittedWithTheShamanSelected(CTerrainEntity& world, SPlayerProfile& profile)
+{
+    return HutPermitted(world, profile) && ShamanSelected(world, profile);
+}
+
 // The shaman's window, as the Info button opens it, with experience to spend on skills and the
 // spouse's card under the needs.
 bool ShamansWindow(CTerrainEntity& world, SPlayerProfile& profile)
@@ -259,269 +273,24 @@ bool ShamansWindow(CTerrainEntity& world, SPlayerProfile& profile)
     return Opened(new CInfoMainHumanScreen(shaman->GetId()), 35.0f) != nullptr;
 }
 
-// Where the arrow's tip is on the screen: its picture points down from its hot spot at its tail,
-// and is turned about it and stretched along its length with the pulse.
-CVector TipOf(CSpriteEntity& pointer)
+// The rename window over the person's window, a name typed in it, as a click on the name opens it.
+bool RenameWindow(CTerrainEntity&, SPlayerProfile&)
 {
-    const CSprite* sprite = pointer.GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
-    const float reach = (sprite->GetHeight() - hotY) * pointer.GetWorldScaleY();
-    const float angle = pointer.GetWorldAngle();
-    return CVector(pointer.GetWorldX() - reach * std::sin(angle),
-                   pointer.GetWorldY() + reach * std::cos(angle));
-}
-
-// Where the thing a lesson's arrow points at is drawn on the screen, with its window shown; false
-// for a lesson that points at nothing.
-using Thing = std::function<bool(CHintGlobalScreen&, CRect&)>;
-
-bool Nothing(CHintGlobalScreen&, CRect&)
-{
+    for (CEntity* entity : GetEngine()->m_pEntityManager->GetEntities())
+    {
+        if (auto* person = dynamic_cast<CInfoMainHumanScreen*>(entity))
+            return Opened(new CRenameHumanScreen(person, "Tomo"), 36.0f) != nullptr;
+    }
     return false;
 }
 
-// The screen boxes of everything on the island a lesson may mean, as the picture is kept.
-using Candidates = std::function<std::vector<CRect>(CTerrainEntity&)>;
-
-float Distance(const CRect& box, const CVector& point)
+// The first task's window, which asks for a building, as the Task button opens it.
+bool BuildTasksWindow(CTerrainEntity&, SPlayerProfile& profile)
 {
-    return std::hypot(std::max({box.x1 - point.x, 0.0f, point.x - box.x2}),
-                      std::max({box.y1 - point.y, 0.0f, point.y - box.y2}));
-}
-
-// A lesson about the island means the one of its candidates nearest the arrow's tip: looked up on
-// the island, not taken from the window, so a board that follows the wrong thing is caught. Without
-// an arrow any of them will do: the test stops at the missing arrow.
-Thing OnTheIsland(Candidates candidates)
-{
-    return [candidates](CHintGlobalScreen& window, CRect& box)
-    {
-        CTerrainEntity* world = CHintGlobalScreen::GetTerrain();
-        const std::vector<CRect> boxes = world ? candidates(*world) : std::vector<CRect>{};
-        if (boxes.empty())
-        {
-            ADD_FAILURE() << "nothing the lesson talks about is on the island";
-            return true;
-        }
-        CSpriteEntity* pointer = window.GetPointer();
-        const CVector tip = pointer ? TipOf(*pointer) : CVector(boxes.front().x1, boxes.front().y1);
-        box = *std::min_element(boxes.begin(), boxes.end(),
-                                [&tip](const CRect& a, const CRect& b)
-                                { return Distance(a, tip) < Distance(b, tip); });
-        return true;
-    };
-}
-
-template <class Which> Candidates People(Which which)
-{
-    return [which](CTerrainEntity& world)
-    {
-        std::vector<CRect> boxes;
-        CRect body;
-        for (CHumanEntity* person : world.m_Humans)
-        {
-            if (which(*person) && person->GetBodyBox(body))
-                boxes.push_back(body);
-        }
-        return boxes;
-    };
-}
-
-template <class Which> Candidates Objects(Which which)
-{
-    return [which](CTerrainEntity& world)
-    {
-        std::vector<CRect> boxes;
-        for (CObject* object : world.m_Objects)
-        {
-            if (object->m_pSprite && which(*object))
-                boxes.push_back(object->GetDrawnBox(*object->m_pSprite));
-        }
-        return boxes;
-    };
-}
-
-Candidates ObjectsOf(std::vector<std::int32_t> kinds)
-{
-    return Objects([kinds](CObject& object)
-                   { return std::find(kinds.begin(), kinds.end(), object.GetKind()) != kinds.end(); });
-}
-
-Candidates ToolsOf(std::int32_t tool)
-{
-    return [tool](CTerrainEntity& world)
-    {
-        CToolsEntity* tools = world.FindToolsById(tool);
-        return tools && tools->m_pSprite ? std::vector<CRect>{tools->GetDrawnBox(*tools->m_pSprite)}
-                                         : std::vector<CRect>{};
-    };
-}
-
-// The ground a press and a drag move the view from: every free cell.
-std::vector<CRect> FreeCells(CTerrainEntity& world)
-{
-    const float size = static_cast<float>(CTerrainEntity::kCellSize);
-    std::vector<CRect> cells;
-    for (int row = 0; row < world.GetRows(); ++row)
-    {
-        for (int column = 0; column < world.GetColumns(); ++column)
-        {
-            const float left = world.GetWorldX() + column * size, top = world.GetWorldY() + row * size;
-            if (world.IsCellFree(column, row))
-                cells.emplace_back(left, top, left + size, top + size);
-        }
-    }
-    return cells;
-}
-
-const Thing kShaman = OnTheIsland(People([](const CHumanEntity& person) { return person.IsShaman(); }));
-// Someone to help the shaman.
-const Thing kHelper = OnTheIsland(
-    People([](const CHumanEntity& person) { return !person.IsShaman() && !person.IsSelected(); }));
-const Thing kShamanHut = OnTheIsland(ObjectsOf({HUT_SHAMAN_BASIS_1, HUT_SHAMAN_BASIS_2, HUT_SHAMAN}));
-const Thing kNest = OnTheIsland(
-    Objects([](CObject& object) { return dynamic_cast<CNestPterodactlyEntity*>(&object) != nullptr; }));
-// The one who has lately grown past the age.
-Thing JustGrownPast(float age)
-{
-    return OnTheIsland(People([age](const CHumanEntity& person)
-                              { return person.GetAge() >= age && person.GetAge() < age + 0.1f; }));
-}
-const Thing kBananaPalm = OnTheIsland(ObjectsOf({PALM_1_BANAN, PALM_2_BANAN, PALM_3_BANAN}));
-const Thing kCoconutPalm = OnTheIsland(ObjectsOf({PALM_1_COCO, PALM_2_COCO, PALM_3_COCO}));
-
-// A button, or any other entity that takes clicks, by its name.
-Thing Button(const char* name)
-{
-    return [name](CHintGlobalScreen& window, CRect& box)
-    {
-        for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
-        {
-            auto* button = dynamic_cast<CGUIEntity*>(entity);
-            if (button && button->GetName() == name && !button->m_bDead)
-            {
-                box = button->m_Rect;
-                return true;
-            }
-        }
+    if (!UnderATask(profile, 0))
         return false;
-    };
-}
-
-// A part of the screen that no entity of its own marks.
-Thing Area(float left, float top, float right, float bottom)
-{
-    return [=](CHintGlobalScreen&, CRect& box)
-    {
-        box = CRect(left, top, right, bottom);
-        return true;
-    };
-}
-
-// Where a picture is drawn on the screen.
-CRect DrawnBox(CSpriteEntity& picture)
-{
-    const CSprite* sprite = picture.GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
-    const float left = picture.GetWorldX() - hotX * std::abs(picture.GetWorldScaleX());
-    const float top = picture.GetWorldY() - hotY * std::abs(picture.GetWorldScaleY());
-    return CRect(left, top, left + sprite->GetWidth() * std::abs(picture.GetWorldScaleX()),
-                 top + sprite->GetHeight() * std::abs(picture.GetWorldScaleY()));
-}
-
-// What else a lesson's text names on the screen, for its board to leave in sight.
-using Named = std::function<std::vector<CRect>(CHintGlobalScreen&)>;
-
-std::vector<CRect> NothingMore(CHintGlobalScreen&)
-{
-    return {};
-}
-
-Named Areas(std::vector<CRect> areas)
-{
-    return [areas](CHintGlobalScreen&) { return areas; };
-}
-
-// The pictures of the tools the tribe owns, on the Tools button's board.
-std::vector<CRect> ToolsOnTheBoard(CHintGlobalScreen& window)
-{
-    std::vector<CRect> boxes;
-    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
-    {
-        auto* board = dynamic_cast<CToolsScreen*>(entity);
-        if (!board || board->m_bDead)
-            continue;
-        for (CEntity* child : board->m_Children)
-        {
-            auto* picture = dynamic_cast<CSpriteEntity*>(child);
-            if (picture && picture->GetSprite())
-                boxes.push_back(DrawnBox(*picture));
-        }
-    }
-    return boxes;
-}
-
-// The food counters at the panel's left end, and those of stones, wood, precious stones and skins
-// at its right.
-const CRect kFoodCounters(25.0f, 495.0f, 200.0f, 580.0f);
-const CRect kStoreCounters(590.0f, 495.0f, 770.0f, 570.0f);
-
-// On the person's window: the portrait, the four needs with their bars, and the column of the
-// skills' icons.
-const CRect kPortrait(378.0f, 95.0f, 490.0f, 215.0f);
-const CRect kNeeds(328.0f, 230.0f, 522.0f, 300.0f);
-const CRect kSkillIcons(538.0f, 155.0f, 580.0f, 410.0f);
-
-// The family's cards on the person's window: each portrait in its ring, and the plate with the name
-// and the relation to its right.
-std::vector<CRect> FamilyCards(CHintGlobalScreen& window)
-{
-    constexpr float kRingRadius = 46.0f, kPlateX = 100.0f;
-    const CSprite* plate = GetWindowSprite("BilletFamily");
-    std::vector<CRect> boxes;
-    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
-    {
-        auto* person = dynamic_cast<CInfoMainHumanScreen*>(entity);
-        for (CInfoFamilyEntity* card : person ? person->GetFamilyCards() : std::vector<CInfoFamilyEntity*>{})
-        {
-            const float x = card->GetWorldX(), y = card->GetWorldY();
-            const float halfWidth = plate ? plate->GetWidth() / 2.0f : 0.0f;
-            const float halfHeight = plate ? plate->GetHeight() / 2.0f : 0.0f;
-            boxes.emplace_back(x - kRingRadius, std::min(y - kRingRadius, y - halfHeight),
-                               x + kPlateX + halfWidth, std::max(y + kRingRadius, y + halfHeight));
-        }
-    }
-    return boxes;
-}
-
-Named WithTheFamily(Named named)
-{
-    return [named](CHintGlobalScreen& window)
-    {
-        std::vector<CRect> boxes = named(window);
-        const std::vector<CRect> cards = FamilyCards(window);
-        boxes.insert(boxes.end(), cards.begin(), cards.end());
-        return boxes;
-    };
-}
-
-// The skills' icons and the buttons that spend experience on them.
-std::vector<CRect> SkillsToSpendOn(CHintGlobalScreen& window)
-{
-    std::vector<CRect> boxes{kSkillIcons};
-    for (CEntity* entity : window.m_pEngine->m_pEntityManager->GetEntities())
-    {
-        auto* person = dynamic_cast<CInfoMainHumanScreen*>(entity);
-        for (int profession = 0; person && profession < CInfoMainHumanScreen::PROFESSION_COUNT; ++profession)
-        {
-            if (const CMyButtonEntity* button =
-                    person->GetProfessionButton(static_cast<CInfoMainHumanScreen::EProfession>(profession)))
-                boxes.push_back(button->m_Rect);
-        }
-    }
-    return boxes;
+    CTerrainScreen* island = GetGameDataManager().GetTerrainScreen();
+    return island && island->OpenTaskWindow(0, true);
 }
 
 struct SLesson
@@ -529,62 +298,57 @@ struct SLesson
     const char* file;
     std::int32_t id;
     Prepare prepare;
-    Thing thing;
-    Named named = NothingMore;
-    // What a lesson about two things points its second arrow at.
-    Thing second = Nothing;
+    // A window opened over the one the preparation opened, once that one is shown.
+    Prepare then = nullptr;
 };
 
 // The tutorial's lessons in the order a game meets them, then those that come with what happens on
 // the island: a swing built, a person grown. The first, which waits for the mouse to move, looks as
-// the shaman's lesson that stands for it here.
+// the shaman's lesson that stands for it here. Where a game has someone selected when the lesson
+// comes, the shaman is.
 const SLesson kLessons[] = {
-    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts, kShaman},
-    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown, OnTheIsland(ToolsOf(TOOLS_MOLOT))},
-    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, AsTheGameStarts, Button("Tools")},
-    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken, Button("Task")},
-    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, AsTheGameStarts,
-     Area(kFoodCounters.x1, kFoodCounters.y1, kFoodCounters.x2, kFoodCounters.y2),
-     Areas({kFoodCounters, kStoreCounters}),
-     Area(kStoreCounters.x1, kStoreCounters.y1, kStoreCounters.x2, kStoreCounters.y2)},
-    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, AsTheGameStarts, Nothing},
-    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage, kShamanHut},
-    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, AsTheGameStarts, kHelper},
-    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper, kShamanHut},
-    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, AsTheGameStarts, Nothing},
-    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts, Nothing},
-    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts, OnTheIsland(FreeCells)},
-    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts, Area(0.0f, 40.0f, 30.0f, 480.0f)},
-    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts, Nothing},
-    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, AsTheGameStarts, Button("Map")},
-    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest, kNest},
-    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience, Area(440.0f, 555.0f, 550.0f, 590.0f)},
-    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage, Nothing},
-    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, AsTheGameStarts, Area(235.0f, 480.0f, 565.0f, 600.0f)},
-    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown, OnTheIsland(ToolsOf(TOOLS_BASKET))},
-    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore, kBananaPalm},
-    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts, kCoconutPalm},
-    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermitted, Button("Build")},
-    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage, OnTheIsland(ObjectsOf({TOTEM_1_BASIS_1}))},
-    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands,
-     OnTheIsland(ObjectsOf({TOTEM_1}))},
-    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage,
-     OnTheIsland(ObjectsOf({WATER_TOWER_BASIS_1}))},
-    {"lesson_27_swing.png", HINT_FAST_SELECT_SWING, SwingStands, OnTheIsland(ObjectsOf({SWING}))},
-    {"lesson_28_child_grown.png", HINT_FAST_KINDER_GROWTH, ChildGrowsUp,
-     JustGrownPast(HumanRules::kChildAge)},
-    {"lesson_29_youth_grown.png", HINT_FAST_YOUTH_GROWTH, YouthGrowsUp, JustGrownPast(HumanRules::kAdultAge)},
-    {"lesson_30_tools_board.png", HINT_FAST_TOOL_SCREEN, ToolsBoardWithTheHammer, Nothing, ToolsOnTheBoard},
-    {"lesson_31_next_person.png", HINT_FAST_NEXT_HUMAN_BTTN, ShamanSelected, Button("NextHuman")},
-    {"lesson_32_every_person.png", HINT_FAST_NEXT_HUMAN_QUICKLY, ShamanSelected, Button("NextHuman")},
-    {"lesson_33_person_window.png", HINT_FAST_INFO_MAIN_HUMAN_SCREEN, ShamansWindow, Nothing,
-     WithTheFamily(Areas({kPortrait, kNeeds}))},
-    {"lesson_34_name.png", HINT_FAST_RENAME_HUMAN, ShamansWindow, Button("Rename"),
-     WithTheFamily(Areas({kPortrait, kNeeds}))},
-    {"lesson_35_skills.png", HINT_FAST_SKILLS, ShamansWindow, Button("Getter"),
-     WithTheFamily(SkillsToSpendOn)},
-    {"lesson_36_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool,
-     OnTheIsland(People([](const CHumanEntity& person) { return !person.IsShaman(); }))},
+    {"lesson_01_select_shaman.png", HINT_FAST_SELECT_HUMAN, AsTheGameStarts},
+    {"lesson_02_hammer.png", HINT_FAST_RIGHT_BUTTON, HammerShown},
+    {"lesson_03_tools_button.png", HINT_FAST_BTTN_TOOL, ShamanSelected},
+    {"lesson_04_task_button.png", HINT_BTTN_TASK, HammerTaken},
+    {"lesson_05_resource_panel.png", HINT_FAST_RESOURCE_PANEL, ShamanSelected},
+    {"lesson_06_enough_resources.png", HINT_FAST_ENOUGH_RESOURCE, ShamanSelected},
+    {"lesson_07_shaman_hut.png", HINT_FAST_SHAMAN_HUT, HutStage},
+    {"lesson_08_select_another.png", HINT_FAST_SELECT_ANOTHER_HUMAN, ShamanSelected},
+    {"lesson_09_hut_help.png", HINT_FAST_SHAMAN_HUT_HELP, HutStageAndAHelper},
+    {"lesson_10_deselect.png", HINT_FAST_DESELECT_HUMAN, ShamanSelected},
+    {"lesson_11_look_around.png", HINT_FAST_LOOK_AROUND, AsTheGameStarts},
+    {"lesson_12_hold_left_click.png", HINT_FAST_HOLD_LEFT_CLICK, AsTheGameStarts},
+    {"lesson_13_edge_screen.png", HINT_FAST_EDGE_SCREEN, AsTheGameStarts},
+    {"lesson_14_move_around.png", HINT_FAST_MOVE_AROUND, AsTheGameStarts},
+    {"lesson_15_map_button.png", HINT_FAST_BTTN_MAP, ShamanSelected},
+    {"lesson_16_nest.png", HINT_NEST_GOLD, Nest},
+    {"lesson_17_score.png", HINT_BTTN_SCORE, Experience},
+    {"lesson_18_have_fun.png", HINT_FAST_HAVE_FUN, HutStage},
+    {"lesson_19_eat_panel.png", HINT_FAST_EAT_PANEL, ShamanSelected},
+    {"lesson_20_basket.png", HINT_FAST_BASKET, BasketShown},
+    {"lesson_21_bananas.png", HINT_FAST_FRUIT_TREE, BananasToStore},
+    {"lesson_22_coconuts.png", HINT_FAST_COCONUT_TREE, Coconuts},
+    {"lesson_23_build_button.png", HINT_FAST_BTTN_BUILD, HutPermittedWithTheShamanSelected},
+    {"lesson_24_totem_stage.png", HINT_FAST_TOTEM_1, TotemStage},
+    {"lesson_25_totem_return.png", HINT_TOTEM_1_RETURN_TO_GAME, TotemStands},
+    {"lesson_26_water_tower.png", HINT_FAST_WATER_TOWER, WaterTowerStage},
+    {"lesson_27_swing.png", HINT_FAST_SELECT_SWING, SwingStands},
+    {"lesson_28_child_grown.png", HINT_FAST_KINDER_GROWTH, ChildGrowsUp},
+    {"lesson_29_youth_grown.png", HINT_FAST_YOUTH_GROWTH, YouthGrowsUp},
+    {"lesson_30_tools_board.png", HINT_FAST_TOOL_SCREEN, ToolsBoardWithTheHammer},
+    {"lesson_31_next_person.png", HINT_FAST_NEXT_HUMAN_BTTN, ShamanSelected},
+    {"lesson_32_every_person.png", HINT_FAST_NEXT_HUMAN_QUICKLY, ShamanSelected},
+    {"lesson_33_person_window.png", HINT_FAST_INFO_MAIN_HUMAN_SCREEN, ShamansWindow},
+    {"lesson_34_name.png", HINT_FAST_RENAME_HUMAN, ShamansWindow},
+    {"lesson_35_skills.png", HINT_FAST_SKILLS, ShamansWindow},
+    {"lesson_36_no_tools.png", HINT_FAST_NO_TOOLS, RefusedForATool},
+    {"lesson_37_person_panel.png", HINT_FAST_HUMAN_PANEL, ShamanSelected},
+    {"lesson_38_shamans_sign.png", HINT_FAST_SHAMAN_SYMBOL, ShamanSelected},
+    {"lesson_39_own_needs.png", HINT_FAST_OWN_NEEDS, ShamanSelected},
+    {"lesson_40_info_button.png", HINT_FAST_INFORMATION_BUTTON, ShamanSelected},
+    {"lesson_41_okay.png", HINT_FAST_INFO_MAIN_HUMAN_SCREEN_BTTN_OK, ShamansWindow, RenameWindow},
+    {"lesson_42_materials.png", HINT_FAST_CERTAIN_MATERAIL, BuildTasksWindow},
 };
 
 // The game on the real core over a new game's island with hints on and one lesson to come: the
@@ -611,6 +375,17 @@ protected:
 
     bool IsReadyToKeep() override
     {
+        // The window on top has come in fully before the window the lesson is about opens over it.
+        if (m_Lesson.then)
+        {
+            const auto& stack = m_pEntityManager->GetScreenStack();
+            CTerrainEntity* world = GetGameDataManager().GetTerrain();
+            if (stack.empty() || stack.back()->GetWorldAlpha() != 1.0f || !world || !world->m_pProfile)
+                return false;
+            const Prepare then = std::exchange(m_Lesson.then, nullptr);
+            m_bStaged = then(*world, *static_cast<SPlayerProfile*>(world->m_pProfile));
+            return false;
+        }
         m_pWindow = nullptr;
         for (CEntity* entity : m_pEntityManager->GetEntities())
         {
@@ -618,63 +393,23 @@ protected:
             if (hint && hint->m_nHintId == m_Lesson.id && !hint->m_bClosing && hint->GetWorldAlpha() == 1.0f)
                 m_pWindow = hint;
         }
-        return m_pWindow && CScreenshotCamera::IsReadyToKeep();
+        // The status line of a person selected as the scene was laid has risen in full.
+        CTerrainScreen* island = GetGameDataManager().GetTerrainScreen();
+        CPanelScreen* panel = island ? island->GetPanel() : nullptr;
+        CStatusHumanEntity* status = panel ? panel->GetStatusLine() : nullptr;
+        return m_pWindow && !(status && status->IsSliding()) && CScreenshotCamera::IsReadyToKeep();
     }
 
 private:
     SLesson m_Lesson;
 };
 
-// Points spread over the arrow's picture as it is drawn: its shaft and its head, in the picture's
-// pixels from its top left, turned about its hot spot at the tail. Stretched along its length, the
-// arrow grows only its shaft: the head keeps the picture's size.
-std::vector<CVector> ArrowBody(CSpriteEntity& pointer)
-{
-    // The picture's shaft spans 16 to 32 across down to 40, straight down to the shoulders at 36;
-    // the head below it narrows from 2 to 46 down to its point at 70.
-    constexpr float kShaftLeft = 16.0f, kShaftRight = 32.0f, kShoulders = 36.0f, kHeadTop = 40.0f,
-                    kPoint = 70.0f, kMiddle = 24.0f;
-    constexpr float kHeadHalf = 22.0f, kStep = 2.0f;
-    const CSprite* sprite = pointer.GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
-    const float angle = pointer.GetWorldAngle();
-    const float across = std::abs(pointer.GetWorldScaleX()), along = pointer.GetWorldScaleY();
-    const float shoulders =
-        (sprite->GetHeight() - hotY) * along - (sprite->GetHeight() - kShoulders) * across;
-    const float shaft = shoulders / (kShoulders - hotY);
-    std::vector<CVector> points;
-    for (float y = kStep; y < kPoint; y += kStep)
-    {
-        const float half =
-            y < kHeadTop ? (kShaftRight - kShaftLeft) / 2.0f : kHeadHalf * (kPoint - y) / (kPoint - kHeadTop);
-        const float distance = y < hotY         ? (y - hotY) * across
-                               : y < kShoulders ? (y - hotY) * shaft
-                                                : shoulders + (y - kShoulders) * across;
-        for (float x = kMiddle - half; x <= kMiddle + half; x += kStep)
-        {
-            CVector local((x - hotX) * across, distance);
-            local.Rotate(angle);
-            points.push_back(local + CVector(pointer.GetWorldX(), pointer.GetWorldY()));
-        }
-    }
-    return points;
-}
-
-bool Holds(const CRect& box, const CVector& point, float margin)
-{
-    return point.x >= box.x1 - margin && point.x <= box.x2 + margin && point.y >= box.y1 - margin &&
-           point.y <= box.y2 + margin;
-}
-
-// The arrow's tip may stop this short of its thing.
-constexpr float kTipReach = 6.0f;
-
 using LessonsScreenshotTest = QLMTest::CScreenshotTest;
 
-// The tutorial's lessons in the order a game meets them, each kept as a picture to be looked at: the
-// board on the screen, clear of everything its text names, and, for a lesson that points at
-// something, the arrow's tip on that thing and outside the board, which leaves the thing clear.
+// The tutorial's lessons as a game opens them, each kept as a picture to be looked at and judged by
+// the lessons' rules (see JudgeLesson): the board on the screen, clear of what its text names, of
+// the selected person and of what the panel tells, and, for a lesson that points at something, the
+// arrow's tip on that thing and outside the board, which leaves the thing clear.
 TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOutsideItsBoard)
 {
     for (const SLesson& lesson : kLessons)
@@ -682,91 +417,24 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheTutorialShowsItsArrowOnItsThingOut
         SCOPED_TRACE(lesson.file);
         auto* game = new CLessonCamera(lesson);
         std::vector<std::uint32_t> frame;
-        CRect board(-1.0f, -1.0f, -1.0f, -1.0f), thing, secondThing;
-        std::optional<CVector> tip, secondTip;
-        std::vector<CRect> named;
-        std::vector<CVector> arrows;
-        bool points = false, pointsTwice = false;
+        std::vector<std::string> faults{"the lesson never came in"};
         ASSERT_TRUE(Shoot(game, std::string(VELMORIN_SCREENSHOT_DIR) + "/" + lesson.file, frame,
                           [&]
                           {
-                              if (!game->m_pWindow)
-                                  return;
-                              CHintGlobalScreen& window = *game->m_pWindow;
-                              board = DrawnBox(*window.GetBackground());
-                              if (CSpriteEntity* pointer = window.GetPointer())
-                                  tip = TipOf(*pointer);
-                              if (CSpriteEntity* pointer = window.GetSecondPointer())
-                                  secondTip = TipOf(*pointer);
-                              for (CSpriteEntity* pointer : {window.GetPointer(), window.GetSecondPointer()})
-                              {
-                                  const std::vector<CVector> body =
-                                      pointer ? ArrowBody(*pointer) : std::vector<CVector>{};
-                                  arrows.insert(arrows.end(), body.begin(), body.end());
-                              }
-                              points = lesson.thing(window, thing);
-                              pointsTwice = lesson.second(window, secondThing);
-                              named = lesson.named(window);
+                              if (game->m_pWindow)
+                                  faults = QLMTest::JudgeLesson(*game->m_pWindow,
+                                                                QLMTest::TextsInSight(*game->m_pEntityManager,
+                                                                                      game->m_Texts,
+                                                                                      game->m_TextLayers));
                           }));
-        EXPECT_GE(board.x1, 0.0f);
-        EXPECT_GE(board.y1, 0.0f);
-        EXPECT_LE(board.x2, 800.0f);
-        EXPECT_LE(board.y2, 600.0f);
-        for (const CRect& part : named)
-        {
-            EXPECT_FALSE(board.Intersect(part))
-                << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
-                << " covers what the lesson names from " << part.x1 << ", " << part.y1 << " to " << part.x2
-                << ", " << part.y2;
-            // An arrow on its way covers none of them either; the one it ends on it may touch.
-            if ((points && part.Intersect(thing)) || (pointsTwice && part.Intersect(secondThing)))
-                continue;
-            const auto over = std::count_if(arrows.begin(), arrows.end(),
-                                            [&part](const CVector& at) { return Holds(part, at, 0.0f); });
-            EXPECT_EQ(over, 0) << "an arrow covers what the lesson names from " << part.x1 << ", " << part.y1
-                               << " to " << part.x2 << ", " << part.y2;
-        }
-        // A text line on the way to the thing stays clear of the arrows: the board's own lines, the
-        // lines they point at and unseen ones aside.
-        for (const STextDrawn& text : m_LastTexts)
-        {
-            const CRect line(text.x1, text.y1, text.x2, text.y2);
-            const CVector middle((line.x1 + line.x2) / 2.0f, (line.y1 + line.y2) / 2.0f);
-            const bool unseen = text.text.empty() || (text.color >> 24) == 0;
-            if (unseen || Holds(board, middle, 0.0f) || (points && Holds(thing, middle, 0.0f)) ||
-                (pointsTwice && Holds(secondThing, middle, 0.0f)))
-                continue;
-            const auto crossing =
-                std::count_if(arrows.begin(), arrows.end(),
-                              [&line](const CVector& at) { return line.TestPoint(at.x, at.y); });
-            EXPECT_EQ(crossing, 0) << "an arrow crosses \"" << text.text << "\" from " << line.x1 << ", "
-                                   << line.y1 << " to " << line.x2 << ", " << line.y2;
-        }
-        EXPECT_EQ(secondTip.has_value(), pointsTwice) << "a second arrow for a lesson about two things";
-        if (secondTip && pointsTwice)
-        {
-            EXPECT_FALSE(Holds(board, *secondTip, 0.0f));
-            EXPECT_TRUE(Holds(secondThing, *secondTip, kTipReach))
-                << "the second tip at " << secondTip->x << ", " << secondTip->y << ", its thing from "
-                << secondThing.x1 << ", " << secondThing.y1 << " to " << secondThing.x2 << ", "
-                << secondThing.y2;
-        }
-        if (!points)
-        {
-            EXPECT_FALSE(tip.has_value()) << "an arrow pointing at nothing";
-            continue;
-        }
-        ASSERT_TRUE(tip.has_value()) << "a lesson about a thing shows no arrow";
-        EXPECT_FALSE(Holds(board, *tip, 0.0f))
-            << "the tip at " << tip->x << ", " << tip->y << " lies under the board";
-        EXPECT_TRUE(Holds(thing, *tip, kTipReach))
-            << "the tip at " << tip->x << ", " << tip->y << ", the thing from " << thing.x1 << ", "
-            << thing.y1 << " to " << thing.x2 << ", " << thing.y2;
-        EXPECT_FALSE(board.Intersect(thing))
-            << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
-            << " covers the thing from " << thing.x1 << ", " << thing.y1 << " to " << thing.x2 << ", "
-            << thing.y2;
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
     }
+}
+
+bool Holds(const CRect& box, const CVector& point)
+{
+    return point.x >= box.x1 && point.x <= box.x2 && point.y >= box.y1 && point.y <= box.y2;
 }
 
 // The match-three board's lessons, each on the first level that shows what it talks about: the
@@ -887,9 +555,8 @@ TEST_F(LessonsScreenshotTest, EveryLessonOfTheMatchThreeBoardLeavesTheFieldInSig
             << "the board from " << board.x1 << ", " << board.y1 << " to " << board.x2 << ", " << board.y2
             << " covers the field from " << field.x1 << ", " << field.y1 << " to " << field.x2 << ", "
             << field.y2;
-        EXPECT_FALSE(Holds(board, tip, 0.0f))
-            << "the tip at " << tip.x << ", " << tip.y << " lies under the board";
-        EXPECT_TRUE(Holds(thing, tip, 0.0f))
+        EXPECT_FALSE(Holds(board, tip)) << "the tip at " << tip.x << ", " << tip.y << " lies under the board";
+        EXPECT_TRUE(Holds(thing, tip))
             << "the tip at " << tip.x << ", " << tip.y << ", the cell from " << thing.x1 << ", " << thing.y1
             << " to " << thing.x2 << ", " << thing.y2;
         EXPECT_TRUE(TheTextReadsAndFits(text.substr(0, 12)));
