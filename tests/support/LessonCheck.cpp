@@ -239,11 +239,12 @@ Thing InSight(const char* what)
     };
 }
 
-// The one who has lately grown past the age.
+// The one who has lately grown past the age: within a year, some ten minutes of the game, as the
+// lesson waits for the player to rest.
 Thing JustGrownPast(const char* what, float age)
 {
     return OnTheIsland(what, People([age](const CHumanEntity& person)
-                                    { return person.GetAge() >= age && person.GetAge() < age + 0.1f; }));
+                                    { return person.GetAge() >= age && person.GetAge() < age + 1.0f; }));
 }
 
 // The button of that name a player sees, the one on the screen on top first.
