@@ -163,6 +163,8 @@ public:
 
     // The mini-game of a totem or the stable; other kinds open nothing.
     static void OpenMiniGame(std::int32_t kind);
+    // The mini-game a totem or the stable leads to; none for other kinds.
+    static std::optional<std::int32_t> MiniGameOf(std::int32_t kind);
 
     CTotemParticleMiniGame* GetMarker() const { return m_pMarker; }
 
