@@ -2,6 +2,7 @@
 
 #include "campaign/HistoryScreen.h"
 #include "campaign/NewTaskScreen.h"
+#include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
@@ -57,6 +58,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -596,14 +600,126 @@ bool CCampaignBot::ClickOnTop(const std::string& name, const std::string& what)
     return true;
 }
 
+namespace
+{
+
+// What the campaign keeps of a player and the island's people, as the bot reads them.
+struct SProfileShot
+{
+    std::int32_t task = 0;
+    std::int32_t experience = 0;
+    std::size_t people = 0;
+    std::map<std::string, float> stock;
+    std::map<std::int32_t, bool> wantEat;
+    std::map<std::int32_t, bool> permissions;
+    std::map<std::int32_t, bool> tools;
+    std::set<std::int32_t> open;
+};
+
+SProfileShot Shoot(const SPlayerProfile& profile, const CTerrainEntity& world)
+{
+    SProfileShot shot;
+    shot.task = profile.GetTask();
+    shot.experience = profile.GetExperience();
+    shot.people = world.m_Humans.size();
+    const SCargo& cargo = profile.m_Cargo;
+    shot.stock = {{"wood", static_cast<float>(cargo.GetWood())},
+                  {"stones", static_cast<float>(cargo.GetStones())},
+                  {"skins", static_cast<float>(cargo.GetSkins())},
+                  {"grass", static_cast<float>(cargo.GetGrass())},
+                  {"bananas", cargo.GetBananas()},
+                  {"coconuts", cargo.GetCoco()},
+                  {"eggs", cargo.GetEggs()},
+                  {"fish", cargo.GetFish()},
+                  {"bread", cargo.GetBake()}};
+    shot.wantEat = cargo.GetWantEat();
+    shot.permissions = profile.GetBuildPermissions();
+    shot.tools = profile.GetTools();
+    for (const auto& [game, progress] : profile.GetLevelProgresses())
+    {
+        if (progress.open)
+            shot.open.insert(game);
+    }
+    return shot;
+}
+
+// The shot with a victory banked on it: the next task, 50 experience and what its commands give.
+SProfileShot WithVictory(SProfileShot shot, const std::vector<STaskCommand>& victory)
+{
+    ++shot.task;
+    shot.experience += 50;
+    for (const STaskCommand& command : victory)
+    {
+        if (command.command == "OPEN_BUILD" || command.command == "CLOSE_BUILD")
+        {
+            if (shot.permissions.count(command.cell) != 0)
+                shot.permissions[command.cell] = command.command == "OPEN_BUILD";
+        }
+        else if (command.command == "OPEN_WANT_EAT")
+            shot.wantEat[command.wantEat] = true;
+        else if (command.command == "CREATE_FAMILY")
+            shot.people += 2;
+        else if (command.command == "MINI_GAME")
+        {
+            if (const std::optional<std::int32_t> game = CHintScreenTotem::MiniGameOf(command.cell))
+                shot.open.insert(*game);
+        }
+        else if (command.command == "FAST_MINI_GAME")
+            shot.open.insert(command.cell);
+    }
+    return shot;
+}
+
+template <class T> std::string Listed(const std::map<T, bool>& flags)
+{
+    std::ostringstream text;
+    for (const auto& [key, on] : flags)
+        text << key << (on ? "+ " : "- ");
+    return text.str();
+}
+
+std::string Listed(const std::set<std::int32_t>& games)
+{
+    std::ostringstream text;
+    for (const std::int32_t game : games)
+        text << game << ' ';
+    return text.str();
+}
+
+// Each part that differs, as expected and as found; empty when none does.
+std::string Differences(const SProfileShot& expected, const SProfileShot& found)
+{
+    std::ostringstream text;
+    const auto differ = [&text](const char* what, const auto& wanted, const auto& got)
+    {
+        if (wanted != got)
+            text << what << ": expected " << wanted << ", found " << got << "; ";
+    };
+    differ("task", expected.task, found.task);
+    differ("experience", expected.experience, found.experience);
+    differ("people", expected.people, found.people);
+    for (const auto& [name, amount] : expected.stock)
+        differ(name.c_str(), amount, found.stock.at(name));
+    differ("wanted foods", Listed(expected.wantEat), Listed(found.wantEat));
+    differ("building permissions", Listed(expected.permissions), Listed(found.permissions));
+    differ("tools", Listed(expected.tools), Listed(found.tools));
+    differ("games open", Listed(expected.open), Listed(found.open));
+    return text.str();
+}
+
+} // namespace
+
 bool CCampaignBot::SaveAndContinue()
 {
-    const int task = Profile().GetTask();
-    const std::size_t people = World()->m_Humans.size();
     m_Hands.Note("leaving for the menu to continue the saved game");
     m_Hands.ClickButton("Menu");
     if (!m_Hands.WaitUntil([this] { return m_Hands.FindButton("4") != nullptr; }, 5.0f, "the in-game menu"))
         return false;
+    // The island holds still under the menu. A victory whose band is up or aside has not been
+    // banked yet: leaving banks it.
+    const SProfileShot left = Shoot(Profile(), *World());
+    const CTask* won = GetTaskManager().GetCurrentTask();
+    const SProfileShot expected = won && won->IsDone() ? WithVictory(left, won->GetVictoryCommands()) : left;
     m_Hands.ClickButton("4");
     if (!m_Hands.WaitUntil([this] { return m_Hands.TopIs<CMenuScreen>() && m_Hands.FindButton("Play"); },
                            20.0f, "the main menu"))
@@ -615,12 +731,19 @@ bool CCampaignBot::SaveAndContinue()
         return false;
     m_Hands.ClickButton("YES");
     m_Assignments.clear();
-    if (!m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the continued island"))
+    if (!World())
+    {
+        m_Hands.Note("no island after YES");
         return false;
-    // The game goes on where it was left, not from a new island.
+    }
+    // Read as the continued island opens. The game goes on where it was left, not from a new
+    // island, with nothing of the player's lost or added but the victory under way.
+    const std::string differences = Differences(expected, Shoot(Profile(), *World()));
     m_Hands.Note("continued in task " + std::to_string(Profile().GetTask()) + " with " +
-                 std::to_string(World()->m_Humans.size()) + " people");
-    return Profile().GetTask() == task && World()->m_Humans.size() == people;
+                 std::to_string(World()->m_Humans.size()) + " people" +
+                 (differences.empty() ? "" : "; differs from what was left: " + differences));
+    return differences.empty() &&
+           m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the continued island");
 }
 
 // Hands on the island ------------------------------------------------------------------------------
