@@ -729,16 +729,32 @@ bool CCampaignBot::SaveAndContinue()
                            { return m_Hands.TopIs<CQuestionContScreen>() && m_Hands.FindButtonOnTop("YES"); },
                            5.0f, "the continue question"))
         return false;
-    m_Hands.ClickButton("YES");
+    // Read as the continued island opens, before its first frame has run: its people go on with
+    // what they were doing, a delivery as soon as that frame. The game goes on where it was left,
+    // not from a new island, with nothing of the player's lost or added but the victory under way.
+    std::optional<SProfileShot> continued;
+    if (CGUIEntity* yes = m_Hands.FindButtonOnTop("YES"))
+    {
+        m_Hands.MoveTo((yes->m_Rect.x1 + yes->m_Rect.x2) / 2.0f, (yes->m_Rect.y1 + yes->m_Rect.y2) / 2.0f);
+        m_Hands.Note("YES");
+        for (const bool press : {true, false})
+        {
+            if (press)
+                m_Hands.Session().Press(QLMPlatform::KEY_LBUTTON);
+            else
+                m_Hands.Session().Release(QLMPlatform::KEY_LBUTTON);
+            m_Hands.Frames();
+            if (!continued && World())
+                continued = Shoot(Profile(), *World());
+        }
+    }
     m_Assignments.clear();
-    if (!World())
+    if (!continued)
     {
         m_Hands.Note("no island after YES");
         return false;
     }
-    // Read as the continued island opens. The game goes on where it was left, not from a new
-    // island, with nothing of the player's lost or added but the victory under way.
-    const std::string differences = Differences(expected, Shoot(Profile(), *World()));
+    const std::string differences = Differences(expected, *continued);
     m_Hands.Note("continued in task " + std::to_string(Profile().GetTask()) + " with " +
                  std::to_string(World()->m_Humans.size()) + " people" +
                  (differences.empty() ? "" : "; differs from what was left: " + differences));
