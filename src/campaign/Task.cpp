@@ -190,9 +190,9 @@ void CTask::RunStartCommands()
     RunTaskCommands(m_StartCommands);
 }
 
-void CTask::RunVictoryCommands(ERun run)
+void CTask::RunVictoryCommands()
 {
-    RunTaskCommands(m_VictoryCommands, run);
+    RunTaskCommands(m_VictoryCommands, ERun::ChangesOnly);
 }
 
 void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands, ERun run)

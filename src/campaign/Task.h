@@ -77,7 +77,8 @@ public:
     };
 
     void RunStartCommands();
-    void RunVictoryCommands(ERun run = ERun::Everything);
+    // Only what the victory changes: what it shows comes with ShowTaskCommands.
+    void RunVictoryCommands();
     // In order, each finished before the next; a word none of the ten matches does nothing.
     void RunTaskCommands(const std::vector<STaskCommand>& commands, ERun run = ERun::Everything);
     // What the commands show, on the running game's island: for a task gone since the changes.

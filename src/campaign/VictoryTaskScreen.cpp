@@ -86,7 +86,7 @@ CVictoryTaskScreen::CVictoryTaskScreen() : CSlidingBandScreen(kBandColor)
     }
 }
 
-bool CVictoryTaskScreen::BankVictory(CTask::ERun run)
+bool CVictoryTaskScreen::BankVictory()
 {
     GameDataManager& data = GetGameDataManager();
     CTaskManager& tasks = GetTaskManager();
@@ -94,7 +94,7 @@ bool CVictoryTaskScreen::BankVictory(CTask::ERun run)
     CTask* task = tasks.GetCurrentTask();
     if (!task || !task->IsDone() || !profile)
         return false;
-    task->RunVictoryCommands(run);
+    task->RunVictoryCommands();
     profile->SetTask(profile->GetTask() + 1);
     // Loaded only to learn whether there is a next task; the island loads it again when it
     // announces it.
@@ -126,7 +126,7 @@ void CVictoryTaskScreen::OnButtonPress(const std::string& name)
     const CPlayScreen* controller = GetGameDataManager().m_pGameController;
     CTerrainScreen* island = controller ? controller->m_pTerrainScreen : nullptr;
     EntityManager* manager = ManagerOf(*this);
-    if (!BankVictory(CTask::ERun::ChangesOnly) || !island || !manager)
+    if (!BankVictory() || !island || !manager)
         return;
     auto* end = new CVictoryEnd(std::move(victory), *this);
     end->SetParent(island);

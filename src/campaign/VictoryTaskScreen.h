@@ -1,6 +1,5 @@
 #pragma once
 
-#include "campaign/Task.h"
 #include "ui/SlidingBandScreen.h"
 
 #include <string>
@@ -17,13 +16,12 @@ public:
     // won task. The island screen then sets layer 35 and hands it to the entity manager.
     CVictoryTaskScreen();
 
-    // Banks the victory of the task won, once: what its commands change (all they do or, for a
-    // game being left, CTask::ERun::ChangesOnly), the move to the next task, whose window is asked
-    // for every 9 seconds from then on, 50 experience and a save. The band's OK banks it; the game
-    // controller banks it when the game is left before that OK (the band up or aside), while the
-    // island is there to be saved with it. False, with nothing done, without a task won and not
-    // banked yet.
-    static bool BankVictory(CTask::ERun run);
+    // Banks the victory of the task won, once: what its commands change (CTask::RunVictoryCommands),
+    // the move to the next task, whose window is asked for every 9 seconds from then on, 50
+    // experience and a save. The band's OK banks it; the game controller banks it when the game is
+    // left before that OK (the band up or aside), while the island is there to be saved with it.
+    // False, with nothing done, without a task won and not banked yet.
+    static bool BankVictory();
 
     // OK also banks the victory; what it shows comes on the island once the band has gone and
     // nothing stands over the island, unless the game has left the island meanwhile.

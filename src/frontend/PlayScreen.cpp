@@ -1,7 +1,6 @@
 #include "frontend/PlayScreen.h"
 
 #include "campaign/HistoryScreen.h"
-#include "campaign/Task.h"
 #include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
@@ -265,7 +264,7 @@ void CPlayScreen::ExitToMainMenu()
         OpenTerrainScreen();
         return;
     }
-    CVictoryTaskScreen::BankVictory(CTask::ERun::ChangesOnly);
+    CVictoryTaskScreen::BankVictory();
     SaveAndCloseTerrainScreen();
     OpenMainMenu();
 }
