@@ -193,99 +193,130 @@ void CTask::RunStartCommands()
 
 void CTask::RunVictoryCommands()
 {
-    RunTaskCommands(m_VictoryCommands);
+    RunTaskCommands(m_VictoryCommands, ERun::ChangesOnly);
 }
 
-void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands)
+void CTask::RunTaskCommands(const std::vector<STaskCommand>& commands, ERun run)
 {
-    GameDataManager& data = GetGameDataManager();
-    EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
     for (const STaskCommand& command : commands)
     {
-        const std::string& word = command.command;
-        SPlayerProfile* profile = data.GetActiveProfile();
-        if (word == "OPEN_TOOLS")
-        {
-            CToolsEntity* tool = m_pWorld ? m_pWorld->FindToolsById(command.tools) : nullptr;
-            if (!tool)
-                continue;
-            tool->RelocateRandomly();
-            if (tool->m_bHidden && !tool->m_SpawnPositions.empty())
-                tool->ShowAtCell(tool->m_SpawnPositions.front());
-            // The task only says the tool has turned up: the view goes to it, or the player would
-            // scan the island for it. With several, the last one is shown.
-            CPlayerAttention* attention = GetPlayerAttention();
-            if (!tool->m_bHidden && attention)
-                attention->GlideUnasked("glide to a tool", CToolsEntity::PositionOf(tool->m_Cell));
-        }
-        else if (word == "OPEN_BUILD" || word == "CLOSE_BUILD")
-        {
-            if (profile)
-                profile->SetBuildPermission(command.cell, word == "OPEN_BUILD");
-        }
-        else if (word == "CREATE_FAMILY")
-        {
-            if (!m_pWorld)
-                continue;
+        Change(command);
+        if (run == ERun::Everything)
+            Show(command);
+    }
+}
+
+void CTask::ShowTaskCommands(const std::vector<STaskCommand>& commands)
+{
+    for (const STaskCommand& command : commands)
+        Show(command);
+}
+
+void CTask::Change(const STaskCommand& command)
+{
+    GameDataManager& data = GetGameDataManager();
+    const std::string& word = command.command;
+    SPlayerProfile* profile = data.GetActiveProfile();
+    if (word == "OPEN_TOOLS")
+    {
+        CToolsEntity* tool = m_pWorld ? m_pWorld->FindToolsById(command.tools) : nullptr;
+        if (!tool)
+            return;
+        tool->RelocateRandomly();
+        if (tool->m_bHidden && !tool->m_SpawnPositions.empty())
+            tool->ShowAtCell(tool->m_SpawnPositions.front());
+    }
+    else if (word == "OPEN_BUILD" || word == "CLOSE_BUILD")
+    {
+        if (profile)
+            profile->SetBuildPermission(command.cell, word == "OPEN_BUILD");
+    }
+    else if (word == "CREATE_FAMILY")
+    {
+        if (m_pWorld)
             m_pWorld->CreateNewFamily();
-            if (CPlayerAttention* attention = GetPlayerAttention())
-                attention->Bring(
-                    "new couple",
-                    [manager]() -> CEntity*
-                    {
-                        auto* message = new CNewPairHumanScreen();
-                        manager->AddEntity(message);
-                        return message;
-                    },
-                    CPlayerAttention::kWindow);
-        }
-        else if (word == "OPEN_PRECIOUS_STONE")
+    }
+    else if (word == "OPEN_PRECIOUS_STONE")
+    {
+        if (m_pWorld)
+            m_pWorld->OpenPuzzleParts(command.param);
+    }
+    else if (word == "OPEN_WANT_EAT")
+    {
+        if (profile)
+            profile->m_Cargo.SetWantEat(command.wantEat, true);
+    }
+    else if (word == "FAST_HINT")
+    {
+        if (CTerrainEntity* world = data.GetTerrain())
+            world->m_PendingHints.push_back(command.hint);
+    }
+    else if (word == "MINI_GAME")
+    {
+        if (CPlayScreen* controller = data.m_pGameController)
+            controller->OweMiniGameLead(command.cell, command.offset);
+    }
+    else if (word == "FAST_MINI_GAME")
+    {
+        // Open from now on, also for a player who leaves before it could be played.
+        if (profile && data.m_pGameController)
+            profile->OpenMiniGame(command.cell);
+    }
+    else if (word == "END_GAME")
+    {
+        // Won now: a player who leaves before or during the closing story or the credits never
+        // meets this command again.
+        if (profile)
         {
-            if (m_pWorld)
-                m_pWorld->OpenPuzzleParts(command.param);
+            profile->win = true;
+            data.SaveUsers();
         }
-        else if (word == "OPEN_WANT_EAT")
-        {
-            if (profile)
-                profile->m_Cargo.SetWantEat(command.wantEat, true);
-        }
-        else if (word == "FAST_HINT")
-        {
-            if (CTerrainEntity* world = data.GetTerrain())
-                world->m_PendingHints.push_back(command.hint);
-        }
-        else if (word == "MINI_GAME")
-        {
-            const std::int32_t kind = command.cell;
-            const CVector offset = command.offset;
-            const auto lead = [manager, kind, offset]() -> CEntity*
-            {
-                auto* hint = new CHintScreenTotem(kind, offset.x, offset.y);
-                manager->AddEntity(hint);
-                return hint;
-            };
-            if (CPlayerAttention* attention = GetPlayerAttention(); attention && manager)
-                attention->Bring("lead to a game", lead, CPlayerAttention::kWindowMovingView);
-            else if (manager)
-                lead();
-        }
-        else if (word == "FAST_MINI_GAME")
-        {
-            if (CPlayScreen* controller = data.m_pGameController)
-                controller->OpenMiniGame(command.cell);
-        }
-        else if (word == "END_GAME")
-        {
-            // Won now: a player who leaves during the closing story or the credits never meets
-            // this command again.
-            if (profile)
-            {
-                profile->win = true;
-                data.SaveUsers();
-            }
-            if (CPlayScreen* controller = data.m_pGameController)
-                controller->ShowEndStory();
-        }
+    }
+}
+
+void CTask::Show(const STaskCommand& command)
+{
+    GameDataManager& data = GetGameDataManager();
+    const std::string& word = command.command;
+    CPlayScreen* controller = data.m_pGameController;
+    CTerrainEntity* world = data.GetTerrain();
+    EntityManager* manager =
+        controller && controller->m_pEngine ? controller->m_pEngine->m_pEntityManager : nullptr;
+    if (word == "OPEN_TOOLS")
+    {
+        // The task only says the tool has turned up: the view goes to it, or the player would
+        // scan the island for it. With several, the last one is shown.
+        const CToolsEntity* tool = world ? world->FindToolsById(command.tools) : nullptr;
+        if (CPlayerAttention* attention = GetPlayerAttention(); tool && !tool->m_bHidden && attention)
+            attention->GlideUnasked("glide to a tool", CToolsEntity::PositionOf(tool->m_Cell));
+    }
+    else if (word == "CREATE_FAMILY")
+    {
+        if (CPlayerAttention* attention = GetPlayerAttention(); manager && world && attention)
+            attention->Bring(
+                "new couple",
+                [manager]() -> CEntity*
+                {
+                    auto* message = new CNewPairHumanScreen();
+                    manager->AddEntity(message);
+                    return message;
+                },
+                CPlayerAttention::kWindow);
+    }
+    else if (word == "MINI_GAME")
+    {
+        if (world)
+            CHintScreenTotem::BringLead(command.cell, command.offset.x, command.offset.y);
+    }
+    else if (word == "FAST_MINI_GAME")
+    {
+        if (controller)
+            controller->OpenMiniGame(command.cell);
+    }
+    else if (word == "END_GAME")
+    {
+        if (controller)
+            controller->ShowEndStory();
     }
 }
 

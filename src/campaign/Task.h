@@ -65,10 +65,24 @@ public:
 
     const std::vector<STaskCommand>& GetStartCommands() const { return m_StartCommands; }
     const std::vector<STaskCommand>& GetVictoryCommands() const { return m_VictoryCommands; }
+    // What a command list is run for: all it does, or only what it changes in the game (which the
+    // save keeps), leaving out how that shows to the player: a window, a glide of the view, the
+    // lead to a mini-game or the game itself, the closing story. A victory changes the game at its
+    // band's OK and shows it once the band has gone, if the player still plays that island; a
+    // mini-game it leads to is owed meanwhile (CPlayScreen::OweMiniGameLead).
+    enum class ERun
+    {
+        Everything,
+        ChangesOnly,
+    };
+
     void RunStartCommands();
+    // Only what the victory changes: what it shows comes with ShowTaskCommands.
     void RunVictoryCommands();
     // In order, each finished before the next; a word none of the ten matches does nothing.
-    void RunTaskCommands(const std::vector<STaskCommand>& commands);
+    void RunTaskCommands(const std::vector<STaskCommand>& commands, ERun run = ERun::Everything);
+    // What the commands show, on the running game's island: for a task gone since the changes.
+    static void ShowTaskCommands(const std::vector<STaskCommand>& commands);
     // Appends a command for every "cell" element from the first element on, up to the bounds; the
     // rest are refused with a log line.
     static void LoadCommands(const TiXmlElement* first, std::vector<STaskCommand>& commands);
@@ -92,6 +106,8 @@ protected:
 
 private:
     void LoadPicture(const TiXmlElement& sprite);
+    void Change(const STaskCommand& command);
+    static void Show(const STaskCommand& command);
 
     std::string m_sTaskText;
     std::string m_sWinText;

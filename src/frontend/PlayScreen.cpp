@@ -1,6 +1,7 @@
 #include "frontend/PlayScreen.h"
 
 #include "campaign/HistoryScreen.h"
+#include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
 #include "framework/gui/MyButtonEntity.h"
 #include "framework/scene/EntityManager.h"
@@ -13,12 +14,14 @@
 #include "gamedata/MiniGameRegistry.h"
 #include "gamedata/PlayerProfile.h"
 #include "platform/FilePath.h"
+#include "ui/HintGlobalScreen.h"
 #include "ui/QuestionHintScreen.h"
 #include "world/TerrainEntity.h"
 #include "world/TerrainScreen.h"
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -117,6 +120,30 @@ void CPlayScreen::OpenTerrainScreen()
     // The menu queues the hints of the new games it starts; this one it took for a saved game.
     if (restarted)
         world->ResetPendingHints();
+    StartOwedLead();
+}
+
+void CPlayScreen::StartOwedLead()
+{
+    SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const SMiniGameLead* lead = profile ? profile->GetOwedLead() : nullptr;
+    if (!lead)
+        return;
+    // A profile file may name any building: only the stable and the totems lead to a game.
+    if (!CHintScreenTotem::MiniGameOf(lead->kind))
+        profile->SetOwedLead(std::nullopt);
+    else
+        CHintScreenTotem::BringLead(lead->kind, lead->offsetX, lead->offsetY);
+}
+
+void CPlayScreen::OweMiniGameLead(std::int32_t kind, const CVector& offset)
+{
+    SPlayerProfile* profile = GetGameDataManager().GetActiveProfile();
+    const std::optional<std::int32_t> miniGame = CHintScreenTotem::MiniGameOf(kind);
+    if (!profile || !miniGame)
+        return;
+    profile->OpenMiniGame(*miniGame);
+    profile->SetOwedLead(SMiniGameLead{kind, offset.x, offset.y});
 }
 
 // An island that did not load, or cannot be played, is never shown or saved: it would overwrite
@@ -163,9 +190,15 @@ void CPlayScreen::SaveAndCloseTerrainScreen()
 
 void CPlayScreen::OpenMiniGame(std::int32_t miniGame)
 {
-    // Marked before the save, so that the profile file written with it records the open game.
+    // Marked before the save, so that the profile file written with it records the open game and
+    // no longer owes the lead to it.
     if (SPlayerProfile* profile = GetGameDataManager().GetActiveProfile())
+    {
         profile->OpenMiniGame(miniGame);
+        const SMiniGameLead* lead = profile->GetOwedLead();
+        if (lead && CHintScreenTotem::MiniGameOf(lead->kind) == miniGame)
+            profile->SetOwedLead(std::nullopt);
+    }
     SaveAndCloseTerrainScreen();
 
     EntityManager* manager = m_pEngine ? m_pEngine->m_pEntityManager : nullptr;
@@ -230,6 +263,7 @@ void CPlayScreen::ExitToMainMenu()
         OpenTerrainScreen();
         return;
     }
+    CVictoryTaskScreen::BankVictory();
     SaveAndCloseTerrainScreen();
     OpenMainMenu();
 }

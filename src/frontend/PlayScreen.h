@@ -3,6 +3,7 @@
 #include "framework/scene/EntityRef.h"
 #include "framework/scene/Listeners.h"
 #include "framework/scene/ScreenEntity.h"
+#include "kit/Geometry.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -43,12 +44,17 @@ public:
     // active profile, so the main menu offers it from then on. An identifier the registry lacks,
     // or a game whose first level does not open, brings the island back.
     void OpenMiniGame(std::int32_t miniGame);
+    // Opens the mini-game of the stable or totem of that kind and owes the player the lead to it
+    // (CHintScreenTotem, at the offset from the building): the lead comes each time the island
+    // opens until the player reaches the game. Other kinds lead to no game: nothing is owed.
+    void OweMiniGameLead(std::int32_t kind, const CVector& offset);
     // Opens level number level (from 0) of a mini-game; false when nothing opened.
     bool OpenMiniGameLevel(std::int32_t miniGame, std::int32_t level);
     // While a match-three or gomoku level opened by this controller is still there.
     bool IsMiniGameOpen() const;
     // Saves and closes the island and opens a new main menu (layer 1), which disposes of the
-    // controller; with a level open the island opens again instead.
+    // controller; with a level open the island opens again instead. A victory whose band is still
+    // up or aside is banked first, so the save keeps it.
     void ExitToMainMenu();
     // Marks the controller dead once neither an island nor a level is open.
     void KillIfIdle();
@@ -77,6 +83,8 @@ private:
     void ReportUnusableStartingIsland(const std::string& problem, const char* textKey);
     // Records a match-three or gomoku level screen until it is deleted.
     void WatchLevelScreen(CScreenEntity& screen);
+    // The lead the profile owes, on the island just opened.
+    void StartOwedLead();
 
     std::int32_t m_nMiniGame = kNoMiniGame;
     // Never touched, only asked whether it is still there.

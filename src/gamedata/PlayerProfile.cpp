@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 namespace QLMFramework
@@ -19,6 +20,9 @@ namespace
 {
 
 const char* const kStartingIsland = "data\\Map\\island_1.xml";
+const char* const kLeadElement = "lead";
+// Far beyond the offsets the campaign's leads use; a larger one in a file is no lead of the game's.
+constexpr float kMaxLeadOffset = 1000.0f;
 
 const std::array<std::int32_t, 20> kPermissionKinds = {
     HUT_1,
@@ -151,6 +155,7 @@ void SPlayerProfile::ResetProgress()
         m_LevelProgress[pending.miniGame].AddHint(pending.hint);
     for (std::int32_t tool = 0; tool < kToolCount; ++tool)
         m_Tools[tool] = false;
+    m_OwedLead.reset();
 }
 
 std::string SPlayerProfile::GetSaveFile() const
@@ -285,6 +290,14 @@ void SPlayerProfile::SaveToXml(TiXmlElement& element) const
         magic.InsertEndChild(entry);
     }
     element.InsertEndChild(magic);
+    if (m_OwedLead)
+    {
+        TiXmlElement lead(kLeadElement);
+        AppendTextChild(lead, "cell", manager.GetObjectKindName(m_OwedLead->kind));
+        AppendTextChild(lead, "offset_x", FloatToString(m_OwedLead->offsetX));
+        AppendTextChild(lead, "offset_y", FloatToString(m_OwedLead->offsetY));
+        element.InsertEndChild(lead);
+    }
 }
 
 bool SPlayerProfile::LoadFromXml(const TiXmlElement& element)
@@ -369,7 +382,32 @@ bool SPlayerProfile::LoadFromXml(const TiXmlElement& element)
                          if (progress)
                              progress->LoadFromXml(entry);
                      });
+    if (const TiXmlElement* lead = element.FirstChildElement(kLeadElement))
+        ReadOwedLead(*lead);
     return sound;
+}
+
+// Files written before leads were owed have none; a lead that is not one the game writes is
+// dropped with a log line, and the profile reads on without it.
+void SPlayerProfile::ReadOwedLead(const TiXmlElement& lead)
+{
+    const char* cell = FindChildText(lead, "cell");
+    SMiniGameLead read;
+    read.kind = cell ? GetGameDataManager().GetObjectKindByName(cell) : NONE;
+    const char* x = FindChildText(lead, "offset_x");
+    const char* y = FindChildText(lead, "offset_y");
+    if (x)
+        read.offsetX = StringToFloat(x);
+    if (y)
+        read.offsetY = StringToFloat(y);
+    const auto inBounds = [](float offset) { return std::abs(offset) <= kMaxLeadOffset; };
+    if (read.kind == NONE || !inBounds(read.offsetX) || !inBounds(read.offsetY))
+    {
+        LogDataProblem("ERROR: Owed lead at line " + std::to_string(lead.Row()) + " of " +
+                       GetGameDataManager().GetProfileFilePath() + " is no lead of the game's, dropped");
+        return;
+    }
+    m_OwedLead = read;
 }
 
 } // namespace QLMFramework

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 class TiXmlElement;
@@ -14,9 +15,18 @@ class TiXmlElement;
 namespace QLMFramework
 {
 
+// The lead to the stable or a totem that a won task owes the player, with the offset from the
+// building at which the view comes to rest, in island pixels.
+struct SMiniGameLead
+{
+    std::int32_t kind = NONE;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
 // One player: name, saved game, campaign position, experience, the tribe's stock, what may be
-// built, which tools are owned, the progress in each mini-game, the figure's look and the
-// options. Saved as a "player" element of the profile file.
+// built, which tools are owned, the progress in each mini-game, the lead to a mini-game it is owed,
+// the figure's look and the options. Saved as a "player" element of the profile file.
 class SPlayerProfile
 {
 public:
@@ -82,6 +92,10 @@ public:
     void SetCurrentLevel(std::int32_t miniGame, std::int32_t level);
     // Marks the mini-game open; nothing for an unknown game (SLevelProgress::SetOpen decides the rest).
     void OpenMiniGame(std::int32_t miniGame);
+    // The lead a won task owes until the player reaches its game: it comes again each time the
+    // island opens. One at a time; null when none is owed.
+    const SMiniGameLead* GetOwedLead() const { return m_OwedLead ? &*m_OwedLead : nullptr; }
+    void SetOwedLead(std::optional<SMiniGameLead> lead) { m_OwedLead = lead; }
     // After finishing a level (from 0): the next one becomes current unless it already was
     // passed; finishing the last marks the game complete. Null for an unknown game.
     SLevelProgress* UnlockNextLevel(std::int32_t miniGame, std::int32_t level);
@@ -103,6 +117,8 @@ public:
     bool win = false;
 
 private:
+    void ReadOwedLead(const TiXmlElement& lead);
+
     std::int32_t m_nTask = 0;
     std::string m_sName = "Noname";
     bool m_bHasSave = false;
@@ -114,6 +130,7 @@ private:
     std::map<std::int32_t, SLevelProgress> m_LevelProgress;
     std::map<std::int32_t, bool> m_BuildPermissions;
     std::map<std::int32_t, bool> m_Tools;
+    std::optional<SMiniGameLead> m_OwedLead;
 };
 
 } // namespace QLMFramework

@@ -870,13 +870,37 @@ void CHintScreenTotem::OnDeactivate()
     Pause();
 }
 
+void CHintScreenTotem::BringLead(std::int32_t kind, float offsetX, float offsetY)
+{
+    CPlayerAttention* attention = GetPlayerAttention();
+    if (!attention)
+        return;
+    attention->Bring(
+        "lead to a game",
+        [kind, offsetX, offsetY]() -> CEntity*
+        {
+            auto* lead = new CHintScreenTotem(kind, offsetX, offsetY);
+            AddWindowEntity(lead);
+            return lead;
+        },
+        CPlayerAttention::kWindowMovingView);
+}
+
 void CHintScreenTotem::OpenMiniGame(std::int32_t kind)
+{
+    const std::optional<std::int32_t> miniGame = MiniGameOf(kind);
+    CPlayScreen* game = GetGameDataManager().m_pGameController;
+    if (miniGame && game)
+        game->OpenMiniGame(*miniGame);
+}
+
+std::optional<std::int32_t> CHintScreenTotem::MiniGameOf(std::int32_t kind)
 {
     const auto found = std::find_if(std::begin(kTotemGames), std::end(kTotemGames),
                                     [kind](const STotemGame& game) { return game.kind == kind; });
-    CPlayScreen* game = GetGameDataManager().m_pGameController;
-    if (found != std::end(kTotemGames) && game)
-        game->OpenMiniGame(found->miniGame);
+    if (found == std::end(kTotemGames))
+        return std::nullopt;
+    return found->miniGame;
 }
 
 } // namespace QLMFramework

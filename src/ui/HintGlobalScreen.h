@@ -212,6 +212,11 @@ public:
 
     // The mini-game of a totem or the stable; other kinds open nothing.
     static void OpenMiniGame(std::int32_t kind);
+    // The lead to the building of that kind on the running game's island, in its turn among what
+    // comes unasked (see CPlayerAttention).
+    static void BringLead(std::int32_t kind, float offsetX, float offsetY);
+    // The mini-game a totem or the stable leads to; none for other kinds.
+    static std::optional<std::int32_t> MiniGameOf(std::int32_t kind);
 
     CTotemParticleMiniGame* GetMarker() const { return m_pMarker; }
 

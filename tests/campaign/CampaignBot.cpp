@@ -2,6 +2,7 @@
 
 #include "campaign/HistoryScreen.h"
 #include "campaign/NewTaskScreen.h"
+#include "campaign/Task.h"
 #include "campaign/TaskManager.h"
 #include "campaign/VictoryTaskScreen.h"
 #include "framework/app/Engine.h"
@@ -58,6 +59,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -73,6 +77,9 @@ namespace
 
 // Where the island may be clicked without the edge arrows scrolling or the panel taking it.
 constexpr float kViewLeft = 60.0f, kViewRight = 740.0f, kViewTop = 60.0f, kViewBottom = 400.0f;
+// Where the view can scroll no further, the edge arrows move nothing: the island may be clicked
+// out to the screen's edge on that side.
+constexpr float kScreenLeft = 8.0f, kScreenRight = 792.0f, kScreenTop = 8.0f;
 // The whole view moves at most this far in one drag, so the press stays on the island.
 constexpr float kDragReachX = 600.0f, kDragReachY = 300.0f;
 // How often the bot looks over its people, in game seconds.
@@ -674,14 +681,126 @@ bool CCampaignBot::ClickOnTop(const std::string& name, const std::string& what)
     return true;
 }
 
+namespace
+{
+
+// What the campaign keeps of a player and the island's people, as the bot reads them.
+struct SProfileShot
+{
+    std::int32_t task = 0;
+    std::int32_t experience = 0;
+    std::size_t people = 0;
+    std::map<std::string, float> stock;
+    std::map<std::int32_t, bool> wantEat;
+    std::map<std::int32_t, bool> permissions;
+    std::map<std::int32_t, bool> tools;
+    std::set<std::int32_t> open;
+};
+
+SProfileShot Shoot(const SPlayerProfile& profile, const CTerrainEntity& world)
+{
+    SProfileShot shot;
+    shot.task = profile.GetTask();
+    shot.experience = profile.GetExperience();
+    shot.people = world.m_Humans.size();
+    const SCargo& cargo = profile.m_Cargo;
+    shot.stock = {{"wood", static_cast<float>(cargo.GetWood())},
+                  {"stones", static_cast<float>(cargo.GetStones())},
+                  {"skins", static_cast<float>(cargo.GetSkins())},
+                  {"grass", static_cast<float>(cargo.GetGrass())},
+                  {"bananas", cargo.GetBananas()},
+                  {"coconuts", cargo.GetCoco()},
+                  {"eggs", cargo.GetEggs()},
+                  {"fish", cargo.GetFish()},
+                  {"bread", cargo.GetBake()}};
+    shot.wantEat = cargo.GetWantEat();
+    shot.permissions = profile.GetBuildPermissions();
+    shot.tools = profile.GetTools();
+    for (const auto& [game, progress] : profile.GetLevelProgresses())
+    {
+        if (progress.open)
+            shot.open.insert(game);
+    }
+    return shot;
+}
+
+// The shot with a victory banked on it: the next task, 50 experience and what its commands give.
+SProfileShot WithVictory(SProfileShot shot, const std::vector<STaskCommand>& victory)
+{
+    ++shot.task;
+    shot.experience += 50;
+    for (const STaskCommand& command : victory)
+    {
+        if (command.command == "OPEN_BUILD" || command.command == "CLOSE_BUILD")
+        {
+            if (shot.permissions.count(command.cell) != 0)
+                shot.permissions[command.cell] = command.command == "OPEN_BUILD";
+        }
+        else if (command.command == "OPEN_WANT_EAT")
+            shot.wantEat[command.wantEat] = true;
+        else if (command.command == "CREATE_FAMILY")
+            shot.people += 2;
+        else if (command.command == "MINI_GAME")
+        {
+            if (const std::optional<std::int32_t> game = CHintScreenTotem::MiniGameOf(command.cell))
+                shot.open.insert(*game);
+        }
+        else if (command.command == "FAST_MINI_GAME")
+            shot.open.insert(command.cell);
+    }
+    return shot;
+}
+
+template <class T> std::string Listed(const std::map<T, bool>& flags)
+{
+    std::ostringstream text;
+    for (const auto& [key, on] : flags)
+        text << key << (on ? "+ " : "- ");
+    return text.str();
+}
+
+std::string Listed(const std::set<std::int32_t>& games)
+{
+    std::ostringstream text;
+    for (const std::int32_t game : games)
+        text << game << ' ';
+    return text.str();
+}
+
+// Each part that differs, as expected and as found; empty when none does.
+std::string Differences(const SProfileShot& expected, const SProfileShot& found)
+{
+    std::ostringstream text;
+    const auto differ = [&text](const char* what, const auto& wanted, const auto& got)
+    {
+        if (wanted != got)
+            text << what << ": expected " << wanted << ", found " << got << "; ";
+    };
+    differ("task", expected.task, found.task);
+    differ("experience", expected.experience, found.experience);
+    differ("people", expected.people, found.people);
+    for (const auto& [name, amount] : expected.stock)
+        differ(name.c_str(), amount, found.stock.at(name));
+    differ("wanted foods", Listed(expected.wantEat), Listed(found.wantEat));
+    differ("building permissions", Listed(expected.permissions), Listed(found.permissions));
+    differ("tools", Listed(expected.tools), Listed(found.tools));
+    differ("games open", Listed(expected.open), Listed(found.open));
+    return text.str();
+}
+
+} // namespace
+
 bool CCampaignBot::SaveAndContinue()
 {
-    const int task = Profile().GetTask();
-    const std::size_t people = World()->m_Humans.size();
     m_Hands.Note("leaving for the menu to continue the saved game");
     m_Hands.ClickButton("Menu");
     if (!m_Hands.WaitUntil([this] { return m_Hands.FindButton("4") != nullptr; }, 5.0f, "the in-game menu"))
         return false;
+    // The island holds still under the menu. A victory whose band is up or aside has not been
+    // banked yet: leaving banks it.
+    const SProfileShot left = Shoot(Profile(), *World());
+    const CTask* won = GetTaskManager().GetCurrentTask();
+    const SProfileShot expected = won && won->IsDone() ? WithVictory(left, won->GetVictoryCommands()) : left;
     m_Hands.ClickButton("4");
     if (!m_Hands.WaitUntil([this] { return m_Hands.TopIs<CMenuScreen>() && m_Hands.FindButton("Play"); },
                            20.0f, "the main menu"))
@@ -691,14 +810,37 @@ bool CCampaignBot::SaveAndContinue()
                            { return m_Hands.TopIs<CQuestionContScreen>() && m_Hands.FindButtonOnTop("YES"); },
                            5.0f, "the continue question"))
         return false;
-    m_Hands.ClickButton("YES");
+    // Read as the continued island opens, before its first frame has run: its people go on with
+    // what they were doing, a delivery as soon as that frame. The game goes on where it was left,
+    // not from a new island, with nothing of the player's lost or added but the victory under way.
+    std::optional<SProfileShot> continued;
+    if (CGUIEntity* yes = m_Hands.FindButtonOnTop("YES"))
+    {
+        m_Hands.MoveTo((yes->m_Rect.x1 + yes->m_Rect.x2) / 2.0f, (yes->m_Rect.y1 + yes->m_Rect.y2) / 2.0f);
+        m_Hands.Note("YES");
+        for (const bool press : {true, false})
+        {
+            if (press)
+                m_Hands.Session().Press(QLMPlatform::KEY_LBUTTON);
+            else
+                m_Hands.Session().Release(QLMPlatform::KEY_LBUTTON);
+            m_Hands.Frames();
+            if (!continued && World())
+                continued = Shoot(Profile(), *World());
+        }
+    }
     m_Assignments.clear();
-    if (!m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the continued island"))
+    if (!continued)
+    {
+        m_Hands.Note("no island after YES");
         return false;
-    // The game goes on where it was left, not from a new island.
+    }
+    const std::string differences = Differences(expected, *continued);
     m_Hands.Note("continued in task " + std::to_string(Profile().GetTask()) + " with " +
-                 std::to_string(World()->m_Humans.size()) + " people");
-    return Profile().GetTask() == task && World()->m_Humans.size() == people;
+                 std::to_string(World()->m_Humans.size()) + " people" +
+                 (differences.empty() ? "" : "; differs from what was left: " + differences));
+    return differences.empty() &&
+           m_Hands.WaitUntil([this] { return IsOnIsland(); }, 20.0f, "the continued island");
 }
 
 // Hands on the island ------------------------------------------------------------------------------
@@ -726,8 +868,21 @@ bool CCampaignBot::BringIntoView(const CVector& island)
     }
     if (!IsOnIsland())
         return false;
-    const CVector screen = ToScreen(island);
-    return screen.x >= kViewLeft && screen.x <= kViewRight && screen.y >= kViewTop && screen.y <= kViewBottom;
+    return IsClickable(ToScreen(island));
+}
+
+bool CCampaignBot::IsClickable(const CVector& screen)
+{
+    CTerrainEntity* world = World();
+    if (!world)
+        return false;
+    CVector further(world->GetWorldX() - 1.0f, 0.0f);
+    CTerrainEntity::ClampScrollOffset(further);
+    const bool leftmost = world->GetWorldX() >= 0.0f, topmost = world->GetWorldY() >= 0.0f;
+    const bool rightmost = further.x == world->GetWorldX();
+    return screen.x >= (leftmost ? kScreenLeft : kViewLeft) &&
+           screen.x <= (rightmost ? kScreenRight : kViewRight) &&
+           screen.y >= (topmost ? kScreenTop : kViewTop) && screen.y <= kViewBottom;
 }
 
 bool CCampaignBot::NobodyUnderMouse()
@@ -746,7 +901,7 @@ bool CCampaignBot::Aim(const std::vector<CVector>& candidates, const std::functi
 {
     for (const CVector& point : candidates)
     {
-        if (point.x < kViewLeft || point.x > kViewRight || point.y < kViewTop || point.y > kViewBottom)
+        if (!IsClickable(point))
             continue;
         m_Hands.MoveTo(point.x, point.y);
         if (!IsOnIsland())

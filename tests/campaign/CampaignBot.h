@@ -178,6 +178,8 @@ private:
     // Hands on the island.
     QLMFramework::CVector ToScreen(const QLMFramework::CVector& island);
     bool BringIntoView(const QLMFramework::CVector& island);
+    // Whether a click there lands on the island without the view scrolling under it.
+    bool IsClickable(const QLMFramework::CVector& screen);
     // Moves the mouse over each candidate until the test holds; true with the mouse resting there.
     bool Aim(const std::vector<QLMFramework::CVector>& candidates, const std::function<bool()>& test);
     bool Select(QLMFramework::CHumanEntity& person);

@@ -35,8 +35,9 @@ constexpr float kSyncedFrameSeconds = 1.0f / 60.0f;
 // The whole campaign, from the main menu's Play to the credits, played by a bot that only moves
 // the mouse, clicks, drags and presses keys. Each run leaves for the menu at a moment drawn from
 // its seed and continues the saved game from there. BOTSEED picks another seed, BOTFPS another
-// frame rate, and BOTTASKS stops the run once that many tasks are won. BOTSAVES names a folder the
-// players file and the saved games are copied to at the end, as seeds of the fuzz corpora.
+// frame rate, BOTSAVEAT another moment to leave (game seconds), and BOTTASKS stops the run once that
+// many tasks are won. BOTSAVES names a folder the players file and the saved games are copied to at
+// the end, as seeds of the fuzz corpora.
 class CampaignBotTest : public QLMTest::CMenuGameTest
 {
 protected:
@@ -51,7 +52,8 @@ protected:
         options.nTasks = tasks ? std::atoi(tasks) : -1;
         options.bTutorial = tutorial;
         options.fTaskLimit = kTaskBound;
-        options.fSaveAt = 300.0f + static_cast<float>(seed % 7000u);
+        const char* saveAt = std::getenv("BOTSAVEAT");
+        options.fSaveAt = saveAt ? std::strtof(saveAt, nullptr) : 300.0f + static_cast<float>(seed % 7000u);
         std::printf("seed %u, frames of %.4f s: leaves and continues the saved game at %.0f game seconds\n",
                     seed, static_cast<double>(frameSeconds), static_cast<double>(options.fSaveAt));
         // The game's random draws repeat from run to run.

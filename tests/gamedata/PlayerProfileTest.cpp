@@ -413,6 +413,54 @@ TEST(PlayerProfileTest, ReadsBackWhatItWrote)
     EXPECT_TRUE(read.GetLevelProgress(640)->HasHint(QLMFramework::HINT_LEVELS_COMPLETE_SPROUT));
 }
 
+// The lead to a mini-game a won task owes is written only while it is owed, so files of players
+// owed none, and older files, read as before; a lead the game would not write is dropped.
+TEST(PlayerProfileTest, AnOwedLeadReadsBackAndOneTheGameWouldNotWriteIsDropped)
+{
+    SPlayerProfile written("Ann", "3.xml");
+    TiXmlElement none("player");
+    written.SaveToXml(none);
+    EXPECT_EQ(none.FirstChildElement("lead"), nullptr);
+    written.SetOwedLead(QLMFramework::SMiniGameLead{QLMFramework::STABLE, 0.0f, -100.0f});
+    TiXmlElement owing("player");
+    written.SaveToXml(owing);
+
+    struct SCase
+    {
+        const char* what;
+        std::string lead;
+        bool owed;
+    };
+    const SCase cases[] = {
+        {"none", "", false},
+        {"the stable's", "<lead><cell>STABLE</cell><offset_x>0</offset_x><offset_y>-100</offset_y></lead>",
+         true},
+        {"no building", "<lead><cell>NO_KIND</cell><offset_x>0</offset_x><offset_y>0</offset_y></lead>",
+         false},
+        {"no cell", "<lead><offset_x>0</offset_x></lead>", false},
+        {"far off", "<lead><cell>STABLE</cell><offset_x>1e9</offset_x><offset_y>0</offset_y></lead>", false},
+        {"past the floats",
+         "<lead><cell>STABLE</cell><offset_x>0</offset_x><offset_y>-1e39</offset_y></lead>", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SPlayerProfile read;
+        EXPECT_TRUE(read.LoadFromXml(Parse("<player name=\"Kim\"><task>3</task>" + c.lead + "</player>")));
+        EXPECT_EQ(read.GetTask(), 3) << "the rest reads on";
+        EXPECT_EQ(read.GetOwedLead() != nullptr, c.owed);
+    }
+
+    SPlayerProfile read;
+    ASSERT_TRUE(read.LoadFromXml(owing));
+    ASSERT_NE(read.GetOwedLead(), nullptr);
+    EXPECT_EQ(read.GetOwedLead()->kind, QLMFramework::STABLE);
+    EXPECT_EQ(read.GetOwedLead()->offsetX, 0.0f);
+    EXPECT_EQ(read.GetOwedLead()->offsetY, -100.0f);
+    read.ResetProgress();
+    EXPECT_EQ(read.GetOwedLead(), nullptr) << "a new game owes nothing";
+}
+
 TEST(PlayerProfileTest, ElementWithOnlyTheAttributesGivesTheDefaults)
 {
     SPlayerProfile read;

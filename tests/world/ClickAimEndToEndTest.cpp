@@ -465,9 +465,10 @@ TEST_F(ClickAimOnAPreparedIslandTest,
     }
 }
 
-// The band of a won task leaves the island to the player as it slides away; the Task button then
-// shows nothing of the task just won, and the next task's window comes once the campaign has moved on.
-TEST_F(ClickAimOnAPreparedIslandTest, TheTaskButtonWhileTheVictoryBandSlidesAwayShowsNoWonTask_TaskWonByHand)
+// The band of a won task leaves the island to the player as it slides away, and its OK has moved
+// the campaign on: the Task button then shows nothing of the task just won, but the next task.
+TEST_F(ClickAimOnAPreparedIslandTest,
+       TheTaskButtonWhileTheVictoryBandSlidesAwayShowsTheNextTask_TaskWonByHand)
 {
     QLMTest::CPlayerBot hands(m_Session);
     m_pProfile->SetTask(1);
@@ -475,13 +476,12 @@ TEST_F(ClickAimOnAPreparedIslandTest, TheTaskButtonWhileTheVictoryBandSlidesAway
     ASSERT_NO_FATAL_FAILURE(WinTheTaskByHandAndPressItsBandsOk(hands));
     const CEntityRef<CEntity> band(FirstLive<CVictoryTaskScreen>());
     ASSERT_TRUE(m_Session.Holds(band)) << "the band still slides away";
-    ASSERT_TRUE(hands.ClickButton("Task")) << hands.Journal();
-    EXPECT_FALSE(StepUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; }, 0.3f))
-        << "the won task's window opens over the band";
-    ASSERT_TRUE(StepUntil([&] { return !m_Session.Holds(band); }, 3.0f));
     EXPECT_EQ(m_pProfile->GetTask(), 2);
-    ASSERT_TRUE(hands.WaitUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; },
-                                3.0f * CTerrainScreen::kTaskTimerSeconds, "the next task's window"));
+    ASSERT_TRUE(hands.ClickButton("Task")) << hands.Journal();
+    ASSERT_TRUE(StepUntil([&] { return FirstLive<CNewTaskScreen>() != nullptr; }, 0.3f));
+    ASSERT_NE(GetTaskManager().GetCurrentTask(), nullptr);
+    EXPECT_EQ(GetTaskManager().GetCurrentTask()->GetText(false), "TASK_DEPOT_EAT")
+        << "the next task's window";
 }
 
 // The windows that open by themselves on the island.
