@@ -601,21 +601,16 @@ bool CHintGlobalScreen::IsOutOfPlace()
     SHintShape shape;
     if ((selected && !selected->GetBodyBox(body)) || !MeasureShape(shape) || !m_pBackground->GetSprite())
         return false;
-    const CSprite* board = m_pBackground->GetSprite();
-    float hotX = 0.0f, hotY = 0.0f;
-    board->GetHotSpot(&hotX, &hotY);
-    const float scale = m_pBackground->m_fScaleX;
-    const float left = m_pBackground->GetWorldX() - hotX * scale,
-                top = m_pBackground->GetWorldY() - hotY * scale;
-    if (left < 0.0f || top < 0.0f || left + shape.boardWidth > shape.screenWidth ||
-        top + shape.boardHeight > shape.screenHeight ||
-        body.Intersect(CRect(left, top, left + shape.boardWidth, top + shape.boardHeight)))
+    const CRect board = BoardOnScreen(shape);
+    if (board.x1 < 0.0f || board.y1 < 0.0f || board.x2 > shape.screenWidth || board.y2 > shape.screenHeight ||
+        body.Intersect(board))
         return true;
     for (CSpriteEntity* pointer : {GetPointer(), GetSecondPointer()})
     {
         const CSprite* arrow = pointer ? pointer->GetSprite() : nullptr;
         if (!arrow)
             continue;
+        float hotX = 0.0f, hotY = 0.0f;
         arrow->GetHotSpot(&hotX, &hotY);
         const float reach = (arrow->GetHeight() - hotY) * pointer->GetWorldScaleY();
         const float angle = pointer->GetWorldAngle();
@@ -641,15 +636,18 @@ void CHintGlobalScreen::StandClear(const SKeepClear& clear)
     SHintShape shape;
     if (!MeasureShape(shape))
         return;
-    const CSprite* sprite = m_pBackground->GetSprite();
+    if (const std::optional<CRect> board = PlaceBoard(shape, BoardOnScreen(shape), clear))
+        MoveBoardTo(*board);
+}
+
+CRect CHintGlobalScreen::BoardOnScreen(const SHintShape& shape) const
+{
     float hotX = 0.0f, hotY = 0.0f;
-    sprite->GetHotSpot(&hotX, &hotY);
+    m_pBackground->GetSprite()->GetHotSpot(&hotX, &hotY);
     const float scale = m_pBackground->m_fScaleX;
     const float left = m_pBackground->GetWorldX() - hotX * scale,
                 top = m_pBackground->GetWorldY() - hotY * scale;
-    if (const std::optional<CRect> board =
-            PlaceBoard(shape, CRect(left, top, left + shape.boardWidth, top + shape.boardHeight), clear))
-        MoveBoardTo(*board);
+    return CRect(left, top, left + shape.boardWidth, top + shape.boardHeight);
 }
 
 SKeepClear CHintGlobalScreen::GetIslandKeepClear()

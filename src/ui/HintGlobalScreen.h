@@ -139,6 +139,8 @@ private:
     // The board's and the arrow's sizes on the screen at the board's scale; false without their
     // pictures.
     bool MeasureShape(SHintShape& shape) const;
+    // Where the board stands on the screen now; the shape measured, so the board has its picture.
+    CRect BoardOnScreen(const SHintShape& shape) const;
     // Moves the window so that its board covers the screen box, its parts with it.
     void MoveBoardTo(const CRect& board);
     // The pulsing arrow in the part's place, from its tail to its tip on the screen.

@@ -102,6 +102,14 @@ QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::in
     return nullptr;
 }
 
+QLMFramework::CHumanEntity* FindWorker(QLMFramework::CTerrainEntity& world)
+{
+    const auto found = std::find_if(world.m_Humans.begin(), world.m_Humans.end(),
+                                    [](const QLMFramework::CHumanEntity* person)
+                                    { return !person->IsShaman() && person->GetAge() >= 16.0f; });
+    return found != world.m_Humans.end() ? *found : nullptr;
+}
+
 ::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,
                                                QLMFramework::CHumanEntity& person)
 {

@@ -43,6 +43,8 @@ BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
                 const std::function<bool(const QLMFramework::CVector&)>& allowed = nullptr);
 // The first palm of the island that gives that yield; null for none.
 QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield);
+// The first grown-up of the island who is not the shaman; null for none.
+QLMFramework::CHumanEntity* FindWorker(QLMFramework::CTerrainEntity& world);
 // Centres the view on the person by hand, then selects them with a click on their body, as a
 // player does.
 ::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,
@@ -104,6 +106,25 @@ protected:
         StartNewGameWithEveryTool(Seed);
         m_Session.Step();
     }
+};
+
+// The seeded island faded in, long past the new game's question (which would hold every lesson
+// back), with a grown-up worker who is not the shaman to send about.
+template <unsigned Seed> class CPreparedIslandTest : public CSeededIslandGameTest<Seed>
+{
+protected:
+    void SetUp() override
+    {
+        CSeededIslandGameTest<Seed>::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        this->m_pWorld->m_bNewGame = false;
+        ASSERT_TRUE(this->StepUntil([this] { return this->m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
+        m_pWorker = FindWorker(*this->m_pWorld);
+        ASSERT_NE(m_pWorker, nullptr);
+    }
+
+    QLMFramework::CHumanEntity* m_pWorker = nullptr;
 };
 
 } // namespace QLMTest

@@ -78,7 +78,7 @@ struct SFrames
 
 // The starting island with every tool, hints off and a worker to send about; the player's clicks
 // come through the mouse while the test keeps the player's clock and watches the view.
-class AttentionOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
+class AttentionOnAPreparedIslandTest : public QLMTest::CPreparedIslandTest<kSeed>
 {
 public:
     // The cases' steps set the island up as the fixture does.
@@ -88,21 +88,7 @@ public:
     using CIslandGameTest::m_pWorld;
     using CIslandGameTest::m_Session;
     using CIslandGameTest::StepUntil;
-
-    void SetUp() override
-    {
-        CSeededIslandGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_pWorld->m_bNewGame = false;
-        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-        {
-            if (!m_pWorker && !person->IsShaman() && person->GetAge() >= 16.0f)
-                m_pWorker = person;
-        }
-        ASSERT_NE(m_pWorker, nullptr);
-    }
+    using CPreparedIslandTest::m_pWorker;
 
     template <class T> T* FirstLive()
     {
@@ -280,7 +266,6 @@ public:
             Frame();
     }
 
-    CHumanEntity* m_pWorker = nullptr;
     // The tool that turns up for the worker to take.
     std::int32_t m_nTool = TOOLS_BASKET;
     CHumanEntity* m_pDying = nullptr;

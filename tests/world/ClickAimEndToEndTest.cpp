@@ -48,25 +48,9 @@ constexpr unsigned kSeed = 52;
 
 // The starting island as a new game opens it with every tool owned and hints off, faded in; a test
 // takes a tool away or queues a lesson by hand. The player's clicks come through the mouse.
-class ClickAimOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<kSeed>
+class ClickAimOnAPreparedIslandTest : public QLMTest::CPreparedIslandTest<kSeed>
 {
 protected:
-    void SetUp() override
-    {
-        CSeededIslandGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Long answered: the question of a new game would hold every lesson back.
-        m_pWorld->m_bNewGame = false;
-        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-        {
-            if (!m_pWorker && !person->IsShaman() && person->GetAge() >= 16.0f)
-                m_pWorker = person;
-        }
-        ASSERT_NE(m_pWorker, nullptr);
-    }
-
     CVector View() const { return CVector(m_pWorld->m_fX, m_pWorld->m_fY); }
     bool ViewIs(const CVector& view) const { return View().x == view.x && View().y == view.y; }
 
@@ -232,8 +216,6 @@ protected:
     {
         return CVector(m_Session.Core().Input().GetMouseX(), m_Session.Core().Input().GetMouseY());
     }
-
-    CHumanEntity* m_pWorker = nullptr;
 };
 
 // A refused order used to glide the view to the refusing person, taking the next click with it:

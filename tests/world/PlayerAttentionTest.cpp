@@ -31,16 +31,14 @@ using QLMPlatform::KEY_LBUTTON;
 
 // The owner of the player's attention on the starting island, asked directly: the island set by
 // hand, the player's hands through the core's input.
-class PlayerAttentionOnAPreparedIslandTest : public QLMTest::CSeededIslandGameTest<41>
+class PlayerAttentionOnAPreparedIslandTest : public QLMTest::CPreparedIslandTest<41>
 {
 protected:
     void SetUp() override
     {
-        CSeededIslandGameTest::SetUp();
+        CPreparedIslandTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_pWorld->m_bNewGame = false;
-        ASSERT_TRUE(StepUntil([this] { return m_pScreen->GetWorldAlpha() == 1.0f; }, 3.0f));
         m_pAttention = m_pScreen->GetAttention();
         ASSERT_NE(m_pAttention, nullptr);
         m_Session.MoveMouse(400.0f, 200.0f);
