@@ -308,8 +308,9 @@ void CHumanEntity::BringGrowthLesson(CTerrainEntity& world, std::int32_t lesson)
     world.BringLesson(lesson, true,
                       [&world, id, lesson, text]() -> CHintGlobalScreen*
                       {
+                          // Gone into a hut meanwhile: the lesson waits for the next one to grow.
                           CHumanEntity* grown = world.FindHumanById(id);
-                          if (!grown || grown->IsDying())
+                          if (!grown || grown->IsDying() || grown->IsHidden())
                               return nullptr;
                           CHintGlobalScreen* hint =
                               world.ShowHint(lesson, text, kGrowthTextOffset, true, kHintScale,

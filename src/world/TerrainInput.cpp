@@ -396,10 +396,11 @@ void COrderGiver::RefuseBuild(bool withHint)
     world.BringLesson(HINT_FAST_NO_BUILD, true,
                       [&world, cell]() -> CHintGlobalScreen*
                       {
-                          CHintGlobalScreen* hint =
-                              world.ShowHint(HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f),
-                                             true, 0.6f, CellToPixels(cell), CVector(0.0f, 0.0f));
-                          CObject* site = world.GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
+                          CHintGlobalScreen* hint = world.ShowHint(
+                              HINT_FAST_NO_BUILD, "TEXT_HINT_FAST_NO_BUILD", CVector(0.0f, -25.0f), true,
+                              0.6f, CellToPixels(cell), CVector(0.0f, 0.0f));
+                          CObject* site =
+                              world.GetObjectAt(static_cast<int>(cell.x), static_cast<int>(cell.y));
                           if (hint && site)
                               hint->AimAt(*site);
                           return hint;
@@ -453,11 +454,15 @@ void COrderGiver::OrderFern()
         world.BringLesson(HINT_FAST_MAGIC_FLOWER, true,
                           [&world, cell]() -> CHintGlobalScreen*
                           {
+                              // Eaten while the lesson waited for the player: it waits for the next.
+                              CGrassEntity* shown = world.FindGrassAtCell(cell);
+                              if (!shown || !shown->IsShamanFern())
+                                  return nullptr;
                               CHintGlobalScreen* hint =
                                   world.ShowHint(HINT_FAST_MAGIC_FLOWER, "TEXT_HINT_FAST_MAGIC_FLOWER",
                                                  CVector(0.0f, -60.0f), true, 0.7f, CellToPixels(cell),
                                                  CVector(12.0f, 12.0f));
-                              if (CGrassEntity* shown = world.FindGrassAtCell(cell); hint && shown)
+                              if (hint)
                                   hint->AimAt(*shown);
                               return hint;
                           });

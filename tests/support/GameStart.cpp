@@ -16,6 +16,7 @@
 #include "objects/Animals.h"
 #include "objects/GameIsland.h"
 #include "objects/Palm.h"
+#include "objects/Tools.h"
 #include "platform/HeadlessCore.h"
 #include "platform/InputState.h"
 #include "tribe/HumanEntity.h"
@@ -108,6 +109,44 @@ QLMFramework::CHumanEntity* FindWorker(QLMFramework::CTerrainEntity& world)
                                     [](const QLMFramework::CHumanEntity* person)
                                     { return !person->IsShaman() && person->GetAge() >= 16.0f; });
     return found != world.m_Humans.end() ? *found : nullptr;
+}
+
+bool OnlyGroundUnderMouse(QLMFramework::CTerrainEntity& world)
+{
+    const auto over = [](auto* thing) { return thing->IsMouseOver(); };
+    if (std::any_of(world.m_Humans.begin(), world.m_Humans.end(), over) ||
+        std::any_of(world.m_Objects.begin(), world.m_Objects.end(), over) ||
+        std::any_of(world.m_Tools.begin(), world.m_Tools.end(),
+                    [](QLMFramework::CToolsEntity* tools)
+                    { return !tools->m_bHidden && tools->IsMouseOver(); }))
+        return false;
+    const QLMFramework::CVector cell = world.GetMouseCell();
+    const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
+    return world.IsCellInside(x, y) &&
+           world.m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind ==
+               QLMFramework::NONE;
+}
+
+std::optional<QLMFramework::CVector> FindGroundNear(CHeadlessSession& session,
+                                                    QLMFramework::CTerrainEntity& world,
+                                                    const QLMFramework::CVector& around,
+                                                    const QLMFramework::CRect& reach)
+{
+    constexpr float kStep = 16.0f;
+    for (float dy = reach.y1; dy <= reach.y2; dy += kStep)
+    {
+        for (float dx = reach.x1; dx <= reach.x2; dx += kStep)
+        {
+            const QLMFramework::CVector point(around.x + dx, around.y + dy);
+            if (point.x < 20.0f || point.x > 780.0f || point.y < 20.0f || point.y > 440.0f)
+                continue;
+            session.MoveMouse(point.x, point.y);
+            session.Step();
+            if (OnlyGroundUnderMouse(world))
+                return point;
+        }
+    }
+    return std::nullopt;
 }
 
 ::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Starting a game the way the game does, for tests that run it from the build's game folder.
@@ -17,6 +18,7 @@ class CEngine;
 class CHumanEntity;
 class CObject;
 class CPalmEntity;
+class CRect;
 class CVector;
 class CTerrainEntity;
 class CTerrainScreen;
@@ -45,6 +47,15 @@ BuildNearMiddle(QLMFramework::CTerrainEntity& world, std::int32_t kind,
 QLMFramework::CPalmEntity* FindPalm(QLMFramework::CTerrainEntity& world, std::int32_t yield);
 // The first grown-up of the island who is not the shaman; null for none.
 QLMFramework::CHumanEntity* FindWorker(QLMFramework::CTerrainEntity& world);
+// Nothing but open ground of the island under the mouse: a click there sends the selected to that
+// cell, and with nobody selected does nothing.
+bool OnlyGroundUnderMouse(QLMFramework::CTerrainEntity& world);
+// A point of the screen near the place (within the reach's offsets from it, on the screen) where
+// only the ground lies, found by moving the mouse a frame to each point in turn.
+std::optional<QLMFramework::CVector> FindGroundNear(CHeadlessSession& session,
+                                                    QLMFramework::CTerrainEntity& world,
+                                                    const QLMFramework::CVector& around,
+                                                    const QLMFramework::CRect& reach);
 // Centres the view on the person by hand, then selects them with a click on their body, as a
 // player does.
 ::testing::AssertionResult SelectByClickOnBody(CHeadlessSession& session, QLMFramework::CTerrainEntity& world,

@@ -239,12 +239,19 @@ Thing InSight(const char* what)
     };
 }
 
-// The one who has lately grown past the age: within a year, some ten minutes of the game, as the
-// lesson waits for the player to rest.
-Thing JustGrownPast(const char* what, float age)
+// The one the window follows, who must have grown past the age, where they are drawn. The lesson
+// waits for the player to rest, so others may have grown since: who it is comes from the window.
+Thing GrownPast(const char* what, float age)
 {
-    return OnTheIsland(what, People([age](const CHumanEntity& person)
-                                    { return person.GetAge() >= age && person.GetAge() < age + 1.0f; }));
+    return [what, age](CHintGlobalScreen& window) -> std::optional<SPart>
+    {
+        auto* person = dynamic_cast<CHumanEntity*>(window.m_pTarget.Get());
+        CRect box;
+        if (!person || person->GetAge() < age || !person->GetBodyBox(box))
+            return SPart{std::string(what) + ", found nowhere on the island",
+                         CRect(-1.0e6f, -1.0e6f, -1.0e6f, -1.0e6f)};
+        return SPart{what, box};
+    };
 }
 
 // The button of that name a player sees, the one on the screen on top first.
@@ -631,8 +638,8 @@ const SLessonAim kLessonAims[] = {
      OnTheIsland("the water tower's site", ObjectsOf({WATER_TOWER_BASIS_1}))},
     {HINT_FAST_SELECT_SWING, "the swing lesson", OnTheIsland("the swing", ObjectsOf({SWING}))},
     {HINT_FAST_DELETE_SWING, "the pull down lesson", Button("DestroyObject", "the pull down button")},
-    {HINT_FAST_KINDER_GROWTH, "the youth lesson", JustGrownPast("the new youth", HumanRules::kChildAge)},
-    {HINT_FAST_YOUTH_GROWTH, "the grown up lesson", JustGrownPast("the new grown-up", HumanRules::kAdultAge)},
+    {HINT_FAST_KINDER_GROWTH, "the youth lesson", GrownPast("the new youth", HumanRules::kChildAge)},
+    {HINT_FAST_YOUTH_GROWTH, "the grown up lesson", GrownPast("the new grown-up", HumanRules::kAdultAge)},
     {HINT_FAST_NO_TOOLS, "the no tools lesson", InSight("the person turned down")},
     {HINT_FAST_NO_BUILD, "the no build lesson", InSight("the building refused")},
     {HINT_FAST_TOOL_SCREEN, "the tools board lesson", Nothing, ToolsOnTheBoard},

@@ -196,39 +196,11 @@ public:
     // there with nobody selected does nothing but say the player is at work.
     bool FindGround()
     {
-        for (float dy = -120.0f; dy <= 120.0f; dy += 16.0f)
-        {
-            for (float dx = -300.0f; dx <= 300.0f; dx += 16.0f)
-            {
-                const CVector point(400.0f + dx, 240.0f + dy);
-                m_Session.MoveMouse(point.x, point.y);
-                m_Session.Step();
-                if (OnlyGroundUnderMouse())
-                {
-                    m_Ground = point;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-    bool OnlyGroundUnderMouse()
-    {
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-        {
-            if (person->IsMouseOver())
-                return false;
-        }
-        for (CObject* object : m_pWorld->m_Objects)
-        {
-            if (object->IsMouseOver())
-                return false;
-        }
-        const CVector cell = m_pWorld->GetMouseCell();
-        const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
-        return m_pWorld->IsCellInside(x, y) &&
-               m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind ==
-                   NONE;
+        const std::optional<CVector> ground = QLMTest::FindGroundNear(
+            m_Session, *m_pWorld, CVector(400.0f, 240.0f), CRect(-300.0f, -120.0f, 300.0f, 120.0f));
+        if (ground)
+            m_Ground = *ground;
+        return ground.has_value();
     }
     void ClickTheGround()
     {
@@ -787,3 +759,40 @@ TEST_F(AttentionOnAPreparedIslandTest,
 }
 
 } // namespace
+
+// The fern's lesson waits while the player acts; the shaman sent to the fern ate it meanwhile and it
+// grew again elsewhere. The lesson pointed at the bare ground where it had stood; now it waits for
+// the next order to a fern.
+TEST_F(AttentionOnAPreparedIslandTest, TheFernsLessonAboutAFernEatenWhileThePlayerActedWaits_FernSetByHand)
+{
+    ASSERT_TRUE(FindGround());
+    TakeTheTutorial({HINT_FAST_MAGIC_FLOWER});
+    CHumanEntity* shaman = m_pWorld->FindShaman();
+    ASSERT_NE(shaman, nullptr);
+    const auto found = std::find_if(m_pWorld->m_Grass.begin(), m_pWorld->m_Grass.end(),
+                                    [](CGrassEntity* grass) { return grass->IsShamanFern(); });
+    ASSERT_NE(found, m_pWorld->m_Grass.end());
+    CGrassEntity* fern = *found;
+    CVector cell;
+    ASSERT_TRUE(m_pWorld->m_pNet->FindNearestFreeCell(shaman->GetCell() + CVector(2.0f, 1.0f), cell));
+    fern->SetCell(cell);
+    ASSERT_TRUE(QLMTest::SelectByClickOnBody(m_Session, *m_pWorld, *shaman));
+    ClickOn(*fern);
+    ASSERT_TRUE(shaman->HasCommand(EAT_LONGEVITY_GRASS)) << "the shaman goes to eat the fern";
+    Deselect();
+    // The player keeps clicking about while the shaman eats.
+    const auto eaten = [this, &cell]
+    {
+        const CGrassEntity* there = m_pWorld->FindGrassAtCell(cell);
+        return !there || !there->IsShamanFern();
+    };
+    for (float waited = 0.0f; waited < 30.0f && !eaten(); waited += 0.5f)
+    {
+        ClickTheGround();
+        m_Session.Advance(0.5f);
+    }
+    ASSERT_TRUE(eaten()) << "the shaman ate the fern";
+    m_Session.Advance(CPlayerAttention::kQuietSeconds + 3.0f);
+    EXPECT_FALSE(LessonShown(HINT_FAST_MAGIC_FLOWER)) << "no lesson about a fern that is not there";
+    EXPECT_TRUE(m_pWorld->IsHintPending(HINT_FAST_MAGIC_FLOWER)) << "the lesson waits for the next fern";
+}

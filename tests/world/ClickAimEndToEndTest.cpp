@@ -54,31 +54,6 @@ protected:
     CVector View() const { return CVector(m_pWorld->m_fX, m_pWorld->m_fY); }
     bool ViewIs(const CVector& view) const { return View().x == view.x && View().y == view.y; }
 
-    // Nothing but the ground under the mouse: a click there sends the selected to that cell.
-    bool OnlyGroundUnderMouse() const
-    {
-        for (CHumanEntity* person : m_pWorld->m_Humans)
-        {
-            if (person->IsMouseOver())
-                return false;
-        }
-        for (CObject* object : m_pWorld->m_Objects)
-        {
-            if (object->IsMouseOver())
-                return false;
-        }
-        for (CToolsEntity* tools : m_pWorld->m_Tools)
-        {
-            if (!tools->m_bHidden && tools->IsMouseOver())
-                return false;
-        }
-        const CVector cell = m_pWorld->GetMouseCell();
-        const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
-        return m_pWorld->IsCellInside(x, y) &&
-               m_pWorld->m_CellGrid.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).kind ==
-                   NONE;
-    }
-
     // The thing is what a click at the mouse would mean: no person over it, nothing drawn in front.
     bool OnlyUnderMouse(CObject& thing) const
     {
@@ -99,23 +74,11 @@ protected:
     // mouse ends there.
     bool FindGroundNear(const CVector& around, CVector& found)
     {
-        for (float dy = -40.0f; dy <= 120.0f; dy += 16.0f)
-        {
-            for (float dx = -160.0f; dx <= 160.0f; dx += 16.0f)
-            {
-                const CVector point(around.x + dx, around.y + dy);
-                if (point.x < 20.0f || point.x > 780.0f || point.y < 20.0f || point.y > 440.0f)
-                    continue;
-                m_Session.MoveMouse(point.x, point.y);
-                m_Session.Step();
-                if (OnlyGroundUnderMouse())
-                {
-                    found = point;
-                    return true;
-                }
-            }
-        }
-        return false;
+        const std::optional<CVector> ground =
+            QLMTest::FindGroundNear(m_Session, *m_pWorld, around, CRect(-160.0f, -40.0f, 160.0f, 120.0f));
+        if (ground)
+            found = *ground;
+        return ground.has_value();
     }
 
     // Selects the worker with a click on its body, the view centred on it by hand.
