@@ -581,7 +581,12 @@ void CHintGlobalScreen::PointAt(const CRect& box, const SKeepClear& clear, const
 void CHintGlobalScreen::PointAt(const CRect& box, const std::optional<CRect>& second)
 {
     m_IslandPlacement = SIslandPlacement{box, second, SelectedId()};
-    PointAt(box, GetIslandKeepClear(), second);
+    // A thing at the island's bottom edge is partly under the panel: the arrow points at what shows
+    // of it, not across the panel's texts.
+    CRect shown = box;
+    if (box.y1 < CTerrainEntity::kIslandBottom)
+        shown.y2 = std::min(box.y2, CTerrainEntity::kIslandBottom);
+    PointAt(shown, GetIslandKeepClear(), second);
 }
 
 void CHintGlobalScreen::StandClear()

@@ -67,6 +67,8 @@ public:
     // The view can reach island x 3072 and y 2128 through the 800 x 600 window.
     static constexpr float kMinScrollX = -2272.0f;
     static constexpr float kMinScrollY = -1528.0f;
+    // The island shows above the panel, down to this screen y.
+    static constexpr float kIslandBottom = 468.0f;
 
     // Takes the active profile, makes the six background tiles and the net (a child handed to the
     // entity manager, kept by the world itself when there is none).

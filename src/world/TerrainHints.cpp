@@ -44,8 +44,6 @@ constexpr float kPointerHintLayer = 35.0f;
 constexpr float kSaveCorruptLayer = 43.0f;
 constexpr float kToolIdeaSeconds = 5.0f;
 constexpr float kCellSize = static_cast<float>(CTerrainEntity::kCellSize);
-// The island shows above the panel.
-constexpr float kIslandBottom = 468.0f;
 
 // The hints a new game teaches, in the order the player meets them.
 constexpr std::int32_t kTutorialHints[] = {
@@ -420,7 +418,7 @@ CObject* FirstInSightOfAGlide(const CTerrainEntity& world, std::int32_t kind, co
         const CRect box = object->m_pSprite ? object->GetDrawnBox(*object->m_pSprite)
                                             : CellRound(CVector(object->GetWorldX(), object->GetWorldY()));
         if (box.x1 + move.x >= 0.0f && box.x2 + move.x <= width && box.y1 + move.y >= 0.0f &&
-            box.y2 + move.y <= kIslandBottom)
+            box.y2 + move.y <= CTerrainEntity::kIslandBottom)
             return object;
     }
     return nullptr;

@@ -39,8 +39,6 @@ namespace QLMFramework
 namespace
 {
 
-// The panels lie below this screen line; presses there are not meant for the island.
-constexpr float kIslandBottom = 468.0f;
 // A press and release closer than this is a click; farther apart it was a drag.
 constexpr float kClickDistance = 10.0f;
 constexpr float kIdeaSeconds = 3.0f;
@@ -584,7 +582,7 @@ void AddDebugStock(QLMPlatform::CCore& core, SPlayerProfile& profile)
 void CTerrainEntity::Update(float dt)
 {
     QLMPlatform::CCore& core = *m_pEngine->m_pCore;
-    if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) && m_pEngine->m_fMouseY < kIslandBottom)
+    if (core.Input_KeyDown(QLMPlatform::KEY_LBUTTON) && m_pEngine->m_fMouseY < CTerrainEntity::kIslandBottom)
     {
         if (m_pDragController)
             m_pDragController->Kill();
@@ -624,7 +622,7 @@ bool CTerrainEntity::IsWorldClickable()
     if (CHintGlobalScreen::GetOpenCount() != 0 && m_OpenHints.empty() &&
         !(attention && attention->IsInGrace()))
         return false;
-    if (m_pPlacementGhost || m_pGlideEffector || m_pEngine->m_fMouseY >= kIslandBottom)
+    if (m_pPlacementGhost || m_pGlideEffector || m_pEngine->m_fMouseY >= CTerrainEntity::kIslandBottom)
         return false;
     const CPlayScreen* controller = GetGameDataManager().m_pGameController;
     if (!controller)
@@ -734,7 +732,8 @@ void CTerrainEntity::ShowNoToolsLesson(CHumanEntity& person)
                         return nullptr;
                     const CVector drawn(refused->GetWorldX(), refused->GetWorldY());
                     const bool inSight = drawn.x >= 0.0f && drawn.x < m_pEngine->m_fWidth &&
-                                         drawn.y >= 0.0f && drawn.y < kIslandBottom && !refused->m_bHidden;
+                                         drawn.y >= 0.0f && drawn.y < CTerrainEntity::kIslandBottom &&
+                                         !refused->m_bHidden;
                     const CVector place =
                         inSight ? drawn : CVector(m_pEngine->m_fMouseX, m_pEngine->m_fMouseY);
                     CHintGlobalScreen* hint =
