@@ -796,3 +796,28 @@ TEST_F(AttentionOnAPreparedIslandTest, TheFernsLessonAboutAFernEatenWhileThePlay
     EXPECT_FALSE(LessonShown(HINT_FAST_MAGIC_FLOWER)) << "no lesson about a fern that is not there";
     EXPECT_TRUE(m_pWorld->IsHintPending(HINT_FAST_MAGIC_FLOWER)) << "the lesson waits for the next fern";
 }
+
+// A growing-up lesson waits while the player acts; the child went into a hut meanwhile. The lesson
+// came hidden inside with the child, yet open; now it waits for the next child to grow.
+TEST_F(AttentionOnAPreparedIslandTest, AGrowingUpLessonAboutAChildGoneInsideWaits_ChildSetByHand)
+{
+    ASSERT_TRUE(FindGround());
+    ChildAboutToTurnTen(*this);
+    ASSERT_NE(m_pDying, nullptr);
+    // The player keeps clicking about as the child turns ten and goes inside.
+    for (float waited = 0.0f; waited < 5.0f && !TurnedTen(*this); waited += 0.5f)
+    {
+        ClickTheGround();
+        m_Session.Advance(0.5f);
+    }
+    ASSERT_TRUE(TurnedTen(*this));
+    m_pDying->Hide();
+    ClickTheGround();
+    m_Session.Advance(CPlayerAttention::kQuietSeconds + 3.0f);
+    const std::vector<CHintGlobalScreen*> open = m_Session.Live<CHintGlobalScreen>();
+    EXPECT_TRUE(std::none_of(open.begin(), open.end(),
+                             [](const CHintGlobalScreen* hint)
+                             { return hint->m_nHintId == HINT_FAST_KINDER_GROWTH; }))
+        << "no lesson, not even one hidden with the child, about a child nobody sees";
+    EXPECT_TRUE(m_pWorld->IsHintPending(HINT_FAST_KINDER_GROWTH)) << "the lesson waits for the next child";
+}
