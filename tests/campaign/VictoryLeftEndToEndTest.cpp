@@ -253,8 +253,27 @@ protected:
             << m_Hands.Journal();
     }
 
+    // The task won, the moment of its victory come and the game left through the menu, by key or
+    // by Menu; before is the progress the victory started from.
+    void LeaveAtTheMoment(const std::string& file, std::int32_t building, EMoment moment, bool byKey,
+                          SProgress& before)
+    {
+        ASSERT_NO_FATAL_FAILURE(WinTheTaskWithItsBuildingSetDownByHand(file, building, moment));
+        before = Progress();
+        ASSERT_NO_FATAL_FAILURE(ComeToTheMoment(moment));
+        ASSERT_NO_FATAL_FAILURE(LeaveThroughTheMenu(moment, byKey));
+    }
+
     QLMTest::CPlayerBot m_Hands{m_Session};
 };
+
+// A case's name: its task file without the extension and the underscores, then its moment.
+std::string CaseName(std::string file, EMoment moment)
+{
+    file = file.substr(0, file.find('.'));
+    file.erase(std::remove(file.begin(), file.end(), '_'), file.end());
+    return file + NameOf(moment);
+}
 
 // A task whose victory opens a mini-game through a lead to its building.
 struct SLeadingTask
@@ -294,11 +313,10 @@ class AVictoryThatLeadsToAGameLeftThroughTheMenuTest : public CVictoryLeftTest,
 TEST_P(AVictoryThatLeadsToAGameLeftThroughTheMenuTest, KeepsAllItGivesWithTheBuildingSetDownByHand)
 {
     const SLeadCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(WinTheTaskWithItsBuildingSetDownByHand(c.task.file, c.task.building, c.moment));
-    const SProgress before = Progress();
-    ASSERT_NO_FATAL_FAILURE(ComeToTheMoment(c.moment));
+    SProgress before{};
     ASSERT_NO_FATAL_FAILURE(
-        LeaveThroughTheMenu(c.moment, c.moment == EMoment::JustAfterOk || c.moment == EMoment::BandShowing));
+        LeaveAtTheMoment(c.task.file, c.task.building, c.moment,
+                         c.moment == EMoment::JustAfterOk || c.moment == EMoment::BandShowing, before));
 
     const SPlayerProfile saved = Saved();
     EXPECT_EQ(saved.GetTask(), before.task + 1) << "the saved task";
@@ -339,12 +357,7 @@ std::vector<SLeadCase> LeadCases()
 INSTANTIATE_TEST_SUITE_P(Moments, AVictoryThatLeadsToAGameLeftThroughTheMenuTest,
                          ::testing::ValuesIn(LeadCases()),
                          [](const ::testing::TestParamInfo<SLeadCase>& info)
-                         {
-                             std::string file = info.param.task.file;
-                             file = file.substr(0, file.find('.'));
-                             file.erase(std::remove(file.begin(), file.end(), '_'), file.end());
-                             return file + NameOf(info.param.moment);
-                         });
+                         { return CaseName(info.param.task.file, info.param.moment); });
 
 // A task whose victory does no more than advance, and one that brings a new couple.
 struct SWindowCase
@@ -375,10 +388,9 @@ class TheNextTasksWindowAfterAVictoryLeftTest : public CVictoryLeftTest,
 TEST_P(TheNextTasksWindowAfterAVictoryLeftTest, ComesByItselfWithTheBuildingSetDownByHand)
 {
     const SWindowCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(WinTheTaskWithItsBuildingSetDownByHand(c.file, c.building, c.moment));
-    const SProgress before = Progress();
-    ASSERT_NO_FATAL_FAILURE(ComeToTheMoment(c.moment));
-    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheMenu(c.moment, c.moment == EMoment::HalfASecondOn));
+    SProgress before{};
+    ASSERT_NO_FATAL_FAILURE(
+        LeaveAtTheMoment(c.file, c.building, c.moment, c.moment == EMoment::HalfASecondOn, before));
     ASSERT_NO_FATAL_FAILURE(ContinueFromTheMainMenu());
 
     const SProgress after = Progress();
@@ -407,11 +419,6 @@ std::vector<SWindowCase> WindowCases()
 
 INSTANTIATE_TEST_SUITE_P(Moments, TheNextTasksWindowAfterAVictoryLeftTest, ::testing::ValuesIn(WindowCases()),
                          [](const ::testing::TestParamInfo<SWindowCase>& info)
-                         {
-                             std::string file = info.param.file;
-                             file = file.substr(0, file.find('.'));
-                             file.erase(std::remove(file.begin(), file.end(), '_'), file.end());
-                             return file + NameOf(info.param.moment);
-                         });
+                         { return CaseName(info.param.file, info.param.moment); });
 
 } // namespace

@@ -324,18 +324,26 @@ bool BandShown(AttentionOnAPreparedIslandTest& t)
     return t.IsShown(t.FirstLive<CVictoryTaskScreen>());
 }
 
-// The new couple -----------------------------------------------------------------------------------
-// The food store's task won by hand and its band's Okay pressed: its victory brings a new couple.
-void FoodStoresBandClosed(AttentionOnAPreparedIslandTest& t)
+// The task's building set down finished by hand wins it; once its band shows, the player presses
+// its Okay.
+void CloseTheBandOfTheTaskWonByHand(AttentionOnAPreparedIslandTest& t, std::int32_t task,
+                                    std::int32_t building)
 {
-    t.UnderTheTask(2);
-    t.m_nPeople = t.m_pWorld->m_Humans.size();
-    ASSERT_NE(QLMTest::BuildNearMiddle(*t.m_pWorld, HUT_DEPOT_EAT), nullptr);
+    t.UnderTheTask(task);
+    ASSERT_NE(QLMTest::BuildNearMiddle(*t.m_pWorld, building), nullptr);
     QLMTest::CPlayerBot hands(t.m_Session);
     ASSERT_TRUE(hands.WaitUntil([&t] { return BandShown(t); }, 6.0f, "the band"));
     t.Frames(1.0f);
     ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
     t.m_fSincePress = 0.0f;
+}
+
+// The new couple -----------------------------------------------------------------------------------
+// The food store's task won by hand and its band's Okay pressed: its victory brings a new couple.
+void FoodStoresBandClosed(AttentionOnAPreparedIslandTest& t)
+{
+    t.m_nPeople = t.m_pWorld->m_Humans.size();
+    CloseTheBandOfTheTaskWonByHand(t, 2, HUT_DEPOT_EAT);
 }
 bool CoupleArrived(AttentionOnAPreparedIslandTest& t)
 {
@@ -506,14 +514,8 @@ bool SwingLessonShown(AttentionOnAPreparedIslandTest& t)
 // The lead to the first totem's game after its victory --------------------------------------------------
 void FirstTotemsBandClosed(AttentionOnAPreparedIslandTest& t)
 {
-    t.UnderTheTask(4);
     t.m_nTask = 4;
-    ASSERT_NE(QLMTest::BuildNearMiddle(*t.m_pWorld, TOTEM_1), nullptr);
-    QLMTest::CPlayerBot hands(t.m_Session);
-    ASSERT_TRUE(hands.WaitUntil([&t] { return BandShown(t); }, 6.0f, "the band"));
-    t.Frames(1.0f);
-    ASSERT_TRUE(hands.ClickButton("OK")) << hands.Journal();
-    t.m_fSincePress = 0.0f;
+    CloseTheBandOfTheTaskWonByHand(t, 4, TOTEM_1);
 }
 bool TotemTaskWon(AttentionOnAPreparedIslandTest& t)
 {
